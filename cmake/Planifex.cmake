@@ -1,0 +1,50 @@
+# planifex_subsystem(NAME [DEPENDS lib...] [TEST_DEPENDS lib...])
+#
+# Makes the library planifex_NAME from every *.cc of the calling folder except
+# *_test.cc, *_main.cc and *_fuzz.cc, and the test program NAME_tests from every
+# *_test.cc (GoogleTest, registered with CTest). Test-support sources
+# (*_testing.cc) go into planifex_NAME_testing, linked only by tests.
+# A folder with no sources yet gets an interface library so that others can
+# already name it.
+function(planifex_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  set(lib_sources "")
+  set(test_sources "")
+  set(testing_sources "")
+  foreach(src IN LISTS all_sources)
+    if(src MATCHES "_test\\.cc$")
+      list(APPEND test_sources ${src})
+    elseif(src MATCHES "_testing\\.cc$")
+      list(APPEND testing_sources ${src})
+    elseif(src MATCHES "_(main|fuzz)\\.cc$")
+    else()
+      list(APPEND lib_sources ${src})
+    endif()
+  endforeach()
+  set(lib planifex_${name})
+  if(lib_sources)
+    add_library(${lib} STATIC ${lib_sources})
+    target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${lib} PUBLIC ${ARG_DEPENDS})
+  else()
+    add_library(${lib} INTERFACE)
+    target_include_directories(${lib} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${lib} INTERFACE ${ARG_DEPENDS})
+  endif()
+  if(testing_sources)
+    add_library(${lib}_testing STATIC ${testing_sources})
+    target_link_libraries(${lib}_testing PUBLIC ${lib} GTest::gtest)
+  endif()
+  if(test_sources)
+    add_executable(${name}_tests ${test_sources})
+    target_link_libraries(${name}_tests PRIVATE ${lib} ${ARG_TEST_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(testing_sources)
+      target_link_libraries(${name}_tests PRIVATE ${lib}_testing)
+    endif()
+    gtest_discover_tests(${name}_tests
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "PLANIFEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLANIFEX_BIN_DIR=${PLANIFEX_OUTPUT_DIR}"
+      DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

@@ -1,0 +1,67 @@
+// PC BIOS key codes (scan code * 256 + character code) by name, and the codes
+// of plain typed characters on the US keyboard. One table for the terminal
+// backend's decoder, the scripted console and every caller that names a key.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::keys {
+
+inline constexpr std::uint16_t Esc = 0x011B;
+inline constexpr std::uint16_t Enter = 0x1C0D;
+inline constexpr std::uint16_t CtrlEnter = 0x1C0A;
+inline constexpr std::uint16_t Tab = 0x0F09;
+inline constexpr std::uint16_t ShiftTab = 0x0F00;
+inline constexpr std::uint16_t Backspace = 0x0E08;
+inline constexpr std::uint16_t CtrlBackspace = 0x0E7F;
+inline constexpr std::uint16_t Space = 0x3920;
+
+inline constexpr std::uint16_t Up = 0x4800;
+inline constexpr std::uint16_t Down = 0x5000;
+inline constexpr std::uint16_t Left = 0x4B00;
+inline constexpr std::uint16_t Right = 0x4D00;
+inline constexpr std::uint16_t Home = 0x4700;
+inline constexpr std::uint16_t End = 0x4F00;
+inline constexpr std::uint16_t PgUp = 0x4900;
+inline constexpr std::uint16_t PgDn = 0x5100;
+inline constexpr std::uint16_t Ins = 0x5200;
+inline constexpr std::uint16_t Del = 0x5300;
+
+inline constexpr std::uint16_t CtrlLeft = 0x7300;
+inline constexpr std::uint16_t CtrlRight = 0x7400;
+inline constexpr std::uint16_t CtrlEnd = 0x7500;
+inline constexpr std::uint16_t CtrlPgDn = 0x7600;
+inline constexpr std::uint16_t CtrlHome = 0x7700;
+inline constexpr std::uint16_t CtrlPgUp = 0x8400;
+
+inline constexpr std::uint16_t GreyPlus = 0x4E2B;
+inline constexpr std::uint16_t GreyMinus = 0x4A2D;
+
+inline constexpr std::uint16_t F1 = 0x3B00;
+inline constexpr std::uint16_t F2 = 0x3C00;
+inline constexpr std::uint16_t F3 = 0x3D00;
+inline constexpr std::uint16_t F4 = 0x3E00;
+inline constexpr std::uint16_t F5 = 0x3F00;
+inline constexpr std::uint16_t F6 = 0x4000;
+inline constexpr std::uint16_t F7 = 0x4100;
+inline constexpr std::uint16_t F8 = 0x4200;
+inline constexpr std::uint16_t F9 = 0x4300;
+inline constexpr std::uint16_t F10 = 0x4400;
+
+// Function key n (1-10) with Shift, Ctrl or Alt.
+constexpr std::uint16_t shift_f(int n) { return static_cast<std::uint16_t>((0x53 + n) << 8); }
+constexpr std::uint16_t ctrl_f(int n) { return static_cast<std::uint16_t>((0x5D + n) << 8); }
+constexpr std::uint16_t alt_f(int n) { return static_cast<std::uint16_t>((0x67 + n) << 8); }
+
+// The scan code of a letter key ('a'-'z'), of a digit key, of punctuation.
+std::uint8_t scan_code_of(unsigned char c);
+
+// The code of a character typed on its own (letters keep their case).
+std::uint16_t typed(unsigned char c);
+// Ctrl+letter: character 1-26 with the letter's scan code (Ctrl-A 0x1E01).
+std::uint16_t ctrl(char letter);
+// Alt+letter or Alt+digit: the key's scan code (Alt+A 0x1E00) with character 0;
+// Alt+digit uses the top-row scan codes 0x78-0x81.
+std::uint16_t alt(char letter);
+
+}  // namespace platform::keys
