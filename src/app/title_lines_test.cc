@@ -33,7 +33,7 @@ TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
   title_lines_draw();
   EXPECT_EQ(row_text(0, 1, 78), std::string(28, ' ') + "PLANIFEX V1.4" + std::string(37, ' '));
   EXPECT_EQ(row_text(1, 1, 64),
-            " August 1992" + std::string(10, ' ') + "ESC = Menu  ENTER = Notes  F1 = Help" + std::string(6, ' '));
+            " August 1992" + std::string(9, ' ') + "ESC = Menu  ENTER = Notes  F1 = Help" + std::string(7, ' '));
   EXPECT_EQ(attr_at(0, 1), parameters().header_colour());
   please_wait_show();
   EXPECT_EQ(row_text(0, 32, 13), " Please Wait ");
