@@ -11,6 +11,7 @@
 #include "app/help.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
+#include "app/title_lines.h"
 #include "app/main/commands.h"
 #include "app/main/main_loop.h"
 #include "app/main/program_exit.h"
@@ -34,6 +35,7 @@ class MainScreenTest : public CalendarTest {
     help_category_set(1);
     main_commands() = MainCommands{};
     show_month({1992, 8, 3});
+    weekday_header_draw();
   }
   void TearDown() override {
     help_define(nullptr, 0, 0, 0, 0, 0);
