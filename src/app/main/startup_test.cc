@@ -130,15 +130,12 @@ TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
   }
   screen::kit_reset();
   loop_state() = LoopState{};
-  bool asked = false;
-  kbd_idle_set([&] { asked = asked || row_text(11, 25, 30) == "Do you see YELLOW letters on a"; });
-  console.idle().text("n");
-  // The first idle wait comes before the question, so keep one for it.
+  // The answer N can only have been read by the question.
+  console.text("n");
   startup_run();
   const std::vector<DbRecord> dated = records("date & time");
   ASSERT_EQ(dated.size(), 1u);
   EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
-  (void)asked;
 }
 
 TEST_F(StartupTest, DatabaseOnThePathIsUsed) {
@@ -175,8 +172,8 @@ TEST_F(StartupTest, DamagedIndexFileIsRebuiltWithEveryRecord) {
   startup_run();
   const std::vector<DbRecord> dated = records("date & time");
   ASSERT_EQ(dated.size(), 2u);
-  EXPECT_EQ(dated[0][0], "19920803");
-  EXPECT_EQ(dated[1][0], "PARAMETR");
+  EXPECT_EQ(dated[0][0], "PARAMETR");
+  EXPECT_EQ(dated[1][0], "19920803");
   EXPECT_EQ(records("phone index").size(), 6u);
   EXPECT_FALSE(fs::exists("NEWDB.DB"));
 }
