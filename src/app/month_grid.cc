@@ -238,14 +238,12 @@ int cell_day(int cell_index) {
   return (tens >= '0' && tens <= '9' ? (tens - '0') * 10 : 0) + (units - '0');
 }
 
-void day_note_mark(int day, bool has_note) {
+void day_note_mark(int day, bool has_note, int attr) {
   MonthState& state = month_state();
   const int cell_index = day_cell(day);
   if (cell_index < 0 || cell_index >= kGridCells) return;
   state.note_flags[cell_index + 1] = has_note ? 1 : 0;
   const GridCell& cell = grid_cells()[cell_index];
-  const bool highlighted = state.saved_cell == cell_index && current_date().day == day;
-  const int attr = highlighted ? parameters().highlight_colour() : note_mark_attr();
   print(cell.row + 2, cell.col, attr, has_note ? "\x0D" : " ");
 }
 

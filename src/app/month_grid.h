@@ -45,9 +45,9 @@ void day_highlight();
 void day_unhighlight(int cell);
 // The day shown on the cell's third row, 0 when none.
 int cell_day(int cell);
-// Sets or clears a day's note flag and its mark on the grid (the day must be
-// in the shown month).
-void day_note_mark(int day, bool has_note);
+// Sets or clears a day's note flag and writes or blanks its mark on the grid
+// in the given attribute (the day must be in the shown month).
+void day_note_mark(int day, bool has_note, int attr);
 
 // The navigation keys: moves the current date and repaints two cells, or
 // redraws the month when the month or year changes. Returns false for a key

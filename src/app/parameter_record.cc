@@ -26,6 +26,12 @@ void ParameterRecord::set_text(ParameterField field, std::string_view value) {
   bytes_[field.offset + length] = 0;
 }
 
+void ParameterRecord::set_fixed(ParameterField field, std::string_view value) {
+  for (std::size_t i = 0; i < field.size; ++i) {
+    bytes_[field.offset + i] = static_cast<std::uint8_t>(i < value.size() ? value[i] : ' ');
+  }
+}
+
 std::uint16_t ParameterRecord::editor_key(int n) const {
   if (n < 0 || n >= param::kEditorKeyCount) return 0;
   unsigned value = 0;

@@ -101,6 +101,9 @@ class ParameterRecord {
   // Writes the text cut to size - 1 and a terminator; the bytes after the
   // terminator are left as they are.
   void set_text(ParameterField field, std::string_view value);
+  // Writes the text cut or blank-padded to the whole field, without a
+  // terminator (for the date keys).
+  void set_fixed(ParameterField field, std::string_view value);
   std::span<std::uint8_t> raw(ParameterField field) { return {bytes_.data() + field.offset, field.size}; }
   std::span<const std::uint8_t> raw(ParameterField field) const {
     return {bytes_.data() + field.offset, field.size};

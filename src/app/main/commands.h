@@ -30,3 +30,6 @@ struct MainCommands {
 
 // The program's commands; subsystems fill in their entry points at start-up.
 MainCommands& main_commands();
+
+// Fills in the entry points of every command the program has.
+void commands_install();

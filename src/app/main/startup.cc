@@ -9,6 +9,7 @@
 #include "app/parameter_record.h"
 #include "app/parameters_io.h"
 #include "app/title_lines.h"
+#include "app/main/commands.h"
 #include "app/main/database_setup.h"
 #include "app/main/program_exit.h"
 #include "holidays/holidays_load.h"
@@ -21,6 +22,7 @@
 
 void startup_run() {
   start_directory_remember();
+  commands_install();
   kbd_break_handler_set(ctrl_break_handler);
   kbd_terminate_handler_set(terminate_handler);
 
