@@ -50,6 +50,20 @@ TEST_F(FormHooksTest, HooksRunOnEnteringAndLeavingWithHelpKept) {
   EXPECT_EQ(win_help_category(), 7);  // the category from before the form
 }
 
+// F1 is the help system's hot key; it sees the current field's category.
+TEST_F(FormHooksTest, F1SeesTheCurrentFieldsCategory) {
+  std::vector<int> seen;
+  kbd_hotkey_set(keys::F1, [&](int) { seen.push_back(win_help_category()); });
+  ASSERT_EQ(form_begin(0x07, 0x70), 0);
+  std::string a, b;
+  ASSERT_EQ(form_field(0, 0, a, "**", 0, 0, {}, 18), 0);
+  ASSERT_EQ(form_field(1, 0, b, "**", 0, 0, {}, 19), 0);
+  keys({keys::F1, keys::Tab, keys::F1, keys::Esc});
+  EXPECT_EQ(form_read(), 1);
+  EXPECT_EQ(seen, (std::vector<int>{18, 19}));
+  kbd_hotkey_set(keys::F1, nullptr);
+}
+
 TEST_F(FormHooksTest, FieldWithoutHelpLeavesTheCategory) {
   win_help_category_set(12);
   ASSERT_EQ(form_begin(0x07, 0x70), 0);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/console.h"
+
 #include "screen/cursor.h"
 #include "screen/form.h"
 #include "screen/form_model.h"
@@ -386,7 +388,7 @@ class DiscardOnExit {
 int form_read() {
   using namespace screen::forms;
   const int window = win_active();
-  if (window == 0) return kWinErrNoWindow;
+  if (window == 0 || !platform::console_attached()) return kWinErrNoWindow;
   Form* form = current_form(window);
   if (form == nullptr) return kWinErrNoForm;
   if (form->fields.empty()) return kWinErrNoFields;

@@ -133,6 +133,8 @@ TEST_F(FormTypingTest, ClassesListsAndCases) {
       {"**", 0, "a\x01" "b", "ab", "ab"},
       {"??", 0, "\x01" "b", "\x01" "b", "\x01" "b"},
       {"<apAP>", 'U', "p", "P", "P"},
+      {"<YyNn>", 'U', "xy", "Y", "Y"},
+      {"<pPtT>", 'U', "t", "T", "T"},
   };
   for (const TypingCase& c : cases) {
     SCOPED_TRACE(c.picture);
@@ -257,6 +259,27 @@ TEST_F(FormValidationTest, FailuresPutTheCursorOnTheError) {
       EXPECT_EQ(seen, r.initial);
     }
   }
+}
+
+TEST_F(FormValidationTest, TypedBlankFailsUntilReplaced) {
+  ASSERT_EQ(form_begin(0x07, 0x70), 0);
+  std::string a;
+  ASSERT_EQ(form_field(0, 0, a, "##", 0, 0), 0);
+  int refusals = 0;
+  form_key_hook(
+      [&]() -> FormKey {
+        const int key = kbd_get();
+        if (key == keys::F10) refusals += cursor_col() == 0 ? 1 : 100;
+        return {key, false};
+      },
+      nullptr);
+  type(" 5");  // the blank is typed
+  keys({keys::CtrlEnter, keys::F10});
+  type("1");   // replaces it
+  keys({keys::CtrlEnter});
+  ASSERT_EQ(form_read(), 0);
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(a, "15");
 }
 
 TEST_F(FormValidationTest, LeavingAnInvalidFieldKeepsTheCursorInIt) {
