@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/bios_keys.h"
 #include "screen/form_testing.h"
@@ -207,32 +209,35 @@ TEST_F(FormValidationTest, FailuresPutTheCursorOnTheError) {
   struct Row {
     const char* picture;
     std::string initial;
-    int validator_result;  // -1: no validator
-    int error_pos;         // 0: accepted; else the 1-based position
+    std::optional<int> validator_result;  // nothing: no validator
+    int error_pos;                        // 0: accepted; else the 1-based position
   };
+  const std::optional<int> none;
   const Row rows[] = {
-      {"##", "1 ", -1, 2},
-      {"##", " 1", -1, 1},
-      {"##", "  ", -1, 0},     // all blank passes
-      {"##", "  ", 3, 0},      // and the validator is not asked
-      {"<01>#':'<012345>#' '<apAP>'M'", "10   ", -1, 3},
-      {"<01>#':'<012345>#' '<apAP>'M'", "1030P", -1, 0},
+      {"##", "1 ", none, 2},
+      {"##", " 1", none, 1},
+      {"##", "  ", none, 0},  // all blank passes
+      {"##", "  ", 3, 0},     // and the validator is not asked
+      {"<01>#':'<012345>#' '<apAP>'M'", "10   ", none, 3},
+      {"<01>#':'<012345>#' '<apAP>'M'", "1030P", none, 0},
       {"##'/'##", "1332", 3, 3},
       {"##'/'##", "1332", 99, 1},
       {"##'/'##", "1332", -4, 1},
       {"##'/'##", "1231", 0, 0},
-      {"UUU", "A B", -1, 0},   // blanks belong to the class
-      {"<ab><ab>", "a ", -1, 2},
+      {"##'/'##", "12x1", 0, 3},  // the class check comes before the validator
+      {"UUU", "A B", none, 0},    // blanks belong to the class
+      {"<ab><ab>", "a ", none, 2},
   };
   for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.picture) + " '" + r.initial + "'");
     ASSERT_EQ(form_begin(0x07, 0x70), 0);
     std::string buffer = r.initial;
-    std::string seen;
+    std::vector<std::string> seen;
     FormValidator validator;
-    if (r.validator_result >= -50 && r.validator_result != -1) {
+    if (r.validator_result) {
       validator = [&seen, &r](std::string_view text) {
-        seen = std::string(text);
-        return r.validator_result;
+        seen.emplace_back(text);
+        return *r.validator_result;
       };
     }
     ASSERT_EQ(form_field(2, 5, buffer, r.picture, 0, 1, validator), 0);
@@ -248,16 +253,14 @@ TEST_F(FormValidationTest, FailuresPutTheCursorOnTheError) {
     if (r.error_pos != 0) keys({keys::Esc});
     const int result = form_read();
     if (r.error_pos == 0) {
-      EXPECT_EQ(result, 0) << r.picture << " '" << r.initial << "'";
+      EXPECT_EQ(result, 0);
     } else {
-      EXPECT_EQ(result, 1) << r.picture << " '" << r.initial << "'";
+      EXPECT_EQ(result, 1);
       auto t = screen::PictureTemplate::parse(r.picture, screen::PictureTemplate::Use::Field);
-      EXPECT_EQ(cursor_after_refusal, 5 + t->input(r.error_pos - 1).column)
-          << r.picture << " '" << r.initial << "'";
+      EXPECT_EQ(cursor_after_refusal, 5 + t->input(r.error_pos - 1).column);
     }
-    if (validator && r.initial != "  ") {
-      EXPECT_EQ(seen, r.initial);
-    }
+    const bool asked = r.validator_result && r.initial != "  " && r.initial != "12x1";
+    EXPECT_EQ(seen, asked ? std::vector<std::string>{r.initial} : std::vector<std::string>{});
   }
 }
 

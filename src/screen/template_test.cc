@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace screen {
@@ -219,6 +220,34 @@ TEST(TemplateParseTest, DialogTemplatesAreAccepted) {
   auto date = PictureTemplate::parse("'Enter New Date: '!C! ##'/'##'/'####", Use::OneLine);
   EXPECT_FALSE(date->elements()[0].settings.store_literal);  // the prompt is not stored
   EXPECT_TRUE(date->elements()[3].settings.store_literal);   // the first '/' is
+}
+
+// Any text either parses into a template whose columns add up or is
+// refused; nothing else happens.
+TEST(TemplateParseTest, ArbitraryTextParsesOrIsRefused) {
+  const std::string alphabet = "#*?9%AULMXPHDTFWY<>[]'\".! CERabz\x01\xFF";
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int n = static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) text += alphabet[rng() % alphabet.size()];
+    for (Use use : {Use::Field, Use::OneLine}) {
+      auto t = PictureTemplate::parse(text, use);
+      if (!t) continue;
+      int column = 0;
+      std::size_t inputs = 0;
+      for (const TemplateElement& e : t->elements()) {
+        ASSERT_EQ(e.column, column) << text;
+        column += e.kind == Kind::Literal ? static_cast<int>(e.text.size()) : 1;
+        if (e.kind == Kind::Input) ++inputs;
+        if (use == Use::OneLine) {
+          ASSERT_NE(e.kind, Kind::Point) << text;
+        }
+      }
+      ASSERT_EQ(column, t->width()) << text;
+      ASSERT_EQ(inputs, t->length()) << text;
+    }
+  }
 }
 
 }  // namespace
