@@ -100,13 +100,34 @@ void draw_item(const Menu& m, const Item& item, bool current) {
   }
 }
 
+// Writes text from an inside position of a window on, going on at the start
+// of the next row when it reaches the right edge (long descriptions fill
+// several rows of a narrow menu).
+void print_wrapped(int window, int row, int col, int attr, std::string_view text) {
+  WinRect inside;
+  if (!win_inside_rect(window, inside)) return;
+  const int width = inside.right - inside.left + 1;
+  while (!text.empty() && row <= inside.bottom - inside.top) {
+    if (col >= width) {
+      ++row;
+      col = 0;
+      continue;
+    }
+    const std::size_t room = static_cast<std::size_t>(width - col);
+    const std::string_view part = text.substr(0, room);
+    win_print_in(window, row, col, attr, part);
+    text.remove_prefix(part.size());
+    col += static_cast<int>(part.size());
+  }
+}
+
 void show_description(const Menu& m, const Item& item, bool shown) {
   if (!item.has_description) return;
   if (shown) {
-    win_print_in(m.window, item.desc_row, item.desc_col, item.desc_attr, item.description);
+    print_wrapped(m.window, item.desc_row, item.desc_col, item.desc_attr, item.description);
   } else {
-    win_print_in(m.window, item.desc_row, item.desc_col, win_get_text_attr(),
-                 std::string(item.description.size(), ' '));
+    print_wrapped(m.window, item.desc_row, item.desc_col, win_get_text_attr(),
+                  std::string(item.description.size(), ' '));
   }
 }
 

@@ -51,7 +51,8 @@ int menu_begin(int top, int left, int bottom, int right, int border_type, int bo
 int menu_item(int row, int col, std::string_view text, int select_letter, int tag,
               int flags = 0, MenuHandler handler = {}, int hotkey = 0, int help_category = 0);
 // The last item's description, shown at row/col of the menu window in attr
-// while the item is current (and blanked when it stops being).
+// while the item is current (and blanked when it stops being). A description
+// longer than the rest of the row goes on at the start of the next rows.
 int menu_item_text(int row, int col, int attr, std::string_view description);
 int menu_item_hooks(MenuHook before, MenuHook after);
 // Ends the definition: the bar starts on the item tagged initial_tag (the

@@ -244,3 +244,34 @@ TEST_F(MenuTest, ItemHotKeyChoosesFromAnywhereAndWiderBarsPlaceText) {
 TEST_F(MenuTest, MenuWithoutDefinitionGivesMinusOne) { EXPECT_EQ(menu_get(), -1); }
 
 }  // namespace
+
+namespace {
+
+class SetupMenuTest : public MenuTest {};
+
+TEST_F(SetupMenuTest, LongDescriptionsFillTwoRowsOfANarrowMenu) {
+  // The setup menu: 35 columns inside, descriptions of 70 characters.
+  ASSERT_NE(menu_begin(9, 22, 18, 58, kBorderSingle, kBarAttr, kMenuAttr), 0);
+  win_title("[ Planifex Setup ]", kTitleCentre, kBarAttr);
+  menu_item(1, 4, "Nag string", 'N', 'N', 0, {}, 0, 25);
+  menu_item_text(6, 0, kPromptAttr, " Define characters for unfinished           TO DO list items         ");
+  menu_item(1, 19, "notes Printer", 'P', 'P', 0, {}, 0, 58);
+  menu_item_text(6, 0, kPromptAttr, " Define the printer to be used for            printing notes         ");
+  menu_item(4, 4, "Quit", 'Q', 'Q', 0, {}, 0, 62);
+  menu_item_text(6, 0, kPromptAttr, "          Quit setup and             return to the calendar display  ");
+  menu_end('N', 7, 0, 0, kMenuAttr, kHotkeyAttr, 7, kBarAttr);
+  std::vector<std::string> rows;
+  kbd_idle_set([&] {
+    rows.push_back(row_text(16, 23, 35));
+    rows.push_back(row_text(17, 23, 35));
+  });
+  console.idle().key(keys::Right).idle().key('q');
+  EXPECT_EQ(menu_get(), 'Q');
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], " Define characters for unfinished  ");
+  EXPECT_EQ(rows[1], std::string(9, ' ') + "TO DO list items" + std::string(10, ' '));
+  EXPECT_EQ(rows[2], " Define the printer to be used for ");
+  EXPECT_EQ(rows[3], std::string(11, ' ') + "printing notes" + std::string(10, ' '));
+}
+
+}  // namespace
