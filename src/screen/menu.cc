@@ -43,6 +43,7 @@ struct Item {
 
 struct Menu {
   int window = 0;
+  bool owns_window = true;
   int base_help_category = 0;
   std::vector<Item> items;
   bool ended = false;
@@ -340,7 +341,14 @@ class MenuRun {
       }
     }
     win_activate(m_.window);
-    win_close();
+    if (m_.owns_window) {
+      win_close();
+    } else {
+      // A menu over a window's own text leaves the text as it was drawn.
+      if (current_ >= 0) show_description(m_, m_.items[static_cast<std::size_t>(current_)], false);
+      for (const Item& item : m_.items) draw_item(m_, item, false);
+      win_help_category_set(m_.base_help_category);
+    }
     return result;
   }
 
@@ -367,6 +375,17 @@ int menu_begin(int top, int left, int bottom, int right, int border_type, int bo
   m.window = window;
   m.base_help_category = win_help_category();
   m.item_attr = m.disabled_attr = attr;
+  definitions().push_back(std::move(m));
+  return window;
+}
+
+int menu_begin_in(int window) {
+  if (win_activate(window) != kWinOk || window == 0) return 0;
+  Menu m;
+  m.window = window;
+  m.owns_window = false;
+  m.base_help_category = win_help_category();
+  m.item_attr = m.disabled_attr = win_get_text_attr();
   definitions().push_back(std::move(m));
   return window;
 }

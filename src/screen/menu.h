@@ -45,6 +45,10 @@ using MenuHook = std::function<void(int tag)>;
 // Returns the window handle, 0 on failure.
 int menu_begin(int top, int left, int bottom, int right, int border_type, int border_attr,
                int attr);
+// Starts a new definition in a window that is already open (items placed
+// over text it shows, such as cross-references of a help page); menu_get
+// then leaves the window open and the items drawn in the item attribute.
+int menu_begin_in(int window);
 // Adds an item at an inside position of the menu window. The select letter is
 // shown in the hot-key attribute where it first occurs in the text (exact
 // case first, then either case). Returns 0 or an error number.

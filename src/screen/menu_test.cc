@@ -275,3 +275,29 @@ TEST_F(SetupMenuTest, LongDescriptionsFillTwoRowsOfANarrowMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, MenuOverAnOpenWindowLeavesTheWindowOpen) {
+  const int page = win_open(3, 8, 23, 72, kBorderDouble, 4, 4);
+  win_print_at(0, 0, 0x0E, "See Printer Name and Setup String.");
+  win_help_category_set(1);
+  ASSERT_EQ(menu_begin_in(page), page);
+  menu_item(0, 4, "Printer Name", 'P', 0, 0, {}, 0, 52);
+  menu_item(0, 21, "Setup String", 'S', 1, 0, {}, 0, 53);
+  menu_end(0, kMenuAcross | kMenuWrap, 0, 0, 0x0E, 0x0E, 0x0E, 0x74);
+  int help_seen = 0;
+  kbd_hotkey_set(keys::F1, [&](int) { help_seen = win_help_category(); });
+  std::string bar;
+  kbd_idle_set([&] { bar = row_attrs(4, 9 + 21, 2); });
+  console.key(keys::Right).key(keys::F1).idle().key(keys::Enter);
+  EXPECT_EQ(menu_get(), 1);
+  EXPECT_EQ(help_seen, 53);
+  EXPECT_EQ(bar, "74 74");
+  EXPECT_EQ(win_count(), 1);
+  EXPECT_EQ(row_text(4, 9, 34), "See Printer Name and Setup String.");
+  EXPECT_EQ(row_attrs(4, 9 + 21, 2), "0E 0E");
+  EXPECT_EQ(win_help_category(), 1);
+}
+
+}  // namespace
