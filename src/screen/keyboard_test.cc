@@ -155,6 +155,15 @@ TEST_F(KeyboardTest, ReadyLooksWithoutTakingTheKey) {
   EXPECT_EQ(kbd_get(), 'r');
 }
 
+TEST_F(KeyboardTest, PollingLoopsShowTheScreenAndSeeTheKey) {
+  console.idle(20).key('k');
+  int looks = 0;
+  while (!kbd_ready()) ++looks;
+  EXPECT_EQ(looks, 20);
+  EXPECT_GE(console.presents(), 20);
+  EXPECT_EQ(kbd_get(), 'k');
+}
+
 TEST_F(KeyboardTest, BreakAndTerminateRunTheirHandlersWhileWaiting) {
   int breaks = 0, terminates = 0;
   kbd_break_handler_set([&] { ++breaks; });
