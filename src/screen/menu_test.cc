@@ -244,3 +244,60 @@ TEST_F(MenuTest, ItemHotKeyChoosesFromAnywhereAndWiderBarsPlaceText) {
 TEST_F(MenuTest, MenuWithoutDefinitionGivesMinusOne) { EXPECT_EQ(menu_get(), -1); }
 
 }  // namespace
+
+namespace {
+
+class SetupMenuTest : public MenuTest {};
+
+TEST_F(SetupMenuTest, LongDescriptionsFillTwoRowsOfANarrowMenu) {
+  // The setup menu: 35 columns inside, descriptions of 70 characters.
+  ASSERT_NE(menu_begin(9, 22, 18, 58, kBorderSingle, kBarAttr, kMenuAttr), 0);
+  win_title("[ Planifex Setup ]", kTitleCentre, kBarAttr);
+  menu_item(1, 4, "Nag string", 'N', 'N', 0, {}, 0, 25);
+  menu_item_text(6, 0, kPromptAttr, " Define characters for unfinished           TO DO list items         ");
+  menu_item(1, 19, "notes Printer", 'P', 'P', 0, {}, 0, 58);
+  menu_item_text(6, 0, kPromptAttr, " Define the printer to be used for            printing notes         ");
+  menu_item(4, 4, "Quit", 'Q', 'Q', 0, {}, 0, 62);
+  menu_item_text(6, 0, kPromptAttr, "          Quit setup and             return to the calendar display  ");
+  menu_end('N', 7, 0, 0, kMenuAttr, kHotkeyAttr, 7, kBarAttr);
+  std::vector<std::string> rows;
+  kbd_idle_set([&] {
+    rows.push_back(row_text(16, 23, 35));
+    rows.push_back(row_text(17, 23, 35));
+  });
+  console.idle().key(keys::Right).idle().key('q');
+  EXPECT_EQ(menu_get(), 'Q');
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], " Define characters for unfinished  ");
+  EXPECT_EQ(rows[1], std::string(9, ' ') + "TO DO list items" + std::string(10, ' '));
+  EXPECT_EQ(rows[2], " Define the printer to be used for ");
+  EXPECT_EQ(rows[3], std::string(11, ' ') + "printing notes" + std::string(10, ' '));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, MenuOverAnOpenWindowLeavesTheWindowOpen) {
+  const int page = win_open(3, 8, 23, 72, kBorderDouble, 4, 4);
+  win_print_at(0, 0, 0x0E, "See Printer Name and Setup String.");
+  win_help_category_set(1);
+  ASSERT_EQ(menu_begin_in(page), page);
+  menu_item(0, 4, "Printer Name", 'P', 0, 0, {}, 0, 52);
+  menu_item(0, 21, "Setup String", 'S', 1, 0, {}, 0, 53);
+  menu_end(0, kMenuAcross | kMenuWrap, 0, 0, 0x0E, 0x0E, 0x0E, 0x74);
+  int help_seen = 0;
+  kbd_hotkey_set(keys::F1, [&](int) { help_seen = win_help_category(); });
+  std::string bar;
+  kbd_idle_set([&] { bar = row_attrs(4, 9 + 21, 2); });
+  console.key(keys::Right).key(keys::F1).idle().key(keys::Enter);
+  EXPECT_EQ(menu_get(), 1);
+  EXPECT_EQ(help_seen, 53);
+  EXPECT_EQ(bar, "74 74");
+  EXPECT_EQ(win_count(), 1);
+  EXPECT_EQ(row_text(4, 9, 34), "See Printer Name and Setup String.");
+  EXPECT_EQ(row_attrs(4, 9 + 21, 2), "0E 0E");
+  EXPECT_EQ(win_help_category(), 1);
+}
+
+}  // namespace
