@@ -9,6 +9,8 @@
 //     screen, the target of output while no window is active.
 #include "screen/window.h"
 
+#include "screen/form_model.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -278,6 +280,9 @@ int win_close() {
   }
   k.stack.erase(k.stack.begin() + index);
   k.active = k.stack.empty() ? 0 : k.stack.back().handle;
+  // Forms begun on the window and never read go with it, so that a later
+  // window given the same handle starts without them.
+  screen::forms::drop_forms_of(closing.handle);
   return kWinOk;
 }
 
@@ -483,6 +488,7 @@ void kit_reset() {
   internal::reset_mouse();
   internal::reset_cursor();
   internal::reset_menus();
+  forms::drop_all_forms();
   platform::video_memory().set_mode(platform::kVideoModeColour);
   platform::video_memory().fill(0x0720);
 }
