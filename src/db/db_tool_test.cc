@@ -20,10 +20,10 @@ class ToolTest : public dbtest::DbTest {
  protected:
   ToolRun tool(const std::string& args, const std::string& input = "") {
     const char* bin = std::getenv("PLANIFEX_BIN_DIR");
-    EXPECT_NE(bin, nullptr);
+    const std::string program =
+        bin != nullptr ? std::string(bin) + "/planifex-db" : std::string(PLANIFEX_DB_TOOL);
     std::ofstream(dir_ / "in") << input;
-    const std::string cmd = std::string(bin ? bin : ".") + "/planifex-db " + args +
-                            " < in > out 2> err";
+    const std::string cmd = "'" + program + "' " + args + " < in > out 2> err";
     const int raw = std::system(cmd.c_str());
     auto slurp = [&](const char* f) {
       std::ifstream in(dir_ / f);
