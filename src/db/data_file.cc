@@ -76,9 +76,11 @@ bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
 }
 
 // Writes the record at position with length word `length` (at least its
-// stored size) in one write.
+// stored size) in one write. With tail_free > 0 the length word of a free
+// block of that length follows the record's bytes in the same write, so
+// that a failing write never leaves the block chain broken.
 bool write_record(Database* db, std::int32_t position, std::int32_t length,
-                  const DbRecord& record) {
+                  const DbRecord& record, std::int32_t tail_free = 0) {
   Bytes out;
   out.reserve(dbeng::stored_size(record, db->field_count) + 2);
   out.resize(2);
@@ -88,6 +90,11 @@ bool write_record(Database* db, std::int32_t position, std::int32_t length,
         i < record.size() ? dbeng::stored_value(record[i]) : std::string_view{};
     out.insert(out.end(), v.begin(), v.end());
     out.push_back(0);
+  }
+  if (tail_free > 0) {
+    out.resize(out.size() + 2);
+    dbeng::put16(out.data() + out.size() - 2,
+                 static_cast<std::uint16_t>(static_cast<std::int16_t>(-tail_free)));
   }
   return write_bytes(db, position, out);
 }
@@ -204,8 +211,9 @@ std::int32_t rec_rewrite(Database* db, std::int32_t position,
     if (!write_record(db, position, old_length, record)) return 0;
     return position;
   }
-  if (!write_record(db, position, s, record)) return 0;
-  if (rec_release(db, position + s + 2, old_length - s - 2) != 1) return 0;
+  const std::int32_t tail = old_length - s - 2;
+  if (!write_record(db, position, s, record, tail)) return 0;
+  if (rec_release(db, position + s + 2, tail) != 1) return 0;
   return position;
 }
 

@@ -82,7 +82,13 @@ int read_directory(Database& db) {
     db_error = 12;
     return -1;
   }
-  for (;;) {
+  // A directory has at most 97 entries (numbers 0-96); more means a
+  // damaged file, perhaps a leaf chain that runs in a circle.
+  for (int entries = 0;; ++entries) {
+    if (entries > 97) {
+      db_error = 12;
+      return -1;
+    }
     std::int32_t number = 0;
     int r = dbcbt::next(db.directory, number);
     if (r == -1) {
