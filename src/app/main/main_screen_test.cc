@@ -16,6 +16,7 @@
 #include "app/main/main_loop.h"
 #include "app/main/program_exit.h"
 #include "platform/bios_keys.h"
+#include "screen/keyboard.h"
 #include "screen/window.h"
 
 namespace {

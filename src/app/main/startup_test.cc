@@ -17,7 +17,9 @@
 #include "app/parameters_io.h"
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
+#include "screen/keyboard.h"
 #include "screen/screen_testing.h"
+#include "screen/window.h"
 
 namespace {
 
