@@ -28,7 +28,7 @@ int kbd_wait();
 int kbd_ready();
 // Queues a code to be read before anything typed.
 void kbd_push(int code);
-// Drops the type-ahead and every key the console holds now.
+// Drops the type-ahead: pushed keys and input already taken from the console.
 void kbd_clear();
 
 // Binds a hot key (a null handler unbinds it). Returns 0.

@@ -30,8 +30,9 @@ void mouse_cursor(int screen_mask, int cursor_mask);
 void mouse_show();
 void mouse_hide();
 bool mouse_visible();
-// Buttons and position now. Looks at the console without waiting first, so
-// a caller that polls sees drags and releases.
+// Buttons and position as of the last mouse event the kit took from the
+// console (kbd_get, kbd_ready and bios_key_waiting take events; a caller that
+// polls for drags calls one of those in its loop).
 MouseStatus mouse_status();
 // Releases of a button since the last call or mouse_clear, and where the last
 // one happened (row/col may be null). The count is reset by the call.

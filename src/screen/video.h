@@ -25,8 +25,9 @@ void bios_cursor_shape(std::uint16_t shape);
 int bios_video_mode();
 // Non-zero when Scroll Lock is on.
 int bios_scroll_lock_on();
-// Non-zero when a key is waiting (looks without waiting; mouse events met
-// on the way update the mouse state).
+// Non-zero when a key is waiting. When none is, shows the screen and waits a
+// moment (about 10 ms) for one, so that a polling loop neither spins nor
+// misses input; a mouse event taken on the way updates the mouse state.
 int bios_key_waiting();
 // Waits for a key, calling the kit's idle handler while none is there, and
 // returns its character code, or for a character code of 0 the scan code
@@ -39,8 +40,8 @@ std::uint16_t video_segment();
 void video_write_cell(std::uint16_t segment, std::uint16_t offset, std::uint16_t cell);
 std::uint16_t video_read_cell(std::uint16_t segment, std::uint16_t offset);
 
-// Sets the video mode from the display (3 with colours, 7 without), the
-// matching cursor shape, and resets the kit's windows.
+// Sets the video mode from the display (3 with colours, 7 without) and the
+// matching underline cursor shape.
 void video_init();
 // Waits the given number of clock ticks (18.2 a second).
 void sys_delay(int ticks);
