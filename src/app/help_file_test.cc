@@ -123,7 +123,7 @@ TEST(HelpFileTest, CrossReferencesAreShownWithoutCaretsAndPlaced) {
 TEST(HelpFileTest, DamagedFilesNeverReadOutOfBoundsOrLoop) {
   const std::string good = build_file({{1, "Help", "line one\n*P\npage two ^Help^\n*E\n"}});
   std::string past_end = good;
-  past_end[8 + 32] = '\x7F';  // offset of the first record far past the end
+  past_end[8 + 35] = '\x7F';  // offset of the first record far past the end
   std::vector<std::pair<std::string, std::string>> files = {
       {"no line ends", build_file({{1, "Help", std::string(300, 'x')}})},
       {"no *E", build_file({{1, "Help", "a\n*P\nb\n"}})},
