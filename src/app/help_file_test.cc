@@ -177,6 +177,11 @@ TEST(HelpFileTest, OpenReadsRawBytesAndFailsOnAMissingFile) {
   EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), (bin / "PLANIFEX.HLP").string());
   EXPECT_EQ(help_file_path_from(path.string(), bin.string()), path.string());
   EXPECT_EQ(help_file_path_from("NOWHERE.HLP", bin.string()), "NOWHERE.HLP");
+  // The current directory comes first.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), "PLANIFEX.HLP");
+  std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
 }
 
