@@ -149,6 +149,8 @@ void poll() {
 }
 
 void wait_slice() {
+  // Waiting for input without a console would never end: stop loudly.
+  if (!platform::console_attached()) platform::console();
   check_signals();
   if (!pump(kSliceMs)) run_idle();
 }

@@ -134,6 +134,25 @@ TEST_F(KeyboardTest, MouseReleasesGiveMinusTwoAndMinusOne) {
   EXPECT_EQ(mouse_releases(kMouseButtonRight, nullptr, nullptr), 1);
 }
 
+TEST_F(KeyboardTest, MousePointerCountsHidesAndClearForgetsReleases) {
+  mouse_init();
+  EXPECT_FALSE(mouse_visible());
+  mouse_show();
+  mouse_show();  // does not go past shown
+  EXPECT_TRUE(mouse_visible());
+  mouse_hide();
+  mouse_hide();
+  mouse_show();
+  EXPECT_FALSE(mouse_visible());
+  mouse_show();
+  EXPECT_TRUE(mouse_visible());
+  console.mouse(MouseAction::Press, MouseButton::Left, 4, 4).click(5, 5).key('k');
+  EXPECT_EQ(kbd_get(), kKeyMouseLeft);
+  mouse_clear();
+  EXPECT_EQ(mouse_releases(kMouseButtonLeft, nullptr, nullptr), 0);
+  EXPECT_FALSE(mouse_status().left_down);
+}
+
 TEST_F(KeyboardTest, MouseIsIgnoredWithKeysOnlySupport) {
   mouse_init();
   mouse_support(kMouseKeysOnly);
