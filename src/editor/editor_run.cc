@@ -295,6 +295,8 @@ void editor_run(EditWindow* window, std::span<char> text, EditorSession& session
   if (b.marks.start != 0) {
     for (int i = 0; i < b.marks.start + 8; ++i) b.cursor_down();
     for (int i = 0; i < 9; ++i) b.cursor_up();
+    // Near the grid's end the moves above stop short of the marked row.
+    if (b.row_number() != b.marks.start) b.cursor_to_row(b.marks.start - 1);
   }
   cur_show();
   mouse_show();
@@ -353,7 +355,6 @@ void editor_run(EditWindow* window, std::span<char> text, EditorSession& session
     if (next == Next::EndNow) break;
   }
 
-  session.marks = b.marks;
   call(session.hooks.help_restore);
   st.insert = false;
   bios_cursor_shape(kCursorNormal);

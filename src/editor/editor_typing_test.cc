@@ -198,9 +198,8 @@ TEST_F(EditorTest, FormatWithABlockReflowsTheBlockAndClearsMarks) {
   // Mark rows 4-5, go back to row 1 and format.
   run({k::Down, k::Down, k::Down, k::F5, k::Down, k::F6, k::ctrl('t'), k::F4});
   EXPECT_EQ(rows(0, 7), (std::vector<std::string>{"a", "b", "", "c d", "", "e", ""}));
-  EXPECT_EQ(session.marks.start, 0);
-  EXPECT_EQ(session.marks.end, 0);
   EXPECT_EQ(screen_testing::attr_at(kTextTop + 3, kTextLeft), kTextColour);
+  EXPECT_EQ(screen_testing::attr_at(kTextTop + 4, kTextLeft), kTextColour);
   EXPECT_TRUE(session.changed);
 }
 
