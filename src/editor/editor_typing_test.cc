@@ -91,6 +91,9 @@ const EditCase kCases[] = {
      {"aaa bbb ccc ddd eee", "", "fff", "", ""}, 0, 0},
     {"FormatParagraphKeepsTextBeforeTheCursor", {"abc  def", "ghi"}, {k::Right, k::Right, k::Right, k::Right, k::F4},
      {"abc def ghi", ""}, 0, 4},
+    // With only a start mark the block runs to the grid's end: its
+    // paragraphs are laid out as one.
+    {"FormatFromBeginBlockToTheGridsEnd", {"a", "", "b"}, {k::F5, k::F4}, {"a b", "", ""}, 0, 0},
     {"FormatParagraphOnABlankRowDoesNothing", {"", "aaa", "bbb"}, {k::F4}, {"", "aaa", "bbb"}, 0, 0},
     // A word running from one row's last column into the next row is one
     // word; longer than a row, it is cut.
