@@ -123,7 +123,7 @@ TEST(HelpFileTest, CrossReferencesAreShownWithoutCaretsAndPlaced) {
 TEST(HelpFileTest, DamagedFilesNeverReadOutOfBoundsOrLoop) {
   const std::string good = build_file({{1, "Help", "line one\n*P\npage two ^Help^\n*E\n"}});
   std::string past_end = good;
-  past_end[8 + 32] = '\x7F';  // offset of the first record far past the end
+  past_end[8 + 35] = '\x7F';  // offset of the first record far past the end
   std::vector<std::pair<std::string, std::string>> files = {
       {"no line ends", build_file({{1, "Help", std::string(300, 'x')}})},
       {"no *E", build_file({{1, "Help", "a\n*P\nb\n"}})},
@@ -177,6 +177,11 @@ TEST(HelpFileTest, OpenReadsRawBytesAndFailsOnAMissingFile) {
   EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), (bin / "PLANIFEX.HLP").string());
   EXPECT_EQ(help_file_path_from(path.string(), bin.string()), path.string());
   EXPECT_EQ(help_file_path_from("NOWHERE.HLP", bin.string()), "NOWHERE.HLP");
+  // The current directory comes first.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), "PLANIFEX.HLP");
+  std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
 }
 

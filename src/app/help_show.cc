@@ -16,6 +16,7 @@
 #include "platform/bios_keys.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
+#include "screen/menu.h"
 #include "screen/mouse.h"
 #include "screen/video.h"
 #include "screen/window.h"
@@ -64,6 +65,7 @@ class HelpWindow {
   HelpWindow& operator=(const HelpWindow&) = delete;
 
   bool open() const { return handle_ != 0; }
+  int handle() const { return handle_; }
   int rows() const { return inside_.bottom - inside_.top + 1; }
   int cols() const { return inside_.right - inside_.left + 1; }
 
@@ -164,69 +166,37 @@ std::vector<PageLink> visible_links(const Page& page, const HelpWindow& window) 
   return links;
 }
 
-char fold(int c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c); }
-
 struct LinkResult {
   enum Kind { Chosen, Key } kind = Key;
   int index = 0;  // Chosen: the link
   int key = 0;    // Key: the key the page goes on with (PgUp, PgDn, ESC)
 };
 
-// The page's cross-references as a menu over their own text: the bar on the
-// first one, arrows move it, ENTER or a link's first letter chooses. PgUp
-// (not on the first page), PgDn (not on the last) and ESC end the menu and
-// are then keys of the page.
-LinkResult run_links(const std::vector<PageLink>& links, const Page& page, const Look& look) {
-  const int count = static_cast<int>(links.size());
-  int current = 0;
-  for (;;) {
-    win_print_at(links[current].row, links[current].col, look.selected, links[current].name);
-    const int key = kbd_get();
-    int next = current;
-    switch (key) {
-      case keys::Esc:
-        return {LinkResult::Key, 0, keys::Esc};
-      case keys::PgUp:
-        if (page.index > 0) return {LinkResult::Key, 0, keys::PgUp};
-        break;
-      case keys::PgDn:
-        if (!page.last) return {LinkResult::Key, 0, keys::PgDn};
-        break;
-      case keys::Enter:
-        return {LinkResult::Chosen, current, 0};
-      case keys::Left:
-      case keys::Up:
-      case keys::ShiftTab:
-        next = (current + count - 1) % count;
-        break;
-      case keys::Right:
-      case keys::Down:
-      case keys::Tab:
-        next = (current + 1) % count;
-        break;
-      case keys::Home:
-        next = 0;
-        break;
-      case keys::End:
-        next = count - 1;
-        break;
-      default: {
-        const int ch = key & 0xFF;
-        if (key > 0 && ch > ' ') {
-          for (int i = 0; i < count; ++i) {
-            if (fold(links[i].name[0]) == fold(ch)) {
-              win_print_at(links[current].row, links[current].col, look.item, links[current].name);
-              return {LinkResult::Chosen, i, 0};
-            }
-          }
-        }
-      }
-    }
-    if (next != current) {
-      win_print_at(links[current].row, links[current].col, look.item, links[current].name);
-      current = next;
-    }
+// The page's cross-references run as a kit menu over their own text: the
+// bar on the first one, the arrows move it, ENTER or a link's first letter
+// chooses. PgUp (not on the first page) and PgDn (not on the last) are bound
+// for the menu's run: they note themselves and queue ESC, which ends the
+// menu; the page then acts on them. ESC ends the menu and then help.
+LinkResult run_links(const std::vector<PageLink>& links, const Page& page, const Look& look, int window) {
+  int page_key = 0;
+  const auto note_key = [&page_key](int key) {
+    page_key = key;
+    kbd_push(keys::Esc);
+  };
+  if (page.index > 0) kbd_hotkey_set(keys::PgUp, note_key);
+  if (!page.last) kbd_hotkey_set(keys::PgDn, note_key);
+  menu_begin_in(window);
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    menu_item(links[i].row, links[i].col, links[i].name, static_cast<unsigned char>(links[i].name[0]),
+              static_cast<int>(i));
   }
+  menu_end(0, kMenuAcross | kMenuUpDown | kMenuWrap, 0, kMenuTextLeft, look.item, look.item, look.item,
+           look.selected);
+  const int tag = menu_get();
+  kbd_hotkey_set(keys::PgUp, nullptr);
+  kbd_hotkey_set(keys::PgDn, nullptr);
+  if (tag >= 0) return {LinkResult::Chosen, tag, 0};
+  return {LinkResult::Key, 0, page_key != 0 ? page_key : keys::Esc};
 }
 
 // Shows the pages of the category whose first line is at offset until ESC.
@@ -244,7 +214,7 @@ void show_pages(HelpFile& file, std::uint32_t offset, HelpWindow& window, const 
     }
     int key = 0;
     if (!links.empty()) {
-      const LinkResult result = run_links(links, page, look);
+      const LinkResult result = run_links(links, page, look, window.handle());
       if (result.kind == LinkResult::Chosen) {
         const std::string& name = links[result.index].name;
         if (const auto entry = file.find(std::string_view(name))) {
