@@ -39,7 +39,8 @@ TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
   EXPECT_EQ(row_text(0, 32, 13), " Please Wait ");
   EXPECT_EQ(attr_at(0, 32), 0xCE);
   title_lines_draw();
-  EXPECT_EQ(row_text(0, 32, 13), "     PLANIFEX");
+  EXPECT_EQ(row_text(0, 29, 13), "PLANIFEX V1.4");
+  EXPECT_EQ(row_text(0, 21, 8), std::string(8, ' '));
 }
 
 TEST_F(TitleLinesTest, ClockIsWrittenOnlyWhenItsTextChanges) {
@@ -60,7 +61,7 @@ TEST_F(TitleLinesTest, ClockIsWrittenOnlyWhenItsTextChanges) {
 
 TEST_F(TitleLinesTest, WeekdayHeader) {
   weekday_header_draw();
-  EXPECT_EQ(row_text(3, 1, 23), "\xB3  Sunday  \xB3  Monday  \xB3 ");
+  EXPECT_EQ(row_text(3, 1, 23), "\xB3  Sunday  \xB3  Monday  \xB3");
   EXPECT_EQ(row_text(3, 78, 1), "\xB3");
   EXPECT_EQ(row_text(4, 1, 12), "\xC3" + std::string(10, '\xC4') + "\xC5");
   EXPECT_EQ(row_text(4, 78, 1), "\xB4");

@@ -17,6 +17,7 @@
 #include "app/main/program_exit.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 #include "screen/window.h"
 
 namespace {
@@ -35,6 +36,7 @@ class MainScreenTest : public CalendarTest {
     help::define_default();
     help_category_set(1);
     main_commands() = MainCommands{};
+    mouse_init();
     show_month({1992, 8, 3});
     weekday_header_draw();
   }
@@ -78,9 +80,13 @@ TEST_F(MainScreenTest, MenuShowsTheDescriptionOfTheCurrentItem) {
 TEST_F(MainScreenTest, RightButtonAndSlashOpenTheMenuLikeEsc) {
   for (int key : {kKeyMouseRight, 0x352F, static_cast<int>(keys::Esc)}) {
     bool shown = false;
+    // Only the menu, once open, is left with ESC: without it the loop would
+    // wait on and the script would run out.
     kbd_idle_set([&] {
-      shown = row_text(0, 2, 5) == "Alarm";
-      kbd_push(keys::Esc);
+      if (row_text(0, 2, 5) == "Alarm") {
+        shown = true;
+        kbd_push(keys::Esc);
+      }
     });
     if (key == kKeyMouseRight) {
       console.mouse(platform::MouseAction::Press, platform::MouseButton::Right, 10, 10);

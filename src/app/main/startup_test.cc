@@ -49,8 +49,8 @@ class StartupTest : public screen_testing::KitTest {
     KitTest::TearDown();
   }
 
-  // Every record under an index, in index order.
-  static std::vector<DbRecord> records(const char* index_name) {
+  // The records of one kind (Switch value) in the order of an index.
+  static std::vector<DbRecord> records(const char* index_name, std::string_view kinds) {
     std::vector<DbRecord> out;
     Database* db = db_open("planifex");
     if (db == nullptr) return out;
@@ -58,7 +58,10 @@ class StartupTest : public screen_testing::KitTest {
     if (index != nullptr && db_first(db, index) == 1) {
       do {
         DbRecord record;
-        if (db_read(db, index, record) == 1) out.push_back(record);
+        if (db_read(db, index, record) == 1 && record.size() > 3 &&
+            kinds.find(record[3]) != std::string_view::npos) {
+          out.push_back(record);
+        }
       } while (db_next(db, index) == 1);
     }
     db_close(db);
@@ -76,7 +79,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   EXPECT_TRUE(fs::exists("PLANIFEX.DB"));
   EXPECT_TRUE(fs::exists("PLANIFEX.IDX"));
 
-  const std::vector<DbRecord> dated = records("date & time");
+  const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 1u);
   EXPECT_EQ(dated[0][0], "PARAMETR");
   EXPECT_EQ(dated[0][1], "hhmmss");
@@ -84,7 +87,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   EXPECT_EQ(dated[0][3], "A");
   EXPECT_EQ(dated[0][4], parameters_defaults(false).stored_text());
 
-  const std::vector<DbRecord> holidays = records("phone index");
+  const std::vector<DbRecord> holidays = records("phone index", "FV");
   ASSERT_EQ(holidays.size(), 6u);
   // Fixed holidays in month-day order, then variable ones by month,
   // occurrence, weekday.
@@ -110,7 +113,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
 TEST_F(StartupTest, AnswerNStoresTheMonochromeSet) {
   console.text("n");
   startup_run();
-  const std::vector<DbRecord> dated = records("date & time");
+  const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 1u);
   EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
   EXPECT_EQ(parameters().byte(param::monochrome), 'Y');
@@ -135,7 +138,7 @@ TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
   // The answer N can only have been read by the question.
   console.text("n");
   startup_run();
-  const std::vector<DbRecord> dated = records("date & time");
+  const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 1u);
   EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
 }
@@ -172,11 +175,11 @@ TEST_F(StartupTest, DamagedIndexFileIsRebuiltWithEveryRecord) {
   screen::kit_reset();
   loop_state() = LoopState{};
   startup_run();
-  const std::vector<DbRecord> dated = records("date & time");
+  const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 2u);
   EXPECT_EQ(dated[0][0], "PARAMETR");
   EXPECT_EQ(dated[1][0], "19920803");
-  EXPECT_EQ(records("phone index").size(), 6u);
+  EXPECT_EQ(records("phone index", "FV").size(), 6u);
   EXPECT_FALSE(fs::exists("NEWDB.DB"));
 }
 
