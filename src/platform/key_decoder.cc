@@ -81,6 +81,8 @@ std::optional<std::uint16_t> KeyDecoder::decode_escape(const Reader& next) {
       return keys::Esc;
     }
     if (const int n = function_key_number(*code)) return keys::alt_f(n);
+    // Alt-Backspace stands in for Ctrl-Backspace (see the key table).
+    if (*code == keys::Backspace) return keys::CtrlBackspace;
     return code;
   }
   const std::uint32_t c = unit->value;

@@ -103,6 +103,7 @@ TEST(KeyDecoderTest, CursesKeys) {
   decoder.map_curses_key(KEY_F(1), keys::F1);
   decoder.map_curses_key(KEY_F(1), keys::F2);  // the first mapping stays
   decoder.map_curses_key(KEY_UP, keys::Up);
+  decoder.map_curses_key(KEY_BACKSPACE, keys::Backspace);
   std::vector<InputUnit> input;
   const KeyDecoder::Reader read = [&]() -> std::optional<InputUnit> {
     if (input.empty()) return std::nullopt;
@@ -117,6 +118,8 @@ TEST(KeyDecoderTest, CursesKeys) {
   EXPECT_EQ(decoder.decode(InputUnit::character(0x1B), read), keys::alt_f(1));
   input = {InputUnit::curses_key(KEY_UP)};
   EXPECT_EQ(decoder.decode(InputUnit::character(0x1B), read), keys::Up);
+  input = {InputUnit::curses_key(KEY_BACKSPACE)};
+  EXPECT_EQ(decoder.decode(InputUnit::character(0x1B), read), keys::CtrlBackspace);
 
   // ESC before a mouse report: Esc now, the report is handed out next.
   input = {InputUnit::curses_key(KEY_MOUSE)};
