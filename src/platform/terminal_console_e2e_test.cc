@@ -147,6 +147,8 @@ struct MouseCase {
   bool sgr;  // the terminal type asks for SGR mouse reports
 };
 
+void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.term << (c.sgr ? " (SGR reports)" : " (X10 reports)"); }
+
 class MouseUnderTerm : public TerminalConsoleE2eTest, public ::testing::WithParamInterface<MouseCase> {};
 
 TEST_P(MouseUnderTerm, ClickAndDragGiveEventsAtScreenCells) {
@@ -232,6 +234,8 @@ struct ColourCase {
   const char* term;
   ColourDepth depth;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.term; }
 
 class ColoursUnderTerm : public TerminalConsoleE2eTest, public ::testing::WithParamInterface<ColourCase> {};
 
