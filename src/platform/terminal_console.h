@@ -46,6 +46,9 @@ class TerminalConsole final : public ConsoleBackend {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void present(const VideoMemory& screen) override;
+  // A negative timeout waits without limit. Returns nothing at once while a
+  // Ctrl-Break or termination flag is up, and after F12 (which only toggles
+  // Scroll Lock). A resize repaints and goes on waiting.
   std::optional<ConsoleEvent> next_event(int timeout_ms) override;
   void suspend() override;
   void resume() override;

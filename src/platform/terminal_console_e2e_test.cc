@@ -125,8 +125,12 @@ TEST_P(KeysUnderTerm, EveryNamedKeyArrivesAsItsBiosCode) {
   expect_terminal_restored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, KeysUnderTerm, ::testing::Values("tmux-256color", "screen-256color", "xterm-256color"),
-                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('-')); });
+INSTANTIATE_TEST_SUITE_P(Terms, KeysUnderTerm, ::testing::Values("tmux-256color", "screen-256color", "xterm-256color", "screen", "xterm", "vt100"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
 
 TEST_F(TerminalConsoleE2eTest, EveryTableSequenceSentRawArrivesAsItsCode) {
   start({.term = "screen-256color"});
@@ -293,10 +297,16 @@ TEST_F(TerminalConsoleE2eTest, TerminalWithoutColoursShowsMonochromeAttributes) 
   EXPECT_TRUE(probe.wait_screen_contains("probe-exit=0"));
 }
 
-TEST_F(TerminalConsoleE2eTest, UnusableTerminalTypeEndsWithAMessage) {
-  probe_ = std::make_unique<TmuxProbe>(ProbeOptions{.term = "dumb"});
-  EXPECT_TRUE(probe_->wait_screen_contains("probe-exit=1"));
-  EXPECT_TRUE(probe_->wait_screen_contains("cannot place the cursor"));
+TEST_F(TerminalConsoleE2eTest, UnusableTerminalTypesEndWithAMessage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"dumb", "cannot place the cursor"},
+      {"no-such-terminal-type", "cannot use the terminal type no-such-terminal-type"},
+  };
+  for (const auto& [term, message] : cases) {
+    probe_ = std::make_unique<TmuxProbe>(ProbeOptions{.term = term});
+    EXPECT_TRUE(probe_->wait_screen_contains("probe-exit=1")) << term;
+    EXPECT_TRUE(probe_->wait_screen_contains(message)) << term;
+  }
 }
 
 TEST_F(TerminalConsoleE2eTest, SmallTerminalShowsANoticeAndGrowingBackRestoresTheScreen) {

@@ -191,7 +191,7 @@ TmuxProbe::TmuxProbe(ProbeOptions options) : options_(std::move(options)) {
   const std::string pane_command = "env TERM=" + shell_quote(options_.term) + " LANG=" + shell_quote(options_.locale) +
                                    " LC_ALL=" + shell_quote(options_.locale) + " " + shell_quote(probe_path()) + " " +
                                    shell_quote(log_path_) + " " + shell_quote(options_.stop_key) +
-                                   "; echo probe-exit=$?; sleep 600";
+                                   "; echo probe-exit=$?; sleep 300";
   tmux("start-server \\; set -g status off \\; set -s escape-time 10 \\; new-session -d -x " +
        std::to_string(options_.width) + " -y " + std::to_string(options_.height) + " " + shell_quote(pane_command));
 }
