@@ -77,7 +77,7 @@ class TerminalConsole final : public ConsoleBackend {
   void draw_cell(int index, std::uint16_t value);
   void draw_notice();
   void place_cursor();
-  std::optional<InputUnit> read_unit();
+  std::optional<InputUnit> read_unit(int wait_ms);
   void read_mouse();
 
   screen* screen_ = nullptr;

@@ -100,7 +100,7 @@ TEST_P(KeysUnderTerm, EveryNamedKeyArrivesAsItsBiosCode) {
     if (row.name.empty() || row.code == keys::F12) continue;
     cases.emplace_back(row.name, key_line(row.code));
   }
-  for (char c : std::string("abxy059-=")) {  // not Alt-Z, Alt-F, Alt-Q: the probe's own keys
+  for (char c : std::string("abxy059-=")) {  // not Alt-C, Alt-Z, Alt-F, Alt-Q: the probe's own keys
     cases.emplace_back(std::string("M-") + c, key_line(keys::alt(c)));
   }
   cases.emplace_back("F12", "scroll_lock 1");
@@ -325,6 +325,25 @@ TEST_F(TerminalConsoleE2eTest, SmallTerminalShowsANoticeAndGrowingBackRestoresTh
   EXPECT_EQ(probe.wait_log_line(index), "mouse press left 5 6");
   probe.send_bytes(x10_mouse(35, 7 + 5, 20 + 6));
   EXPECT_EQ(probe.wait_log_line(index + 1), "mouse release left 5 6");
+}
+
+TEST_F(TerminalConsoleE2eTest, HardwareCursorFollowsTheScreensCursor) {
+  TmuxProbe& probe = start({});
+  // The probe's cursor starts at row 23, column 0 with the underline shape.
+  EXPECT_EQ(probe.display("#{cursor_flag} #{cursor_x} #{cursor_y}"),
+            "1 " + std::to_string(kLeft) + " " + std::to_string(kTop + 23));
+  const std::string wants[] = {"1 11", "0 12", "1 13"};  // block, hidden, underline again
+  for (std::size_t i = 0; i < std::size(wants); ++i) {
+    const std::size_t index = probe.log_size();
+    probe.send_key("M-c");
+    EXPECT_EQ(probe.wait_log_line(index), key_line(keys::alt('c')));
+    const std::string want = wants[i] + " " + std::to_string(kTop + 23);
+    std::string got;
+    EXPECT_TRUE(probe.wait_screen([&](const std::vector<std::string>&) {
+      got = probe.display("#{cursor_flag} #{cursor_x} #{cursor_y}");
+      return got == want;
+    })) << "step " << i << ": got " << got << ", want " << want;
+  }
 }
 
 TEST_F(TerminalConsoleE2eTest, HangupEndsTheProbeWithTheTerminalRestored) {
