@@ -10,7 +10,8 @@
 // "mouse press|release|drag left|right ROW COL", "scroll_lock 0|1",
 // "break", "terminate", "suspended", "resumed", "end".
 // Alt-Z suspends and resumes the console around a short pause; Alt-F takes
-// the fatal-error way out.
+// the fatal-error way out; Alt-C moves the cursor one cell right and turns
+// its shape from underline to block to hidden and round again.
 #include <unistd.h>
 
 #include <chrono>
@@ -145,6 +146,10 @@ int run(std::FILE* log, std::uint16_t stop_key) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       console.resume();
       log_line(log, "resumed");
+    } else if (event->key == platform::keys::alt('c')) {
+      platform::CursorState& cursor = screen.cursor();
+      cursor.col = (cursor.col + 1) % platform::kScreenCols;
+      cursor.shape = cursor.shape == 0x0607 ? 0x0007 : cursor.shape == 0x0007 ? 0x2000 : 0x0607;
     } else if (event->key == platform::keys::alt('f')) {
       log_line(log, "fatal");
       std::fclose(log);

@@ -51,9 +51,9 @@ std::optional<InputUnit> KeyDecoder::take_pending() {
   return unit;
 }
 
-std::optional<std::uint16_t> KeyDecoder::decode(InputUnit first, const Reader& next) {
+std::optional<std::uint16_t> KeyDecoder::decode(InputUnit first, const Reader& next, const Reader& rest) {
   if (first.is_key) return code_of_curses_key(static_cast<int>(first.value));
-  if (first.value == kEsc) return decode_escape(next);
+  if (first.value == kEsc) return decode_escape(next, rest ? rest : next);
   return decode_character(first.value);
 }
 
@@ -70,7 +70,7 @@ std::optional<std::uint16_t> KeyDecoder::decode_character(std::uint32_t c) const
   return *code;
 }
 
-std::optional<std::uint16_t> KeyDecoder::decode_escape(const Reader& next) {
+std::optional<std::uint16_t> KeyDecoder::decode_escape(const Reader& next, const Reader& rest) {
   const std::optional<InputUnit> unit = next();
   if (!unit) return keys::Esc;
   if (unit->is_key) {
@@ -81,11 +81,13 @@ std::optional<std::uint16_t> KeyDecoder::decode_escape(const Reader& next) {
       return keys::Esc;
     }
     if (const int n = function_key_number(*code)) return keys::alt_f(n);
+    // Alt-Backspace stands in for Ctrl-Backspace (see the key table).
+    if (*code == keys::Backspace) return keys::CtrlBackspace;
     return code;
   }
   const std::uint32_t c = unit->value;
   if (c == '[' || c == 'O') {
-    return decode_sequence(static_cast<char>(c), next);
+    return decode_sequence(static_cast<char>(c), rest);
   }
   if (c == kEsc) {
     pending_ = unit;

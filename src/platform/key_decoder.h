@@ -8,9 +8,11 @@
 // - ESC [ and ESC O start a sequence read to its final byte: a sequence of the
 //   table gives its key, any other sequence (mouse reports the terminal's
 //   library did not take included) is dropped whole, never typed as garbage.
-// Only the first unit of a key is waited for; the rest is read with a reader
-// that does not wait. A unit read ahead that belongs to the next key is kept
-// and handed out first by take_pending.
+// Only the first unit of a key is waited for; the unit after ESC is read
+// with a reader that does not wait (ESC then a letter at once is Alt), the
+// rest of a sequence with one that may wait a little (a sequence can arrive
+// in pieces). A unit read ahead that belongs to the next key is kept and
+// handed out first by take_pending.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +50,9 @@ class KeyDecoder {
   void set_utf8(bool utf8) { utf8_ = utf8; }
 
   // The key that starts with `first`; nothing when the input is dropped.
-  std::optional<std::uint16_t> decode(InputUnit first, const Reader& next);
+  // `rest` reads the bytes of a sequence after ESC [ or ESC O (`next` when
+  // not given).
+  std::optional<std::uint16_t> decode(InputUnit first, const Reader& next, const Reader& rest = {});
 
   std::optional<InputUnit> take_pending();
 
@@ -57,7 +61,7 @@ class KeyDecoder {
   std::vector<std::uint16_t> decode_bytes(std::string_view bytes);
 
  private:
-  std::optional<std::uint16_t> decode_escape(const Reader& next);
+  std::optional<std::uint16_t> decode_escape(const Reader& next, const Reader& rest);
   std::optional<std::uint16_t> decode_sequence(char introducer, const Reader& next);
   std::optional<std::uint16_t> decode_character(std::uint32_t c) const;
 

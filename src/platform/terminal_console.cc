@@ -36,6 +36,10 @@ constexpr mmask_t kMouseMask =
 // far above the codes curses gives the terminfo entry's own extended keys.
 constexpr int kFirstPrivateKey = 0x3000;
 
+// How long the rest of an escape sequence the terminal library did not know
+// may take to arrive (as long as the library waits after ESC).
+constexpr int kSequenceWaitMs = 25;
+
 constexpr const char* kNoticeLines[] = {"Terminal too small", "Please enlarge it to 80 x 25"};
 
 bool capability_present(const char* value) {
@@ -47,6 +51,8 @@ bool capability_present(const char* value) {
 TerminalConsole::TerminalConsole(TerminalOptions options) {
   if (active_console != nullptr) throw TerminalError("a terminal console is already active");
   std::setlocale(LC_ALL, "");
+  // Characters follow the user's locale; numbers stay as the files write them.
+  std::setlocale(LC_NUMERIC, "C");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder_.set_utf8(utf8_);
   signals_install();
@@ -78,7 +84,7 @@ TerminalConsole::TerminalConsole(TerminalOptions options) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  set_escdelay(25);
+  set_escdelay(kSequenceWaitMs);
   if (isatty(input_fd_)) {
     // raw mode, but Ctrl-C still interrupts: it is the PC's Ctrl-Break. The
     // other signal characters are keys here.
@@ -304,8 +310,8 @@ void TerminalConsole::present(const VideoMemory& screen) {
   refresh();
 }
 
-std::optional<InputUnit> TerminalConsole::read_unit() {
-  wtimeout(stdscr, 0);
+std::optional<InputUnit> TerminalConsole::read_unit(int wait_ms) {
+  wtimeout(stdscr, wait_ms);
   wint_t character = 0;
   const int result = wget_wch(stdscr, &character);
   if (result == ERR) return std::nullopt;
@@ -354,7 +360,8 @@ void TerminalConsole::read_mouse() {
 std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
-  const KeyDecoder::Reader read_on = [this] { return read_unit(); };
+  const KeyDecoder::Reader read_now = [this] { return read_unit(0); };
+  const KeyDecoder::Reader read_rest = [this] { return read_unit(kSequenceWaitMs); };
   for (;;) {
     if (!queue_.empty()) {
       const ConsoleEvent event = queue_.front();
@@ -366,7 +373,7 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
     if (signal_take_resize()) handle_resize();
 
     std::optional<InputUnit> unit = decoder_.take_pending();
-    if (!unit) unit = read_unit();
+    if (!unit) unit = read_unit(0);
     if (!unit) {
       int wait_ms = -1;
       if (timeout_ms >= 0) {
@@ -396,7 +403,7 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
       read_mouse();
       continue;
     }
-    const std::optional<std::uint16_t> code = decoder_.decode(*unit, read_on);
+    const std::optional<std::uint16_t> code = decoder_.decode(*unit, read_now, read_rest);
     if (!code) continue;
     if (*code == keys::F12) {
       scroll_lock_ = !scroll_lock_;

@@ -46,6 +46,9 @@ class TerminalConsole final : public ConsoleBackend {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void present(const VideoMemory& screen) override;
+  // A negative timeout waits without limit. Returns nothing at once while a
+  // Ctrl-Break or termination flag is up, and after F12 (which only toggles
+  // Scroll Lock). A resize repaints and goes on waiting.
   std::optional<ConsoleEvent> next_event(int timeout_ms) override;
   void suspend() override;
   void resume() override;
@@ -74,7 +77,7 @@ class TerminalConsole final : public ConsoleBackend {
   void draw_cell(int index, std::uint16_t value);
   void draw_notice();
   void place_cursor();
-  std::optional<InputUnit> read_unit();
+  std::optional<InputUnit> read_unit(int wait_ms);
   void read_mouse();
 
   screen* screen_ = nullptr;
