@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,6 +38,28 @@ std::string quote(const std::string& word) {
   return out + "'";
 }
 
+// libfaketime's library, empty when it is not installed.
+std::string faketime_library() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (fs::exists(path)) return path;
+  }
+  return {};
+}
+
+// The month title the program shows at start: the fixed day's under
+// libfaketime, else today's.
+std::string month_title_shown() {
+  if (!faketime_library().empty()) return "December 2026";
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
+}
+
 // A tmux server of its own running planifex in a temporary directory.
 class PlanifexPane {
  public:
@@ -44,11 +67,15 @@ class PlanifexPane {
     socket_ = "planifex-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_);
     const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
     std::string command = "cd " + quote(directory.string()) + " && ";
-    if (std::system("command -v faketime >/dev/null 2>&1") == 0) {
-      command += "exec faketime -f '@2026-12-20 09:05:00' " + quote(bin + "/planifex");
-    } else {
-      command += "exec " + quote(bin + "/planifex");
+    // The day is fixed with libfaketime when it is there; the monotonic clock
+    // stays real (the key reader's waits run on it), and a sanitizer build
+    // accepts the library loaded before its runtime.
+    const std::string faketime = faketime_library();
+    if (!faketime.empty()) {
+      command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote("@2026-12-20 09:05:00") +
+                 " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
     }
+    command += "exec " + quote(bin + "/planifex");
     tmux("-f /dev/null new-session -d -x 100 -y 30 -e LANG=C.UTF-8 -e TERM=tmux-256color " + quote(command));
     tmux("set-option -g escape-time 10");
     tmux("set-option -g remain-on-exit on");
@@ -110,24 +137,30 @@ class PlanifexEndToEnd : public ::testing::Test {
     return run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " check planifex",
                status);
   }
-  // Starts the program, answers the colour question and waits for the month.
+  // Waits for the month, answering the colour question on the first start
+  // (the program makes its database before it asks, so the files alone do
+  // not tell).
   void start(PlanifexPane& pane) {
-    if (!fs::exists(directory_ / "PLANIFEX.DB")) {
+    if (first_start_) {
+      first_start_ = false;
       ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
       pane.keys("y");
     }
-    ASSERT_TRUE(pane.wait_text("December 2026")) << pane.screen();
+    ASSERT_TRUE(pane.wait_text(month_title_shown())) << pane.screen();
   }
 
   fs::path directory_;
+  bool first_start_ = true;
 };
 
 TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
   PlanifexPane pane(directory_);
   start(pane);
-  EXPECT_TRUE(pane.wait_text("Christmas")) << pane.screen();
   EXPECT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes  F1 = Help"));
-  EXPECT_TRUE(pane.wait_text("09:05:")) << pane.screen();
+  if (!faketime_library().empty()) {
+    EXPECT_TRUE(pane.wait_text("Christmas")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("09:05:")) << pane.screen();
+  }
 
   pane.keys("Escape");
   EXPECT_TRUE(pane.wait_text("Terminate PLANIFEX and return to DOS")) << pane.screen();
@@ -149,7 +182,7 @@ TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
   EXPECT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
   pane.keys("y Enter");
   EXPECT_TRUE(pane.wait_dead()) << pane.screen();
-  EXPECT_EQ(pane.exit_status().substr(0, 1), "0");
+  EXPECT_EQ(pane.exit_status(), "0\n");
 
   int status = -1;
   const std::string report = check_database(&status);
