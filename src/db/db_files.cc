@@ -69,7 +69,7 @@ std::unique_ptr<DbIndex> physical_index(Database& db) {
   ix->name = std::string(dbeng::kPhysicalIndex);
   ix->db = &db;
   for (std::uint16_t i = 0; i < db.field_count; ++i) {
-    ix->fields.push_back(static_cast<std::int16_t>(i));
+    ix->fields.push_back(static_cast<std::uint16_t>(i));
   }
   return ix;
 }
@@ -126,7 +126,7 @@ int read_directory(Database& db) {
         db_error = 12;
         return -1;
       }
-      ix->fields.push_back(static_cast<std::int16_t>(f));
+      ix->fields.push_back(static_cast<std::uint16_t>(f));
     }
     if (ix->number > 0) {
       ix->cursor = cbt_open(db.index_path, nullptr);
@@ -334,14 +334,14 @@ int db_create_index(Database* db, std::string_view name,
       return -1;
     }
   }
-  std::vector<std::int16_t> fields;
+  std::vector<std::uint16_t> fields;
   for (const auto& f : field_names) {
     int n = field_number(*db, f);
     if (n < 0) {
       db_error = 18;
       return -1;
     }
-    fields.push_back(static_cast<std::int16_t>(n));
+    fields.push_back(static_cast<std::uint16_t>(n));
   }
   Key key;
   if (!directory_key(name, field_names, key)) return -1;
@@ -446,7 +446,7 @@ int db_copy(std::string_view source, std::string_view destination,
   for (auto& ix : src->indexes) {
     if (ix->name == dbeng::kPhysicalIndex) continue;
     DbNames fields;
-    for (std::int16_t f : ix->fields) {
+    for (std::uint16_t f : ix->fields) {
       fields.push_back(src->field_names[static_cast<std::size_t>(f)]);
     }
     indexes.emplace_back(ix->name, std::move(fields));

@@ -5,6 +5,7 @@
 //
 // Input: a 16-bit little-endian length n, then n bytes of data file, then
 // the index file. Files live in memory.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
