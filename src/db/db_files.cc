@@ -242,10 +242,15 @@ Database* db_create(std::string_view name, int block_size,
     return nullptr;
   }
   auto& files = dbcbt::file_system();
+  // Existing files of these names are replaced: removed, then created
+  // afresh and exclusively, so that a symbolic link left in their place is
+  // never followed.
+  files.remove(*data_path);
+  files.remove(*index_path);
   {
     Database fresh;
     fresh.field_names = field_names;
-    fresh.data = files.open(*data_path, db::OpenMode::kCreate);
+    fresh.data = files.open(*data_path, db::OpenMode::kCreateExclusive);
     bool ok = fresh.data && rec_write_header(&fresh) == 1;
     if (fresh.data && !fresh.data->close()) ok = false;
     if (!ok) {
