@@ -166,7 +166,9 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
 // Compares two keys as the tree orders them: keys that both begin with 0xFE
 // or 0xFF (the data file's free-space keys, which hold binary numbers) always
 // compare plainly, whichever comparison the cursor carries; every other pair
-// by the cursor's comparison.
+// by the cursor's comparison, except that a cursor with the plain comparison
+// (the free-space cursor) orders the other keys ordinarily, as they were
+// stored. One file thus has one order whichever cursor changes it.
 int compare_keys(CbtCompare compare, std::string_view a, std::string_view b);
 // Orders entries by key, then by value as a signed number.
 int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va,

@@ -275,9 +275,8 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
     if (!tree.load(x.next, &r)) return false;
     if (r.leaf == x.leaf) {
       bool moved = false;
-      bool before = placed;
       if (!shift_right(tree, x, r, e, p, &placed, &moved, out)) return false;
-      if ((moved || (placed && !before && out->landed == r.block)) &&
+      if ((moved || (placed && out->landed == r.block)) &&
           !remove_reference(tree, parent, r.block))
         return false;
     }
@@ -288,7 +287,11 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
     if (l.leaf == x.leaf) {
       bool moved = false;
       if (!shift_left(tree, x, l, e, p, &placed, &moved, out)) return false;
-      if (moved && !remove_reference(tree, parent, x.block)) return false;
+      // Also when only e went left: x's separator may be older than e, and
+      // the repair puts a fresh one in.
+      if ((moved || (placed && out->landed == l.block)) &&
+          !remove_reference(tree, parent, x.block))
+        return false;
     }
   }
   if (placed) return true;
@@ -344,9 +347,12 @@ bool insert_separators(Tree& tree, std::uint32_t parent, std::uint32_t grandpare
     if (!place(tree, parent, grandparent, std::move(separator), &placed, 0)) return false;
     if (placed.changed) *changed = true;
     if (placed.landed != parent) {
+      // The separator went right (a shift or one or more splits) or into
+      // the left sibling; the children that follow belong where it went
+      // only in the first case.
       Node p;
       if (!tree.load(parent, &p)) return false;
-      if (p.next == placed.landed) {
+      if (p.prev != placed.landed) {
         parent = placed.landed;
         grandparent = 0;
       }
