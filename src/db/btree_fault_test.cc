@@ -84,9 +84,14 @@ TEST_P(BtreeFaultTest, EveryStepFailsCleanly) {
     if (failed_at >= 0) {
       ++faults_seen;
       EXPECT_TRUE(files_.fault_fired());
-      EXPECT_TRUE(cbt_error == kCbtReadFailed || cbt_error == kCbtNoNewBlock ||
-                  cbt_error == kCbtWriteFailed || cbt_error == kCbtReleaseFailed)
-          << "code " << cbt_error;
+      // A read fails in a get; a write fails when a new block is written at
+      // once, or leaves every buffer changed so that a get finds none.
+      if (fc.fault == Fault::kRead) {
+        EXPECT_EQ(cbt_error, kCbtReadFailed);
+      } else {
+        EXPECT_TRUE(cbt_error == kCbtWriteFailed || cbt_error == kCbtReadFailed)
+            << "code " << cbt_error;
+      }
     } else if (!files_.fault_fired()) {
       ran_clean = true;  // n is past the last read or write of the work
     }
