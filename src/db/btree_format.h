@@ -38,7 +38,8 @@
 //     exclusive or of the twelve words before it.
 //  2. The root, first leaf and last leaf are all 0 with height 0, or all
 //     non-zero with height >= 1; every block number is at most the highest
-//     block allocated and the file holds every block up to it.
+//     block allocated, and the file is exactly blocks 0 to the highest long
+//     (a longer file has a stale header: it was changed but not flushed).
 //  3. A node's count and key area start lie inside the block; the entry array
 //     ends at or before the key area start.
 //  4. Key bytes lie in entry order without gaps: entry 0's key starts at the

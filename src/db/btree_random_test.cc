@@ -132,7 +132,7 @@ class Sequence {
     }
     Item fresh{pick(2) ? old.key : k, static_cast<std::int32_t>(pick(50))};
     if (c == 2 && static_cast<unsigned char>(fresh.key[0]) < 0xFE) fresh.key = old.key;
-    bool equal_allowed = true;
+    bool equal_allowed = pick(3) != 0;
     last_ = "replace " + testing::printable(old.key) + "/" + std::to_string(old.value) + " by " +
             testing::printable(fresh.key) + "/" + std::to_string(fresh.value);
     int result = cbt_replace(cursors_[static_cast<std::size_t>(c)], old.key, old.value,
@@ -149,6 +149,11 @@ class Sequence {
     if (model_.contains(fresh)) {
       ASSERT_EQ(result, -1);
       ASSERT_EQ(cbt_error, kCbtDuplicateEntry);
+      return;
+    }
+    if (!equal_allowed && model_.has_equal_key(fresh.key, &old)) {
+      ASSERT_EQ(result, -1);
+      ASSERT_EQ(cbt_error, kCbtDuplicateKey);
       return;
     }
     ASSERT_EQ(result, 1) << "replace at step " << step_ << " code " << cbt_error;

@@ -66,9 +66,12 @@ bool TreeModel::Less::operator()(const Item& a, const Item& b) const {
   return btree::compare_entries(compare_ordinary, a.key, a.value, b.key, b.value) < 0;
 }
 
-bool TreeModel::has_equal_key(const std::string& key) const {
-  auto it = entries.lower_bound(Item{key, INT32_MIN});
-  return it != entries.end() && btree::compare_keys(compare_ordinary, it->key, key) == 0;
+bool TreeModel::has_equal_key(const std::string& key, const Item* except) const {
+  for (auto it = entries.lower_bound(Item{key, INT32_MIN});
+       it != entries.end() && btree::compare_keys(compare_ordinary, it->key, key) == 0; ++it) {
+    if (!except || Less{}(*it, *except) || Less{}(*except, *it)) return true;
+  }
+  return false;
 }
 
 void TreeModel::follow_erase(Position& p, const Item& gone) {

@@ -70,7 +70,8 @@ class TreeModel {
   std::vector<Cursor> cursors;
 
   bool contains(const Item& item) const { return entries.count(item) > 0; }
-  bool has_equal_key(const std::string& key) const;
+  // Whether an entry (other than `except`) has a key equal to `key`.
+  bool has_equal_key(const std::string& key, const Item* except = nullptr) const;
   // The changes and their effect on every cursor and mark.
   void insert(const Item& item) { entries.insert(item); }
   void erase(const Item& item);
