@@ -378,29 +378,31 @@ int db_create_index(Database* db, std::string_view name,
   db->indexes.insert(db->indexes.begin(), std::move(ix));
   ++db->index_count;
 
-  // Fill from the stored records.
+  // Fill from the stored records; a record that fails is passed over and
+  // the first error is kept.
   int result = 1;
   int error = 0;
-  for (std::int32_t p = rec_first(db); p > 0; p = rec_next(db, p)) {
+  auto failed = [&] {
+    result = -1;
+    if (error == 0) error = db_error;
+  };
+  std::int32_t p = rec_first(db);
+  for (; p > 0; p = rec_next(db, p)) {
+    db_error = 0;
     if (rec_read(db, p) != 1) {
-      result = -1;
-      error = db_error;
+      failed();
       continue;
     }
-    auto& e = dbeng::engine();
-    DbRecord record = dbeng::split_values(e.record, db->field_count);
-    if (!dbeng::build_key(*index, record, key) ||
-        cbt_insert(index->cursor, key, p, true) != 1) {
-      if (db_error == 0) db_error = 9;
-      result = -1;
-      error = db_error;
-      db_error = 0;
+    const DbRecord record =
+        dbeng::split_values(dbeng::engine().record, db->field_count);
+    if (!dbeng::build_key(*index, record, key)) {
+      failed();
+    } else if (cbt_insert(index->cursor, key, p, true) != 1) {
+      db_error = 9;
+      failed();
     }
   }
-  if (db_error != 0) {  // the walk itself failed
-    result = -1;
-    error = db_error;
-  }
+  if (p == -1) failed();
   if (db_first(db, index) == -1) return -1;
   db_error = error;
   return result;
