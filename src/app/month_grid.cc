@@ -15,7 +15,6 @@
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
-#include "platform/video_memory.h"
 #include "screen/window.h"
 
 namespace {
@@ -29,10 +28,10 @@ void print(int row, int col, int attr, std::string_view text) {
   win_print_in(window(), row, col, attr, text);
 }
 
-// Screen cell of a calendar-window position (window column c is screen
-// column c + 1, the window has no border).
+// The character the calendar window holds at a position (what other
+// windows over it show does not count).
 std::uint8_t screen_char(int row, int col) {
-  return platform::video_memory().character(row, col + 1);
+  return static_cast<std::uint8_t>(win_read_cell(window(), row, col) & 0xFF);
 }
 
 // Rewrites a run of the window's cells with their characters and a new
@@ -136,6 +135,7 @@ void month_fill() {
   const CalendarDate shown = current_date();
   state.weekday_counters.fill(0);
   state.first_weekday = weekday(day_number(shown.month, 1, shown.year));
+  month_title_set(shown.year, shown.month);
   title_lines_draw();
 
   state.note_flags.fill(0);

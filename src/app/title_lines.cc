@@ -35,11 +35,18 @@ void title_row_draw() {
 
 }  // namespace
 
-std::string month_title() {
-  char text[40];
-  std::snprintf(text, sizeof text, "%s %d", month_name(current_date().month), current_date().year);
+std::string& month_title_text() {
+  static std::string text;
   return text;
 }
+
+void month_title_set(int year, int month) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%s %d", month_name(month), year);
+  month_title_text() = text;
+}
+
+std::string month_title() { return month_title_text(); }
 
 void title_lines_draw() {
   const int header = parameters().header_colour();
@@ -97,9 +104,9 @@ void clock_show() {
   if (text == last_clock_text()) return;
   last_clock_text() = text;
   const CurPos position = cur_read();
-  const std::uint16_t shape = cur_get_size();
+  const bool was_hidden = cur_hidden();
   cur_hide();
   print(1, 65, parameters().header_colour(), text);
   cur_goto(position.row, position.col);
-  cur_set_size(shape >> 8, shape & 0xFF);
+  if (!was_hidden) cur_show();
 }

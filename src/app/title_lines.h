@@ -24,5 +24,7 @@ void clock_show();
 // afternoon hour preceded by a blank.
 std::string clock_text(int hour, int minute, int second);
 
-// The month title of the current date: month name, a blank and the year.
+// The month title of the shown month: month name, a blank and the year.
+// Formatted when a month is filled; title_lines_draw writes it.
 std::string month_title();
+void month_title_set(int year, int month);

@@ -29,7 +29,7 @@ TEST(ClockTextTest, TwelveHourForm) {
 using TitleLinesTest = CalendarTest;
 
 TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
-  current_date() = {1992, 8, 3};
+  month_title_set(1992, 8);
   title_lines_draw();
   EXPECT_EQ(row_text(0, 1, 78), std::string(28, ' ') + "PLANIFEX V1.4" + std::string(37, ' '));
   EXPECT_EQ(row_text(1, 1, 64),

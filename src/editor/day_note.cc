@@ -124,17 +124,23 @@ void note_edit_day() {
   const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
   DbIndex* index = db_index(db, "date & time");
-  bool exists = false;
+  // A note that was there, or that could not be looked up or read: either
+  // way it is written back with an update (which then fails and is
+  // reported rather than storing a second note for the day).
+  bool replace = false;
   std::size_t offset = kNewTextOffset;
-  if (index != nullptr && db_find(db, index, {"N", key}) == 2) {
+  const int found = index != nullptr ? db_find(db, index, {"N", key}) : -1;
+  if (found == 2) {
+    replace = true;
     DbRecord record;
     if (db_read(db, index, record, kNoteBufferSize - 1) == 1) {
-      exists = true;
       offset = kStoredTextOffset;
       const std::string text = record.size() > 4 ? record[4] : std::string();
       const std::size_t room = kNoteBufferSize - 1 - offset;
       std::copy_n(text.begin(), std::min(text.size(), room), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
     }
+  } else if (found < 0) {
+    replace = true;
   }
 
   EditWindow* window = note_window_open(day);
@@ -159,15 +165,15 @@ void note_edit_day() {
   const std::size_t grid = static_cast<std::size_t>(kNoteEditorCapacity / kNoteRowWidth) * kNoteRowWidth;
   const std::string new_text = note_text_trim(edited_text(buffer, offset, grid));
   const DbRecord record = {key, "hhmmss", note_short_text(), "N", new_text};
-  const int written = exists ? db_update(db, index, record) : db_add(db, nullptr, record);
+  const int written = replace ? db_update(db, index, record) : db_add(db, nullptr, record);
   if (written != 1) {
     const std::string message = db_error_text(db_error);
     db_close(db);
     const std::string rescue = note_export_file_name(day.year, day.month, day.day);
     if (note_text_file_write(rescue, new_text)) {
-      app_fatal("\n" + message + "\nThe note was saved in the file " + rescue + "\n", 0);
+      app_fatal(message + "\nThe note was saved in the file " + rescue + "\n", 0);
     }
-    app_fatal("\n" + message + "\n", 0);
+    app_fatal(message + "\n", 0);
   }
   db_flush(db);
   db_close(db);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "app/app_state.h"
@@ -11,6 +12,8 @@
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
 #include "db/database.h"
+#include "db/db_engine.h"
+#include "db/db_file.h"
 #include "platform/bios_keys.h"
 
 namespace {
@@ -148,6 +151,26 @@ TEST_F(DayNoteTest, LastNoteDateFollowsTheSavedNoteEvenWhenEarlier) {
   console.key(keys::Esc);
   edit(25);
   EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920804");
+}
+
+TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
+  console.text("Call the bank").key(keys::Esc);
+  EXPECT_EXIT(
+      {
+        // Every write of the database fails from here on.
+        db_shutdown();
+        static db::FaultyFileSystem failing;
+        failing.fail_writes_after(0);
+        dbeng::set_file_system(&failing);
+        edit(13);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::ifstream rescued(directory / "08131992.EXP");
+  ASSERT_TRUE(rescued.good());
+  std::string line;
+  std::getline(rescued, line);
+  EXPECT_EQ(line, "Call the bank");
+  EXPECT_FALSE(stored(13).has_value());
 }
 
 TEST(NoteTextTest, TrimDropsTrailingBlankRowsAndZeroes) {

@@ -45,22 +45,32 @@ HolidayRecord variable_holiday_record(int month, int occurrence, int weekday, st
   return {{"", "", key, "V", note_with_names(key, line1, line2)}};
 }
 
-bool fixed_holiday_from_note(std::string_view note, FixedHoliday& out) {
-  if (note.size() < 2 + 2 * kHolidayNameLength) return false;
+namespace {
+// A Note field cut short reads as if padded with blanks (its key bytes as 0).
+std::string padded_note(std::string_view note, std::size_t key_length) {
+  std::string text(note);
+  if (text.size() < key_length) text.resize(key_length, '\0');
+  text.resize(std::max(text.size(), key_length + 2 * kHolidayNameLength), ' ');
+  return text;
+}
+}  // namespace
+
+bool fixed_holiday_from_note(std::string_view stored, FixedHoliday& out) {
+  const std::string note = padded_note(stored, 2);
   out.month = static_cast<unsigned char>(note[0]);
   out.day = static_cast<unsigned char>(note[1]);
-  out.line1 = holiday_name(note.substr(2, kHolidayNameLength));
-  out.line2 = holiday_name(note.substr(2 + kHolidayNameLength, kHolidayNameLength));
+  out.line1 = holiday_name(std::string_view(note).substr(2, kHolidayNameLength));
+  out.line2 = holiday_name(std::string_view(note).substr(2 + kHolidayNameLength, kHolidayNameLength));
   return true;
 }
 
-bool variable_holiday_from_note(std::string_view note, VariableHoliday& out) {
-  if (note.size() < 3 + 2 * kHolidayNameLength) return false;
+bool variable_holiday_from_note(std::string_view stored, VariableHoliday& out) {
+  const std::string note = padded_note(stored, 3);
   out.month = static_cast<unsigned char>(note[0]);
   out.occurrence = static_cast<std::int16_t>(static_cast<unsigned char>(note[1]) - 1);
   out.weekday = static_cast<std::int16_t>(static_cast<unsigned char>(note[2]) - 1);
-  out.line1 = holiday_name(note.substr(3, kHolidayNameLength));
-  out.line2 = holiday_name(note.substr(3 + kHolidayNameLength, kHolidayNameLength));
+  out.line1 = holiday_name(std::string_view(note).substr(3, kHolidayNameLength));
+  out.line2 = holiday_name(std::string_view(note).substr(3 + kHolidayNameLength, kHolidayNameLength));
   return true;
 }
 

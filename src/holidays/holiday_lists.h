@@ -89,7 +89,8 @@ HolidayRecord fixed_holiday_record(int month, int day, std::string_view line1, s
 HolidayRecord variable_holiday_record(int month, int occurrence, int weekday, std::string_view line1,
                                       std::string_view line2);
 
-// Decodes the "Note" field of a record; false when it is too short.
+// Decodes the "Note" field of a record; a field cut short reads as if it
+// were padded (key bytes 0, names blank). Always true.
 bool fixed_holiday_from_note(std::string_view note, FixedHoliday& out);
 bool variable_holiday_from_note(std::string_view note, VariableHoliday& out);
 

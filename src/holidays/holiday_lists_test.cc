@@ -49,7 +49,10 @@ TEST(HolidayRecordTest, FieldsCarryRawBytesAndPaddedNames) {
   EXPECT_EQ(holiday_name_text(decoded.line2), "giving    ");
 
   FixedHoliday short_note;
-  EXPECT_FALSE(fixed_holiday_from_note("\x01\x01Too short", short_note));
+  ASSERT_TRUE(fixed_holiday_from_note("\x01\x02Too short", short_note));
+  EXPECT_EQ(short_note.day, 2);
+  EXPECT_EQ(holiday_name_text(short_note.line1), "Too short ");
+  EXPECT_EQ(holiday_name_text(short_note.line2), "          ");
 }
 
 TEST(HolidayListTest, EndsAtMonthZeroAndRefusesPastItsRoom) {

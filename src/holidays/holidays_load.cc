@@ -16,7 +16,8 @@ void load_kind(Database* db, DbIndex* index, char kind, Decode decode) {
   for (int taken = 0; taken < kHolidaysLoaded; ++taken) {
     DbRecord record;
     if (db_read(db, index, record, kHolidayReadLimit) != 1) return;
-    if (record.size() < 5 || record[3].empty() || record[3][0] != kind) return;
+    record.resize(5);
+    if (record[3].empty() || record[3][0] != kind) return;
     decode(record[4]);
     if (db_next(db, index) != 1) return;
   }

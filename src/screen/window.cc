@@ -335,6 +335,16 @@ int win_title(std::string_view text, int position, int attr) {
   return kWinOk;
 }
 
+std::uint16_t win_read_cell(int handle, int row, int col) {
+  const int index = index_of(handle);
+  if (index == kNotOpen) return 0;
+  const Window& w = window_at(index);
+  const int r = w.inside.top + row;
+  const int c = w.inside.left + col;
+  if (!contains(w.inside, r, c)) return 0;
+  return get_cell(index, r, c);
+}
+
 int win_print_in(int handle, int row, int col, int attr, std::string_view text) {
   const int index = index_of(handle);
   if (index == kNotOpen) return kWinErrNoWindow;

@@ -61,9 +61,13 @@ bool condense_copy() {
     fs::remove("NEWDB.IDX", ignored);
     return false;
   }
-  fs::remove("PLANIFEX.DB", ignored);
-  fs::remove("PLANIFEX.IDX", ignored);
-  fs::rename("NEWDB.DB", "PLANIFEX.DB", ignored);
+  // Each rename replaces the old file in one step, so the database is never
+  // left without its data file (deleting first and renaming after would lose
+  // every record when a rename fails). An index file left behind is rebuilt
+  // at the next open.
+  std::error_code error;
+  fs::rename("NEWDB.DB", "PLANIFEX.DB", error);
+  if (error) return false;
   fs::rename("NEWDB.IDX", "PLANIFEX.IDX", ignored);
   return true;
 }

@@ -90,7 +90,7 @@ void exit_to_dos(bool ask) {
 
 void ctrl_break_handler() {
   cur_show();
-  cur_goto(23, 0);
+  win_goto(23, 0);
   end_program();
 }
 
