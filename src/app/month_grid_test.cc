@@ -9,6 +9,7 @@
 #include "app/parameter_record.h"
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
+#include "screen/window.h"
 
 namespace {
 
@@ -82,6 +83,52 @@ TEST_F(MonthGridTest, NotesAndVariableHolidaysAreMarked) {
   EXPECT_EQ(month_state().note_flags[cell + 1], 1);
   EXPECT_EQ(cell_row(day_cell(29), 0), "Last      ");
   EXPECT_EQ(cell_row(day_cell(22), 0), "          ");
+}
+
+TEST_F(MonthGridTest, HighlightUnderAnOpenWindowChangesOnlyTheCalendar) {
+  show_month({1992, 3, 2});
+  const auto before = screen_testing::screen_cells();
+  // A window over the first week row, as the copy and range modes keep one.
+  win_open(3, 11, 5, 64, kBorderDouble, 0x70, 0x70);
+  win_print_at(0, 0, 0x70, "Move the highlight");
+  month_navigate(keys::Right);
+  month_navigate(keys::Right);
+  win_close();
+  const auto after = screen_testing::screen_cells();
+  // Only the attributes of the two cells involved differ.
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_EQ(after[i] & 0xFF, before[i] & 0xFF) << "row " << i / 80 << " column " << i % 80;
+  }
+  EXPECT_EQ(current_date().day, 4);
+}
+
+TEST_F(MonthGridTest, UnhighlightRestoresTheCellColours) {
+  add_note(1992, 3, 2);
+  show_month({1992, 3, 2});
+  month_navigate(keys::Right);
+  const GridCell& cell = grid_cells()[day_cell(2)];
+  const ParameterRecord& p = parameters();
+  EXPECT_EQ(attr_at(cell.row, cell.col), p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg));
+  EXPECT_EQ(attr_at(cell.row + 2, cell.col), p.calendar_colour());  // column c - 1 on screen
+  EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), p.byte(param::note_mark_fg));
+  EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
+  EXPECT_EQ(attr_at(cell.row + 2, cell.col + 2), p.byte(param::note_mark_fg));
+  EXPECT_EQ(attr_at(cell.row + 2, cell.col + 3), p.calendar_colour());
+}
+
+TEST_F(MonthGridTest, DefaultVariableHolidaysFallOnTheirDays) {
+  variable_holidays().append({5, 1, 1, holiday_name("Memorial"), holiday_name("Day")});
+  variable_holidays().append({9, 0, 1, holiday_name("Labor"), holiday_name("Day")});
+  variable_holidays().append({11, 3, 4, holiday_name("Thanks-"), holiday_name("giving")});
+  struct Case {
+    int year, month, day;
+    const char* name;
+  } cases[] = {{1992, 5, 11, "Memorial  "}, {1992, 9, 7, "Labor     "}, {1992, 11, 26, "Thanks-   "},
+               {2025, 9, 1, "Labor     "}};
+  for (const Case& c : cases) {
+    show_month({c.year, c.month, 15 == c.day ? 16 : 15});
+    EXPECT_EQ(cell_row(day_cell(c.day), 0), c.name) << c.year << "-" << c.month;
+  }
 }
 
 TEST_F(MonthGridTest, NavigationRules) {

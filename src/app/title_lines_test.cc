@@ -7,6 +7,7 @@
 #include "app/calendar_testing.h"
 #include "app/parameter_record.h"
 #include "platform/video_memory.h"
+#include "screen/cursor.h"
 
 namespace {
 
@@ -57,6 +58,22 @@ TEST_F(TitleLinesTest, ClockIsWrittenOnlyWhenItsTextChanges) {
   title_lines_draw();
   clock_show();
   EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM");
+}
+
+TEST_F(TitleLinesTest, ClockGivesTheCursorBack) {
+  month_title_set(1992, 8);
+  title_lines_draw();
+  cur_show();
+  cur_goto(12, 40);
+  clock.set({1992, 8, 3, 10, 0, 0, 1});
+  clock_show();
+  EXPECT_FALSE(cur_hidden());
+  EXPECT_EQ(cur_read().row, 12);
+  EXPECT_EQ(cur_read().col, 40);
+  cur_hide();
+  clock.set({1992, 8, 3, 10, 0, 1, 1});
+  clock_show();
+  EXPECT_TRUE(cur_hidden());
 }
 
 TEST_F(TitleLinesTest, WeekdayHeader) {

@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/calendar_testing.h"
 #include "app/help.h"
 #include "app/month_grid.h"
+#include "db/database.h"
 #include "app/parameter_record.h"
 #include "app/title_lines.h"
 #include "app/main/commands.h"
@@ -164,6 +166,79 @@ TEST_F(MainScreenTest, AltXAsksBeforeExit) {
         main_loop_pass();
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainScreenTest, ExitQuestionAnswers) {
+  struct Case {
+    const char* typed;
+    bool exits;
+  } cases[] = {{"n\r", false}, {"N\r", false}, {"\x1b", false}, {"y\r", true},
+               {"Y\r", true},  {"\r", true},   {"q\rn\r", false}, {"q\ry\r", true}};
+  for (const Case& c : cases) {
+    if (c.exits) {
+      EXPECT_EXIT(
+          {
+            console.text("e").text(c.typed);
+            main_loop_pass();
+          },
+          ::testing::ExitedWithCode(0), "")
+          << c.typed;
+    } else {
+      console.text("e").text(c.typed);
+      main_loop_pass();
+      EXPECT_TRUE(console.script_empty()) << c.typed;
+      EXPECT_NE(loop_state().calendar_window, 0);
+    }
+  }
+}
+
+TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
+  int exports = 0;
+  int finds = 0;
+  main_commands().export_note = [&] { ++exports; };
+  main_commands().find = [&] { ++finds; };
+  console.text("x").text("X").key(keys::ctrl('x'));
+  console.text("f").key(keys::ctrl('f')).key(keys::alt('f'));
+  run_script();
+  EXPECT_EQ(exports, 3);
+  EXPECT_EQ(finds, 3);
+  // Ctrl-C is no condense: the database files stay as they are.
+  const auto size = std::filesystem::file_size(directory / "PLANIFEX.IDX");
+  console.key(keys::ctrl('c'));
+  run_script();
+  EXPECT_EQ(std::filesystem::file_size(directory / "PLANIFEX.IDX"), size);
+}
+
+TEST_F(MainScreenTest, DeleteAsksOnlyWhenStartedByItsLetter) {
+  std::vector<bool> asked;
+  main_commands().delete_note = [&](bool ask) { asked.push_back(ask); };
+  console.text("d");
+  main_loop_pass();
+  console.key(keys::Esc).text("d");
+  main_loop_pass();
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MainScreenTest, CondenseKeepsEveryRecordInSmallerFiles) {
+  for (int day = 1; day <= 28; ++day) add_note(1992, 2, day, std::string(74 * 10, 'n'));
+  Database* db = db_open("planifex");
+  DbIndex* index = db_index(db, "date & time");
+  for (int day = 1; day <= 28; day += 2) {
+    ASSERT_EQ(db_find(db, index, {"N", date_key(1992, 2, day)}), 2);
+    ASSERT_EQ(db_delete(db, index), 1);
+  }
+  db_close(db);
+  const auto data_before = std::filesystem::file_size(directory / "PLANIFEX.DB");
+  console.text("c");
+  main_loop_pass();
+  EXPECT_LT(std::filesystem::file_size(directory / "PLANIFEX.DB"), data_before);
+  EXPECT_FALSE(std::filesystem::exists(directory / "NEWDB.DB"));
+  db = db_open("planifex");
+  index = db_index(db, "date & time");
+  for (int day = 1; day <= 28; ++day) {
+    EXPECT_EQ(db_find(db, index, {"N", date_key(1992, 2, day)}), day % 2 == 0 ? 2 : 3) << day;
+  }
+  db_close(db);
 }
 
 }  // namespace
