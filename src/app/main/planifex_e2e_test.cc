@@ -189,6 +189,47 @@ TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
   EXPECT_EQ(status, 0) << report;
 }
 
+TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_text("Press ESC to exit, F1 for help")) << pane.screen();
+    pane.tmux("send-keys -l 'Meet Anna at the station at ten.'");
+    pane.keys("Enter Enter");
+    pane.tmux("send-keys -l 'Buy bread.'");
+    EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    // The day carries the note mark (code page 437's 0x0D).
+    EXPECT_TRUE(pane.wait_text("\u266A")) << pane.screen();
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.wait_text("Meet Anna at the station at ten.")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    pane.keys("e");
+    ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+    pane.keys("y Enter");
+    ASSERT_TRUE(pane.wait_dead()) << pane.screen();
+  }
+  const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+  int status = -1;
+  const std::string dump =
+      run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " dump planifex", &status);
+  EXPECT_EQ(status, 0) << dump;
+  std::string first(74, ' ');
+  first.replace(0, 32, "Meet Anna at the station at ten.");
+  std::string third(74, ' ');
+  third.replace(0, 10, "Buy bread.");
+  const std::string text = first + std::string(74, ' ') + third;
+  EXPECT_NE(dump.find("\"hhmmss\",\"" + std::string(77, ' ') + "\",\"N\",\"" + text + "\"]"), std::string::npos)
+      << dump;
+  if (!faketime_library().empty()) {
+    EXPECT_NE(dump.find("\"record\":[\"20261220\",\"hhmmss\""), std::string::npos) << dump;
+  }
+}
+
 TEST_F(PlanifexEndToEnd, HangupAndInterruptEndItCleanly) {
   for (int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
     PlanifexPane pane(directory_);
