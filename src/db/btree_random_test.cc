@@ -25,6 +25,8 @@ struct Config {
   int min_height;    // the tree must reach this height
 };
 
+void PrintTo(const Config& config, std::ostream* out) { *out << config.name; }
+
 class Sequence {
  public:
   Sequence(const Config& config, unsigned seed, const std::string& path)
@@ -266,7 +268,7 @@ class RandomSequenceTest : public ::testing::TestWithParam<Config> {};
 
 TEST_P(RandomSequenceTest, MatchesModelAndKeepsInvariants) {
   const Config& config = GetParam();
-  int seeds = 3;
+  int seeds = 6;
   if (const char* soak = std::getenv("PLANIFEX_SOAK")) seeds *= std::max(1, std::atoi(soak));
   for (int s = 0; s < seeds; ++s) {
     unsigned seed = 1000u * static_cast<unsigned>(config.block_size) + static_cast<unsigned>(s);

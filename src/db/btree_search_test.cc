@@ -19,6 +19,8 @@ struct ComparisonCase {
   int ordinary, plain;
 };
 
+void PrintTo(const ComparisonCase& c, std::ostream* out) { *out << c.name; }
+
 class ComparisonTest : public ::testing::TestWithParam<ComparisonCase> {};
 
 TEST_P(ComparisonTest, OrdersAsDefined) {
@@ -219,6 +221,8 @@ struct BlockSizeCase {
   int asked;
   int made;  // 0: refused with code 13
 };
+
+void PrintTo(const BlockSizeCase& c, std::ostream* out) { *out << c.asked << " -> " << c.made; }
 
 class BlockSizeTest : public BtreeFileTest, public ::testing::WithParamInterface<BlockSizeCase> {};
 
