@@ -203,6 +203,35 @@ TEST_F(BtreeFileTest, BadCheckWordIsRefused) {
   EXPECT_EQ(cbt_error, kCbtBadCheckWord);
 }
 
+TEST_F(BtreeFileTest, ReferenceToAFreeBlockIsDamage) {
+  CbtCursor* c = cbt_create(path_, nullptr, 0);
+  ASSERT_EQ(cbt_insert(c, "\x01" "a", 1, true), 1);
+  ASSERT_EQ(cbt_delete(c, "\x01" "a", 1), 1);  // block 1 is now free
+  ASSERT_EQ(cbt_close(c), 1);
+  // A header that still names block 1 as its root.
+  auto bytes = testing::read_file(path_);
+  CbtHeader h;
+  ASSERT_TRUE(btree::decode_header(bytes, &h));
+  h.root = h.first_leaf = h.last_leaf = 1;
+  h.height = 1;
+  btree::encode_header(h, std::span<std::uint8_t>(bytes.data(), 512));
+  testing::write_file(path_, bytes);
+  CheckReport report = cbt_check_file(path_);
+  EXPECT_FALSE(report.ok());
+  EXPECT_NE(report.text().find("invariant 11"), std::string::npos) << report.text();
+  c = cbt_open(path_, nullptr);
+  ASSERT_NE(c, nullptr);
+  std::int32_t value;
+  EXPECT_EQ(cbt_find(c, "\x01", &value), -1);
+  EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
+  EXPECT_EQ(cbt_next(c, &value), -1);
+  EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
+  EXPECT_EQ(cbt_insert(c, "\x01" "b", 2, true), -1);
+  EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
+  EXPECT_EQ(pool_pinned_buffers(cbt_pool()), 0);
+  EXPECT_EQ(cbt_close(c), 1);
+}
+
 TEST_F(BtreeFileTest, GotoMarkWithoutMarkFails) {
   CbtCursor* c = cbt_create(path_, nullptr, 0);
   std::int32_t value;
