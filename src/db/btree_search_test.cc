@@ -288,6 +288,14 @@ TEST(BtreeLayerTest, ErrorCodesOfTheLayer) {
   EXPECT_EQ(cbt_error, kCbtCannotOpen);
   EXPECT_EQ(cbt_create(dir.path("NO/SUCH/DIR.IDX"), nullptr, 0), nullptr);
   EXPECT_EQ(cbt_error, kCbtCannotCreate);
+  testing::write_file(dir.path("BIG.IDX"), std::vector<std::uint8_t>(2048, 0));
+  {
+    auto big = testing::read_file(dir.path("BIG.IDX"));
+    big[1] = 0x04;  // block size 1024
+    testing::write_file(dir.path("BIG.IDX"), big);
+  }
+  EXPECT_EQ(cbt_open(dir.path("BIG.IDX"), nullptr), nullptr);
+  EXPECT_EQ(cbt_error, kCbtBlockTooBig);
   int not_a_cursor = 0;
   auto* bogus = reinterpret_cast<CbtCursor*>(&not_a_cursor);
   std::int32_t value;
