@@ -229,6 +229,11 @@ class Sequence {
     }
     ASSERT_NO_FATAL_FAILURE(check_tree());
     EXPECT_GE(max_height, config_.min_height);
+    // Flushed, the file on disk is the same tree.
+    ASSERT_EQ(cbt_flush(first), 1);
+    CheckReport flushed = cbt_check_file(path_);
+    ASSERT_TRUE(flushed.ok()) << flushed.text();
+    ASSERT_EQ(flushed.entries, model_.entries.size());
     // Shrink back to empty in random order.
     while (!model_.entries.empty()) {
       auto it = model_.entries.begin();

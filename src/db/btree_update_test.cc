@@ -95,6 +95,27 @@ TEST_F(BtreeUpdateTest, AscendingKeysFillLeavesBeforeSplitting) {
   EXPECT_LE(list.size(), 11u);
 }
 
+TEST_F(BtreeUpdateTest, SplitsBalanceBytesAndShiftsFillTheLeftSibling) {
+  // Entries of 48 bytes, ten to a leaf. The full root leaf splits 5 / 6
+  // (bytes balanced, the new entry counted on the right); later overflows
+  // of the last leaf push entries into its left sibling until that is full.
+  struct Step {
+    int entries;
+    std::vector<int> counts;
+  };
+  const std::vector<Step> steps = {
+      {10, {10}}, {11, {5, 6}}, {15, {5, 10}}, {16, {6, 10}},
+      {20, {10, 10}}, {21, {10, 5, 6}}, {26, {10, 6, 10}}};
+  int inserted = 0;
+  for (const auto& step : steps) {
+    for (; inserted < step.entries; ++inserted)
+      ASSERT_EQ(cbt_insert(cursor_, key_of_width(inserted, 40), inserted, false), 1);
+    std::vector<int> counts;
+    for (const auto& leaf : leaves(cursor_)) counts.push_back(leaf.count);
+    EXPECT_EQ(counts, step.counts) << "after " << step.entries << " entries";
+  }
+}
+
 TEST_F(BtreeUpdateTest, EqualKeysShareOneCopy) {
   const std::string key = "\x01" "SMITH";
   for (int v = 0; v < 5; ++v) ASSERT_EQ(cbt_insert(cursor_, key, v, true), 1);
