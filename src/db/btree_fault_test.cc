@@ -27,6 +27,8 @@ struct FaultCase {
   Work work;
 };
 
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
+
 class BtreeFaultTest : public ::testing::TestWithParam<FaultCase> {
  protected:
   // A tree of height 3 or more on 128-byte blocks, flushed and closed.

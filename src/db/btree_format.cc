@@ -3,11 +3,20 @@
 #include "db/btree_format.h"
 
 #include <algorithm>
+#include <array>
 
 namespace db {
 
 namespace {
-int fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+// a-z taken as A-Z, every other byte as itself.
+constexpr auto kFold = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return table;
+}();
+int fold(unsigned char c) { return kFold[c]; }
 
 template <bool kFold>
 int compare_bytes(std::string_view a, std::string_view b) {

@@ -25,6 +25,8 @@ struct Config {
   int min_height;    // the tree must reach this height
 };
 
+void PrintTo(const Config& config, std::ostream* out) { *out << config.name; }
+
 class Sequence {
  public:
   Sequence(const Config& config, unsigned seed, const std::string& path)
@@ -227,6 +229,11 @@ class Sequence {
     }
     ASSERT_NO_FATAL_FAILURE(check_tree());
     EXPECT_GE(max_height, config_.min_height);
+    // Flushed, the file on disk is the same tree.
+    ASSERT_EQ(cbt_flush(first), 1);
+    CheckReport flushed = cbt_check_file(path_);
+    ASSERT_TRUE(flushed.ok()) << flushed.text();
+    ASSERT_EQ(flushed.entries, model_.entries.size());
     // Shrink back to empty in random order.
     while (!model_.entries.empty()) {
       auto it = model_.entries.begin();
@@ -266,7 +273,7 @@ class RandomSequenceTest : public ::testing::TestWithParam<Config> {};
 
 TEST_P(RandomSequenceTest, MatchesModelAndKeepsInvariants) {
   const Config& config = GetParam();
-  int seeds = 3;
+  int seeds = 6;
   if (const char* soak = std::getenv("PLANIFEX_SOAK")) seeds *= std::max(1, std::atoi(soak));
   for (int s = 0; s < seeds; ++s) {
     unsigned seed = 1000u * static_cast<unsigned>(config.block_size) + static_cast<unsigned>(s);

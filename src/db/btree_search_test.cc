@@ -19,6 +19,8 @@ struct ComparisonCase {
   int ordinary, plain;
 };
 
+void PrintTo(const ComparisonCase& c, std::ostream* out) { *out << c.name; }
+
 class ComparisonTest : public ::testing::TestWithParam<ComparisonCase> {};
 
 TEST_P(ComparisonTest, OrdersAsDefined) {
@@ -201,6 +203,35 @@ TEST_F(BtreeFileTest, BadCheckWordIsRefused) {
   EXPECT_EQ(cbt_error, kCbtBadCheckWord);
 }
 
+TEST_F(BtreeFileTest, ReferenceToAFreeBlockIsDamage) {
+  CbtCursor* c = cbt_create(path_, nullptr, 0);
+  ASSERT_EQ(cbt_insert(c, "\x01" "a", 1, true), 1);
+  ASSERT_EQ(cbt_delete(c, "\x01" "a", 1), 1);  // block 1 is now free
+  ASSERT_EQ(cbt_close(c), 1);
+  // A header that still names block 1 as its root.
+  auto bytes = testing::read_file(path_);
+  CbtHeader h;
+  ASSERT_TRUE(btree::decode_header(bytes, &h));
+  h.root = h.first_leaf = h.last_leaf = 1;
+  h.height = 1;
+  btree::encode_header(h, std::span<std::uint8_t>(bytes.data(), 512));
+  testing::write_file(path_, bytes);
+  CheckReport report = cbt_check_file(path_);
+  EXPECT_FALSE(report.ok());
+  EXPECT_NE(report.text().find("invariant 11"), std::string::npos) << report.text();
+  c = cbt_open(path_, nullptr);
+  ASSERT_NE(c, nullptr);
+  std::int32_t value;
+  EXPECT_EQ(cbt_find(c, "\x01", &value), -1);
+  EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
+  EXPECT_EQ(cbt_next(c, &value), -1);
+  EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
+  EXPECT_EQ(cbt_insert(c, "\x01" "b", 2, true), -1);
+  EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
+  EXPECT_EQ(pool_pinned_buffers(cbt_pool()), 0);
+  EXPECT_EQ(cbt_close(c), 1);
+}
+
 TEST_F(BtreeFileTest, GotoMarkWithoutMarkFails) {
   CbtCursor* c = cbt_create(path_, nullptr, 0);
   std::int32_t value;
@@ -219,6 +250,8 @@ struct BlockSizeCase {
   int asked;
   int made;  // 0: refused with code 13
 };
+
+void PrintTo(const BlockSizeCase& c, std::ostream* out) { *out << c.asked << " -> " << c.made; }
 
 class BlockSizeTest : public BtreeFileTest, public ::testing::WithParamInterface<BlockSizeCase> {};
 
@@ -255,6 +288,14 @@ TEST(BtreeLayerTest, ErrorCodesOfTheLayer) {
   EXPECT_EQ(cbt_error, kCbtCannotOpen);
   EXPECT_EQ(cbt_create(dir.path("NO/SUCH/DIR.IDX"), nullptr, 0), nullptr);
   EXPECT_EQ(cbt_error, kCbtCannotCreate);
+  testing::write_file(dir.path("BIG.IDX"), std::vector<std::uint8_t>(2048, 0));
+  {
+    auto big = testing::read_file(dir.path("BIG.IDX"));
+    big[1] = 0x04;  // block size 1024
+    testing::write_file(dir.path("BIG.IDX"), big);
+  }
+  EXPECT_EQ(cbt_open(dir.path("BIG.IDX"), nullptr), nullptr);
+  EXPECT_EQ(cbt_error, kCbtBlockTooBig);
   int not_a_cursor = 0;
   auto* bogus = reinterpret_cast<CbtCursor*>(&not_a_cursor);
   std::int32_t value;

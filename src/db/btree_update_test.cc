@@ -95,6 +95,27 @@ TEST_F(BtreeUpdateTest, AscendingKeysFillLeavesBeforeSplitting) {
   EXPECT_LE(list.size(), 11u);
 }
 
+TEST_F(BtreeUpdateTest, SplitsBalanceBytesAndShiftsFillTheLeftSibling) {
+  // Entries of 48 bytes, ten to a leaf. The full root leaf splits 5 / 6
+  // (bytes balanced, the new entry counted on the right); later overflows
+  // of the last leaf push entries into its left sibling until that is full.
+  struct Step {
+    int entries;
+    std::vector<int> counts;
+  };
+  const std::vector<Step> steps = {
+      {10, {10}}, {11, {5, 6}}, {15, {5, 10}}, {16, {6, 10}},
+      {20, {10, 10}}, {21, {10, 5, 6}}, {26, {10, 6, 10}}};
+  int inserted = 0;
+  for (const auto& step : steps) {
+    for (; inserted < step.entries; ++inserted)
+      ASSERT_EQ(cbt_insert(cursor_, key_of_width(inserted, 40), inserted, false), 1);
+    std::vector<int> counts;
+    for (const auto& leaf : leaves(cursor_)) counts.push_back(leaf.count);
+    EXPECT_EQ(counts, step.counts) << "after " << step.entries << " entries";
+  }
+}
+
 TEST_F(BtreeUpdateTest, EqualKeysShareOneCopy) {
   const std::string key = "\x01" "SMITH";
   for (int v = 0; v < 5; ++v) ASSERT_EQ(cbt_insert(cursor_, key, v, true), 1);
@@ -268,6 +289,35 @@ TEST_F(BtreeUpdateTest, FreeSpaceKeysNeverFoldThroughAnOrdinaryCursor) {
   EXPECT_EQ(testing::key_of(cursor_), b);  // its own copy, not a's bytes
   auto list = leaves(cursor_);
   EXPECT_EQ(list[0].key_start, 512 - 6);
+}
+
+TEST(BtreeFreeSpaceTest, FreeSpaceCursorKeepsIndexKeysInOrdinaryOrder) {
+  // Index keys whose plain order differs from the ordinary one ('_' sorts
+  // after letters ordinarily, before lower case plainly) and free-space
+  // keys, which the free-space cursor adds: its splits and shifts move index
+  // keys about and put index-key separators into their parents.
+  TempDir dir;
+  CbtLayer layer;
+  std::string path = dir.path("MIX.IDX");
+  CbtCursor* index = cbt_create(path, nullptr, 128);
+  CbtCursor* free_space = cbt_open(path, compare_plain);
+  const char letters[] = "aA_bB";
+  unsigned state = 7;
+  auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) % 5; };
+  for (int i = 0; i < 400; ++i) {
+    std::string k = "\x03";
+    for (int j = 0; j < 12; ++j) k.push_back(letters[next()]);
+    ASSERT_EQ(cbt_insert(index, k, i, true), 1);
+    std::string f("\xfe\x00", 2);
+    f.push_back(static_cast<char>(i / 256));
+    f.push_back(static_cast<char>(i % 256));
+    ASSERT_EQ(cbt_insert(free_space, f, i, false), 1);
+  }
+  CheckReport report = cbt_check(index);
+  EXPECT_TRUE(report.ok()) << report.text();
+  EXPECT_EQ(report.entries, 800u);
+  EXPECT_EQ(cbt_close(free_space), 1);
+  EXPECT_EQ(cbt_close(index), 1);
 }
 
 TEST(BtreePersistenceTest, ReopenGivesTheSameTreeAndUnflushedHeaderIsStale) {
