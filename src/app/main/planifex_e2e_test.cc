@@ -196,7 +196,9 @@ TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
   // tmux does not always learn the status of a pane whose process ended on
   // its own; when it does, it is 0.
   const std::string status_text = pane.exit_status();
-  if (status_text != "\n") EXPECT_EQ(status_text, "0\n");
+  if (status_text != "\n") {
+    EXPECT_EQ(status_text, "0\n");
+  }
 
   int status = -1;
   const std::string report = check_database(&status);
