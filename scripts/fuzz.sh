@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time on
+# its seed corpus (a folder named fuzz_corpus beside the target's source, or
+# an empty one).
+#   scripts/fuzz.sh [seconds per target, default 60]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build="$top/build-fuzz"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+      -DPLANIFEX_FUZZ=ON -DPLANIFEX_BENCH=OFF >/dev/null
+targets=$(ninja -C "$build" -t targets all | sed -n 's|^bin/\([a-z_0-9]*_fuzz\): .*|\1|p' | sort -u)
+[ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets
+for target in $targets; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  seeds=$(find "$top/src" -type d -name fuzz_corpus -path "*/${target%_fuzz}*" | head -n 1)
+  echo "fuzzing $target for ${seconds}s"
+  "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" ${seeds:+"$seeds"} \
+    2>&1 | tail -n 3
+done
