@@ -45,10 +45,14 @@ CbtCursor* build(const std::vector<int>& numbers) {
 void insert(benchmark::State& state, bool random) {
   auto numbers = order(random);
   cbt_init(5, 512);
+  db::CbtHeader header;
   for (auto _ : state) {
     CbtCursor* cursor = build(numbers);
+    db::cbt_header(cursor, &header);
     cbt_close(cursor);
   }
+  state.counters["blocks"] = header.highest_block;
+  state.counters["height"] = header.height;
   cbt_shutdown();
   std::filesystem::remove(scratch_path());
   state.SetItemsProcessed(state.iterations() * kEntries);

@@ -23,6 +23,7 @@ struct Config {
   int max_key;       // longest key generated
   int operations;    // growing phase
   int min_height;    // the tree must reach this height
+  int buffers = 5;   // pool buffers
 };
 
 void PrintTo(const Config& config, std::ostream* out) { *out << config.name; }
@@ -276,9 +277,9 @@ TEST_P(RandomSequenceTest, MatchesModelAndKeepsInvariants) {
   int seeds = 6;
   if (const char* soak = std::getenv("PLANIFEX_SOAK")) seeds *= std::max(1, std::atoi(soak));
   for (int s = 0; s < seeds; ++s) {
-    unsigned seed = 1000u * static_cast<unsigned>(config.block_size) + static_cast<unsigned>(s);
+    unsigned seed = 1000u * static_cast<unsigned>(config.block_size + config.buffers) + static_cast<unsigned>(s);
     testing::TempDir dir;
-    testing::CbtLayer layer;
+    testing::CbtLayer layer(config.buffers);
     SCOPED_TRACE("seed " + std::to_string(seed));
     Sequence sequence(config, seed, dir.path("RANDOM.IDX"));
     sequence.run();
@@ -293,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
     Trees, RandomSequenceTest,
     ::testing::Values(Config{"small_blocks", 64, 30, 1500, 3},
                       Config{"medium_blocks", 128, 100, 2500, 3},
-                      Config{"system_blocks_long_keys", 512, 484, 2500, 3}),
+                      Config{"system_blocks_long_keys", 512, 484, 2500, 3},
+                      Config{"fewest_buffers", 256, 200, 2500, 3, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "db/btree_format.h"
+#include "db/pool.h"
 
 namespace db::testing {
 
@@ -203,8 +204,6 @@ std::string compare_cursor(CbtCursor* cursor, const TreeModel::Cursor& model) {
 }
 
 }  // namespace db::testing
-
-#include "db/pool.h"
 
 namespace db::testing {
 

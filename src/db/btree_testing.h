@@ -91,10 +91,9 @@ class TreeModel {
 // they agree.
 std::string compare_cursor(CbtCursor* cursor, const TreeModel::Cursor& model);
 
-}  // namespace db::testing
-
-namespace db::testing {
 // The tree drawn level by level, one node per line, for failure messages.
 std::string dump_tree(CbtCursor* cursor);
+// A key with its bytes outside printable ASCII written as \xNN.
 std::string printable(std::string_view key);
+
 }  // namespace db::testing
