@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,26 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   }
   EXPECT_EQ(holidays[0][3], "F");
   EXPECT_EQ(holidays[5][3], "V");
+
+  // The maintenance tool sees the same records and a sound database.
+  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const std::string tool = std::string(bin) + "/planifex-db";
+  db_shutdown();
+  EXPECT_EQ(std::system((tool + " check planifex >/dev/null").c_str()), 0);
+  std::string dump;
+  if (FILE* pipe = popen((tool + " dump planifex").c_str(), "r")) {
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) dump.append(chunk, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(dump.find("\"record\":[\"PARAMETR\",\"hhmmss\",\"" + std::string(77, ' ') + "\",\"A\",\"1.4"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("\"record\":[\"\",\"\",\"\\u0001\\u0001\",\"F\",\"\\u0001\\u0001New Years Day       \"]"),
+            std::string::npos)
+      << dump;
 
   // The month is on the screen with the first weekday's holiday names.
   EXPECT_EQ(row_text(1, 2, 11), "August 1992");
