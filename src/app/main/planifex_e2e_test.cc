@@ -173,6 +173,14 @@ TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
     EXPECT_TRUE(pane.wait_text("09:05:")) << pane.screen();
   }
 
+  if (!faketime_library().empty()) {
+    // The highlight moves a day right and a week down: ENTER opens that day.
+    pane.keys("Right Down Enter");
+    EXPECT_TRUE(pane.wait_text("Notes for December 28, 2026")) << pane.screen();
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.wait_gone("Notes for December")) << pane.screen();
+  }
+
   pane.keys("Escape");
   EXPECT_TRUE(pane.wait_text("Terminate PLANIFEX and return to DOS")) << pane.screen();
   pane.keys("Left");
