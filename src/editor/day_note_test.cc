@@ -157,9 +157,11 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   console.text("Call the bank").key(keys::Esc);
   EXPECT_EXIT(
       {
-        // Every write of the database fails from here on.
+        // Every write of the database fails from here on. The file system
+        // lives on the stack: the program ends inside edit(), and the
+        // engine's closing at exit still uses it.
         db_shutdown();
-        static db::FaultyFileSystem failing;
+        db::FaultyFileSystem failing;
         failing.fail_writes_after(0);
         dbeng::set_file_system(&failing);
         edit(13);
