@@ -182,4 +182,39 @@ TEST(LzhufTreeTest, StaysSoundThroughUpdatesAndRebuilds) {
   expect_tree_sound(tree);
 }
 
+TEST(LzhufTreeTest, CodesWalkFromTheRootToTheirLeafEvenPastSixteenBits) {
+  lz::AdaptiveTree tree;
+  tree.start();
+  // The 305 symbols left at 1 make a subtree of weight 305; nine symbols
+  // counted so that each one is always one more than the larger of the
+  // previous symbol and the chain two steps back join that subtree one after
+  // the other, a chain that puts it more than 16 nodes deep.
+  std::vector<std::uint32_t> chain = {305};  // weight of the chain after each step
+  std::uint32_t last = 305;
+  for (int c = 305; c < lz::N_CHAR; ++c) {
+    const std::uint32_t two_back = chain.size() >= 2 ? chain[chain.size() - 2] : 0;
+    const std::uint32_t count = std::max(last, two_back) + 1;
+    for (std::uint32_t n = 1; n < count; ++n) tree.update(c);
+    chain.push_back(chain.back() + count);
+    last = count;
+  }
+  ASSERT_LT(tree.freq[lz::R], lz::MAX_FREQ);
+  int longest = 0;
+  std::array<std::uint8_t, lz::T> path;
+  for (int c = 0; c < lz::N_CHAR; ++c) {
+    const int length = tree.code_of(c, path);
+    longest = std::max(longest, length);
+    // Decoding walks the same bits down from the root.
+    int node = tree.son[lz::R];
+    int used = 0;
+    while (node < lz::T) {
+      ASSERT_LT(used, length) << "symbol " << c;
+      node = tree.son[node + path[used++]];
+    }
+    ASSERT_EQ(used, length) << "symbol " << c;
+    ASSERT_EQ(node - lz::T, c);
+  }
+  EXPECT_GT(longest, 16);
+}
+
 }  // namespace

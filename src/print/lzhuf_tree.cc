@@ -80,4 +80,11 @@ void AdaptiveTree::update(int c) {
   } while (node != 0);
 }
 
+int AdaptiveTree::code_of(int c, std::array<std::uint8_t, T>& path) const {
+  int length = 0;
+  for (int k = prnt[c + T]; k != R; k = prnt[k]) path[length++] = static_cast<std::uint8_t>(k & 1);
+  std::reverse(path.begin(), path.begin() + length);
+  return length;
+}
+
 }  // namespace print::lzhuf

@@ -40,6 +40,10 @@ struct AdaptiveTree {
   void update(int c);
   // Halves the leaf frequencies and builds the tree again from them.
   void rebuild();
+  // The code of symbol c: its bits root first (an odd-numbered node is a 1)
+  // in path[0..length), length returned. Codes can exceed 16 bits when the
+  // frequencies are skewed enough.
+  int code_of(int c, std::array<std::uint8_t, T>& path) const;
 };
 
 // Position coding: the upper six bits of a position are a code of 3 to 8 bits
