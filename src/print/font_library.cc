@@ -59,7 +59,8 @@ void font_library_entry_write(const FontLibraryEntry& entry,
 }
 
 bool font_library_name_matches(std::string_view stored, std::string_view requested) {
-  if (stored.size() != requested.size()) return false;
+  // An entry not in use has the empty name, which no request matches.
+  if (stored.empty() || stored.size() != requested.size()) return false;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     if (lower(stored[i]) != lower(requested[i])) return false;
   }
