@@ -1,0 +1,77 @@
+// The editor's configurable keys: seventeen commands whose BIOS key codes
+// (scan code * 256 + character code) live in the parameter block as the
+// 85-byte field `editor_keys` at offset 259, one entry of 5 bytes per command:
+// four lower-case hexadecimal digits written with "%04x" and a terminator.
+//
+// EditorKeyTable is a copy of that field. The editor takes one from its caller
+// and never looks at the parameter block itself. Reading an entry back accepts
+// hexadecimal digits in either case up to the first byte that is not one (the
+// terminator), within the entry's 5 bytes, kept to 16 bits.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The configurable commands, in the order of their entries in the field.
+enum class EditorKey : std::uint8_t {
+  ExtendedChar,     // extended character table (Alt-E)
+  AutoFormat,       // automatic paragraph format on/off (Ctrl-F)
+  SetAlarm,         // set alarm from this line (Ctrl-A)
+  BeginningOfFile,  // Ctrl-Home
+  EndOfFile,        // Ctrl-End
+  AbortFind,        // F2
+  Leave,            // leave the editor (Esc)
+  DeleteLine,       // Ctrl-Y
+  DeleteWord,       // Ctrl-D
+  EraseBuffer,      // F3
+  FormatParagraph,  // F4
+  BeginBlock,       // F5
+  EndBlock,         // F6
+  CopyBlock,        // F8
+  MoveBlock,        // F7
+  DeleteBlock,      // F9
+  UnmarkBlock,      // F10
+};
+
+inline constexpr int kEditorKeyCount = 17;
+inline constexpr std::size_t kEditorKeyEntrySize = 5;
+// Where the field sits in the parameter block, and its size.
+inline constexpr std::size_t kEditorKeysOffset = 259;
+inline constexpr std::size_t kEditorKeysSize = kEditorKeyCount * kEditorKeyEntrySize;
+
+using EditorKeyEntry = std::array<char, kEditorKeyEntrySize>;
+
+struct EditorKeyTable {
+  // Entry i belongs to EditorKey(i); bytes exactly as stored in the field.
+  std::array<EditorKeyEntry, kEditorKeyCount> entries{};
+
+  const EditorKeyEntry& entry(EditorKey key) const { return entries[static_cast<std::size_t>(key)]; }
+  EditorKeyEntry& entry(EditorKey key) { return entries[static_cast<std::size_t>(key)]; }
+};
+
+// The default codes, as a new parameter record holds them.
+inline constexpr std::array<std::uint16_t, kEditorKeyCount> kEditorKeyDefaults = {
+    0x1200, 0x2106, 0x1E01, 0x7700, 0x7500, 0x3C00, 0x011B, 0x1519, 0x2004,
+    0x3D00, 0x3E00, 0x3F00, 0x4000, 0x4200, 0x4100, 0x4300, 0x4400,
+};
+
+// A table holding the default codes.
+EditorKeyTable editor_keys_default();
+
+// The code stored in a command's entry, read back as a hexadecimal number.
+std::uint16_t editor_key_code(const EditorKeyTable& table, EditorKey key);
+
+// Stores a code in a command's entry: "%04x" and the terminator.
+void editor_key_set(EditorKeyTable& table, EditorKey key, std::uint16_t code);
+
+// Offset of a command's entry in the parameter block (259 + 5 * index).
+constexpr std::size_t editor_key_offset(EditorKey key) {
+  return kEditorKeysOffset + kEditorKeyEntrySize * static_cast<std::size_t>(key);
+}
+
+// Copies between a table and the `editor_keys` field of a parameter block
+// (the 85 bytes from offset 259), byte for byte.
+EditorKeyTable editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize> field);
+void editor_keys_write(const EditorKeyTable& table, std::span<std::uint8_t, kEditorKeysSize> field);

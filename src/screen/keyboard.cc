@@ -1,0 +1,198 @@
+// The key reader and its input queue. Invariants: codes leave the queue in
+// the order they were pushed or arrived; a hot key never reaches a caller of
+// kbd_get while hot keys are enabled; the screen is presented before every
+// wait that may block; the idle handler never runs inside itself.
+#include "screen/keyboard.h"
+
+#include <cstdlib>
+#include <deque>
+#include <utility>
+
+#include "platform/signals.h"
+#include "platform/video_memory.h"
+#include "screen/kit_internal.h"
+
+namespace {
+
+// Length of one wait for input; the idle handler runs between waits.
+constexpr int kSliceMs = 50;
+
+void default_end() { std::exit(0); }
+
+struct KeyboardState {
+  std::deque<int> queue;
+  std::map<int, KbdHotkeyHandler> hotkeys;
+  int hotkeys_enabled = 1;
+  int running_hotkey = 0;  // the hot key whose handler runs now (not re-entered)
+  KbdHandler idle;
+  bool in_idle = false;
+  KbdHandler on_break = default_end;
+  KbdHandler on_terminate = default_end;
+  bool terminate_seen = false;
+  int esc_allowed = 1;
+};
+
+KeyboardState& state() {
+  static KeyboardState s;
+  return s;
+}
+
+void check_signals_now() {
+  KeyboardState& s = state();
+  if (platform::signal_take_break() && s.on_break) {
+    KbdHandler handler = s.on_break;
+    handler();
+  }
+  if (platform::signal_terminate_requested() && !s.terminate_seen) {
+    s.terminate_seen = true;
+    if (s.on_terminate) {
+      KbdHandler handler = s.on_terminate;
+      handler();
+    }
+  }
+}
+
+void run_idle() {
+  KeyboardState& s = state();
+  if (!s.idle || s.in_idle) return;
+  s.in_idle = true;
+  KbdHandler handler = s.idle;  // the handler may replace itself
+  try {
+    handler();
+  } catch (...) {
+    s.in_idle = false;
+    throw;
+  }
+  s.in_idle = false;
+}
+
+// Runs the key's hot key handler when it has one; true when it ran.
+bool run_hotkey(int code) {
+  KeyboardState& s = state();
+  if (!s.hotkeys_enabled || code == s.running_hotkey) return false;
+  auto it = s.hotkeys.find(code);
+  if (it == s.hotkeys.end() || !it->second) return false;
+  KbdHotkeyHandler handler = it->second;
+  const int outer = s.running_hotkey;
+  s.running_hotkey = code;
+  try {
+    handler(code);
+  } catch (...) {
+    s.running_hotkey = outer;
+    throw;
+  }
+  s.running_hotkey = outer;
+  return true;
+}
+
+}  // namespace
+
+namespace screen::internal {
+
+std::optional<InputCode> queue_take() {
+  KeyboardState& s = state();
+  if (s.queue.empty()) return std::nullopt;
+  const int code = s.queue.front();
+  s.queue.pop_front();
+  return code;
+}
+
+std::optional<InputCode> queue_peek() {
+  KeyboardState& s = state();
+  if (s.queue.empty()) return std::nullopt;
+  return s.queue.front();
+}
+
+bool queue_empty() { return state().queue.empty(); }
+
+bool pump(int timeout_ms) {
+  if (!platform::console_attached()) return false;
+  platform::ConsoleBackend& backend = platform::console();
+  if (timeout_ms > 0) backend.present(platform::video_memory());
+  std::optional<platform::ConsoleEvent> event = backend.next_event(timeout_ms);
+  if (!event) return false;
+  if (event->kind == platform::ConsoleEvent::Kind::Key) {
+    state().queue.push_back(event->key);
+    return true;
+  }
+  mouse_apply(event->mouse);
+  if (event->mouse.action == platform::MouseAction::Release && mouse_reports_buttons()) {
+    state().queue.push_back(event->mouse.button == platform::MouseButton::Left ? kKeyMouseLeft
+                                                                               : kKeyMouseRight);
+  }
+  return true;
+}
+
+void check_signals() { check_signals_now(); }
+
+void wait_slice() {
+  check_signals();
+  if (!pump(kSliceMs)) run_idle();
+}
+
+void reset_keyboard() { state() = KeyboardState{}; }
+
+}  // namespace screen::internal
+
+int kbd_get() {
+  for (;;) {
+    if (std::optional<int> code = screen::internal::queue_take()) {
+      if (run_hotkey(*code)) continue;
+      return *code;
+    }
+    screen::internal::wait_slice();
+  }
+}
+
+int kbd_wait() { return kbd_get(); }
+
+int kbd_ready() {
+  if (screen::internal::queue_empty()) {
+    screen::internal::check_signals();
+    screen::internal::pump(0);
+  }
+  return screen::internal::queue_empty() ? 0 : 1;
+}
+
+void kbd_push(int code) { state().queue.push_back(code); }
+
+void kbd_clear() { state().queue.clear(); }
+
+int kbd_hotkey_set(int code, KbdHotkeyHandler handler) {
+  if (handler) {
+    state().hotkeys[code] = std::move(handler);
+  } else {
+    state().hotkeys.erase(code);
+  }
+  return 0;
+}
+
+int kbd_hotkeys_enable(int on) { return std::exchange(state().hotkeys_enabled, on ? 1 : 0); }
+
+void kbd_hotkeys_free() { state().hotkeys.clear(); }
+
+KbdHotkeySaved kbd_hotkeys_take() {
+  KbdHotkeySaved saved;
+  saved.bindings = std::exchange(state().hotkeys, {});
+  saved.enabled = state().hotkeys_enabled;
+  return saved;
+}
+
+void kbd_hotkeys_restore(KbdHotkeySaved saved) {
+  state().hotkeys = std::move(saved.bindings);
+  state().hotkeys_enabled = saved.enabled;
+}
+
+KbdHandler kbd_idle_set(KbdHandler handler) { return std::exchange(state().idle, std::move(handler)); }
+
+KbdHandler kbd_break_handler_set(KbdHandler handler) {
+  return std::exchange(state().on_break, std::move(handler));
+}
+
+KbdHandler kbd_terminate_handler_set(KbdHandler handler) {
+  return std::exchange(state().on_terminate, std::move(handler));
+}
+
+int kbd_esc_allowed(int on) { return std::exchange(state().esc_allowed, on ? 1 : 0); }
+
+int kbd_esc_is_allowed() { return state().esc_allowed; }
