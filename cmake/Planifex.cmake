@@ -34,7 +34,7 @@ function(planifex_subsystem name)
   endif()
   if(testing_sources)
     add_library(${lib}_testing STATIC ${testing_sources})
-    target_link_libraries(${lib}_testing PUBLIC ${lib} GTest::gtest)
+    target_link_libraries(${lib}_testing PUBLIC ${lib} ${ARG_TEST_DEPENDS} GTest::gtest)
   endif()
   if(test_sources)
     add_executable(${name}_tests ${test_sources})
@@ -44,7 +44,10 @@ function(planifex_subsystem name)
     endif()
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "PLANIFEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLANIFEX_BIN_DIR=${PLANIFEX_OUTPUT_DIR}"
+      # One variable per property: a list in ENVIRONMENT would be cut at
+      # its first semicolon by the test discovery.
+      PROPERTIES ENVIRONMENT "PLANIFEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                 ENVIRONMENT_MODIFICATION "PLANIFEX_BIN_DIR=set:${PLANIFEX_OUTPUT_DIR}"
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -59,58 +59,6 @@ void show_auto_format(const EditorSession& session, std::string_view text) {
   win_print_at(1, 20, session.header_colour, text);
 }
 
-void present();
-
-int wait_any_key(EditorState& st) {
-  while (!kbd_ready()) {
-    call(st.session.hooks.clock_show);
-    present();
-    platform::clock().sleep_ms(kPollMs);
-  }
-  return kbd_get();
-}
-
-void help_screen(EditorState& st) {
-  static constexpr std::string_view kLines[] = {
-      "\n ^B    = Go to bottom of screen          F1  = Help\n",
-      " ^T    = Go to top of screen             F2  = Abort Find\n",
-      " ^Home = Go to beginning of file         F3  = Erase Buffer\n",
-      " Home  = Go to beginning of line         F4  = Format Paragraph\n",
-      " ^End  = Go to end of file               F5  = Begin Block\n",
-      " End   = Go to end of line               F6  = End Block\n",
-      " ^Y    = Delete line                     F7  = Move Block\n",
-      " ^D    = Delete word                     F8  = Copy Block\n",
-      " ^A    = Set Alarm using this line       F9  = Delete Block\n",
-      " ^F    = Toggle Auto Format              F10 = Unmark\n",
-      " ALT-E = Extended ASCII character",
-  };
-  EditWindow* help = ewin_create(5, 7, 15, 68);
-  if (help == nullptr) return;
-  ewin_set_colour(help, kEwinAllSlots, 3, 0, 0);
-  ewin_set_colour(help, kEwinBorderSlot, 4, 14, 0);
-  ewin_set_colour(help, kEwinTitleSlot, 4, 14, 0);
-  ewin_set_title(help, "[ Press any key to return to the editor ]");
-  ewin_show(help);
-  for (std::string_view line : kLines) ewin_printf(help, "%.*s", static_cast<int>(line.size()), line.data());
-  wait_any_key(st);
-  ewin_close(help);
-}
-
-bool erase_confirmed() {
-  EditWindow* ask = ewin_create(28, 11, 4, 24);
-  if (ask == nullptr) return false;
-  ewin_set_colour(ask, kEwinAllSlots, 4, 14, 0);
-  ewin_show(ask);
-  ewin_printf(ask, " Erase text window\n Are you sure? (y/n)");
-  int answer = 0;
-  while (answer != 'y' && answer != 'n') {
-    answer = bios_read_key();
-    if (answer >= 'A' && answer <= 'Z') answer += 'a' - 'A';
-  }
-  ewin_close(ask);
-  return answer == 'y';
-}
-
 Next leave(EditorState&, int) {
   mouse_hide();
   return Next::Leave;
@@ -193,7 +141,7 @@ const std::array<Command, 36> kCommands = {{
        bios_cursor_shape(st.insert ? kCursorInsert : kCursorNormal);
        return Next::Stay;
      }},
-    {kNone, extended(0x3B), 0, InView::Acts, [](EditorState& st, int) { help_screen(st); return Next::Stay; }},
+    {kNone, extended(0x3B), 0, InView::Acts, [](EditorState& st, int) { help_screen(st.session); return Next::Stay; }},
     {static_cast<int>(EditorKey::EraseBuffer), 0, 0, InView::Ignored,
      [](EditorState& st, int) {
        st.session.changed = true;
@@ -295,6 +243,8 @@ void editor_run(EditWindow* window, std::span<char> text, EditorSession& session
   if (b.marks.start != 0) {
     for (int i = 0; i < b.marks.start + 8; ++i) b.cursor_down();
     for (int i = 0; i < 9; ++i) b.cursor_up();
+    // Near the grid's end the moves above stop short of the marked row.
+    if (b.row_number() != b.marks.start) b.cursor_to_row(b.marks.start - 1);
   }
   cur_show();
   mouse_show();
@@ -353,7 +303,6 @@ void editor_run(EditWindow* window, std::span<char> text, EditorSession& session
     if (next == Next::EndNow) break;
   }
 
-  session.marks = b.marks;
   call(session.hooks.help_restore);
   st.insert = false;
   bios_cursor_shape(kCursorNormal);

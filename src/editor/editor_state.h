@@ -73,6 +73,10 @@ struct EditorState {
 
 void beep();
 
+// The help screen, until a key; the erase question, true on 'y'.
+void help_screen(const EditorSession& session);
+bool erase_confirmed();
+
 }  // namespace editor
 
 // Re-flows the paragraph (or the marked block) from the cursor's row, keeping

@@ -98,9 +98,13 @@ class EditorTest : public screen_testing::KitTest {
   // Text column and screen row of the hardware cursor, relative to the text.
   int cursor_col() const { return platform::video_memory().cursor().col - kTextLeft; }
   int cursor_screen_row() const { return platform::video_memory().cursor().row - kTextTop; }
-  // The screen's text row as shown (trailing blanks cut).
+  // The screen's text row as shown (trailing blanks cut; a zero byte, which
+  // the first drawing may show before the end-of-text scan, reads as blank).
   static std::string shown(int screen_row) {
     std::string s = screen_testing::row_text(kTextTop + screen_row, kTextLeft, kWidth);
+    for (char& c : s) {
+      if (c == '\0') c = ' ';
+    }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }

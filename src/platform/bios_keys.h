@@ -36,6 +36,14 @@ inline constexpr std::uint16_t CtrlPgUp = 0x8400;
 
 inline constexpr std::uint16_t GreyPlus = 0x4E2B;
 inline constexpr std::uint16_t GreyMinus = 0x4A2D;
+inline constexpr std::uint16_t GreyStar = 0x372A;
+
+// Ctrl with the keys that give control characters besides the letters.
+inline constexpr std::uint16_t Ctrl2 = 0x0300;          // Ctrl-2 / Ctrl-@ (character 0)
+inline constexpr std::uint16_t CtrlBackslash = 0x2B1C;
+inline constexpr std::uint16_t CtrlRightBracket = 0x1B1D;
+inline constexpr std::uint16_t Ctrl6 = 0x071E;
+inline constexpr std::uint16_t CtrlMinus = 0x0C1F;
 
 inline constexpr std::uint16_t F1 = 0x3B00;
 inline constexpr std::uint16_t F2 = 0x3C00;
@@ -47,6 +55,10 @@ inline constexpr std::uint16_t F7 = 0x4100;
 inline constexpr std::uint16_t F8 = 0x4200;
 inline constexpr std::uint16_t F9 = 0x4300;
 inline constexpr std::uint16_t F10 = 0x4400;
+inline constexpr std::uint16_t F11 = 0x8500;
+// F12 is not used by the system: the terminal backend takes it as the Scroll
+// Lock toggle and never delivers it.
+inline constexpr std::uint16_t F12 = 0x8600;
 
 // Function key n (1-10) with Shift, Ctrl or Alt.
 constexpr std::uint16_t shift_f(int n) { return static_cast<std::uint16_t>((0x53 + n) << 8); }

@@ -45,6 +45,9 @@ bool signal_take_resize() {
   return true;
 }
 
+bool signal_break_pending() { return break_flag != 0; }
+void signal_raise_terminate() { terminate_flag = 1; }
+
 void signal_simulate_break() { break_flag = 1; }
 void signal_simulate_terminate() { terminate_flag = 1; }
 void signal_reset_for_tests() {

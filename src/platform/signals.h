@@ -14,6 +14,11 @@ bool signal_take_break();
 bool signal_terminate_requested();
 // The terminal's size changed since the last take; clears the flag.
 bool signal_take_resize();
+// True while a Ctrl-Break waits to be taken (does not clear it).
+bool signal_break_pending();
+// The terminal went away without a signal (its input closed): the same as
+// SIGHUP.
+void signal_raise_terminate();
 
 // For tests: raise the flags as the handlers would.
 void signal_simulate_break();

@@ -16,6 +16,9 @@ namespace {
 
 // Length of one wait for input; the idle handler runs between waits.
 constexpr int kSliceMs = 50;
+// Looks without a key after which polling waits kPollWaitMs each time.
+constexpr int kBusyPolls = 8;
+constexpr int kPollWaitMs = 10;
 
 void default_end() { std::exit(0); }
 
@@ -30,6 +33,7 @@ struct KeyboardState {
   KbdHandler on_terminate = default_end;
   bool terminate_seen = false;
   int esc_allowed = 1;
+  int empty_polls = 0;  // looks in a row that found nothing
 };
 
 KeyboardState& state() {
@@ -125,7 +129,28 @@ bool pump(int timeout_ms) {
 
 void check_signals() { check_signals_now(); }
 
+void poll() {
+  KeyboardState& s = state();
+  if (!s.queue.empty()) {
+    s.empty_polls = 0;
+    return;
+  }
+  check_signals_now();
+  if (!platform::console_attached()) return;
+  // An occasional look costs nothing; a loop that keeps looking is slowed to
+  // short waits, so it neither spins nor keeps the screen from being shown.
+  platform::console().present(platform::video_memory());
+  const bool busy = s.empty_polls >= kBusyPolls;
+  if (pump(busy ? kPollWaitMs : 0) && !s.queue.empty()) {
+    s.empty_polls = 0;
+  } else if (!busy) {
+    ++s.empty_polls;
+  }
+}
+
 void wait_slice() {
+  // Waiting for input without a console would never end: stop loudly.
+  if (!platform::console_attached()) platform::console();
   check_signals();
   if (!pump(kSliceMs)) run_idle();
 }
@@ -147,10 +172,7 @@ int kbd_get() {
 int kbd_wait() { return kbd_get(); }
 
 int kbd_ready() {
-  if (screen::internal::queue_empty()) {
-    screen::internal::check_signals();
-    screen::internal::pump(0);
-  }
+  screen::internal::poll();
   return screen::internal::queue_empty() ? 0 : 1;
 }
 

@@ -24,7 +24,9 @@ inline constexpr int kKeyMouseRight = -1;
 int kbd_get();
 // Waits for any key (hot keys still run) and returns it: "press any key".
 int kbd_wait();
-// Non-zero when a key is waiting (type-ahead or console); does not wait.
+// Non-zero when a key is waiting (type-ahead or console). Shows the screen
+// and looks without waiting; a loop that keeps polling is slowed to waits of
+// a few milliseconds instead of spinning.
 int kbd_ready();
 // Queues a code to be read before anything typed.
 void kbd_push(int code);

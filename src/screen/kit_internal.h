@@ -26,6 +26,10 @@ bool pump(int timeout_ms);
 // Waits one slice for input and runs the idle handler when none came; looks
 // at the signal flags first. Used by every key reader of the kit.
 void wait_slice();
+// Looks for input for a caller that polls (kbd_ready, bios_key_waiting):
+// shows the screen, looks without waiting, and once many looks in a row
+// found nothing waits a few milliseconds per look.
+void poll();
 // Runs the break and terminate handlers when their signal flags are set.
 void check_signals();
 

@@ -43,6 +43,7 @@ struct Item {
 
 struct Menu {
   int window = 0;
+  bool owns_window = true;
   int base_help_category = 0;
   std::vector<Item> items;
   bool ended = false;
@@ -100,13 +101,34 @@ void draw_item(const Menu& m, const Item& item, bool current) {
   }
 }
 
+// Writes text from an inside position of a window on, going on at the start
+// of the next row when it reaches the right edge (long descriptions fill
+// several rows of a narrow menu).
+void print_wrapped(int window, int row, int col, int attr, std::string_view text) {
+  WinRect inside;
+  if (!win_inside_rect(window, inside)) return;
+  const int width = inside.right - inside.left + 1;
+  while (!text.empty() && row <= inside.bottom - inside.top) {
+    if (col >= width) {
+      ++row;
+      col = 0;
+      continue;
+    }
+    const std::size_t room = static_cast<std::size_t>(width - col);
+    const std::string_view part = text.substr(0, room);
+    win_print_in(window, row, col, attr, part);
+    text.remove_prefix(part.size());
+    col += static_cast<int>(part.size());
+  }
+}
+
 void show_description(const Menu& m, const Item& item, bool shown) {
   if (!item.has_description) return;
   if (shown) {
-    win_print_in(m.window, item.desc_row, item.desc_col, item.desc_attr, item.description);
+    print_wrapped(m.window, item.desc_row, item.desc_col, item.desc_attr, item.description);
   } else {
-    win_print_in(m.window, item.desc_row, item.desc_col, win_get_text_attr(),
-                 std::string(item.description.size(), ' '));
+    print_wrapped(m.window, item.desc_row, item.desc_col, win_get_text_attr(),
+                  std::string(item.description.size(), ' '));
   }
 }
 
@@ -319,7 +341,14 @@ class MenuRun {
       }
     }
     win_activate(m_.window);
-    win_close();
+    if (m_.owns_window) {
+      win_close();
+    } else {
+      // A menu over a window's own text leaves the text as it was drawn.
+      if (current_ >= 0) show_description(m_, m_.items[static_cast<std::size_t>(current_)], false);
+      for (const Item& item : m_.items) draw_item(m_, item, false);
+      win_help_category_set(m_.base_help_category);
+    }
     return result;
   }
 
@@ -346,6 +375,17 @@ int menu_begin(int top, int left, int bottom, int right, int border_type, int bo
   m.window = window;
   m.base_help_category = win_help_category();
   m.item_attr = m.disabled_attr = attr;
+  definitions().push_back(std::move(m));
+  return window;
+}
+
+int menu_begin_in(int window) {
+  if (win_activate(window) != kWinOk || window == 0) return 0;
+  Menu m;
+  m.window = window;
+  m.owns_window = false;
+  m.base_help_category = win_help_category();
+  m.item_attr = m.disabled_attr = win_get_text_attr();
   definitions().push_back(std::move(m));
   return window;
 }

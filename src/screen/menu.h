@@ -45,13 +45,18 @@ using MenuHook = std::function<void(int tag)>;
 // Returns the window handle, 0 on failure.
 int menu_begin(int top, int left, int bottom, int right, int border_type, int border_attr,
                int attr);
+// Starts a new definition in a window that is already open (items placed
+// over text it shows, such as cross-references of a help page); menu_get
+// then leaves the window open and the items drawn in the item attribute.
+int menu_begin_in(int window);
 // Adds an item at an inside position of the menu window. The select letter is
 // shown in the hot-key attribute where it first occurs in the text (exact
 // case first, then either case). Returns 0 or an error number.
 int menu_item(int row, int col, std::string_view text, int select_letter, int tag,
               int flags = 0, MenuHandler handler = {}, int hotkey = 0, int help_category = 0);
 // The last item's description, shown at row/col of the menu window in attr
-// while the item is current (and blanked when it stops being).
+// while the item is current (and blanked when it stops being). A description
+// longer than the rest of the row goes on at the start of the next rows.
 int menu_item_text(int row, int col, int attr, std::string_view description);
 int menu_item_hooks(MenuHook before, MenuHook after);
 // Ends the definition: the bar starts on the item tagged initial_tag (the

@@ -44,18 +44,33 @@ std::uint8_t char_at(int row, int col) { return platform::video_memory().charact
 
 std::array<std::uint16_t, 2000> screen_cells() { return platform::video_memory().cells(); }
 
-void KitTest::SetUp() {
+ScreenPos find_text(std::string_view text) {
+  if (text.empty()) return {};
+  for (int r = 0; r < platform::kScreenRows; ++r) {
+    const std::size_t at = row_text(r).find(text);
+    if (at != std::string::npos) return {r, static_cast<int>(at)};
+  }
+  return {};
+}
+
+bool screen_contains(std::string_view text) { return find_text(text).found(); }
+
+void kit_attach(platform::ScriptedConsole& console, platform::ManualClock& clock) {
   platform::signal_reset_for_tests();
   platform::attach_console(console);
   platform::attach_clock(clock);
   screen::kit_reset();
 }
 
-void KitTest::TearDown() {
+void kit_detach() {
   screen::kit_reset();
   platform::detach_clock();
   platform::detach_console();
   platform::signal_reset_for_tests();
 }
+
+void KitTest::SetUp() { kit_attach(console, clock); }
+
+void KitTest::TearDown() { kit_detach(); }
 
 }  // namespace screen_testing

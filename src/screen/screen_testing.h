@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/scripted_console.h"
@@ -26,6 +27,20 @@ std::uint8_t attr_at(int row, int col);
 std::uint8_t char_at(int row, int col);
 // A copy of all cells, to compare a screen before and after.
 std::array<std::uint16_t, 2000> screen_cells();
+
+// Where a text first appears on the screen (row by row), if it does.
+struct ScreenPos {
+  int row = -1;
+  int col = -1;
+  bool found() const { return row >= 0; }
+};
+ScreenPos find_text(std::string_view text);
+bool screen_contains(std::string_view text);
+
+// For fixtures of their own: attach the console and clock and reset the kit
+// (and signal flags); detach undoes it.
+void kit_attach(platform::ScriptedConsole& console, platform::ManualClock& clock);
+void kit_detach();
 
 // Fixture: a fresh kit, a colour scripted console with a mouse and a manual
 // clock attached; signals cleared. Tests queue input on `console`.

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kPollWaitMs = 10;
-
 platform::VideoMemory& screen_memory() { return platform::video_memory(); }
 
 // The BIOS keyboard knows no mouse: mouse results at the head of the queue
@@ -45,11 +43,8 @@ int bios_scroll_lock_on() {
 
 int bios_key_waiting() {
   drop_mouse_codes();
-  if (screen::internal::queue_empty()) {
-    screen::internal::check_signals();
-    screen::internal::pump(kPollWaitMs);
-    drop_mouse_codes();
-  }
+  screen::internal::poll();
+  drop_mouse_codes();
   return screen::internal::queue_empty() ? 0 : 1;
 }
 

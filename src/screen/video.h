@@ -25,9 +25,9 @@ void bios_cursor_shape(std::uint16_t shape);
 int bios_video_mode();
 // Non-zero when Scroll Lock is on.
 int bios_scroll_lock_on();
-// Non-zero when a key is waiting. When none is, shows the screen and waits a
-// moment (about 10 ms) for one, so that a polling loop neither spins nor
-// misses input; a mouse event taken on the way updates the mouse state.
+// Non-zero when a key is waiting; shows the screen and looks at the console
+// (a loop that keeps polling is slowed to short waits instead of spinning).
+// A mouse event taken on the way updates the mouse state.
 int bios_key_waiting();
 // Waits for a key, calling the kit's idle handler while none is there, and
 // returns its character code, or for a character code of 0 the scan code

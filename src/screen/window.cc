@@ -9,6 +9,8 @@
 //     screen, the target of output while no window is active.
 #include "screen/window.h"
 
+#include "screen/form_model.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -22,7 +24,8 @@
 namespace {
 
 constexpr int kMaxWindows = 64;
-constexpr int kScreenIndex = -1;
+constexpr int kScreenIndex = -1;  // index of the whole-screen pseudo window
+constexpr int kNotOpen = -2;      // index_of: no such window
 
 struct Window {
   int handle = 0;
@@ -71,7 +74,7 @@ int index_of(int handle) {
   for (std::size_t i = 0; i < stack.size(); ++i) {
     if (stack[i].handle == handle) return static_cast<int>(i);
   }
-  return -2;
+  return kNotOpen;
 }
 
 Window& window_at(int index) {
@@ -116,7 +119,7 @@ bool put_inside(int index, int row, int col, int ch, int attr) {
 
 int active_index() {
   const int index = index_of(kit().active);
-  return index == -2 ? kScreenIndex : index;
+  return index == kNotOpen ? kScreenIndex : index;
 }
 
 void draw_border(int index) {
@@ -242,7 +245,7 @@ int win_open(int top, int left, int bottom, int right, int border_type, int bord
   WindowKit& k = kit();
   if (static_cast<int>(k.stack.size()) >= kMaxWindows) return 0;
   int handle = 1;
-  while (index_of(handle) != -2) ++handle;
+  while (index_of(handle) != kNotOpen) ++handle;
 
   Window w;
   w.handle = handle;
@@ -277,11 +280,14 @@ int win_close() {
   }
   k.stack.erase(k.stack.begin() + index);
   k.active = k.stack.empty() ? 0 : k.stack.back().handle;
+  // Forms begun on the window and never read go with it, so that a later
+  // window given the same handle starts without them.
+  screen::forms::drop_forms_of(closing.handle);
   return kWinOk;
 }
 
 int win_activate(int handle) {
-  if (index_of(handle) == -2) return kWinErrNoWindow;
+  if (index_of(handle) == kNotOpen) return kWinErrNoWindow;
   kit().active = handle;
   return kWinOk;
 }
@@ -292,14 +298,14 @@ int win_count() { return static_cast<int>(kit().stack.size()); }
 
 bool win_outer_rect(int handle, WinRect& out) {
   const int index = index_of(handle);
-  if (index == -2) return false;
+  if (index == kNotOpen) return false;
   out = window_at(index).outer;
   return true;
 }
 
 bool win_inside_rect(int handle, WinRect& out) {
   const int index = index_of(handle);
-  if (index == -2) return false;
+  if (index == kNotOpen) return false;
   out = window_at(index).inside;
   return true;
 }
@@ -329,9 +335,19 @@ int win_title(std::string_view text, int position, int attr) {
   return kWinOk;
 }
 
+std::uint16_t win_read_cell(int handle, int row, int col) {
+  const int index = index_of(handle);
+  if (index == kNotOpen) return 0;
+  const Window& w = window_at(index);
+  const int r = w.inside.top + row;
+  const int c = w.inside.left + col;
+  if (!contains(w.inside, r, c)) return 0;
+  return get_cell(index, r, c);
+}
+
 int win_print_in(int handle, int row, int col, int attr, std::string_view text) {
   const int index = index_of(handle);
-  if (index == -2) return kWinErrNoWindow;
+  if (index == kNotOpen) return kWinErrNoWindow;
   const Window& w = window_at(index);
   if (row < 0 || row >= height_of(w.inside) || col < 0 || col >= width_of(w.inside)) {
     return kWinErrOutside;
@@ -482,6 +498,7 @@ void kit_reset() {
   internal::reset_mouse();
   internal::reset_cursor();
   internal::reset_menus();
+  forms::drop_all_forms();
   platform::video_memory().set_mode(platform::kVideoModeColour);
   platform::video_memory().fill(0x0720);
 }

@@ -79,6 +79,9 @@ int win_title(std::string_view text, int position, int attr);
 int win_print_at(int row, int col, int attr, std::string_view text);
 int win_put_char_at(int row, int col, int attr, int ch);
 int win_print_in(int handle, int row, int col, int attr, std::string_view text);
+// The cell (character | attribute << 8) of a window's own content at an
+// inside position, whether other windows cover it or not; 0 outside.
+std::uint16_t win_read_cell(int handle, int row, int col);
 
 // Output at the window's text cursor in its text attribute: '\n' goes to the
 // start of the next row (scrolling the inside up on the last row), '\r' to the

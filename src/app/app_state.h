@@ -1,0 +1,25 @@
+// The state of the main screen's command loop that other commands read:
+// the highlighted day, the calendar window, and the loop's mode flags.
+#pragma once
+
+#include <cstdint>
+
+#include "holidays/calendar_dates.h"
+
+struct LoopState {
+  // The handle of the full-screen calendar window (screen rows 0-24,
+  // columns 1-78, no border); 0 until start-up opens it.
+  int calendar_window = 0;
+  // 1 while the loop waits on the main screen, 0 from the moment the main
+  // menu opens: commands started by their letter ask their question only
+  // when it is 1.
+  std::int16_t hotkey_context = 0;
+  std::int16_t copy_mode = 0;
+  std::int16_t range_mode = 0;
+  std::int16_t range_awaiting_start = 0;
+};
+
+LoopState& loop_state();
+
+// The day the highlight is on; the day commands act on it.
+CalendarDate& current_date();

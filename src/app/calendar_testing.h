@@ -1,0 +1,28 @@
+// Test support for the calendar screens: a fixture with a fresh kit and
+// scripted console, a temporary directory holding a "planifex" database with
+// its two indexes, the colour parameter block, and the calendar window open.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "holidays/calendar_dates.h"
+#include "screen/screen_testing.h"
+
+namespace calendar_testing {
+
+class CalendarTest : public screen_testing::KitTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Adds a note record for the day (any text).
+  void add_note(int year, int month, int day, const std::string& text = "note");
+  // Makes the date current and draws its month as start-up does.
+  void show_month(CalendarDate date);
+
+  std::filesystem::path directory;
+  std::filesystem::path previous_directory;
+};
+
+}  // namespace calendar_testing

@@ -1,0 +1,14 @@
+// The main screen's command loop: keys and mouse clicks on the month, the
+// command letters and the two-row main menu.
+#pragma once
+
+// Runs the loop; it never returns (the program ends in the exit command).
+[[noreturn]] void main_loop();
+
+// One pass of the loop: repaints the weekday header, reads one key and
+// carries it out. For tests.
+void main_loop_pass();
+
+// Carries out one key of the main screen as the loop does.
+void main_key_dispatch(int key);
+

@@ -1,0 +1,250 @@
+// The real planifex program in a tmux pane: the first start in an empty
+// directory, moving the highlight, the menu, help and exit; and ending it
+// with SIGHUP and SIGINT leaves a database that passes the check and a
+// terminal in its normal state.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command, int* status = nullptr) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char chunk[4096];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, n);
+  const int result = pclose(pipe);
+  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
+}
+
+std::string quote(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// libfaketime's library, empty when it is not installed.
+std::string faketime_library() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (fs::exists(path)) return path;
+  }
+  return {};
+}
+
+// The month title the program shows at start: the fixed day's under
+// libfaketime, else today's.
+std::string month_title_shown() {
+  if (!faketime_library().empty()) return "December 2026";
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
+}
+
+// A tmux server of its own running planifex in a temporary directory.
+class PlanifexPane {
+ public:
+  explicit PlanifexPane(const fs::path& directory) : directory_(directory) {
+    socket_ = "planifex-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_);
+    const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+    std::string command = "cd " + quote(directory.string()) + " && ";
+    // The day is fixed with libfaketime when it is there; the monotonic clock
+    // stays real (the key reader's waits run on it), and a sanitizer build
+    // accepts the library loaded before its runtime.
+    const std::string faketime = faketime_library();
+    if (!faketime.empty()) {
+      command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote("@2026-12-20 09:05:00") +
+                 " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
+    }
+    command += "exec " + quote(bin + "/planifex");
+    tmux("-f /dev/null new-session -d -x 100 -y 30 -e LANG=C.UTF-8 -e TERM=tmux-256color " + quote(command));
+    tmux("set-option -g escape-time 10");
+    tmux("set-option -g remain-on-exit on");
+  }
+  ~PlanifexPane() { tmux("kill-server"); }
+
+  std::string tmux(const std::string& arguments) const {
+    return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+  }
+  std::string screen() const { return tmux("capture-pane -p"); }
+  void keys(const std::string& names) const { tmux("send-keys " + names); }
+  bool wait_for(const std::function<bool(const std::string&)>& condition) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (condition(screen())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool wait_text(const std::string& text) const {
+    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+  bool wait_gone(const std::string& text) const {
+    return wait_for([&](const std::string& s) { return s.find(text) == std::string::npos; });
+  }
+  bool dead() const { return tmux("display-message -p '#{pane_dead}'").find('1') == 0; }
+  bool wait_dead() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (dead()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  int pid() const { return std::atoi(tmux("display-message -p '#{pane_pid}'").c_str()); }
+  std::string exit_status() const { return tmux("display-message -p '#{pane_dead_status}'"); }
+
+ private:
+  fs::path directory_;
+  std::string socket_;
+  static inline int sessions_ = 0;
+};
+
+class PlanifexEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    std::string pattern = (fs::temp_directory_path() / "planifex-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!directory_.empty()) fs::remove_all(directory_, ignored);
+  }
+  // Runs "planifex-db check" on the directory's database.
+  std::string check_database(int* status) const {
+    const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+    return run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " check planifex",
+               status);
+  }
+  // Waits for the month, answering the colour question on the first start
+  // (the program makes its database before it asks, so the files alone do
+  // not tell).
+  void start(PlanifexPane& pane) {
+    if (first_start_) {
+      first_start_ = false;
+      ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
+      pane.keys("y");
+    }
+    ASSERT_TRUE(pane.wait_text(month_title_shown())) << pane.screen();
+  }
+
+  fs::path directory_;
+  bool first_start_ = true;
+};
+
+TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
+  PlanifexPane pane(directory_);
+  start(pane);
+  EXPECT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes  F1 = Help"));
+  if (!faketime_library().empty()) {
+    EXPECT_TRUE(pane.wait_text("Christmas")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("09:05:")) << pane.screen();
+  }
+
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.wait_text("Terminate PLANIFEX and return to DOS")) << pane.screen();
+  pane.keys("Left");
+  EXPECT_TRUE(pane.wait_text("Temporarily exit to DOS")) << pane.screen();
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.wait_gone("Temporarily exit to DOS")) << pane.screen();
+
+  pane.keys("F1");
+  EXPECT_TRUE(pane.wait_text("[ Help ]")) << pane.screen();
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.wait_gone("[ Help ]")) << pane.screen();
+
+  pane.keys("M-x");
+  EXPECT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  pane.keys("n Enter");
+  EXPECT_TRUE(pane.wait_gone("Exit to DOS?")) << pane.screen();
+  pane.keys("e");
+  EXPECT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  pane.keys("y Enter");
+  EXPECT_TRUE(pane.wait_dead()) << pane.screen();
+  EXPECT_EQ(pane.exit_status(), "0\n");
+
+  int status = -1;
+  const std::string report = check_database(&status);
+  EXPECT_EQ(status, 0) << report;
+}
+
+TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_text("Press ESC to exit, F1 for help")) << pane.screen();
+    pane.tmux("send-keys -l 'Meet Anna at the station at ten.'");
+    pane.keys("Enter Enter");
+    pane.tmux("send-keys -l 'Buy bread.'");
+    EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    // The day carries the note mark (code page 437's 0x0D).
+    EXPECT_TRUE(pane.wait_text("\u266A")) << pane.screen();
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.wait_text("Meet Anna at the station at ten.")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    pane.keys("e");
+    ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+    pane.keys("y Enter");
+    ASSERT_TRUE(pane.wait_dead()) << pane.screen();
+  }
+  const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+  int status = -1;
+  const std::string dump =
+      run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " dump planifex", &status);
+  EXPECT_EQ(status, 0) << dump;
+  std::string first(74, ' ');
+  first.replace(0, 32, "Meet Anna at the station at ten.");
+  std::string third(74, ' ');
+  third.replace(0, 10, "Buy bread.");
+  const std::string text = first + std::string(74, ' ') + third;
+  EXPECT_NE(dump.find("\"hhmmss\",\"" + std::string(77, ' ') + "\",\"N\",\"" + text + "\"]"), std::string::npos)
+      << dump;
+  if (!faketime_library().empty()) {
+    EXPECT_NE(dump.find("\"record\":[\"20261220\",\"hhmmss\""), std::string::npos) << dump;
+  }
+}
+
+TEST_F(PlanifexEndToEnd, HangupAndInterruptEndItCleanly) {
+  for (int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
+    PlanifexPane pane(directory_);
+    start(pane);
+    pane.keys("Right Right Down");
+    ASSERT_GT(pane.pid(), 0);
+    kill(pane.pid(), signal_number);
+    EXPECT_TRUE(pane.wait_dead()) << "signal " << signal_number << "\n" << pane.screen();
+    // The terminal was given back: the calendar is no longer on the
+    // (main) screen of the pane.
+    EXPECT_EQ(pane.screen().find("ESC = Menu"), std::string::npos) << pane.screen();
+    int status = -1;
+    const std::string report = check_database(&status);
+    EXPECT_EQ(status, 0) << "signal " << signal_number << ": " << report;
+  }
+}
+
+}  // namespace

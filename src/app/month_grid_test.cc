@@ -1,0 +1,172 @@
+// The month grid on the scripted console: cells, shared cells of six-week
+// months, holidays, note marks, the highlight and the navigation rules.
+#include "app/month_grid.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/calendar_testing.h"
+#include "app/parameter_record.h"
+#include "holidays/holiday_lists.h"
+#include "platform/bios_keys.h"
+#include "screen/window.h"
+
+namespace {
+
+using calendar_testing::CalendarTest;
+using screen_testing::attr_at;
+using screen_testing::row_attrs;
+using screen_testing::row_text;
+namespace keys = platform::keys;
+
+// The ten screen columns of a cell's row r (0-2).
+std::string cell_row(int cell, int r) {
+  const GridCell& c = grid_cells()[cell];
+  return row_text(c.row + r, c.col, 10);
+}
+
+TEST(GridCellsTest, TableFollowsTheFillingRule) {
+  const auto& cells = grid_cells();
+  EXPECT_EQ(cells[0].row, 5);
+  EXPECT_EQ(cells[0].col, 2);
+  EXPECT_EQ(cells[6].col, 68);
+  EXPECT_EQ(cells[7].row, 9);
+  EXPECT_EQ(cells[28].row, 21);
+  EXPECT_EQ(cells[35].row, 21);
+  EXPECT_EQ(cells[39].col, 46);
+}
+
+using MonthGridTest = CalendarTest;
+
+TEST_F(MonthGridTest, AugustNineteenNinetyTwoSharesTheFifthRowCells) {
+  fixed_holidays().append({8, 23, holiday_name("Fair"), holiday_name("Day")});
+  show_month({1992, 8, 3});
+  EXPECT_EQ(row_text(1, 2, 11), "August 1992");
+  // The 1st is a Saturday: the last cell of the first week row.
+  EXPECT_EQ(cell_row(6, 2), "        1 ");
+  // The 30th and 31st share the cells of the 23rd and 24th.
+  EXPECT_EQ(cell_row(28, 2), "  30 | 23 ");
+  EXPECT_EQ(cell_row(29, 2), "  31 | 24 ");
+  EXPECT_EQ(cell_day(28), 23);
+  EXPECT_EQ(cell_day(35), 23);
+  // The fixed holiday of the shared 23rd shows as a yellow star.
+  EXPECT_EQ(cell_row(28, 0), "  *       ");
+  EXPECT_EQ(attr_at(21, 4), 0x1E);
+  EXPECT_EQ(cell_day(0), 0);
+}
+
+TEST_F(MonthGridTest, HighlightingASharedDayShowsItAloneWithItsHoliday) {
+  fixed_holidays().append({8, 23, holiday_name("Fair"), holiday_name("Day")});
+  show_month({1992, 8, 23});
+  EXPECT_EQ(cell_row(28, 0), "Fair      ");
+  EXPECT_EQ(cell_row(28, 1), "Day       ");
+  EXPECT_EQ(cell_row(28, 2), "       23 ");
+  const int highlight = parameters().highlight_colour();
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 10; ++c) EXPECT_EQ(attr_at(21 + r, 2 + c), highlight);
+  }
+  // Moving away restores the shared look.
+  month_navigate(keys::Left);
+  EXPECT_EQ(current_date().day, 22);
+  EXPECT_EQ(cell_row(28, 2), "  30 | 23 ");
+  EXPECT_EQ(attr_at(23, 8), parameters().calendar_colour());
+}
+
+TEST_F(MonthGridTest, NotesAndVariableHolidaysAreMarked) {
+  add_note(1992, 5, 11);
+  variable_holidays().append({5, 1, 1, holiday_name("Memorial"), holiday_name("Day")});
+  variable_holidays().append({5, 4, 5, holiday_name("Last"), holiday_name("Friday")});
+  show_month({1992, 5, 1});
+  const int cell = day_cell(11);
+  EXPECT_EQ(cell_row(cell, 0), "Memorial  ");
+  EXPECT_EQ(cell_row(cell, 2), " \x0D     11 ");
+  EXPECT_EQ(month_state().note_flags[cell + 1], 1);
+  EXPECT_EQ(cell_row(day_cell(29), 0), "Last      ");
+  EXPECT_EQ(cell_row(day_cell(22), 0), "          ");
+}
+
+TEST_F(MonthGridTest, HighlightUnderAnOpenWindowChangesOnlyTheCalendar) {
+  show_month({1992, 3, 2});
+  const auto before = screen_testing::screen_cells();
+  // A window over the first week row, as the copy and range modes keep one.
+  win_open(3, 11, 5, 64, kBorderDouble, 0x70, 0x70);
+  win_print_at(0, 0, 0x70, "Move the highlight");
+  month_navigate(keys::Right);
+  month_navigate(keys::Right);
+  win_close();
+  const auto after = screen_testing::screen_cells();
+  // Only the attributes of the two cells involved differ.
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_EQ(after[i] & 0xFF, before[i] & 0xFF) << "row " << i / 80 << " column " << i % 80;
+  }
+  EXPECT_EQ(current_date().day, 4);
+}
+
+TEST_F(MonthGridTest, UnhighlightRestoresTheCellColours) {
+  add_note(1992, 3, 2);
+  show_month({1992, 3, 2});
+  month_navigate(keys::Right);
+  const GridCell& cell = grid_cells()[day_cell(2)];
+  const ParameterRecord& p = parameters();
+  EXPECT_EQ(attr_at(cell.row, cell.col), p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg));
+  EXPECT_EQ(attr_at(cell.row + 2, cell.col), p.calendar_colour());  // column c - 1 on screen
+  EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), p.byte(param::note_mark_fg));
+  EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
+  EXPECT_EQ(attr_at(cell.row + 2, cell.col + 2), p.byte(param::note_mark_fg));
+  EXPECT_EQ(attr_at(cell.row + 2, cell.col + 3), p.calendar_colour());
+}
+
+TEST_F(MonthGridTest, DefaultVariableHolidaysFallOnTheirDays) {
+  variable_holidays().append({5, 1, 1, holiday_name("Memorial"), holiday_name("Day")});
+  variable_holidays().append({9, 0, 1, holiday_name("Labor"), holiday_name("Day")});
+  variable_holidays().append({11, 3, 4, holiday_name("Thanks-"), holiday_name("giving")});
+  struct Case {
+    int year, month, day;
+    const char* name;
+  } cases[] = {{1992, 5, 11, "Memorial  "}, {1992, 9, 7, "Labor     "}, {1992, 11, 26, "Thanks-   "},
+               {2025, 9, 1, "Labor     "}};
+  for (const Case& c : cases) {
+    show_month({c.year, c.month, 15 == c.day ? 16 : 15});
+    EXPECT_EQ(cell_row(day_cell(c.day), 0), c.name) << c.year << "-" << c.month;
+  }
+}
+
+TEST_F(MonthGridTest, NavigationRules) {
+  struct Case {
+    CalendarDate from;
+    int key;
+    CalendarDate to;
+  } cases[] = {
+      {{1992, 3, 1}, keys::Left, {1992, 2, 1}},
+      {{1992, 1, 1}, keys::Left, {1991, 12, 1}},
+      {{1992, 12, 31}, keys::Right, {1993, 1, 1}},
+      {{1992, 3, 5}, keys::Up, {1992, 2, 1}},
+      {{1992, 3, 28}, keys::Down, {1992, 4, 1}},
+      {{1993, 1, 31}, keys::PgDn, {1993, 2, 28}},
+      {{1992, 1, 31}, keys::PgDn, {1992, 2, 29}},
+      {{2100, 1, 31}, keys::PgDn, {2100, 2, 28}},
+      {{1992, 1, 15}, keys::PgUp, {1991, 12, 15}},
+      {{1992, 2, 29}, keys::Tab, {1993, 2, 28}},
+      {{1996, 2, 29}, keys::ShiftTab, {1995, 2, 28}},
+      {{1992, 7, 14}, keys::CtrlHome, {1992, 1, 1}},
+      {{1992, 7, 14}, keys::CtrlEnd, {1992, 12, 31}},
+      {{1992, 7, 14}, keys::Right, {1992, 7, 15}},
+  };
+  for (const Case& c : cases) {
+    show_month(c.from);
+    ASSERT_TRUE(month_navigate(c.key));
+    EXPECT_EQ(current_date(), c.to) << c.from.year << "-" << c.from.month << "-" << c.from.day << " key "
+                                    << std::hex << c.key;
+  }
+  EXPECT_FALSE(month_navigate(keys::F5));
+}
+
+TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
+  clock.set({2026, 12, 20, 9, 5, 0, 0});
+  show_month({1992, 7, 14});
+  month_navigate(keys::Home);
+  EXPECT_EQ(current_date(), (CalendarDate{2026, 12, 20}));
+  EXPECT_EQ(row_text(1, 2, 13), "December 2026");
+}
+
+}  // namespace

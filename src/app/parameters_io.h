@@ -1,0 +1,23 @@
+// Reading the parameter record at start-up and writing it back.
+//
+// The record is ("PARAMETR", "hhmmss", 77 blanks, "A", the stored block)
+// under "date & time". A stored block of another version or without its
+// valid mark is replaced by a new one with defaults, after the colour
+// question.
+#pragma once
+
+// Reads the parameter record into parameters(), or creates it (asking
+// whether the screen shows colour). Ends the program when the database
+// cannot be opened or the record cannot be read.
+void parameters_load();
+
+// Writes parameters() back into its record. Nothing is written when the
+// record is not there. Ends the program when the database cannot be opened
+// or the record cannot be written.
+void parameters_save();
+
+// The colour question: true when the user sees yellow on blue (colour set).
+bool colour_question();
+
+// The trimmed nag string built by parameters_load.
+const char* nag_string();

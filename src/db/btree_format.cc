@@ -1,0 +1,237 @@
+// Encoding and decoding of the index file's header and node blocks, field by
+// field in little-endian order, and the two key comparisons.
+#include "db/btree_format.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+int fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+template <bool kFold>
+int compare_bytes(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int x = static_cast<unsigned char>(a[i]);
+    int y = static_cast<unsigned char>(b[i]);
+    if constexpr (kFold) {
+      x = fold(static_cast<unsigned char>(x));
+      y = fold(static_cast<unsigned char>(y));
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+}  // namespace
+
+int compare_ordinary(std::string_view a, std::string_view b) {
+  return compare_bytes<true>(a, b);
+}
+
+int compare_plain(std::string_view a, std::string_view b) {
+  return compare_bytes<false>(a, b);
+}
+
+}  // namespace db
+
+namespace db::btree {
+
+std::uint16_t get16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint32_t get32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) |
+         (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void put16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+namespace {
+void put_header_words(const CbtHeader& h, std::uint8_t* p) {
+  put16(p + 0, h.block_size);
+  put32(p + 2, h.root);
+  put32(p + 6, h.highest_block);
+  put32(p + 10, h.first_leaf);
+  put32(p + 14, h.last_leaf);
+  put32(p + 18, h.free_list);
+  put16(p + 22, h.height);
+}
+std::uint16_t xor_words(const std::uint8_t* p) {
+  std::uint16_t check = 0;
+  for (int i = 0; i < 12; ++i) check ^= get16(p + 2 * i);
+  return check;
+}
+}  // namespace
+
+std::uint16_t header_check_word(const CbtHeader& header) {
+  std::uint8_t words[24];
+  put_header_words(header, words);
+  return xor_words(words);
+}
+
+void encode_header(const CbtHeader& header, std::span<std::uint8_t> block) {
+  std::fill(block.begin(), block.end(), std::uint8_t{0});
+  put_header_words(header, block.data());
+  put16(block.data() + 24, xor_words(block.data()));
+}
+
+bool decode_header(std::span<const std::uint8_t> block, CbtHeader* header) {
+  if (block.size() < kHeaderBytes) return false;
+  const std::uint8_t* p = block.data();
+  header->block_size = get16(p);
+  header->root = get32(p + 2);
+  header->highest_block = get32(p + 6);
+  header->first_leaf = get32(p + 10);
+  header->last_leaf = get32(p + 14);
+  header->free_list = get32(p + 18);
+  header->height = get16(p + 22);
+  return get16(p + 24) == xor_words(p);
+}
+
+int compare_keys(CbtCompare compare, std::string_view a, std::string_view b) {
+  auto free_space = [](std::string_view k) {
+    return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
+  };
+  if (free_space(a) && free_space(b)) return compare_plain(a, b);
+  // The other keys of the file (directory and indexes) were placed with the
+  // ordinary comparison; a change made through the free-space cursor that
+  // moves them about must order them the same way.
+  if (compare == compare_plain) return compare_ordinary(a, b);
+  return compare(a, b);
+}
+
+int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va,
+                    std::string_view kb, std::int32_t vb) {
+  int c = compare_keys(compare, ka, kb);
+  if (c != 0) return c;
+  return va < vb ? -1 : (va > vb ? 1 : 0);
+}
+
+bool keys_share(CbtCompare compare, std::string_view a, std::string_view b) {
+  return a.size() == b.size() && compare_keys(compare, a, b) == 0;
+}
+
+bool node_bounds_ok(std::span<const std::uint8_t> block, int block_size) {
+  NodeView v{block.data()};
+  int count = v.count();
+  if (count < -1) return false;
+  int n = std::max(count, 0);
+  int es = v.entry_size();
+  if (kNodeHeaderBytes + n * es > block_size) return false;
+  if (v.key_start() > block_size) return false;
+  for (int i = 0; i < n; ++i) {
+    if (v.key_offset(i) + v.key_length(i) > block_size) return false;
+  }
+  return true;
+}
+
+bool decode_node(std::span<const std::uint8_t> block, int block_size,
+                 std::uint32_t number, Node* node) {
+  if (!node_bounds_ok(block, block_size)) return false;
+  NodeView v{block.data()};
+  node->block = number;
+  node->leaf = v.leaf();
+  node->has_leftmost = !node->leaf && v.count() >= 0;
+  node->leftmost = node->leaf ? 0 : v.leftmost();
+  node->prev = v.prev();
+  node->next = v.next();
+  node->entries.clear();
+  int n = std::max(v.count(), 0);
+  node->entries.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    Entry e;
+    e.key.assign(v.key(i));
+    e.value = v.value(i);
+    e.child = node->leaf ? 0 : v.child(i);
+    node->entries.push_back(std::move(e));
+  }
+  return true;
+}
+
+void encode_node(const Node& node, int block_size, CbtCompare compare,
+                 std::span<std::uint8_t> block) {
+  std::uint8_t* p = block.data();
+  // Where the old contents lay, so that what they leave can be cleared.
+  NodeView old{p};
+  int old_count = old.count();
+  int old_array_end = kNodeHeaderBytes +
+                      std::max(old_count, 0) * old.entry_size();
+  int old_key_start = std::min(old.key_start(), block_size);
+  if (old_count < -1 || old_array_end > block_size) {
+    old_array_end = kNodeHeaderBytes;
+    old_key_start = block_size;
+  }
+
+  int n = static_cast<int>(node.entries.size());
+  int es = node.entry_size();
+  std::vector<bool> shared(static_cast<std::size_t>(n), false);
+  int key_bytes = 0;
+  for (int i = 0; i < n; ++i) {
+    const auto& key = node.entries[static_cast<std::size_t>(i)].key;
+    shared[static_cast<std::size_t>(i)] =
+        i > 0 && keys_share(compare, node.entries[static_cast<std::size_t>(i) - 1].key, key);
+    if (!shared[static_cast<std::size_t>(i)]) key_bytes += static_cast<int>(key.size());
+  }
+  int key_start = block_size - key_bytes;
+
+  put32(p + 0, node.leaf ? kLeafMarker : (node.has_leftmost ? node.leftmost : kLeafMarker));
+  put32(p + 4, node.prev);
+  put32(p + 8, node.next);
+  put16(p + 12, static_cast<std::uint16_t>(node.count()));
+  put16(p + 14, static_cast<std::uint16_t>(key_start));
+  int offset = key_start;
+  int previous_offset = key_start;
+  for (int i = 0; i < n; ++i) {
+    const Entry& e = node.entries[static_cast<std::size_t>(i)];
+    std::uint8_t* q = p + kNodeHeaderBytes + i * es;
+    int at = shared[static_cast<std::size_t>(i)] ? previous_offset : offset;
+    if (!shared[static_cast<std::size_t>(i)]) {
+      std::copy(e.key.begin(), e.key.end(), p + offset);
+      offset += static_cast<int>(e.key.size());
+    }
+    previous_offset = at;
+    put16(q, static_cast<std::uint16_t>(at));
+    put16(q + 2, static_cast<std::uint16_t>(e.key.size()));
+    put32(q + 4, static_cast<std::uint32_t>(e.value));
+    if (!node.leaf) put32(q + 8, e.child);
+  }
+  int array_end = kNodeHeaderBytes + n * es;
+  // Clear the bytes the old entries and keys held that are now free.
+  auto clear = [&](int from, int to) {
+    from = std::max(from, array_end);
+    to = std::min(to, key_start);
+    if (from < to) std::fill(p + from, p + to, std::uint8_t{0});
+  };
+  clear(kNodeHeaderBytes, old_array_end);
+  clear(old_key_start, block_size);
+}
+
+int used(const Node& node, int i, int j, CbtCompare compare) {
+  if (j < i) return 0;
+  int total = (j - i + 1) * node.entry_size();
+  for (int k = i; k <= j; ++k) {
+    const auto& key = node.entries[static_cast<std::size_t>(k)].key;
+    if (k > i && keys_share(compare, node.entries[static_cast<std::size_t>(k) - 1].key, key))
+      continue;
+    total += static_cast<int>(key.size());
+  }
+  return total;
+}
+
+int entry_cost(const Node& node, const Entry& e, int p, CbtCompare compare) {
+  int n = static_cast<int>(node.entries.size());
+  bool share =
+      (p > 0 && keys_share(compare, node.entries[static_cast<std::size_t>(p) - 1].key, e.key)) ||
+      (p < n && keys_share(compare, node.entries[static_cast<std::size_t>(p)].key, e.key));
+  return node.entry_size() + (share ? 0 : static_cast<int>(e.key.size()));
+}
+
+}  // namespace db::btree

@@ -1,0 +1,127 @@
+// Insertion: the entry is placed into its leaf (btree_overflow.cc); going
+// back up, each parent whose child reported a change is repaired by walking
+// the sibling chain and inserting a separator (the smallest entry of the
+// child's subtree) for every child it no longer references; a root level
+// that holds more than one node gets a new root above it.
+#include <algorithm>
+#include <cstdlib>
+
+#include "db/btree_internal.h"
+
+namespace db::btree {
+namespace {
+
+// Inserts separators for the children in the chain, from `candidate` up to
+// (not including) `stop`, into `parent` and, when one moves out of it, into
+// the node that took it. `grandparent` lets the parent shift into siblings.
+bool insert_separators(Tree& tree, std::uint32_t parent, std::uint32_t grandparent,
+                       std::uint32_t candidate, std::uint32_t stop, bool* changed) {
+  Node child;
+  while (candidate != 0 && candidate != stop) {
+    if (!tree.load(candidate, &child)) return false;
+    std::uint32_t next = child.next;
+    Entry separator;
+    if (!tree.smallest(candidate, &separator)) return false;
+    separator.child = candidate;
+    Placed placed;
+    if (!place(tree, parent, grandparent, std::move(separator), &placed, 0)) return false;
+    if (placed.changed) *changed = true;
+    if (placed.landed != parent) {
+      // The separator went right (a shift or one or more splits) or into
+      // the left sibling; the children that follow belong where it went
+      // only in the first case.
+      Node p;
+      if (!tree.load(parent, &p)) return false;
+      if (p.prev != placed.landed) {
+        parent = placed.landed;
+        grandparent = 0;
+      }
+    }
+    candidate = next;
+  }
+  return true;
+}
+
+// Repairs parent P after a changed result from its child at position q.
+bool repair(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandparent,
+            bool* changed) {
+  *changed = false;
+  Node p;
+  if (!tree.load(parent, &p)) return false;
+  int r = q <= 0 ? -1 : q - 1;
+  Node start;
+  if (!tree.load(p.child_at(r), &start)) return false;
+  std::uint32_t candidate = start.next;
+  if (r + 1 < p.count() && p.entries[static_cast<std::size_t>(r + 1)].child == candidate) {
+    ++r;
+    if (!tree.load(candidate, &start)) return false;
+    candidate = start.next;
+  }
+  std::uint32_t stop = 0;
+  if (r + 1 < p.count()) {
+    stop = p.entries[static_cast<std::size_t>(r + 1)].child;
+  } else if (p.next != 0) {
+    Node right;
+    if (!tree.load(p.next, &right)) return false;
+    stop = right.leftmost;
+  }
+  return insert_separators(tree, parent, grandparent, candidate, stop, changed);
+}
+
+// Puts new roots above a root level that holds more than one node.
+bool grow_root(Tree& tree) {
+  for (;;) {
+    Node old_root;
+    if (!tree.load(tree.header().root, &old_root)) return false;
+    if (old_root.next == 0) return true;
+    Node root;
+    root.leaf = false;
+    if (!tree.make_node(&root)) return false;
+    root.has_leftmost = true;
+    root.leftmost = old_root.block;
+    if (!tree.store(root)) return false;
+    tree.header().root = root.block;
+    ++tree.header().height;
+    bool changed = false;
+    if (!insert_separators(tree, root.block, 0, old_root.next, 0, &changed))
+      return false;
+  }
+}
+
+}  // namespace
+
+bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
+                 bool equal_keys_allowed) {
+  Entry e{std::string(key), value, 0};
+  CbtHeader& header = tree.header();
+  if (header.root == 0) {
+    Node leaf;
+    leaf.leaf = true;
+    if (!tree.make_node(&leaf)) return false;
+    leaf_insert_at(tree, leaf, 0, std::move(e));
+    if (!tree.store(leaf)) return false;
+    header.root = header.first_leaf = header.last_leaf = leaf.block;
+    header.height = 1;
+    return true;
+  }
+  Path path;
+  Node leaf;
+  if (!descend_path(tree, key, value, &path, &leaf)) return false;
+  int p = 0;
+  if (!check_new_entry(tree, leaf, key, value, equal_keys_allowed, &p)) return false;
+  int level = static_cast<int>(path.blocks.size()) - 1;
+  std::uint32_t parent = level > 0 ? path.blocks[static_cast<std::size_t>(level) - 1] : 0;
+  Placed placed;
+  if (!place(tree, leaf.block, parent, std::move(e), &placed, 0)) return false;
+  bool changed = placed.changed;
+  for (int l = level - 1; l >= 0 && changed; --l) {
+    std::uint32_t grandparent = l > 0 ? path.blocks[static_cast<std::size_t>(l) - 1] : 0;
+    if (!repair(tree, path.blocks[static_cast<std::size_t>(l)],
+                path.positions[static_cast<std::size_t>(l) + 1], grandparent, &changed))
+      return false;
+  }
+  if (changed) return grow_root(tree);
+  return true;
+}
+
+}  // namespace db::btree

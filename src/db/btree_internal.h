@@ -1,0 +1,157 @@
+// The B+tree layer's own state and the helpers its operations share: the
+// open file records, the cursors, node loading and storing through the pool,
+// block allocation, and the corrections every cursor gets when a leaf
+// changes. Not for use outside the layer.
+//
+// Invariants: one open file record per path; every cursor's record is on the
+// list; a cursor in state 1 stands on an entry of a leaf; no block stays
+// pinned once an operation returns.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/btree.h"
+#include "db/btree_format.h"
+
+namespace db::btree {
+
+struct OpenFile {
+  CbtHeader header;              // the header words as last read or changed
+  std::uint16_t check_word = 0;
+  std::string path;
+  int cursors = 0;
+  PoolFile* pool_file = nullptr;
+};
+
+}  // namespace db::btree
+
+struct CbtCursor {
+  db::btree::OpenFile* file = nullptr;
+  CbtCompare compare = nullptr;
+  db::CbtPosition position;      // state, node, index
+  db::CbtPosition mark{-1, -1, -1};  // state -1: no mark set
+};
+
+namespace db::btree {
+
+struct Engine {
+  Pool* pool = nullptr;
+  int buffer_size = 0;
+  FileSystem* files = nullptr;
+  std::list<std::unique_ptr<OpenFile>> open_files;
+  std::list<std::unique_ptr<CbtCursor>> cursors;
+};
+
+Engine& engine();
+bool cursor_known(const CbtCursor* cursor);  // sets code 15 when not
+bool fail(int code);                         // sets cbt_error, returns false
+
+// One operation's view of a file: its blocks and its comparison.
+class Tree {
+ public:
+  explicit Tree(CbtCursor* cursor)
+      : file_(*cursor->file), compare_(cursor->compare) {}
+
+  OpenFile& file() { return file_; }
+  CbtHeader& header() { return file_.header; }
+  CbtCompare compare() const { return compare_; }
+  int block_size() const { return file_.header.block_size; }
+  int capacity() const { return block_size() - kNodeHeaderBytes; }
+
+  int compare_entries(std::string_view ka, std::int32_t va, std::string_view kb,
+                      std::int32_t vb) const {
+    return db::btree::compare_entries(compare_, ka, va, kb, vb);
+  }
+  bool share(std::string_view a, std::string_view b) const {
+    return keys_share(compare_, a, b);
+  }
+
+  // Reads and decodes a node (codes 6, 9, 20). A reference to block 0, to a
+  // block past the highest or to a free block is damage (code 20).
+  bool load(std::uint32_t block, Node* node);
+  // Encodes the node into its block and hands it back changed (codes 6, 8).
+  bool store(const Node& node);
+  // The first entry of the leaf reached by following leftmost children.
+  bool smallest(std::uint32_t block, Entry* entry);
+
+  // Takes a block from the free list or the end of the file (code 7, 6, 8).
+  bool allocate(std::uint32_t* block);
+  // Allocates a block and writes an empty node's header into it.
+  bool make_node(Node* node);
+  // True in *is_free when the block's offset 0 holds 0 (codes 6, 20).
+  bool is_free(std::uint32_t block, bool* is_free);
+  // Makes a new, empty node right of `x` (x is updated in memory and must be
+  // stored by the caller); the new node is written.
+  bool new_node_right(Node& x, Node* fresh);
+  // Unlinks the node from its level (first and last leaf follow) and puts
+  // its block at the head of the free list. Neighbours are loaded and stored.
+  bool free_node(const Node& node);
+
+  // Binary search: the position of the first entry not smaller than (key,
+  // value), and whether that entry is equal.
+  int search(const Node& node, std::string_view key, std::int32_t value,
+             bool* exact) const;
+
+ private:
+  OpenFile& file_;
+  CbtCompare compare_;
+};
+
+// Cursor corrections after an elementary change of a leaf, for every cursor
+// of every database on the file and for their marks.
+void cursors_after_insert(OpenFile& file, std::uint32_t leaf, int p);
+// `new_count` entries are left; `next_leaf` is the leaf's next node.
+void cursors_after_remove(OpenFile& file, std::uint32_t leaf, int p,
+                          int new_count, std::uint32_t next_leaf);
+// Entries from `left_count` on moved from `x` to the new node `fresh`.
+void cursors_after_split(OpenFile& file, std::uint32_t x, int left_count,
+                         std::uint32_t fresh);
+// `y` was appended to `z`, which held `z_count` entries before.
+void cursors_after_merge(OpenFile& file, std::uint32_t y, std::uint32_t z,
+                         int z_count);
+// One entry moved from (from, i) to (to, j), already inserted there: cursors
+// on it follow it, the rest of both leaves keep their entries.
+void cursors_after_move(OpenFile& file, std::uint32_t from, int i,
+                        std::uint32_t to, int j);
+
+// Updates (btree_insert.cc, btree_delete.cc, btree_replace.cc).
+struct Path {
+  std::vector<std::uint32_t> blocks;  // root first, the leaf last
+  std::vector<int> positions;         // in the parent; -1 leftmost, root -2
+};
+// Descends from the root to the leaf for (key, value), loading each node.
+bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
+                  Path* path, Node* leaf);
+// Refuses keys too long for the pool or for an empty node (code 23).
+bool key_acceptable(const Tree& tree, std::string_view key);
+// Where (key, value) goes in `leaf`: code 18 if it exists, 17 if equal keys
+// are refused and a neighbour (also across a leaf boundary) has an equal key.
+bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
+                     std::int32_t value, bool equal_keys_allowed, int* p);
+// Where an entry placed into a node ended up.
+struct Placed {
+  bool changed = false;       // something moved to a sibling or a node split
+  std::uint32_t landed = 0;   // the node the entry ended in
+};
+// Inserts e into the node at its searched position, shifting into siblings
+// under `parent` (0: none to use) or splitting when it does not fit.
+bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
+           Placed* out, int depth);
+
+// The whole update algorithms; false with the code set.
+bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
+                 bool equal_keys_allowed);
+bool tree_delete(Tree& tree, std::string_view key, std::int32_t value);
+
+bool entry_fits(const Tree& tree, const Node& node, const Entry& e, int p);
+// Inserts an entry into a node's entries; a key equal to a neighbour's takes
+// the neighbour's spelling, since the two will share one copy.
+void node_insert(const Tree& tree, Node& node, int p, Entry e);
+// Elementary leaf changes in memory, with the cursor corrections.
+void leaf_insert_at(Tree& tree, Node& leaf, int p, Entry e);
+void leaf_remove_at(Tree& tree, Node& leaf, int p);
+
+}  // namespace db::btree

@@ -1,0 +1,119 @@
+// The public update operations and the pieces the insertion, deletion and
+// replacement algorithms share: the descent that remembers parents, the
+// checks on a new entry, and the elementary changes of a node.
+#include <algorithm>
+
+#include "db/btree_internal.h"
+
+namespace db::btree {
+
+bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
+                  Path* path, Node* leaf) {
+  path->blocks.clear();
+  path->positions.clear();
+  std::uint32_t block = tree.header().root;
+  int position = -2;
+  for (int depth = 0; depth <= tree.header().height; ++depth) {
+    if (!tree.load(block, leaf)) return false;
+    path->blocks.push_back(block);
+    path->positions.push_back(position);
+    if (leaf->leaf) return true;
+    if (!leaf->has_leftmost) return fail(kCbtFreeBlockReferenced);
+    bool exact = false;
+    int p = tree.search(*leaf, key, value, &exact);
+    position = exact ? p : p - 1;
+    block = leaf->child_at(position);
+  }
+  return fail(kCbtFreeBlockReferenced);
+}
+
+bool key_acceptable(const Tree& tree, std::string_view key) {
+  auto length = static_cast<int>(key.size());
+  // Separators copy keys into internal nodes, so an internal entry must fit
+  // an empty node too; anything longer could never be stored.
+  if (length > engine().buffer_size - kKeyReserve ||
+      kInternalEntryBytes + length > tree.capacity())
+    return fail(kCbtEntryTooLarge);
+  return true;
+}
+
+bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
+                     std::int32_t value, bool equal_keys_allowed, int* p) {
+  bool exact = false;
+  *p = tree.search(leaf, key, value, &exact);
+  if (exact) return fail(kCbtDuplicateEntry);
+  if (equal_keys_allowed) return true;
+  auto equal = [&](const Entry& e) {
+    return compare_keys(tree.compare(), e.key, key) == 0;
+  };
+  int n = static_cast<int>(leaf.entries.size());
+  if ((*p < n && equal(leaf.entries[static_cast<std::size_t>(*p)])) ||
+      (*p > 0 && equal(leaf.entries[static_cast<std::size_t>(*p) - 1])))
+    return fail(kCbtDuplicateKey);
+  // The neighbour in key order can lie in the next or previous leaf.
+  Node other;
+  if (*p == n && leaf.next != 0) {
+    if (!tree.load(leaf.next, &other)) return false;
+    if (!other.entries.empty() && equal(other.entries.front()))
+      return fail(kCbtDuplicateKey);
+  }
+  if (*p == 0 && leaf.prev != 0) {
+    if (!tree.load(leaf.prev, &other)) return false;
+    if (!other.entries.empty() && equal(other.entries.back()))
+      return fail(kCbtDuplicateKey);
+  }
+  return true;
+}
+
+bool entry_fits(const Tree& tree, const Node& node, const Entry& e, int p) {
+  if (node.count() <= 0 && (node.leaf || node.count() < 0)) return true;
+  int taken = used(node, 0, node.count() - 1, tree.compare());
+  return tree.capacity() - taken >= entry_cost(node, e, p, tree.compare());
+}
+
+void node_insert(const Tree& tree, Node& node, int p, Entry e) {
+  auto& entries = node.entries;
+  auto at = static_cast<std::size_t>(p);
+  if (p > 0 && tree.share(entries[at - 1].key, e.key)) {
+    e.key = entries[at - 1].key;
+  } else if (at < entries.size() && tree.share(entries[at].key, e.key)) {
+    e.key = entries[at].key;
+  }
+  entries.insert(entries.begin() + p, std::move(e));
+}
+
+void leaf_insert_at(Tree& tree, Node& leaf, int p, Entry e) {
+  node_insert(tree, leaf, p, std::move(e));
+  cursors_after_insert(tree.file(), leaf.block, p);
+}
+
+void leaf_remove_at(Tree& tree, Node& leaf, int p) {
+  leaf.entries.erase(leaf.entries.begin() + p);
+  cursors_after_remove(tree.file(), leaf.block, p, leaf.count(), leaf.next);
+}
+
+}  // namespace db::btree
+
+using db::btree::Tree;
+
+namespace {
+bool ready(CbtCursor* cursor) {
+  if (!db::btree::cursor_known(cursor)) return false;
+  if (!db::btree::engine().pool) return db::btree::fail(kCbtNotInitialised);
+  return true;
+}
+}  // namespace
+
+int cbt_insert(CbtCursor* cursor, std::string_view key, std::int32_t value,
+               bool equal_keys_allowed) {
+  if (!ready(cursor)) return -1;
+  Tree tree(cursor);
+  if (!db::btree::key_acceptable(tree, key)) return -1;
+  return db::btree::tree_insert(tree, key, value, equal_keys_allowed) ? 1 : -1;
+}
+
+int cbt_delete(CbtCursor* cursor, std::string_view key, std::int32_t value) {
+  if (!ready(cursor)) return -1;
+  Tree tree(cursor);
+  return db::btree::tree_delete(tree, key, value) ? 1 : -1;
+}

@@ -1,0 +1,351 @@
+// The data file: header with the field names, then blocks of a 16-bit
+// length word and a record (positive length) or free space (negative).
+// Free blocks are entered twice in the index file: (0xFF, length) -> position
+// and (0xFE, position) -> length. Writes go straight to the file.
+//
+// Invariants kept when no write fails: the blocks cover the file from the
+// first record position to its end without gaps; every free block has exactly
+// its two entries; no block is longer than 32767 bytes.
+#include <array>
+#include <cstring>
+
+#include "db/db_engine.h"
+
+namespace {
+
+using dbeng::Bytes;
+using dbeng::kFreeByLength;
+using dbeng::kFreeByPosition;
+
+constexpr std::int32_t kMaxBlock = 32767;
+
+using dbeng::Key;
+
+char byte(std::uint32_t v) { return static_cast<char>(v & 0xFF); }
+std::uint32_t ubyte(char c) { return static_cast<unsigned char>(c); }
+
+Key length_key(std::int32_t length) {
+  auto l = static_cast<std::uint32_t>(length);
+  return {byte(kFreeByLength), byte(l >> 8), byte(l)};
+}
+
+Key position_key(std::int32_t position) {
+  auto p = static_cast<std::uint32_t>(position);
+  return {byte(kFreeByPosition), byte(p >> 24), byte(p >> 16), byte(p >> 8),
+          byte(p)};
+}
+
+bool is_position_key(const Key& key) {
+  return key.size() == 5 && ubyte(key[0]) == kFreeByPosition;
+}
+
+std::int32_t position_from_key(const Key& key) {
+  return static_cast<std::int32_t>((ubyte(key[1]) << 24) | (ubyte(key[2]) << 16) |
+                                   (ubyte(key[3]) << 8) | ubyte(key[4]));
+}
+
+bool cbt_ok(int result) {
+  if (result == -1) {
+    db_error = 9;
+    return false;
+  }
+  return true;
+}
+
+bool write_bytes(Database* db, std::int64_t offset,
+                 std::span<const std::uint8_t> bytes) {
+  if (!dbcbt::data_write(db->data, offset, bytes)) {
+    db_error = 7;
+    return false;
+  }
+  return true;
+}
+
+bool write_length_word(Database* db, std::int32_t position, std::int32_t word) {
+  std::uint8_t w[2];
+  dbeng::put16(w, static_cast<std::uint16_t>(static_cast<std::int16_t>(word)));
+  return write_bytes(db, position, w);
+}
+
+// Reads the signed length word at position; false at a short read.
+bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
+  std::uint8_t w[2];
+  if (!dbcbt::data_read(db->data, position, w)) return false;
+  word = static_cast<std::int16_t>(dbeng::get16(w));
+  return true;
+}
+
+// Writes the record at position with length word `length` (at least its
+// stored size) in one write. With tail_free > 0 the length word of a free
+// block of that length follows the record's bytes in the same write, so
+// that a failing write never leaves the block chain broken.
+bool write_record(Database* db, std::int32_t position, std::int32_t length,
+                  const DbRecord& record, std::int32_t tail_free = 0) {
+  Bytes out;
+  out.reserve(dbeng::stored_size(record, db->field_count) + 2);
+  out.resize(2);
+  dbeng::put16(out.data(), static_cast<std::uint16_t>(length));
+  for (std::size_t i = 0; i < db->field_count; ++i) {
+    std::string_view v =
+        i < record.size() ? dbeng::stored_value(record[i]) : std::string_view{};
+    out.insert(out.end(), v.begin(), v.end());
+    out.push_back(0);
+  }
+  if (tail_free > 0) {
+    out.resize(out.size() + 2);
+    dbeng::put16(out.data() + out.size() - 2,
+                 static_cast<std::uint16_t>(static_cast<std::int16_t>(-tail_free)));
+  }
+  return write_bytes(db, position, out);
+}
+
+// Enters a free block with both of its entries.
+bool enter_free(Database* db, std::int32_t position, std::int32_t length) {
+  if (!write_length_word(db, position, -length)) return false;
+  auto lk = length_key(length);
+  auto pk = position_key(position);
+  return cbt_ok(dbcbt::insert(db->free_space, lk, position, true)) &&
+         cbt_ok(dbcbt::insert(db->free_space, pk, length, false));
+}
+
+// Turns the free block (old_pos, old_len) into (new_pos, new_len), writing
+// the new length word.
+bool change_free(Database* db, std::int32_t old_pos, std::int32_t old_len,
+                 std::int32_t new_pos, std::int32_t new_len) {
+  if (!write_length_word(db, new_pos, -new_len)) return false;
+  auto olk = length_key(old_len);
+  auto nlk = length_key(new_len);
+  auto opk = position_key(old_pos);
+  auto npk = position_key(new_pos);
+  // Position keys are unique; an unchanged one only changes its value.
+  return cbt_ok(dbcbt::replace(db->free_space, olk, old_pos, nlk, new_pos,
+                               true)) &&
+         cbt_ok(dbcbt::replace(db->free_space, opk, old_len, npk, new_len,
+                               old_pos == new_pos));
+}
+
+bool remove_free(Database* db, std::int32_t position, std::int32_t length) {
+  auto lk = length_key(length);
+  auto pk = position_key(position);
+  return cbt_ok(dbcbt::remove(db->free_space, lk, position)) &&
+         cbt_ok(dbcbt::remove(db->free_space, pk, length));
+}
+
+}  // namespace
+
+std::int32_t rec_store(Database* db, const DbRecord& record) {
+  const auto size =
+      static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
+  if (size > kMaxBlock) {
+    // The length word cannot hold it.
+    db_error = 7;
+    return 0;
+  }
+  const auto s = static_cast<std::int32_t>(size);
+  if (db->free_space != nullptr) {
+    std::int32_t q = 0;
+    int r = dbcbt::last(db->free_space, q);
+    if (!cbt_ok(r)) return 0;
+    Key key;
+    if (r == 1) {
+      if (!cbt_ok(dbcbt::key(db->free_space, key))) return 0;
+    }
+    if (r == 1 && key.size() == 3 && ubyte(key[0]) == kFreeByLength) {
+      const auto b = static_cast<std::int32_t>((ubyte(key[1]) << 8) | ubyte(key[2]));
+      if (s <= b) {
+        if (s + 2 < b) {
+          if (!change_free(db, q, b, q + s + 2, b - s - 2)) return 0;
+          if (!write_record(db, q, s, record)) return 0;
+        } else {
+          if (!remove_free(db, q, b)) return 0;
+          if (!write_record(db, q, b, record)) return 0;
+        }
+        return q;
+      }
+    }
+  }
+  const std::int64_t end = dbcbt::data_size(db->data);
+  if (end < 0 || end > INT32_MAX - size - 2) {
+    db_error = 7;
+    return 0;
+  }
+  const auto position = static_cast<std::int32_t>(end);
+  if (!write_record(db, position, s, record)) return 0;
+  return position;
+}
+
+int rec_read_limited(Database* db, std::int32_t position, std::size_t limit,
+                     std::int32_t& length, Bytes& bytes) {
+  std::int32_t word = 0;
+  if (position < db->first_record || !read_length_word(db, position, word) ||
+      word <= 0) {
+    db_error = 7;
+    return -1;
+  }
+  length = word;
+  bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(word), limit));
+  if (!dbcbt::data_read(db->data, std::int64_t{position} + 2, bytes)) {
+    db_error = 7;
+    return -1;
+  }
+  return 1;
+}
+
+int rec_read(Database* db, std::int32_t position) {
+  auto& e = dbeng::engine();
+  return rec_read_limited(db, position, kDbNoLimit, e.record_length, e.record);
+}
+
+std::int32_t rec_rewrite(Database* db, std::int32_t position,
+                         std::int32_t old_length, const DbRecord& record) {
+  const auto size =
+      static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
+  if (old_length < size) {
+    std::int32_t moved = rec_store(db, record);
+    if (moved == 0) return 0;
+    if (rec_release(db, position, old_length) != 1) return 0;
+    return moved;
+  }
+  const auto s = static_cast<std::int32_t>(size);
+  if (s + 2 >= old_length) {
+    if (!write_record(db, position, old_length, record)) return 0;
+    return position;
+  }
+  const std::int32_t tail = old_length - s - 2;
+  if (!write_record(db, position, s, record, tail)) return 0;
+  if (rec_release(db, position + s + 2, tail) != 1) return 0;
+  return position;
+}
+
+int rec_release(Database* db, std::int32_t p, std::int32_t l) {
+  if (db->free_space == nullptr) {
+    // Without the index file the space cannot be entered; mark it free so
+    // the storage-order walk skips it.
+    return write_length_word(db, p, -l) ? 1 : -1;
+  }
+  // Neighbours in position order.
+  bool has_next = false, has_prev = false;
+  std::int32_t pn = 0, ln = 0, pp = 0, lp = 0;
+  auto pk = position_key(p);
+  std::int32_t value = 0;
+  int r = dbcbt::find(db->free_space, pk, value);
+  if (!cbt_ok(r)) return -1;
+  Key key;
+  if (r == 2 || r == 3) {
+    if (!cbt_ok(dbcbt::key(db->free_space, key))) return -1;
+    if (is_position_key(key)) {
+      has_next = true;
+      pn = position_from_key(key);
+      ln = value;
+    }
+  }
+  r = dbcbt::prev(db->free_space, value);
+  if (!cbt_ok(r)) return -1;
+  if (r == 1) {
+    if (!cbt_ok(dbcbt::key(db->free_space, key))) return -1;
+    if (is_position_key(key)) {
+      has_prev = true;
+      pp = position_from_key(key);
+      lp = value;
+    }
+  }
+  // Only blocks that touch are merged, and only while the merged block's
+  // length still fits the length word.
+  const bool prev_touches =
+      has_prev && std::int64_t{pp} + lp + 2 == std::int64_t{p};
+  const bool next_touches =
+      has_next && std::int64_t{p} + l + 2 == std::int64_t{pn};
+  const std::int64_t with_both = std::int64_t{lp} + l + ln + 4;
+  const std::int64_t with_prev = std::int64_t{lp} + l + 2;
+  const std::int64_t with_next = std::int64_t{l} + ln + 2;
+  bool ok;
+  if (prev_touches && next_touches && with_both <= kMaxBlock) {
+    ok = change_free(db, pp, lp, pp, static_cast<std::int32_t>(with_both)) &&
+         remove_free(db, pn, ln);
+  } else if (prev_touches && with_prev <= kMaxBlock) {
+    ok = change_free(db, pp, lp, pp, static_cast<std::int32_t>(with_prev));
+  } else if (next_touches && with_next <= kMaxBlock) {
+    ok = change_free(db, pn, ln, p, static_cast<std::int32_t>(with_next));
+  } else {
+    ok = enter_free(db, p, l);
+  }
+  return ok ? 1 : -1;
+}
+
+namespace {
+
+// Steps from `position` over free blocks to the next record.
+std::int32_t skip_free(Database* db, std::int64_t position) {
+  for (;;) {
+    std::int32_t word = 0;
+    if (position > INT32_MAX - 2 ||
+        !read_length_word(db, static_cast<std::int32_t>(position), word)) {
+      return -3;
+    }
+    if (word > 0) return static_cast<std::int32_t>(position);
+    position += 2 + (word < 0 ? -std::int64_t{word} : 0);
+  }
+}
+
+}  // namespace
+
+std::int32_t rec_first(Database* db) { return skip_free(db, db->first_record); }
+
+std::int32_t rec_next(Database* db, std::int32_t position) {
+  std::int32_t word = 0;
+  if (position < db->first_record || !read_length_word(db, position, word)) {
+    db_error = 7;
+    return -1;
+  }
+  return skip_free(db, std::int64_t{position} + 2 +
+                           (word < 0 ? -std::int64_t{word} : word));
+}
+
+int rec_write_header(Database* db) {
+  Bytes names;
+  for (const auto& name : db->field_names) {
+    std::string_view v = dbeng::stored_value(name);
+    names.insert(names.end(), v.begin(), v.end());
+    names.push_back(0);
+  }
+  if (names.size() > 0xFFFF || db->field_names.size() > 0xFFFF) {
+    db_error = 7;
+    return -1;
+  }
+  if (!write_bytes(db, 4, names)) return -1;
+  std::uint8_t head[4];
+  dbeng::put16(head, static_cast<std::uint16_t>(names.size()));
+  dbeng::put16(head + 2, static_cast<std::uint16_t>(db->field_names.size()));
+  if (!write_bytes(db, 0, head)) return -1;
+  db->field_count = static_cast<std::uint16_t>(db->field_names.size());
+  db->first_record = static_cast<std::int32_t>(4 + names.size());
+  return 1;
+}
+
+int rec_read_header(Database* db) {
+  std::uint8_t head[4];
+  if (!dbcbt::data_read(db->data, 0, head)) {
+    db_error = 7;
+    return -1;
+  }
+  const std::uint16_t n = dbeng::get16(head);
+  const std::uint16_t f = dbeng::get16(head + 2);
+  Bytes names(n);
+  if (!dbcbt::data_read(db->data, 4, names)) {
+    db_error = 7;
+    return -1;
+  }
+  // Split into F names; a name block that holds fewer gives empty names.
+  db->field_names.clear();
+  std::size_t at = 0;
+  for (std::uint16_t i = 0; i < f; ++i) {
+    std::size_t end = at;
+    while (end < names.size() && names[end] != 0) ++end;
+    db->field_names.emplace_back(names.begin() + static_cast<long>(at),
+                                 names.begin() + static_cast<long>(end));
+    at = end < names.size() ? end + 1 : end;
+  }
+  db->field_count = f;
+  db->first_record = 4 + n;
+  return 1;
+}

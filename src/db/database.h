@@ -1,0 +1,157 @@
+// The database interface: named databases of records made of text fields,
+// named indexes over field lists, positioning, reading and writing records,
+// and the engine-wide error number with its fixed messages.
+//
+// A database is a pair of files, NAME.DB (the records) and NAME.IDX (every
+// index in one B+tree, the index directory and the free space of the data
+// file). Every database has the built-in index "Physical Index" (storage
+// order, no keys).
+//
+// Return conventions: 1 = done; -1 = failed with db_error set; -2 = before
+// the first record, -3 = after the last record (no error); db_find answers 2
+// (exact key found, now current) or 3 (positioned on the next greater key,
+// or after the last record). Handle-returning operations give null on
+// failure. Handles are owned by the engine and stay valid until db_close.
+//
+// The engine is single-threaded and not reentrant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The state of one open database and of one of its indexes. Opaque to the
+// application; defined in db/db_engine.h.
+struct Database;
+struct DbIndex;
+
+// A record in exchange form: its field values in schema order. A value is a
+// byte string that cannot contain the byte 0 (a 0 ends the value when the
+// record is stored). A record handed to db_add/db_update with fewer values
+// than the database has fields stores the missing ones empty; extra values
+// are ignored.
+using DbRecord = std::vector<std::string>;
+
+// A list of names (field names, index names) or of key field values.
+using DbNames = std::vector<std::string>;
+
+// The engine-wide error number: 0 after every successful operation that
+// takes a handle, else one of the numbers listed with db_error_text.
+extern int db_error;
+
+// db_read without a size limit.
+inline constexpr std::size_t kDbNoLimit = static_cast<std::size_t>(-1);
+
+// Largest stored record size (sum over the fields of length + 1).
+inline constexpr std::size_t kDbMaxRecordSize = 32767;
+
+// --- Engine ---------------------------------------------------------------
+
+// Sets up the buffer pool: buffers 0 = 5, at least 4; buffer_size 0 or less
+// than 26 = 512. 1; -1 with error 22 if already done, 9 if the pool cannot be
+// made. Registers db_shutdown to run at program exit. db_open and db_create
+// call isaminit(5, 512) themselves when needed.
+int isaminit(int buffers, int buffer_size);
+
+// Closes every open database, shuts the B+tree layer and pool down. 1, or -1
+// with db_error the first error met. Afterwards isaminit may run again.
+int db_shutdown();
+
+// --- Databases (names become NAME.DB / NAME.IDX, base name upper case) ----
+
+// Opens a database. Without a readable index file the database still opens
+// with only "Physical Index" and db_error keeps the reason (12); db_index
+// then fails with 12.
+Database* db_open(std::string_view name);
+
+// Creates (overwriting) a database with the given field names and index block
+// size (0 = 512, less than 37 = 37) and opens it.
+Database* db_create(std::string_view name, int block_size,
+                    const DbNames& field_names);
+
+// Flushes and closes; the handle is invalid afterwards in every case.
+int db_close(Database* db);
+
+// Writes every changed index block and the index file header.
+int db_flush(Database* db);
+
+// Adds a named index over the given fields (names match ignoring letter
+// case), fills it from the stored records and positions it on its first.
+int db_create_index(Database* db, std::string_view name,
+                    const DbNames& field_names);
+
+// Copies every record (in the order of the named source index, or of
+// "Physical Index" when index_name is empty) into a newly created
+// destination with the same fields and indexes. block_size 0 = that of the
+// source's index file.
+int db_copy(std::string_view source, std::string_view destination,
+            std::string_view index_name, int block_size);
+
+// --- Indexes and positioning -----------------------------------------------
+
+// The index of that name (letter case ignored), positioned before its first
+// record; null with error 8 (unknown) or 12 (database opened without its
+// index file).
+DbIndex* db_index(Database* db, std::string_view name);
+
+int db_first(Database* db, DbIndex* index);  // 1, -3 (empty), -1
+int db_last(Database* db, DbIndex* index);   // 1, -2 (empty), -1
+int db_next(Database* db, DbIndex* index);   // 1, -3, -1
+int db_prev(Database* db, DbIndex* index);   // 1, -2, -1
+
+// Key lookup with one value per key field of the index, in its order.
+// 2 = exact key, that record is current; 3 = on the next greater key or
+// after the last record; -1.
+int db_find(Database* db, DbIndex* index, const DbNames& key_values);
+
+// Saves / restores the index's position. Not for "Physical Index" (6).
+int db_mark(Database* db, DbIndex* index);
+int db_goto_mark(Database* db, DbIndex* index);  // 1, -2, -3, -1
+
+// --- Records ----------------------------------------------------------------
+
+// Reads the current record. size is the size of the caller's buffer: only
+// the first size - 1 stored bytes are looked at, so the last value found may
+// be cut short and values lying wholly beyond are left out (out then has
+// fewer entries than the database has fields). 1, or the index's state (-2
+// or -3) when there is no current record, or -1.
+int db_read(Database* db, DbIndex* index, DbRecord& out,
+            std::size_t size = kDbNoLimit);
+
+// Stores a record and enters it in every index. With an index given, that
+// index is positioned on the new record. 1 or -1 (the record can stay stored
+// and in some indexes).
+int db_add(Database* db, DbIndex* index, const DbRecord& record);
+
+// Replaces the current record. Afterwards the index stands on the record
+// that followed the old one in its order (or at -3). 1, the state when there
+// is no current record, or -1.
+int db_update(Database* db, DbIndex* index, const DbRecord& record);
+
+// Deletes the current record; the index then stands on the record that
+// followed it. 1 or -1 (error 4 when there is no current record).
+int db_delete(Database* db, DbIndex* index);
+
+// --- Queries ----------------------------------------------------------------
+
+// Number of fields, -1 on a bad handle.
+int db_field_count(Database* db);
+// The field names in order; null on a bad handle. Owned by the database.
+const DbNames* db_field_names(Database* db);
+// Index names in list order; null on a bad handle. Valid until the next call.
+const DbNames* db_index_names(Database* db);
+// Names of an index's key fields; null on a bad handle. Valid until the next
+// call.
+const DbNames* db_index_fields(Database* db, DbIndex* index);
+// Stored length of the current record: 1, the state when there is none, or
+// -1 with error 7 or 9.
+int db_record_length(Database* db, DbIndex* index, std::int32_t& length);
+
+// --- Errors -----------------------------------------------------------------
+
+// The message of an error number; "Unknown isam error number" outside 0-22.
+const char* db_error_text(int error);
+// Writes the message of the current db_error and "\n" to standard output.
+void db_print_error();

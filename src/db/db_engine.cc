@@ -1,0 +1,141 @@
+// Engine state and the helpers shared by the data file layer and the
+// database interface: handle checks, keys, splitting stored values.
+#include "db/db_engine.h"
+
+#include <algorithm>
+
+namespace dbeng {
+
+Engine& engine() {
+  static Engine e;
+  return e;
+}
+
+bool valid_db(const Database* db) {
+  if (db != nullptr) {
+    for (const auto& d : engine().open) {
+      if (d.get() == db) return true;
+    }
+  }
+  db_error = 1;
+  return false;
+}
+
+bool valid_index(const Database* db, const DbIndex* index) {
+  if (!valid_db(db)) return false;
+  if (index != nullptr) {
+    for (const auto& i : db->indexes) {
+      if (i.get() == index) return true;
+    }
+  }
+  db_error = 2;
+  return false;
+}
+
+bool ensure_init() {
+  if (engine().initialised) return true;
+  return isaminit(5, 512) == 1;
+}
+
+std::string_view stored_value(const std::string& value) {
+  std::string_view v = value;
+  return v.substr(0, v.find('\0'));
+}
+
+std::size_t stored_size(const DbRecord& record, std::size_t count) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    size += (i < record.size() ? stored_value(record[i]).size() : 0) + 1;
+  }
+  return size;
+}
+
+namespace {
+
+bool append_value(Key& key, std::string_view v) {
+  if (key.size() + v.size() + 1 > static_cast<std::size_t>(engine().buffer_size)) {
+    db_error = 11;
+    return false;
+  }
+  key.insert(key.end(), v.begin(), v.end());
+  key.push_back(0);
+  return true;
+}
+
+}  // namespace
+
+bool build_key(const DbIndex& index, const DbRecord& record, Key& key) {
+  key.assign(1, static_cast<char>(index.number));
+  for (std::uint16_t f : index.fields) {
+    std::size_t i = static_cast<std::size_t>(f);
+    if (!append_value(key, i < record.size() ? stored_value(record[i])
+                                             : std::string_view{})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool build_key_from_values(const DbIndex& index, const DbNames& values,
+                           Key& key) {
+  key.assign(1, static_cast<char>(index.number));
+  for (std::size_t i = 0; i < index.fields.size(); ++i) {
+    if (!append_value(key, i < values.size() ? stored_value(values[i])
+                                             : std::string_view{})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+DbRecord split_values(std::span<const std::uint8_t> bytes, std::size_t count) {
+  DbRecord out;
+  std::size_t at = 0;
+  while (out.size() < count && at < bytes.size()) {
+    auto zero = std::find(bytes.begin() + static_cast<long>(at), bytes.end(), 0);
+    std::size_t end = static_cast<std::size_t>(zero - bytes.begin());
+    out.emplace_back(reinterpret_cast<const char*>(bytes.data()) + at, end - at);
+    at = end + 1;
+  }
+  return out;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) {
+      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+void state_from_cursor(DbIndex& index) {
+  Key key;
+  int r = dbcbt::key(index.cursor, key);
+  if (r == 1) {
+    index.state = (!key.empty() && static_cast<unsigned char>(key[0]) == index.number) ? 1 : -3;
+  } else if (r == -2 || r == -3) {
+    index.state = static_cast<std::int16_t>(r);
+  } else {
+    index.state = -3;
+  }
+}
+
+int current_position(DbIndex& index, std::int32_t& position) {
+  if (index.number == 0) {
+    if (index.position == 0) {
+      db_error = 4;
+      return -1;
+    }
+    position = index.position;
+    return 1;
+  }
+  int r = dbcbt::value(index.cursor, position);
+  if (r == 1) return 1;
+  db_error = r == -1 ? 9 : 4;
+  return -1;
+}
+
+}  // namespace dbeng

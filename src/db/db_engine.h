@@ -1,0 +1,144 @@
+// The engine's internal state: the Database and DbIndex objects, the list of
+// open databases, the key buffer and the record buffer, and small helpers
+// shared by the data file layer and the database interface.
+//
+// Invariants: every Database in the open list is valid and has a distinct
+// data file path; a DbIndex belongs to exactly one Database and numbers
+// 1-96 own a B+tree cursor, number 0 ("Physical Index") none; the free-space
+// and directory cursors exist exactly when the index file was opened.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/database.h"
+#include "db/db_cbt.h"
+
+struct DbIndex {
+  std::int16_t number = 0;
+  std::string name;
+  CbtCursor* cursor = nullptr;  // none for "Physical Index"
+  Database* db = nullptr;
+  std::vector<std::uint16_t> fields;  // key field numbers
+  std::int16_t state = -2;           // 1 on a record, -2 before first, -3 after last
+  std::int32_t position = 0;         // "Physical Index" only; 0 = none
+};
+
+struct Database {
+  std::string data_path;
+  dbcbt::DataHandle data;  // the open data file
+  std::uint16_t field_count = 0;
+  DbNames field_names;
+  std::int32_t first_record = 0;  // 4 + length of the name block
+  std::string index_path;         // empty when opened without the index file
+  CbtCursor* directory = nullptr;
+  CbtCursor* free_space = nullptr;
+  std::int16_t index_count = 0;
+  // The indexes; the newest first.
+  std::vector<std::unique_ptr<DbIndex>> indexes;
+};
+
+namespace dbeng {
+
+inline constexpr std::string_view kPhysicalIndex = "Physical Index";
+inline constexpr std::uint8_t kFreeByLength = 0xFF;
+inline constexpr std::uint8_t kFreeByPosition = 0xFE;
+
+using Bytes = std::vector<std::uint8_t>;
+// A B+tree key (bytes in a string).
+using Key = std::string;
+
+// Engine-wide state.
+struct Engine {
+  bool initialised = false;
+  int buffer_size = 512;  // the pool's buffer size = the key buffer's size
+  std::vector<std::unique_ptr<Database>> open;  // newest first
+  Key key;                                       // the key buffer
+  db::FileSystem* files = nullptr;  // for the next isaminit; null = POSIX
+  // The record buffer: the stored length of the last record read and its
+  // bytes.
+  std::int32_t record_length = 0;
+  Bytes record;
+  DbNames index_names_result;
+  DbNames index_fields_result;
+};
+Engine& engine();
+
+// Checks of handles; each sets db_error (1 or 2) and answers false.
+bool valid_db(const Database* db);
+bool valid_index(const Database* db, const DbIndex* index);
+
+// The file system the next isaminit starts the layers with (null = the
+// operating system's). For tests that inject faults.
+void set_file_system(db::FileSystem* files);
+
+// Makes sure isaminit has run (5 buffers of 512 bytes).
+bool ensure_init();
+
+// The bytes of a value as stored: up to its first 0 byte.
+std::string_view stored_value(const std::string& value);
+// Stored size of a record with `count` fields.
+std::size_t stored_size(const DbRecord& record, std::size_t count);
+
+// Builds the key of `record` for index `index` in the engine's key buffer;
+// error 11 and false when it would be longer than the key buffer.
+bool build_key(const DbIndex& index, const DbRecord& record, Key& key);
+// The same from key field values given in the index's order.
+bool build_key_from_values(const DbIndex& index, const DbNames& values,
+                           Key& key);
+
+// Splits `count` 0-terminated values off the front of `bytes` (values lying
+// wholly beyond the bytes are left out; a cut last value ends at the end).
+DbRecord split_values(std::span<const std::uint8_t> bytes, std::size_t count);
+
+// Case-insensitive ASCII name comparison.
+bool same_name(std::string_view a, std::string_view b);
+
+// Folds the state of an index's cursor after a change of the tree into the
+// index's state (1 when on a key of this index, else -2/-3).
+void state_from_cursor(DbIndex& index);
+
+// Current record position of an index (state must be 1): 1, or -1 with
+// db_error set.
+int current_position(DbIndex& index, std::int32_t& position);
+
+// Little-endian helpers.
+inline void put16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline std::uint16_t get16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+}  // namespace dbeng
+
+// --- The data file (records and their free space) -----------------------
+// Each sets db_error on failure.
+
+// Stores a new record: its position, or 0 on failure.
+std::int32_t rec_store(Database* db, const DbRecord& record);
+// Reads the record at `position` into the engine's record buffer: 1 or -1.
+int rec_read(Database* db, std::int32_t position);
+// Reads the length word at position and at most `limit` bytes of the block:
+// 1 or -1 (error 7; also for a free block).
+int rec_read_limited(Database* db, std::int32_t position, std::size_t limit,
+                     std::int32_t& length, dbeng::Bytes& bytes);
+// Rewrites the record at `position` (stored length old_length): the new
+// position, or 0 on failure.
+std::int32_t rec_rewrite(Database* db, std::int32_t position,
+                         std::int32_t old_length, const DbRecord& record);
+// Gives the block (position, length) back to the free space: 1 or -1.
+int rec_release(Database* db, std::int32_t position, std::int32_t length);
+// Storage-order walk: the position of the first/next record, -3 at the end
+// of the file, -1 on error.
+std::int32_t rec_first(Database* db);
+std::int32_t rec_next(Database* db, std::int32_t position);
+// Writes a new data file's header (field names); 1 or -1.
+int rec_write_header(Database* db);
+// Reads the header of an open data file into the Database; 1 or -1.
+int rec_read_header(Database* db);

@@ -1,0 +1,409 @@
+// Setting the engine up and down, and databases as files: creating, opening
+// (also without a readable index file), closing, flushing, index lookup by
+// name, adding an index with its fill.
+//
+// The index directory holds one entry per index: key 0x00, the index name,
+// 0, then each key field name followed by 0; value: the index number.
+#include <cstdlib>
+#include <optional>
+
+#include "db/db_engine.h"
+#include "db/db_names.h"
+
+namespace {
+
+using dbeng::Key;
+
+void shutdown_at_exit() { db_shutdown(); }
+
+std::optional<std::string> path_of(std::string_view name, std::string_view ext) {
+  auto p = dbnames::database_path(name, ext);
+  if (!p) db_error = 16;
+  return p;
+}
+
+bool path_open(const std::string& data_path) {
+  for (const auto& d : dbeng::engine().open) {
+    if (d->data_path == data_path) return true;
+  }
+  return false;
+}
+
+// The directory key of an index; error 11 when longer than the key buffer.
+bool directory_key(std::string_view name, const DbNames& fields, Key& key) {
+  key.assign(1, '\0');
+  key += dbeng::stored_value(std::string(name));
+  key.push_back('\0');
+  for (const auto& f : fields) {
+    key += dbeng::stored_value(f);
+    key.push_back('\0');
+  }
+  if (key.size() > static_cast<std::size_t>(dbeng::engine().buffer_size)) {
+    db_error = 11;
+    return false;
+  }
+  return true;
+}
+
+// Field number of a name (letter case ignored), -1 when none.
+int field_number(const Database& db, std::string_view name) {
+  for (std::size_t i = 0; i < db.field_names.size(); ++i) {
+    if (dbeng::same_name(db.field_names[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void close_cursors(Database& db, int& first_error) {
+  auto close = [&](CbtCursor*& c) {
+    if (c != nullptr && cbt_close(c) != 1 && first_error == 0) first_error = 9;
+    c = nullptr;
+  };
+  for (auto& ix : db.indexes) close(ix->cursor);
+  close(db.directory);
+  close(db.free_space);
+}
+
+std::unique_ptr<DbIndex> physical_index(Database& db) {
+  auto ix = std::make_unique<DbIndex>();
+  ix->number = 0;
+  ix->name = std::string(dbeng::kPhysicalIndex);
+  ix->db = &db;
+  for (std::uint16_t i = 0; i < db.field_count; ++i) {
+    ix->fields.push_back(static_cast<std::uint16_t>(i));
+  }
+  return ix;
+}
+
+// Reads the index directory into DbIndex objects; 1 or -1 with db_error.
+int read_directory(Database& db) {
+  db.directory = cbt_open(db.index_path, nullptr);
+  db.free_space = cbt_open(db.index_path, db::compare_plain);
+  if (db.directory == nullptr || db.free_space == nullptr) {
+    db_error = 12;
+    return -1;
+  }
+  // A directory has at most 97 entries (numbers 0-96); more means a
+  // damaged file, perhaps a leaf chain that runs in a circle.
+  for (int entries = 0;; ++entries) {
+    if (entries > 97) {
+      db_error = 12;
+      return -1;
+    }
+    std::int32_t number = 0;
+    int r = dbcbt::next(db.directory, number);
+    if (r == -1) {
+      db_error = 9;
+      return -1;
+    }
+    if (r != 1) return 1;
+    Key key;
+    if (dbcbt::key(db.directory, key) != 1) {
+      db_error = 9;
+      return -1;
+    }
+    if (key.empty() || key[0] != '\0') return 1;
+    if (number < 0 || number > 96) {
+      db_error = 12;
+      return -1;
+    }
+    auto ix = std::make_unique<DbIndex>();
+    ix->number = static_cast<std::int16_t>(number);
+    ix->db = &db;
+    // name 0 field 0 field 0 ...
+    std::size_t at = 1;
+    auto take = [&](std::string& out) {
+      std::size_t end = key.find('\0', at);
+      if (end == Key::npos) end = key.size();
+      out = key.substr(at, end - at);
+      at = end + 1;
+    };
+    take(ix->name);
+    while (at < key.size()) {
+      std::string field;
+      take(field);
+      int f = field_number(db, field);
+      if (f < 0) {
+        db_error = 12;
+        return -1;
+      }
+      ix->fields.push_back(static_cast<std::uint16_t>(f));
+    }
+    if (ix->number > 0) {
+      ix->cursor = cbt_open(db.index_path, nullptr);
+      if (ix->cursor == nullptr) {
+        db_error = 9;
+        return -1;
+      }
+    }
+    db.indexes.insert(db.indexes.begin(), std::move(ix));
+    ++db.index_count;
+  }
+}
+
+void remove_open(Database* db) {
+  auto& open = dbeng::engine().open;
+  for (auto it = open.begin(); it != open.end(); ++it) {
+    if (it->get() == db) {
+      open.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+namespace dbeng {
+
+void set_file_system(db::FileSystem* files) { engine().files = files; }
+
+}  // namespace dbeng
+
+int isaminit(int buffers, int buffer_size) {
+  auto& e = dbeng::engine();
+  if (e.initialised) {
+    db_error = 22;
+    return -1;
+  }
+  if (cbt_init(buffers, buffer_size, e.files) != 1) {
+    db_error = 9;
+    return -1;
+  }
+  e.initialised = true;
+  e.buffer_size = db::pool_buffer_size(db::cbt_pool());
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(shutdown_at_exit);
+  }
+  return 1;
+}
+
+int db_shutdown() {
+  auto& e = dbeng::engine();
+  if (!e.initialised) return 1;
+  int first = 0;
+  e.index_names_result.clear();
+  e.index_fields_result.clear();
+  while (!e.open.empty()) {
+    if (db_close(e.open.front().get()) != 1 && first == 0) first = db_error;
+  }
+  if (cbt_shutdown() != 1 && first == 0) first = 9;
+  e.initialised = false;
+  e.key.clear();
+  e.record.clear();
+  db_error = first;
+  return first == 0 ? 1 : -1;
+}
+
+Database* db_open(std::string_view name) {
+  db_error = 0;
+  if (!dbeng::ensure_init()) return nullptr;
+  auto data_path = path_of(name, ".DB");
+  auto index_path = path_of(name, ".IDX");
+  if (!data_path || !index_path) return nullptr;
+  if (path_open(*data_path)) {
+    db_error = 3;
+    return nullptr;
+  }
+  auto db = std::make_unique<Database>();
+  db->data_path = *data_path;
+  db->index_path = *index_path;
+  db->data = dbcbt::file_system().open(db->data_path, db::OpenMode::kReadWrite);
+  if (!db->data) {
+    db_error = 10;
+    return nullptr;
+  }
+  if (rec_read_header(db.get()) != 1) return nullptr;
+  if (read_directory(*db) != 1) {
+    // Opens anyway, with only "Physical Index"; db_error keeps the reason.
+    int error = db_error;
+    int ignored = 0;
+    close_cursors(*db, ignored);
+    db->indexes.clear();
+    db->index_path.clear();
+    db->indexes.push_back(physical_index(*db));
+    db->index_count = 1;
+    db_error = error;
+  }
+  Database* handle = db.get();
+  dbeng::engine().open.insert(dbeng::engine().open.begin(), std::move(db));
+  return handle;
+}
+
+Database* db_create(std::string_view name, int block_size,
+                    const DbNames& field_names) {
+  db_error = 0;
+  if (!dbeng::ensure_init()) return nullptr;
+  auto data_path = path_of(name, ".DB");
+  auto index_path = path_of(name, ".IDX");
+  if (!data_path || !index_path) return nullptr;
+  if (path_open(*data_path)) {
+    db_error = 3;
+    return nullptr;
+  }
+  auto& files = dbcbt::file_system();
+  // Existing files of these names are replaced: removed, then created
+  // afresh and exclusively, so that a symbolic link left in their place is
+  // never followed.
+  files.remove(*data_path);
+  files.remove(*index_path);
+  {
+    Database fresh;
+    fresh.field_names = field_names;
+    fresh.data = files.open(*data_path, db::OpenMode::kCreateExclusive);
+    bool ok = fresh.data && rec_write_header(&fresh) == 1;
+    if (fresh.data && !fresh.data->close()) ok = false;
+    if (!ok) {
+      db_error = 7;
+      files.remove(*data_path);
+      return nullptr;
+    }
+  }
+  CbtCursor* c = cbt_create(*index_path, nullptr, block_size);
+  if (c == nullptr) {
+    db_error = cbt_error == kCbtBlockTooBig ? 20 : 9;
+    files.remove(*data_path);
+    return nullptr;
+  }
+  Key key;
+  bool ok = directory_key(dbeng::kPhysicalIndex, field_names, key) &&
+            cbt_insert(c, key, 0, false) == 1;
+  if (!ok && db_error == 0) db_error = 9;
+  if (cbt_close(c) != 1 && ok) {
+    ok = false;
+    db_error = 9;
+  }
+  if (!ok) {
+    files.remove(*data_path);
+    files.remove(*index_path);
+    return nullptr;
+  }
+  return db_open(name);
+}
+
+int db_flush(Database* db) {
+  db_error = 0;
+  if (!dbeng::valid_db(db)) return -1;
+  // All cursors of a database share its one index file; flushing through
+  // one of them writes every changed block and the header.
+  if (db->free_space != nullptr && cbt_flush(db->free_space) != 1) {
+    db_error = 9;
+    return -1;
+  }
+  return 1;
+}
+
+int db_close(Database* db) {
+  db_error = 0;
+  if (!dbeng::valid_db(db)) return -1;
+  int first = 0;
+  if (db_flush(db) != 1) first = db_error;
+  close_cursors(*db, first);
+  db->indexes.clear();
+  if (db->data && !db->data->close() && first == 0) first = 7;
+  db->data.reset();
+  remove_open(db);
+  db_error = first;
+  return first == 0 ? 1 : -1;
+}
+
+DbIndex* db_index(Database* db, std::string_view name) {
+  db_error = 0;
+  if (!dbeng::valid_db(db)) return nullptr;
+  if (db->index_path.empty()) {
+    db_error = 12;
+    return nullptr;
+  }
+  for (auto& ix : db->indexes) {
+    if (dbeng::same_name(ix->name, name)) {
+      ix->state = -2;
+      ix->position = 0;
+      return ix.get();
+    }
+  }
+  db_error = 8;
+  return nullptr;
+}
+
+int db_create_index(Database* db, std::string_view name,
+                    const DbNames& field_names) {
+  db_error = 0;
+  if (!dbeng::valid_db(db)) return -1;
+  if (db->index_path.empty()) {
+    db_error = 12;
+    return -1;
+  }
+  for (auto& ix : db->indexes) {
+    if (dbeng::same_name(ix->name, name)) {
+      db_error = 17;
+      return -1;
+    }
+  }
+  std::vector<std::uint16_t> fields;
+  for (const auto& f : field_names) {
+    int n = field_number(*db, f);
+    if (n < 0) {
+      db_error = 18;
+      return -1;
+    }
+    fields.push_back(static_cast<std::uint16_t>(n));
+  }
+  Key key;
+  if (!directory_key(name, field_names, key)) return -1;
+  int number = 1;
+  for (; number <= 96; ++number) {
+    bool used = false;
+    for (auto& ix : db->indexes) used = used || ix->number == number;
+    if (!used) break;
+  }
+  if (number > 96) {
+    db_error = 13;
+    return -1;
+  }
+  if (cbt_insert(db->directory, key, number, false) != 1) {
+    db_error = 9;
+    return -1;
+  }
+  auto ix = std::make_unique<DbIndex>();
+  ix->number = static_cast<std::int16_t>(number);
+  ix->name = std::string(dbeng::stored_value(std::string(name)));
+  ix->db = db;
+  ix->fields = std::move(fields);
+  ix->cursor = cbt_open(db->index_path, nullptr);
+  if (ix->cursor == nullptr) {
+    db_error = 9;
+    return -1;
+  }
+  DbIndex* index = ix.get();
+  db->indexes.insert(db->indexes.begin(), std::move(ix));
+  ++db->index_count;
+
+  // Fill from the stored records; a record that fails is passed over and
+  // the first error is kept.
+  int result = 1;
+  int error = 0;
+  auto failed = [&] {
+    result = -1;
+    if (error == 0) error = db_error;
+  };
+  std::int32_t p = rec_first(db);
+  for (; p > 0; p = rec_next(db, p)) {
+    db_error = 0;
+    if (rec_read(db, p) != 1) {
+      failed();
+      continue;
+    }
+    const DbRecord record =
+        dbeng::split_values(dbeng::engine().record, db->field_count);
+    if (!dbeng::build_key(*index, record, key)) {
+      failed();
+    } else if (cbt_insert(index->cursor, key, p, true) != 1) {
+      db_error = 9;
+      failed();
+    }
+  }
+  if (p == -1) failed();
+  if (db_first(db, index) == -1) return -1;
+  db_error = error;
+  return result;
+}

@@ -1,0 +1,124 @@
+// libFuzzer target: opens a database made of arbitrary data file and index
+// file bytes and walks it every way the engine offers. It must not crash,
+// hang or read outside a buffer, and must report only the engine's own
+// error numbers.
+//
+// Input: a 16-bit little-endian length n, then n bytes of data file, then
+// the index file. Files live in memory.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/btree_check.h"
+#include "db/database.h"
+#include "db/db_engine.h"
+#include "db/db_inspect.h"
+
+namespace {
+
+class MemoryFile final : public db::File {
+ public:
+  explicit MemoryFile(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > bytes_.size() || bytes_.size() - offset < out.size()) return false;
+    std::copy_n(bytes_.begin() + static_cast<long>(offset), out.size(), out.begin());
+    return true;
+  }
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (offset + data.size() > (1u << 24)) return false;
+    if (bytes_.size() < offset + data.size()) bytes_.resize(offset + data.size());
+    std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<long>(offset));
+    return true;
+  }
+  std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  bool close() override { return true; }
+
+ private:
+  std::vector<std::uint8_t>& bytes_;
+};
+
+class MemoryFileSystem final : public db::FileSystem {
+ public:
+  std::unique_ptr<db::File> open(const std::string& path, db::OpenMode mode) override {
+    auto it = files_.find(path);
+    if (mode == db::OpenMode::kCreate || mode == db::OpenMode::kCreateExclusive) {
+      if (mode == db::OpenMode::kCreateExclusive && it != files_.end()) return nullptr;
+      files_[path].clear();
+      return std::make_unique<MemoryFile>(files_[path]);
+    }
+    if (it == files_.end()) return nullptr;
+    return std::make_unique<MemoryFile>(it->second);
+  }
+  bool remove(const std::string& path) override { return files_.erase(path) > 0; }
+  bool exists(const std::string& path) override { return files_.count(path) > 0; }
+  std::map<std::string, std::vector<std::uint8_t>> files_;
+};
+
+void expect_engine_error() {
+  if (db_error < 0 || db_error > 22) std::abort();
+}
+
+constexpr int kSteps = 300;  // bounds every walk, whatever the links say
+
+void walk(Database* db, DbIndex* ix) {
+  DbRecord r;
+  int steps = 0;
+  for (int s = db_first(db, ix); s == 1 && steps < kSteps; s = db_next(db, ix), ++steps) {
+    expect_engine_error();
+    std::int32_t length = 0;
+    db_record_length(db, ix, length);
+    db_read(db, ix, r, 100);
+    db_read(db, ix, r);
+    expect_engine_error();
+  }
+  expect_engine_error();
+  steps = 0;
+  for (int s = db_last(db, ix); s == 1 && steps < kSteps; s = db_prev(db, ix), ++steps) {
+    db_read(db, ix, r);
+    expect_engine_error();
+  }
+  db_find(db, ix, {"N", "19950101"});
+  db_mark(db, ix);
+  db_next(db, ix);
+  db_goto_mark(db, ix);
+  db_read(db, ix, r);
+  expect_engine_error();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static MemoryFileSystem* fs = [] {
+    auto* f = new MemoryFileSystem;
+    dbeng::set_file_system(f);
+    return f;
+  }();
+  if (size < 2) return 0;
+  std::size_t n = static_cast<std::size_t>(data[0] | (data[1] << 8));
+  n = std::min(n, size - 2);
+  fs->files_.clear();
+  fs->files_["/fuzz/F.DB"].assign(data + 2, data + 2 + n);
+  fs->files_["/fuzz/F.IDX"].assign(data + 2 + n, data + size);
+
+  Database* db = db_open("/fuzz/f");
+  expect_engine_error();
+  if (db != nullptr) {
+    const DbNames* names = db_index_names(db);
+    const DbNames copy = names != nullptr ? *names : DbNames{};
+    for (const auto& name : copy) {
+      DbIndex* ix = db_index(db, name);
+      expect_engine_error();
+      if (ix != nullptr) walk(db, ix);
+    }
+    dbinspect::read_snapshot(db);
+    db_close(db);
+    expect_engine_error();
+    dbinspect::check_database("/fuzz/f");
+  }
+  db_shutdown();
+  return 0;
+}

@@ -1,0 +1,57 @@
+// Looking at a whole database from the outside: every block of the data
+// file, every entry of the index file, and the check that the two agree.
+// Used by the planifex-db tool (dump, check) and by tests.
+//
+// Nothing here changes the files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/database.h"
+
+namespace dbinspect {
+
+struct Block {
+  std::int32_t position = 0;
+  std::int32_t length = 0;  // without the length word; free blocks positive too
+  bool free = false;
+  DbRecord record;          // the values found (records only)
+};
+
+struct IndexInfo {
+  std::string name;
+  int number = 0;
+  DbNames fields;
+};
+
+struct Entry {
+  std::string key;  // the B+tree key bytes
+  std::int32_t value = 0;
+};
+
+struct Snapshot {
+  DbNames fields;
+  std::vector<IndexInfo> indexes;  // in the database's list order
+  std::vector<Block> blocks;       // in storage order
+  std::vector<Entry> entries;      // every entry of the index file, in order
+  std::int64_t file_size = 0;
+  bool has_index_file = false;
+  std::vector<std::string> problems;  // found while reading
+};
+
+// Reads everything of an open database. Problems met on the way (a block
+// chain that does not end at the end of the file, unreadable entries) are
+// listed in `problems`.
+Snapshot read_snapshot(Database* db);
+
+// Checks the database NAME: the index file's invariants, the block chain,
+// every record's entries in every index, and the free-space entries. Empty
+// when all holds; else one line per problem. Opening failures give one line.
+std::vector<std::string> check_database(const std::string& name);
+
+// The key field values of an index key (its first byte dropped).
+DbNames key_values(const std::string& key);
+
+}  // namespace dbinspect

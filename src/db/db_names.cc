@@ -1,0 +1,101 @@
+// Database name to file paths; see db_names.h for the rules.
+#include "db/db_names.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <vector>
+
+namespace dbnames {
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string current_directory() {
+  std::vector<char> buf(4096);
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (buf.size() > (1u << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+  return std::string(buf.data());
+}
+
+}  // namespace
+
+std::optional<std::string> database_path(std::string_view name_in,
+                                         std::string_view ext,
+                                         std::string_view cwd_in) {
+  std::string name(name_in);
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  // Drive: a letter and a colon, nothing else.
+  std::string_view rest = name;
+  if (auto colon = rest.find(':'); colon != std::string_view::npos) {
+    if (colon != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) {
+      return std::nullopt;
+    }
+    rest.remove_prefix(2);
+  }
+  // Directory: up to and including the last '/'; "." and ".." as the final
+  // component belong to it.
+  std::string_view dir;
+  std::string_view last = rest;
+  if (auto slash = rest.rfind('/'); slash != std::string_view::npos) {
+    dir = rest.substr(0, slash + 1);
+    last = rest.substr(slash + 1);
+  }
+  if (last == "." || last == "..") {
+    dir = rest;
+    last = {};
+  }
+  if (dir.size() > 64) return std::nullopt;
+
+  std::string directory;
+  if (!dir.empty() && dir[0] == '/') {
+    directory = std::string(dir);
+  } else {
+    std::string cwd = cwd_in.empty() ? current_directory() : std::string(cwd_in);
+    if (cwd.empty()) return std::nullopt;
+    if (cwd.back() != '/') cwd += '/';
+    std::string_view d = dir;
+    // A bare "." or ".." ends without a separator.
+    std::string tmp;
+    if (!d.empty() && d.back() != '/') {
+      tmp = std::string(d) + "/";
+      d = tmp;
+    }
+    for (;;) {
+      if (d.substr(0, 2) == "./") {
+        d.remove_prefix(2);
+      } else if (d.substr(0, 3) == "../") {
+        if (cwd == "/") return std::nullopt;
+        cwd.pop_back();
+        cwd.erase(cwd.rfind('/') + 1);
+        d.remove_prefix(3);
+      } else {
+        break;
+      }
+    }
+    directory = cwd + std::string(d);
+  }
+
+  // Base name and extension of the last component.
+  std::string_view base = last;
+  std::string_view extension;
+  if (auto dot = last.rfind('.'); dot != std::string_view::npos) {
+    base = last.substr(0, dot);
+    extension = last.substr(dot);
+  }
+  if (base.size() > 8 || extension.size() > 4) return std::nullopt;
+  // The extension is replaced by the file's own.
+  return directory + upper(base) + std::string(ext);
+}
+
+}  // namespace dbnames

@@ -1,0 +1,351 @@
+// Positioning on an index, reading, adding, updating and deleting records,
+// marks, and the queries on databases and indexes.
+//
+// Index n (1-96) is the range of B+tree keys whose first byte is n; an
+// index's state is 1 on a record, -2 before its first, -3 after its last.
+// "Physical Index" (number 0) walks the data file in storage order and keeps
+// its position itself.
+#include "db/db_engine.h"
+
+namespace {
+
+using dbeng::Bytes;
+
+// Starts an operation on (db, index): clears db_error, checks both handles.
+bool begin(Database* db, DbIndex* index) {
+  db_error = 0;
+  return dbeng::valid_index(db, index);
+}
+
+bool cbt_failed(int r) {
+  if (r == -1) {
+    db_error = 9;
+    return true;
+  }
+  return false;
+}
+
+// The first byte of the cursor's current key, or -1 when not on one (r is
+// the cursor result just obtained).
+int key_prefix(DbIndex* index, int r, int& prefix) {
+  prefix = -1;
+  if (r != 1 && r != 2 && r != 3) return r;
+  dbeng::Key key;
+  int k = dbcbt::key(index->cursor, key);
+  if (cbt_failed(k)) return -1;
+  if (k == 1 && !key.empty()) prefix = static_cast<unsigned char>(key[0]);
+  return 1;
+}
+
+int physical_first(Database* db, DbIndex* index) {
+  std::int32_t p = rec_first(db);
+  if (p == -1) return -1;
+  if (p < 0) {
+    index->state = -3;
+    index->position = 0;
+    return -3;
+  }
+  index->state = 1;
+  index->position = p;
+  return 1;
+}
+
+int physical_next(Database* db, DbIndex* index) {
+  if (index->state == -2) return physical_first(db, index);
+  if (index->state == -3) return -3;
+  std::int32_t p = rec_next(db, index->position);
+  if (p == -1) return -1;
+  if (p < 0) {
+    index->state = -3;
+    index->position = 0;
+    return -3;
+  }
+  index->position = p;
+  return 1;
+}
+
+int tree_first(DbIndex* index) {
+  const char k = static_cast<char>(index->number);
+  std::int32_t v = 0;
+  int r = dbcbt::find(index->cursor, std::string_view(&k, 1), v);
+  if (cbt_failed(r)) return -1;
+  int prefix = -1;
+  if (key_prefix(index, r, prefix) == -1) return -1;
+  index->state = prefix == index->number ? 1 : -3;
+  return index->state;
+}
+
+int tree_last(DbIndex* index) {
+  // The one-byte key just above the index's range. Keys compare with a-z
+  // folded to A-Z, so above index 96 ('`') the byte 'a' would land among
+  // index 65's keys; '{' sorts above every index number and folds to nothing.
+  int above = index->number + 1;
+  if (above >= 'a' && above <= 'z') above = '{';
+  const char k = static_cast<char>(above);
+  std::int32_t v = 0;
+  if (cbt_failed(dbcbt::find(index->cursor, std::string_view(&k, 1), v))) return -1;
+  int r = dbcbt::prev(index->cursor, v);
+  if (cbt_failed(r)) return -1;
+  int prefix = -1;
+  if (key_prefix(index, r, prefix) == -1) return -1;
+  index->state = prefix == index->number ? 1 : -2;
+  return index->state;
+}
+
+// Stores the record at `position` in every index numbered 1 and up.
+bool insert_keys(Database* db, const DbRecord& record, std::int32_t position) {
+  bool ok = true;
+  dbeng::Key key;
+  for (auto& ix : db->indexes) {
+    if (ix->number == 0) continue;
+    if (!dbeng::build_key(*ix, record, key)) {
+      ok = false;
+      continue;
+    }
+    if (cbt_failed(dbcbt::insert(ix->cursor, key, position, true))) ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+int db_first(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return -1;
+  if (index->number == 0) return physical_first(db, index);
+  return tree_first(index);
+}
+
+int db_last(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return -1;
+  if (index->number == 0) {
+    db_error = 6;
+    return -1;
+  }
+  return tree_last(index);
+}
+
+int db_next(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return -1;
+  if (index->number == 0) return physical_next(db, index);
+  if (index->state == -2) return tree_first(index);
+  if (index->state == -3) return -3;
+  std::int32_t v = 0;
+  int r = dbcbt::next(index->cursor, v);
+  if (cbt_failed(r)) return -1;
+  int prefix = -1;
+  if (key_prefix(index, r, prefix) == -1) return -1;
+  index->state = prefix == index->number ? 1 : -3;
+  return index->state;
+}
+
+int db_prev(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return -1;
+  if (index->number == 0) {
+    db_error = 6;
+    return -1;
+  }
+  if (index->state == -2) return -2;
+  if (index->state == -3) return tree_last(index);
+  std::int32_t v = 0;
+  int r = dbcbt::prev(index->cursor, v);
+  if (cbt_failed(r)) return -1;
+  int prefix = -1;
+  if (key_prefix(index, r, prefix) == -1) return -1;
+  index->state = prefix == index->number ? 1 : -2;
+  return index->state;
+}
+
+int db_find(Database* db, DbIndex* index, const DbNames& key_values) {
+  if (!begin(db, index)) return -1;
+  if (index->number == 0) {
+    db_error = 6;
+    return -1;
+  }
+  auto& key = dbeng::engine().key;
+  if (!dbeng::build_key_from_values(*index, key_values, key)) return -1;
+  std::int32_t v = 0;
+  int r = dbcbt::find(index->cursor, key, v);
+  if (cbt_failed(r)) return -1;
+  if (r == 2) {
+    index->state = 1;
+    return 2;
+  }
+  if (r == 3) {
+    int prefix = -1;
+    if (key_prefix(index, r, prefix) == -1) return -1;
+    index->state = prefix == index->number ? 1 : -3;
+    return 3;
+  }
+  index->state = -3;
+  return 3;
+}
+
+int db_mark(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return -1;
+  if (index->number == 0) {
+    db_error = 6;
+    return -1;
+  }
+  if (cbt_failed(dbcbt::mark(index->cursor))) return -1;
+  return 1;
+}
+
+int db_goto_mark(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return -1;
+  if (index->number == 0) {
+    db_error = 6;
+    return -1;
+  }
+  std::int32_t v = 0;
+  int r = dbcbt::goto_mark(index->cursor, v);
+  if (cbt_failed(r)) return -1;
+  if (r == -2 || r == -3) {
+    index->state = static_cast<std::int16_t>(r);
+    return r;
+  }
+  int prefix = -1;
+  if (key_prefix(index, r, prefix) == -1) return -1;
+  index->state = prefix < index->number ? -2 : prefix > index->number ? -3 : 1;
+  return index->state;
+}
+
+int db_record_length(Database* db, DbIndex* index, std::int32_t& length) {
+  if (!begin(db, index)) return -1;
+  if (index->state != 1) return index->state;
+  std::int32_t position = 0;
+  if (dbeng::current_position(*index, position) != 1) return -1;
+  Bytes none;
+  return rec_read_limited(db, position, 0, length, none);
+}
+
+int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size) {
+  if (!begin(db, index)) return -1;
+  if (index->state != 1) return index->state;
+  std::int32_t position = 0;
+  if (dbeng::current_position(*index, position) != 1) return -1;
+  std::int32_t length = 0;
+  Bytes bytes;
+  const std::size_t limit = size == 0 ? 0 : size - 1;
+  if (rec_read_limited(db, position, limit, length, bytes) != 1) return -1;
+  out = dbeng::split_values(bytes, db->field_count);
+  return 1;
+}
+
+int db_add(Database* db, DbIndex* index, const DbRecord& record) {
+  db_error = 0;
+  if (!dbeng::valid_db(db)) return -1;
+  std::int32_t position = rec_store(db, record);
+  if (position == 0) return -1;
+  if (!insert_keys(db, record, position)) return -1;
+  if (index == nullptr) return 1;
+  if (index->number == 0) {
+    index->position = position;
+    index->state = 1;
+    return 1;
+  }
+  dbeng::Key key;
+  if (!dbeng::build_key(*index, record, key)) return -1;
+  std::int32_t v = position;
+  int r = dbcbt::find_exact(index->cursor, key, v);
+  if (cbt_failed(r)) return -1;
+  if (r != 2) {
+    db_error = 9;
+    return -1;
+  }
+  index->state = 1;
+  return 1;
+}
+
+int db_update(Database* db, DbIndex* index, const DbRecord& record) {
+  if (!begin(db, index)) return -1;
+  if (index->state != 1) return index->state;
+  std::int32_t position = 0;
+  if (dbeng::current_position(*index, position) != 1) return -1;
+  if (rec_read(db, position) != 1) return -1;
+  auto& e = dbeng::engine();
+  const std::int32_t old_length = e.record_length;
+  const DbRecord old = dbeng::split_values(e.record, db->field_count);
+  std::int32_t moved = rec_rewrite(db, position, old_length, record);
+  if (moved == 0) return -1;
+  bool ok = true;
+  dbeng::Key old_key, new_key;
+  for (auto& ix : db->indexes) {
+    if (ix->number == 0) {
+      ix->position = moved;
+      ix->state = 1;
+      continue;
+    }
+    if (!dbeng::build_key(*ix, old, old_key) ||
+        !dbeng::build_key(*ix, record, new_key)) {
+      ok = false;
+      continue;
+    }
+    if (cbt_failed(dbcbt::replace(ix->cursor, old_key, position, new_key, moved,
+                                  true))) {
+      ok = false;
+    }
+    dbeng::state_from_cursor(*ix);
+  }
+  return ok ? 1 : -1;
+}
+
+int db_delete(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return -1;
+  if (index->state != 1) {
+    db_error = 4;
+    return -1;
+  }
+  std::int32_t position = 0;
+  if (dbeng::current_position(*index, position) != 1) return -1;
+  if (rec_read(db, position) != 1) return -1;
+  auto& e = dbeng::engine();
+  const std::int32_t length = e.record_length;
+  const DbRecord old = dbeng::split_values(e.record, db->field_count);
+  if (rec_release(db, position, length) != 1) return -1;
+  bool ok = true;
+  dbeng::Key key;
+  for (auto& ix : db->indexes) {
+    if (ix->number == 0) {
+      if (physical_next(db, ix.get()) == -1) ok = false;
+      continue;
+    }
+    if (!dbeng::build_key(*ix, old, key)) {
+      ok = false;
+      continue;
+    }
+    if (cbt_failed(dbcbt::remove(ix->cursor, key, position))) ok = false;
+    dbeng::state_from_cursor(*ix);
+  }
+  return ok ? 1 : -1;
+}
+
+int db_field_count(Database* db) {
+  db_error = 0;
+  if (!dbeng::valid_db(db)) return -1;
+  return db->field_count;
+}
+
+const DbNames* db_field_names(Database* db) {
+  db_error = 0;
+  if (!dbeng::valid_db(db)) return nullptr;
+  return &db->field_names;
+}
+
+const DbNames* db_index_names(Database* db) {
+  db_error = 0;
+  if (!dbeng::valid_db(db)) return nullptr;
+  auto& out = dbeng::engine().index_names_result;
+  out.clear();
+  for (const auto& ix : db->indexes) out.push_back(ix->name);
+  return &out;
+}
+
+const DbNames* db_index_fields(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return nullptr;
+  auto& out = dbeng::engine().index_fields_result;
+  out.clear();
+  for (std::uint16_t f : index->fields) {
+    out.push_back(db->field_names[static_cast<std::size_t>(f)]);
+  }
+  return &out;
+}

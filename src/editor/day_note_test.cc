@@ -1,0 +1,184 @@
+// A day's note on real database files: what is written back, what is not,
+// the note mark and last_note_date.
+#include "editor/day_note.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/calendar_testing.h"
+#include "app/month_grid.h"
+#include "app/parameter_record.h"
+#include "db/database.h"
+#include "db/db_engine.h"
+#include "db/db_file.h"
+#include "platform/bios_keys.h"
+
+namespace {
+
+using calendar_testing::CalendarTest;
+namespace keys = platform::keys;
+
+std::string row(std::string_view text) {
+  std::string padded(text);
+  padded.resize(kNoteRowWidth, ' ');
+  return padded;
+}
+
+class DayNoteTest : public CalendarTest {
+ protected:
+  void SetUp() override {
+    CalendarTest::SetUp();
+    // The parameter record, as start-up stores it.
+    Database* db = db_open("planifex");
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db_add(db, db_index(db, "date & time"),
+                     {"PARAMETR", "hhmmss", std::string(77, ' '), "A", parameters().stored_text()}),
+              1);
+    db_close(db);
+    show_month({1992, 8, 3});
+  }
+
+  // The stored note of a day: its five fields, or none.
+  static std::optional<DbRecord> stored(int day) {
+    Database* db = db_open("planifex");
+    DbIndex* index = db_index(db, "date & time");
+    std::optional<DbRecord> out;
+    if (db_find(db, index, {"N", date_key(1992, 8, day)}) == 2) {
+      DbRecord record;
+      if (db_read(db, index, record) == 1) out = record;
+    }
+    db_close(db);
+    return out;
+  }
+
+  // The stored parameter block.
+  static ParameterRecord stored_parameters() {
+    Database* db = db_open("planifex");
+    DbIndex* index = db_index(db, "date & time");
+    DbRecord record;
+    if (db_find(db, index, {"A", "PARAMETR"}) == 2) db_read(db, index, record);
+    db_close(db);
+    return ParameterRecord::from_stored(record.size() > 4 ? record[4] : std::string());
+  }
+
+  void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
+  void edit(int day) {
+    day_move_to(day);
+    note_edit_day();
+  }
+};
+
+TEST_F(DayNoteTest, UnchangedNewNoteWritesNothing) {
+  console.key(keys::Esc);
+  edit(5);
+  EXPECT_FALSE(stored(5).has_value());
+  EXPECT_EQ(month_state().note_flags[day_cell(5) + 1], 0);
+  EXPECT_EQ(stored_parameters().text(param::last_note_date), std::string(8, ' '));
+}
+
+TEST_F(DayNoteTest, TypedNoteIsStoredAsRowsAndMarksTheDay) {
+  console.text("Dentist at ten").key(keys::Enter).text("Bring the forms").key(keys::Esc);
+  edit(5);
+  const auto record = stored(5);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ((*record)[0], "19920805");
+  EXPECT_EQ((*record)[1], "hhmmss");
+  EXPECT_EQ((*record)[2], std::string(77, ' '));
+  EXPECT_EQ((*record)[3], "N");
+  EXPECT_EQ((*record)[4], row("Dentist at ten") + row("Bring the forms"));
+  EXPECT_EQ(month_state().note_flags[day_cell(5) + 1], 1);
+  const GridCell& cell = grid_cells()[day_cell(5)];
+  EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
+  EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920805");
+  EXPECT_EQ(std::string(parameters().text(param::last_note_date).substr(0, 8)), "19920805");
+}
+
+TEST_F(DayNoteTest, EmptiedNoteStaysStoredEmptyWithItsMark) {
+  store_note(7, row("x"));
+  show_month({1992, 8, 3});
+  console.key(keys::Del).key(keys::Esc);
+  edit(7);
+  const auto record = stored(7);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ((*record)[4], "");
+  EXPECT_EQ(month_state().note_flags[day_cell(7) + 1], 1);
+}
+
+TEST_F(DayNoteTest, RowsFarApartAreWrittenBackWhole) {
+  std::string text(159 * kNoteRowWidth, ' ');
+  for (int r : {1, 2, 3, 150, 151, 158}) {
+    const std::string label = "row " + std::to_string(r + 1000);
+    text.replace(static_cast<std::size_t>(r) * kNoteRowWidth, label.size(), label);
+  }
+  store_note(9, note_text_trim(text));
+  show_month({1992, 8, 3});
+  // A change on the first row: type a character, then take it back.
+  console.text("z").key(keys::Backspace).key(keys::Esc);
+  edit(9);
+  const auto record = stored(9);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ((*record)[4], note_text_trim(text));
+  EXPECT_EQ((*record)[4].size(), 159u * kNoteRowWidth);
+}
+
+TEST_F(DayNoteTest, RowsBeyondTheEditorAreKept) {
+  // An imported note of 160 rows and a part (the import's limit is 11,902
+  // characters); the editor holds 159 rows of it.
+  std::string text;
+  for (int r = 0; r < 160; ++r) text += row("line " + std::to_string(r));
+  text += "the last, shorter row";
+  store_note(11, text);
+  show_month({1992, 8, 3});
+  console.text("A").key(keys::Esc);
+  edit(11);
+  const auto record = stored(11);
+  ASSERT_TRUE(record.has_value());
+  const std::string& saved = (*record)[4];
+  ASSERT_EQ(saved.size(), text.size());
+  EXPECT_EQ(saved.substr(0, 6), "Aine 0");  // typed over the first character
+  EXPECT_EQ(saved.substr(159 * kNoteRowWidth), text.substr(159 * kNoteRowWidth));
+}
+
+TEST_F(DayNoteTest, LastNoteDateFollowsTheSavedNoteEvenWhenEarlier) {
+  console.text("later").key(keys::Esc);
+  edit(20);
+  console.text("earlier").key(keys::Esc);
+  edit(4);
+  EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920804");
+  console.key(keys::Esc);
+  edit(25);
+  EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920804");
+}
+
+TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
+  console.text("Call the bank").key(keys::Esc);
+  EXPECT_EXIT(
+      {
+        // Every write of the database fails from here on.
+        db_shutdown();
+        static db::FaultyFileSystem failing;
+        failing.fail_writes_after(0);
+        dbeng::set_file_system(&failing);
+        edit(13);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::ifstream rescued(directory / "08131992.EXP");
+  ASSERT_TRUE(rescued.good());
+  std::string line;
+  std::getline(rescued, line);
+  EXPECT_EQ(line, "Call the bank");
+  EXPECT_FALSE(stored(13).has_value());
+}
+
+TEST(NoteTextTest, TrimDropsTrailingBlankRowsAndZeroes) {
+  EXPECT_EQ(note_text_trim(std::string(3 * kNoteRowWidth, ' ')), "");
+  EXPECT_EQ(note_text_trim(row("a") + std::string(kNoteRowWidth, '\0')), row("a"));
+  EXPECT_EQ(note_text_trim(row("a") + row("") + row("b") + row("")), row("a") + row("") + row("b"));
+  EXPECT_EQ(note_text_trim(row("a") + "short"), row("a") + "short");
+  EXPECT_EQ(note_export_file_name(1992, 3, 5), "03051992.EXP");
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// Loading the holiday lists from the database at start-up.
+#pragma once
+
+// Fills both holiday lists from the "planifex" database: at most 25 fixed
+// holidays in month-day order and 25 variable holidays in month, occurrence,
+// weekday order, each list ended by its marker. A record that cannot be read
+// stops the loading of its kind. Returns false when the database cannot be
+// opened (the lists are then left empty).
+bool holidays_load();

@@ -1,0 +1,446 @@
+// The terminal console backend: set-up, presenting, input and restore.
+#include "platform/terminal_console.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/bios_keys.h"
+#include "platform/cp437.h"
+#include "platform/key_table.h"
+#include "platform/signals.h"
+
+namespace platform {
+
+namespace {
+
+TerminalConsole* active_console = nullptr;
+bool exit_hook_installed = false;
+
+constexpr mmask_t kMouseMask =
+    BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED | REPORT_MOUSE_POSITION;
+
+// Key codes handed to define_key for sequences the terminfo entry lacks;
+// far above the codes curses gives the terminfo entry's own extended keys.
+constexpr int kFirstPrivateKey = 0x3000;
+
+// How long the rest of an escape sequence the terminal library did not know
+// may take to arrive (as long as the library waits after ESC).
+constexpr int kSequenceWaitMs = 25;
+
+constexpr const char* kNoticeLines[] = {"Terminal too small", "Please enlarge it to 80 x 25"};
+
+bool capability_present(const char* value) {
+  return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(TerminalOptions options) {
+  if (active_console != nullptr) throw TerminalError("a terminal console is already active");
+  std::setlocale(LC_ALL, "");
+  // Characters follow the user's locale; numbers stay as the files write them.
+  std::setlocale(LC_NUMERIC, "C");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  decoder_.set_utf8(utf8_);
+  signals_install();
+
+  output_ = options.output != nullptr ? options.output : stdout;
+  input_ = options.input != nullptr ? options.input : stdin;
+  input_fd_ = fileno(input_);
+  const char* term = options.term != nullptr ? options.term : std::getenv("TERM");
+  if (term == nullptr || *term == '\0') throw TerminalError("the terminal type is not set (TERM)");
+  xterm_ = std::strncmp(term, "xterm", 5) == 0;
+
+  screen_ = newterm(term, output_, input_);
+  if (screen_ == nullptr) throw TerminalError(std::string("cannot use the terminal type ") + term);
+  if (!capability_present(tigetstr("cup"))) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw TerminalError(std::string("the terminal type ") + term + " cannot place the cursor");
+  }
+  active_ = true;
+  active_console = this;
+  if (!exit_hook_installed) {
+    exit_hook_installed = true;
+    std::atexit([] { TerminalConsole::restore_active(); });
+  }
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kSequenceWaitMs);
+  if (isatty(input_fd_)) {
+    // raw mode, but Ctrl-C still interrupts: it is the PC's Ctrl-Break. The
+    // other signal characters are keys here.
+    termios modes{};
+    if (tcgetattr(input_fd_, &modes) == 0) {
+      modes.c_lflag |= ISIG;
+      modes.c_cc[VINTR] = 3;
+      modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+      modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+      tcsetattr(input_fd_, TCSANOW, &modes);
+      def_prog_mode();
+    }
+  }
+  set_up_colours();
+  set_up_keys();
+  layout();
+  erase();
+  refresh();
+  set_up_mouse();
+  if (xterm_) send_raw("\x1b[?1036s\x1b[?1036h");  // Alt as an ESC prefix, not 8-bit meta
+}
+
+TerminalConsole::~TerminalConsole() {
+  restore();
+  if (screen_ != nullptr) delscreen(screen_);
+}
+
+void TerminalConsole::restore() {
+  if (!active_) return;
+  active_ = false;
+  if (active_console == this) active_console = nullptr;
+  if (!suspended_) {
+    if (mouse_) send_raw("\x1b[?1002l");
+    if (xterm_) send_raw("\x1b[?1036r");
+    curs_set(1);
+    endwin();
+  }
+}
+
+void TerminalConsole::restore_active() {
+  if (active_console != nullptr) active_console->restore();
+}
+
+void TerminalConsole::set_up_colours() {
+  depth_ = ColourDepth::Monochrome;
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= pair_count(ColourDepth::Sixteen)) {
+    depth_ = ColourDepth::Sixteen;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= pair_count(ColourDepth::Eight)) {
+    depth_ = ColourDepth::Eight;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  } else {
+    return;
+  }
+  for (short pair = 1; pair < pair_count(depth_); ++pair) {
+    int fg = 0;
+    int bg = 0;
+    pair_colours(depth_, pair, fg, bg);
+    init_pair(pair, curses_colour(fg), curses_colour(bg));
+  }
+}
+
+void TerminalConsole::set_up_keys() {
+  const auto table = key_table();
+  for (const KeyRow& row : table) {
+    if (row.curses_key != 0) decoder_.map_curses_key(row.curses_key, row.code);
+  }
+  for (const KeyRow& row : table) {
+    if (row.capability.empty()) continue;
+    const char* value = tigetstr(row.capability.c_str());
+    if (!capability_present(value)) continue;
+    const int key = key_defined(value);
+    if (key > 0) decoder_.map_curses_key(key, row.code);
+  }
+  int next_private = kFirstPrivateKey;
+  for (const KeyRow& row : table) {
+    // Sequences the decoder reads itself (ESC + one character) stay out of
+    // curses: only introduced sequences are given to it.
+    if (row.bytes.size() < 3 || row.bytes[0] != '\x1b') continue;
+    const int key = key_defined(row.bytes.c_str());
+    if (key > 0) {
+      decoder_.map_curses_key(key, row.code);
+    } else if (key == 0 && define_key(row.bytes.c_str(), next_private) == OK) {
+      decoder_.map_curses_key(next_private, row.code);
+      ++next_private;
+    }
+  }
+}
+
+void TerminalConsole::set_up_mouse() {
+  mmask_t old = 0;
+  const mmask_t got = mousemask(kMouseMask, &old);
+  mouse_ = got != 0 && ::has_mouse();
+  if (!mouse_) return;
+  mouseinterval(0);
+  refresh();  // the library's own mouse mode goes out first; 1002 replaces it
+  send_raw("\x1b[?1002h");
+}
+
+void TerminalConsole::send_raw(const char* sequence) {
+  std::fputs(sequence, output_);
+  std::fflush(output_);
+}
+
+void TerminalConsole::layout() {
+  int rows = 0;
+  int cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  too_small_ = rows < kScreenRows || cols < kScreenCols;
+  top_ = too_small_ ? 0 : (rows - kScreenRows) / 2;
+  left_ = too_small_ ? 0 : (cols - kScreenCols) / 2;
+}
+
+void TerminalConsole::handle_resize() {
+  winsize size{};
+  if (ioctl(fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  left_down_ = false;
+  right_down_ = false;
+  repaint_all();
+}
+
+void TerminalConsole::repaint_all() {
+  layout();
+  drawn_valid_ = false;
+  erase();
+  clearok(stdscr, TRUE);
+  if (too_small_) {
+    draw_notice();
+  } else {
+    for (int i = 0; i < kScreenCells; ++i) draw_cell(i, screen_copy_[i]);
+    shown_ = screen_copy_;
+    drawn_valid_ = true;
+  }
+  place_cursor();
+  refresh();
+}
+
+void TerminalConsole::draw_notice() {
+  int rows = 0;
+  int cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  const int first = std::max(0, rows / 2 - 1);
+  for (int i = 0; i < 2; ++i) {
+    const int length = static_cast<int>(std::strlen(kNoticeLines[i]));
+    mvaddnstr(first + i, std::max(0, (cols - length) / 2), kNoticeLines[i], cols);
+  }
+}
+
+void TerminalConsole::draw_cell(int index, std::uint16_t value) {
+  const int row = index / kScreenCols;
+  const int col = index % kScreenCols;
+  std::uint8_t character = value & 0xFF;
+  const std::uint8_t attribute = value >> 8;
+  const bool mono = depth_ == ColourDepth::Monochrome || mode_copy_ == kVideoModeMono;
+  CellLook look = cell_look(attribute, mono ? ColourDepth::Monochrome : depth_);
+  if (mono) look.pair = cell_look(0x07, depth_).pair;
+  if (look.hidden) character = ' ';
+  attr_t attrs = A_NORMAL;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.blink) attrs |= A_BLINK;
+  if (look.underline) attrs |= A_UNDERLINE;
+  if (look.reverse) attrs |= A_REVERSE;
+  if (utf8_) {
+    wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(character)), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, attrs, look.pair, nullptr);
+    mvadd_wch(top_ + row, left_ + col, &cell);
+  } else {
+    const Cp437Fallback fallback = cp437_fallback(character);
+    const chtype shape = fallback.line_drawing ? NCURSES_ACS(fallback.character)
+                                               : static_cast<chtype>(static_cast<unsigned char>(fallback.character));
+    mvaddch(top_ + row, left_ + col, shape | attrs | COLOR_PAIR(look.pair));
+  }
+}
+
+void TerminalConsole::place_cursor() {
+  int visibility = 0;
+  if (!too_small_) {
+    switch (cursor_look(cursor_copy_.shape)) {
+      case CursorLook::Hidden: visibility = 0; break;
+      case CursorLook::Underline: visibility = 1; break;
+      case CursorLook::Block: visibility = 2; break;
+    }
+  }
+  if (visibility != shown_visibility_) {
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    shown_visibility_ = visibility;
+  }
+  if (!too_small_) {
+    const int row = std::clamp(cursor_copy_.row, 0, kScreenRows - 1);
+    const int col = std::clamp(cursor_copy_.col, 0, kScreenCols - 1);
+    move(top_ + row, left_ + col);
+  }
+}
+
+void TerminalConsole::present(const VideoMemory& screen) {
+  const bool mode_changed = screen.mode() != mode_copy_;
+  const bool cursor_changed = screen.cursor().row != cursor_copy_.row || screen.cursor().col != cursor_copy_.col ||
+                              screen.cursor().shape != cursor_copy_.shape;
+  screen_copy_ = screen.cells();
+  cursor_copy_ = screen.cursor();
+  mode_copy_ = screen.mode();
+  if (!active_ || suspended_) return;
+  if (signal_take_resize()) {
+    handle_resize();
+    return;
+  }
+  if (too_small_) return;
+  const bool full = !drawn_valid_ || mode_changed;
+  bool changed = full || cursor_changed;
+  for (int i = 0; i < kScreenCells; ++i) {
+    if (full || screen_copy_[i] != shown_[i]) {
+      draw_cell(i, screen_copy_[i]);
+      changed = true;
+    }
+  }
+  shown_ = screen_copy_;
+  drawn_valid_ = true;
+  if (!changed) return;
+  place_cursor();
+  refresh();
+}
+
+std::optional<InputUnit> TerminalConsole::read_unit(int wait_ms) {
+  wtimeout(stdscr, wait_ms);
+  wint_t character = 0;
+  const int result = wget_wch(stdscr, &character);
+  if (result == ERR) return std::nullopt;
+  if (result == KEY_CODE_YES) return InputUnit::curses_key(static_cast<int>(character));
+  return InputUnit::character(static_cast<std::uint32_t>(character));
+}
+
+void TerminalConsole::read_mouse() {
+  std::vector<MEVENT> events;
+  MEVENT event{};
+  while (getmouse(&event) == OK) events.push_back(event);
+  std::reverse(events.begin(), events.end());  // they come newest first
+  for (const MEVENT& e : events) {
+    if (too_small_) {
+      left_down_ = right_down_ = false;
+      continue;
+    }
+    const int row = e.y - top_;
+    const int col = e.x - left_;
+    const bool inside = row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+    const int clamped_row = std::clamp(row, 0, kScreenRows - 1);
+    const int clamped_col = std::clamp(col, 0, kScreenCols - 1);
+    auto push = [&](MouseAction action, MouseButton button) {
+      queue_.push_back(ConsoleEvent::mouse_event({action, button, clamped_row, clamped_col}));
+    };
+    if ((e.bstate & BUTTON1_PRESSED) && inside) {
+      left_down_ = true;
+      push(MouseAction::Press, MouseButton::Left);
+    }
+    if ((e.bstate & BUTTON3_PRESSED) && inside) {
+      right_down_ = true;
+      push(MouseAction::Press, MouseButton::Right);
+    }
+    if ((e.bstate & REPORT_MOUSE_POSITION) && left_down_) push(MouseAction::Drag, MouseButton::Left);
+    if ((e.bstate & BUTTON1_RELEASED) && left_down_) {
+      left_down_ = false;
+      push(MouseAction::Release, MouseButton::Left);
+    }
+    if ((e.bstate & BUTTON3_RELEASED) && right_down_) {
+      right_down_ = false;
+      push(MouseAction::Release, MouseButton::Right);
+    }
+  }
+}
+
+std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  const KeyDecoder::Reader read_now = [this] { return read_unit(0); };
+  const KeyDecoder::Reader read_rest = [this] { return read_unit(kSequenceWaitMs); };
+  for (;;) {
+    if (!queue_.empty()) {
+      const ConsoleEvent event = queue_.front();
+      queue_.pop_front();
+      return event;
+    }
+    if (!active_ || suspended_) return std::nullopt;
+    if (signal_terminate_requested() || signal_break_pending()) return std::nullopt;
+    if (signal_take_resize()) handle_resize();
+
+    std::optional<InputUnit> unit = decoder_.take_pending();
+    if (!unit) unit = read_unit(0);
+    if (!unit) {
+      int wait_ms = -1;
+      if (timeout_ms >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return std::nullopt;
+        wait_ms = static_cast<int>(left);
+      }
+      pollfd watch{input_fd_, POLLIN, 0};
+      const int ready = poll(&watch, 1, wait_ms);
+      if (ready == 0) return std::nullopt;
+      if (ready < 0) {
+        if (errno == EINTR) continue;  // a signal: its flag is looked at above
+        return std::nullopt;
+      }
+      if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(watch.revents & POLLIN)) {
+        // The terminal went away without a SIGHUP.
+        signal_raise_terminate();
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (unit->is_key && unit->value == static_cast<std::uint32_t>(KEY_RESIZE)) {
+      handle_resize();
+      continue;
+    }
+    if (unit->is_key && unit->value == static_cast<std::uint32_t>(KEY_MOUSE)) {
+      read_mouse();
+      continue;
+    }
+    const std::optional<std::uint16_t> code = decoder_.decode(*unit, read_now, read_rest);
+    if (!code) continue;
+    if (*code == keys::F12) {
+      scroll_lock_ = !scroll_lock_;
+      return std::nullopt;
+    }
+    return ConsoleEvent::key_event(*code);
+  }
+}
+
+void TerminalConsole::suspend() {
+  if (!active_ || suspended_) return;
+  if (mouse_) send_raw("\x1b[?1002l");
+  if (xterm_) send_raw("\x1b[?1036r");
+  def_prog_mode();
+  endwin();
+  suspended_ = true;
+}
+
+void TerminalConsole::resume() {
+  if (!active_ || !suspended_) return;
+  suspended_ = false;
+  reset_prog_mode();
+  refresh();
+  if (mouse_) {
+    mousemask(kMouseMask, nullptr);
+    refresh();
+    send_raw("\x1b[?1002h");
+  }
+  if (xterm_) send_raw("\x1b[?1036s\x1b[?1036h");
+  shown_visibility_ = -1;
+  left_down_ = false;
+  right_down_ = false;
+  handle_resize();
+}
+
+void TerminalConsole::beep() {
+  if (active_ && !suspended_) ::beep();
+}
+
+}  // namespace platform

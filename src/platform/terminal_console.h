@@ -1,0 +1,110 @@
+// The terminal console backend on ncursesw: shows the virtual screen centred
+// in the terminal, decodes keys and the mouse into PC events, follows
+// resizes, and gives the terminal back clean on every way out.
+//
+// Invariants while active: `shown_` holds what the terminal shows of the
+// virtual screen (only cells that differ from it are sent); `drawn_valid_`
+// false forces a full repaint (after a resize, a resume, a mode change).
+// At most one TerminalConsole is active at a time; restore() is idempotent
+// and is run by the destructor, at exit and by fatal_exit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_colours.h"
+
+struct screen;  // the curses SCREEN
+
+namespace platform {
+
+class TerminalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TerminalOptions {
+  std::FILE* output = nullptr;  // nullptr: standard output
+  std::FILE* input = nullptr;   // nullptr: standard input
+  const char* term = nullptr;   // terminal type, nullptr: $TERM
+};
+
+class TerminalConsole final : public ConsoleBackend {
+ public:
+  // Takes the terminal (throws TerminalError when it cannot be used: unknown
+  // type, no cursor addressing). Installs the signal flags first so that
+  // curses installs no handlers of its own.
+  explicit TerminalConsole(TerminalOptions options = {});
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void present(const VideoMemory& screen) override;
+  // A negative timeout waits without limit. Returns nothing at once while a
+  // Ctrl-Break or termination flag is up, and after F12 (which only toggles
+  // Scroll Lock). A resize repaints and goes on waiting.
+  std::optional<ConsoleEvent> next_event(int timeout_ms) override;
+  void suspend() override;
+  void resume() override;
+  void beep() override;
+  bool has_colour() const override { return depth_ != ColourDepth::Monochrome; }
+  bool scroll_lock() const override { return scroll_lock_; }
+  bool has_mouse() const override { return mouse_; }
+
+  bool utf8() const { return utf8_; }
+  ColourDepth colour_depth() const { return depth_; }
+
+  // Gives the terminal back for good: mouse reports off, cursor shown,
+  // curses ended. Safe to call more than once.
+  void restore();
+  // Restores the active terminal console, if there is one.
+  static void restore_active();
+
+ private:
+  void set_up_keys();
+  void set_up_colours();
+  void set_up_mouse();
+  void send_raw(const char* sequence);
+  void layout();
+  void handle_resize();
+  void repaint_all();
+  void draw_cell(int index, std::uint16_t value);
+  void draw_notice();
+  void place_cursor();
+  std::optional<InputUnit> read_unit(int wait_ms);
+  void read_mouse();
+
+  screen* screen_ = nullptr;
+  std::FILE* output_ = nullptr;
+  std::FILE* input_ = nullptr;
+  int input_fd_ = 0;
+  bool active_ = false;
+  bool suspended_ = false;
+  bool utf8_ = false;
+  bool xterm_ = false;
+  ColourDepth depth_ = ColourDepth::Monochrome;
+  bool mouse_ = false;
+  bool scroll_lock_ = false;
+  bool left_down_ = false;
+  bool right_down_ = false;
+  KeyDecoder decoder_;
+  std::deque<ConsoleEvent> queue_;
+
+  std::array<std::uint16_t, kScreenCells> screen_copy_{};  // the last screen presented
+  CursorState cursor_copy_;
+  std::uint8_t mode_copy_ = kVideoModeColour;
+  std::array<std::uint16_t, kScreenCells> shown_{};
+  bool drawn_valid_ = false;
+  int shown_visibility_ = -1;
+  bool too_small_ = false;
+  int top_ = 0;
+  int left_ = 0;
+};
+
+}  // namespace platform
