@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/parameter_record.h"
+#include "app/parameters_io.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
@@ -111,3 +113,18 @@ void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks)
 }
 
 }  // namespace editor
+
+void editor_keys_setup() {
+  const auto field = [] {
+    return std::span<std::uint8_t, kEditorKeysSize>(parameters().raw(param::editor_keys).data(),
+                                                    kEditorKeysSize);
+  };
+  static_assert(param::editor_keys.offset == kEditorKeysOffset && param::editor_keys.size == kEditorKeysSize);
+  EditorKeyTable keys = editor_keys_read(field());
+  editor::EditorKeysSetupHooks hooks;
+  hooks.save = [&] {
+    editor_keys_write(keys, field());
+    parameters_save();
+  };
+  editor::editor_keys_screen(keys, hooks);
+}

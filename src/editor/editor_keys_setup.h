@@ -1,6 +1,7 @@
 // The "Set Editor Keys" screen: fifteen of the editor's configurable
 // commands with the names of their keys; ENTER on a command reads a new key
-// for it and stores the key's code in its EditorKeyTable entry.
+// for it and stores the key's code in its EditorKeyTable entry. The leave
+// and delete-word keys are not on it.
 #pragma once
 
 #include <functional>
@@ -30,3 +31,7 @@ struct EditorKeysSetupHooks {
 void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks);
 
 }  // namespace editor
+
+// The screen on the program's parameter block: each change goes into its
+// `editor_keys` field and the parameter record is written back at once.
+void editor_keys_setup();
