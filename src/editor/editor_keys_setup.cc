@@ -1,6 +1,9 @@
-// The "Set Editor Keys" screen. Window: screen rows 4-22, columns 14-65; row
-// n of the list (1-15) is inside row n, screen row 5 + n. The bar is the
-// attribute of the 50 cells from screen column 15 of the selected row.
+// The "Set Editor Keys" screen, and editor_keys_setup, which runs it on the
+// parameter block. Window: screen rows 4-22, columns 14-65; row n of the list
+// (1-15) is inside row n, screen row 5 + n. The bar is the attribute of the
+// 50 cells from screen column 15 of the selected row. The table is only
+// changed through editor_key_set, so an entry always holds "%04x" and its
+// terminator after a change.
 #include "editor/editor_keys_setup.h"
 
 #include <cstdint>
