@@ -17,6 +17,7 @@
 #include "db/database.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
+#include "editor/extended_char_pick.h"
 #include "screen/cursor.h"
 #include "screen/mouse.h"
 #include "screen/window.h"
@@ -43,6 +44,7 @@ EditorSession editor_session() {
   session.hooks.clock_show = clock_show;
   session.hooks.help_suspend = [] { help_define(nullptr, 0, 0, 0, 0, 0); };
   session.hooks.help_restore = [] { help::define_default(); };
+  session.hooks.extended_char_pick = extended_char_pick;
   return session;
 }
 
