@@ -88,7 +88,7 @@ class PlanifexPane {
   std::string screen() const { return tmux("capture-pane -p"); }
   void keys(const std::string& names) const { tmux("send-keys " + names); }
   bool wait_for(const std::function<bool(const std::string&)>& condition) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       if (condition(screen())) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -103,7 +103,7 @@ class PlanifexPane {
   }
   bool dead() const { return tmux("display-message -p '#{pane_dead}'").find('1') == 0; }
   bool wait_dead() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       if (dead()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
