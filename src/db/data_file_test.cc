@@ -47,7 +47,7 @@ class DataFileTest : public DbTest {
     ASSERT_EQ(db_update(db_, ix_, value(c2, size2)), 1) << db_error;
   }
   // Closes, takes a snapshot, reopens.
-  dbinspect::Snapshot look() {
+  dbexamine::Snapshot look() {
     EXPECT_EQ(db_close(db_), 1);
     auto s = snapshot("t");
     db_ = db_open("t");
@@ -57,13 +57,13 @@ class DataFileTest : public DbTest {
   // The whole-database check, with the database closed for it.
   std::vector<std::string> check() {
     EXPECT_EQ(db_close(db_), 1);
-    auto problems = dbinspect::check_database("t");
+    auto problems = dbexamine::check_database("t");
     db_ = db_open("t");
     ix_ = db_index(db_, "k");
     return problems;
   }
   // Block positions of the records, by their letter.
-  static std::map<char, std::pair<int, int>> records(const dbinspect::Snapshot& s) {
+  static std::map<char, std::pair<int, int>> records(const dbexamine::Snapshot& s) {
     std::map<char, std::pair<int, int>> out;
     for (const auto& b : s.blocks) {
       if (!b.free) out[b.record.at(0).empty() ? '-' : b.record[0][0]] = {b.position, b.length};
@@ -71,7 +71,7 @@ class DataFileTest : public DbTest {
     return out;
   }
   // The free-space entries: (by length) and (by position) as (P, L) pairs.
-  static std::pair<Blocks, Blocks> free_entries(const dbinspect::Snapshot& s) {
+  static std::pair<Blocks, Blocks> free_entries(const dbexamine::Snapshot& s) {
     Blocks by_length, by_position;
     auto u = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)); };
     for (const auto& e : s.entries) {

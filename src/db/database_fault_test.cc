@@ -125,14 +125,14 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
         if (!fired) {
           EXPECT_EQ(r, 1);
           EXPECT_EQ(closed, 1);
-          EXPECT_TRUE(dbinspect::check_database("work").empty());
+          EXPECT_TRUE(dbexamine::check_database("work").empty());
           EXPECT_EQ(records_of("work"), after);
           break;
         }
         EXPECT_TRUE(r == 1 || (r == -1 && (error == 7 || error == 9))) << r << " " << error;
         EXPECT_TRUE(closed == 1 || close_error == 9 || close_error == 7) << close_error;
 
-        const auto problems = dbinspect::check_database("work");
+        const auto problems = dbexamine::check_database("work");
         const Records now = records_of("work");
         if (problems.empty()) {
           EXPECT_TRUE(now == base || now == after) << "check passed on a damaged database";
@@ -145,7 +145,7 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
         for (const auto& rec : copied) {
           EXPECT_TRUE(base.count(rec) || after.count(rec)) << "invented record " << rec[0];
         }
-        EXPECT_TRUE(dbinspect::check_database("copy").empty());
+        EXPECT_TRUE(dbexamine::check_database("copy").empty());
         ASSERT_LT(n, 200);
       }
       if (persistent) {

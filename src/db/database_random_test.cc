@@ -133,7 +133,7 @@ TEST_F(RandomTest, OperationsAgreeWithTheModel) {
       }
       if (step % 150 == 149) {
         ASSERT_EQ(db_close(db), 1);
-        const auto problems = dbinspect::check_database(name);
+        const auto problems = dbexamine::check_database(name);
         ASSERT_TRUE(problems.empty()) << problems.front();
         db = db_open(name);
         ASSERT_NE(db, nullptr);
@@ -150,7 +150,7 @@ TEST_F(RandomTest, OperationsAgreeWithTheModel) {
       copied[b.record.at(1)] = b.record;
     }
     EXPECT_EQ(copied, model);
-    EXPECT_EQ(dbinspect::check_database("c" + name), std::vector<std::string>{});
+    EXPECT_EQ(dbexamine::check_database("c" + name), std::vector<std::string>{});
   }
 }
 

@@ -354,7 +354,7 @@ TEST_F(DatabaseTest, AtMostNinetySixIndexesAndTheLastOneWorks) {
   EXPECT_EQ(current_date(last), "19950102");
   ASSERT_EQ(db_close(db_), 1);
   db_ = nullptr;
-  EXPECT_TRUE(dbinspect::check_database("planifex").empty());
+  EXPECT_TRUE(dbexamine::check_database("planifex").empty());
 }
 
 class DatabaseFilesTest : public DbTest {};
@@ -368,7 +368,7 @@ TEST_F(DatabaseFilesTest, DatabasesLeftOpenAreClosedAtExit) {
         std::exit(0);
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(dbinspect::check_database("planifex").empty());
+  EXPECT_TRUE(dbexamine::check_database("planifex").empty());
   Database* db = db_open("planifex");
   DbIndex* ix = db_index(db, "a");
   EXPECT_EQ(db_find(db, ix, {"299"}), 2);
@@ -460,7 +460,7 @@ TEST_F(DatabaseFilesTest, CopyKeepsStorageOrderAndIndexesAndDropsFreeSpace) {
   db = db_open("newdb");
   EXPECT_EQ(*db_index_names(db), (DbNames{"Physical Index", "date & time", "by note"}));
   ASSERT_EQ(db_close(db), 1);
-  EXPECT_TRUE(dbinspect::check_database("newdb").empty());
+  EXPECT_TRUE(dbexamine::check_database("newdb").empty());
 
   // In the order of an index.
   ASSERT_EQ(db_copy("planifex", "bydate", "date & time", 0), 1);

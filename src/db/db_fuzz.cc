@@ -16,7 +16,7 @@
 #include "db/btree_check.h"
 #include "db/database.h"
 #include "db/db_engine.h"
-#include "db/db_inspect.h"
+#include "db/db_examine.h"
 
 namespace {
 
@@ -114,10 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expect_engine_error();
       if (ix != nullptr) walk(db, ix);
     }
-    dbinspect::read_snapshot(db);
+    dbexamine::read_snapshot(db);
     db_close(db);
     expect_engine_error();
-    dbinspect::check_database("/fuzz/f");
+    dbexamine::check_database("/fuzz/f");
   }
   db_shutdown();
   return 0;

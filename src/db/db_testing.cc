@@ -26,16 +26,16 @@ DbRecord note(const std::string& date, const std::string& text,
   return {date, "120000", std::string(77, ' '), kind, text};
 }
 
-dbinspect::Snapshot snapshot(const std::string& name) {
+dbexamine::Snapshot snapshot(const std::string& name) {
   Database* db = db_open(name);
   EXPECT_NE(db, nullptr) << db_error_text(db_error);
   if (db == nullptr) return {};
-  auto s = dbinspect::read_snapshot(db);
+  auto s = dbexamine::read_snapshot(db);
   db_close(db);
   return s;
 }
 
-std::vector<std::pair<int, int>> free_blocks(const dbinspect::Snapshot& s) {
+std::vector<std::pair<int, int>> free_blocks(const dbexamine::Snapshot& s) {
   std::vector<std::pair<int, int>> out;
   for (const auto& b : s.blocks) {
     if (b.free) out.emplace_back(b.position, b.length);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/database.h"
-#include "db/db_inspect.h"
+#include "db/db_examine.h"
 
 namespace dbtest {
 
@@ -30,9 +30,9 @@ DbRecord note(const std::string& date, const std::string& text,
               const std::string& kind = "N");
 
 // A snapshot of the database NAME, opened and closed for it.
-dbinspect::Snapshot snapshot(const std::string& name);
+dbexamine::Snapshot snapshot(const std::string& name);
 
 // The free blocks of a snapshot as (position, length), storage order.
-std::vector<std::pair<int, int>> free_blocks(const dbinspect::Snapshot& s);
+std::vector<std::pair<int, int>> free_blocks(const dbexamine::Snapshot& s);
 
 }  // namespace dbtest

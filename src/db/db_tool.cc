@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "db/database.h"
-#include "db/db_inspect.h"
+#include "db/db_examine.h"
 
 namespace dbtool {
 namespace {
@@ -179,7 +179,7 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
   using json = nlohmann::ordered_json;  // keys in the order written
   need(args, 2);
   Open db(args[1]);
-  dbinspect::Snapshot s = dbinspect::read_snapshot(db.get());
+  dbexamine::Snapshot s = dbexamine::read_snapshot(db.get());
   for (const auto& ix : s.indexes) {
     out << json{{"index", bytes_to_json(ix.name)},
                 {"number", ix.number},
@@ -198,7 +198,7 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
     for (const auto& e : s.entries) {
       if (!e.key.empty() && static_cast<unsigned char>(e.key[0]) == ix.number) {
         out << json{{"entry", bytes_to_json(ix.name)},
-                    {"key", json(names_to_json(dbinspect::key_values(e.key)))},
+                    {"key", json(names_to_json(dbexamine::key_values(e.key)))},
                     {"pos", e.value}}
                    .dump()
             << '\n';
@@ -216,7 +216,7 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
 
 int cmd_check(const std::vector<std::string>& args, std::ostream& out) {
   need(args, 2);
-  auto problems = dbinspect::check_database(args[1]);
+  auto problems = dbexamine::check_database(args[1]);
   for (const auto& p : problems) out << p << '\n';
   return problems.empty() ? 0 : 1;
 }

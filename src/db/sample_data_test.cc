@@ -17,7 +17,7 @@ TEST_F(SampleDataTest, WritesEveryRecordWithBothIndexes) {
   EXPECT_EQ(dbsample::date_key(365 + 31 + 28), "19960229");
   const dbsample::SampleSize size{600, 40, 30, 5};
   ASSERT_EQ(dbsample::write_sample_database("sample", size), 1) << db_error_text(db_error);
-  EXPECT_EQ(dbinspect::check_database("sample"), std::vector<std::string>{});
+  EXPECT_EQ(dbexamine::check_database("sample"), std::vector<std::string>{});
   std::map<std::string, int> kinds;
   std::size_t longest = 0;
   for (const auto& b : dbtest::snapshot("sample").blocks) {

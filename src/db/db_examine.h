@@ -11,7 +11,7 @@
 
 #include "db/database.h"
 
-namespace dbinspect {
+namespace dbexamine {
 
 struct Block {
   std::int32_t position = 0;
@@ -54,4 +54,4 @@ std::vector<std::string> check_database(const std::string& name);
 // The key field values of an index key (its first byte dropped).
 DbNames key_values(const std::string& key);
 
-}  // namespace dbinspect
+}  // namespace dbexamine

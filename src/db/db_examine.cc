@@ -1,6 +1,6 @@
 // Reading a whole database (blocks and index entries) and checking that the
 // data file and the index file agree.
-#include "db/db_inspect.h"
+#include "db/db_examine.h"
 
 #include <map>
 #include <set>
@@ -8,7 +8,7 @@
 #include "db/btree_check.h"
 #include "db/db_engine.h"
 
-namespace dbinspect {
+namespace dbexamine {
 namespace {
 
 std::uint32_t ub(char c) { return static_cast<unsigned char>(c); }
@@ -248,4 +248,4 @@ std::vector<std::string> check_database(const std::string& name) {
   return problems;
 }
 
-}  // namespace dbinspect
+}  // namespace dbexamine
