@@ -274,9 +274,9 @@ CheckReport cbt_check_file(const std::string& path, FileSystem& files) {
   std::uint64_t b = checker.header.block_size;
   std::int64_t size = file->size();
   if (b > 0 && size >= 0 &&
-      static_cast<std::uint64_t>(size) < (checker.header.highest_block + 1ull) * b)
-    checker.problem(2, "the file holds ", size, " bytes, too few for block ",
-                    checker.header.highest_block);
+      static_cast<std::uint64_t>(size) != (checker.header.highest_block + 1ull) * b)
+    checker.problem(2, "the file holds ", size, " bytes, the header counts blocks up to ",
+                    checker.header.highest_block, " (a stale header?)");
   File* raw = file.get();
   checker.read = [raw, b](std::uint32_t block, std::vector<std::uint8_t>* out) {
     out->assign(b, 0);

@@ -101,6 +101,10 @@ int compare_keys(CbtCompare compare, std::string_view a, std::string_view b) {
     return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
   };
   if (free_space(a) && free_space(b)) return compare_plain(a, b);
+  // The other keys of the file (directory and indexes) were placed with the
+  // ordinary comparison; a change made through the free-space cursor that
+  // moves them about must order them the same way.
+  if (compare == compare_plain) return compare_ordinary(a, b);
   return compare(a, b);
 }
 

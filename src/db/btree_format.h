@@ -38,7 +38,8 @@
 //     exclusive or of the twelve words before it.
 //  2. The root, first leaf and last leaf are all 0 with height 0, or all
 //     non-zero with height >= 1; every block number is at most the highest
-//     block allocated and the file holds every block up to it.
+//     block allocated, and the file is exactly blocks 0 to the highest long
+//     (a longer file has a stale header: it was changed but not flushed).
 //  3. A node's count and key area start lie inside the block; the entry array
 //     ends at or before the key area start.
 //  4. Key bytes lie in entry order without gaps: entry 0's key starts at the
@@ -166,7 +167,9 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
 // Compares two keys as the tree orders them: keys that both begin with 0xFE
 // or 0xFF (the data file's free-space keys, which hold binary numbers) always
 // compare plainly, whichever comparison the cursor carries; every other pair
-// by the cursor's comparison.
+// by the cursor's comparison, except that a cursor with the plain comparison
+// (the free-space cursor) orders the other keys ordinarily, as they were
+// stored. One file thus has one order whichever cursor changes it.
 int compare_keys(CbtCompare compare, std::string_view a, std::string_view b);
 // Orders entries by key, then by value as a signed number.
 int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va,

@@ -131,6 +131,16 @@ bool key_acceptable(const Tree& tree, std::string_view key);
 // are refused and a neighbour (also across a leaf boundary) has an equal key.
 bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
                      std::int32_t value, bool equal_keys_allowed, int* p);
+// Where an entry placed into a node ended up.
+struct Placed {
+  bool changed = false;       // something moved to a sibling or a node split
+  std::uint32_t landed = 0;   // the node the entry ended in
+};
+// Inserts e into the node at its searched position, shifting into siblings
+// under `parent` (0: none to use) or splitting when it does not fit.
+bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
+           Placed* out, int depth);
+
 // The whole update algorithms; false with the code set.
 bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
                  bool equal_keys_allowed);

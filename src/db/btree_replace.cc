@@ -1,10 +1,42 @@
 // Replacing one entry by another: in place when both lie in the same leaf
 // and the new one fits there, else as a deletion followed by an insertion.
 // A cursor that stood on the old entry ends on the entry that followed it.
+#include <climits>
+
 #include "db/btree_internal.h"
 
 namespace db::btree {
 namespace {
+
+// Whether an entry other than (old_key, old_value) has a key equal to `key`.
+bool other_equal_key(Tree& tree, std::string_view key, std::string_view old_key,
+                     std::int32_t old_value, bool* found) {
+  *found = false;
+  Path path;
+  Node leaf;
+  if (!descend_path(tree, key, INT32_MIN, &path, &leaf)) return false;
+  bool exact = false;
+  auto i = static_cast<std::size_t>(tree.search(leaf, key, INT32_MIN, &exact));
+  // The first two entries from here: an equal key other than the old entry
+  // is among them if there is one.
+  for (int seen = 0; seen < 2;) {
+    if (i >= leaf.entries.size()) {
+      if (leaf.next == 0) return true;
+      if (!tree.load(leaf.next, &leaf)) return false;
+      i = 0;
+      continue;
+    }
+    const Entry& e = leaf.entries[i];
+    if (compare_keys(tree.compare(), e.key, key) != 0) return true;
+    if (tree.compare_entries(e.key, e.value, old_key, old_value) != 0) {
+      *found = true;
+      return true;
+    }
+    ++seen;
+    ++i;
+  }
+  return true;
+}
 
 bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value,
              std::string_view new_key, std::int32_t new_value,
@@ -31,8 +63,14 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
   Node new_leaf;
   if (!descend_path(tree, new_key, new_value, &new_path, &new_leaf)) return false;
   int p = 0;
-  if (!check_new_entry(tree, new_leaf, new_key, new_value, equal_keys_allowed, &p))
-    return false;
+  if (!check_new_entry(tree, new_leaf, new_key, new_value, true, &p)) return false;
+  if (!equal_keys_allowed) {
+    // The entry being replaced does not count as an equal key: a free block
+    // whose length changes keeps its position key.
+    bool found = false;
+    if (!other_equal_key(tree, new_key, old_key, old_value, &found)) return false;
+    if (found) return fail(kCbtDuplicateKey);
+  }
   Path old_path;
   Node old_leaf;
   if (!descend_path(tree, old_key, old_value, &old_path, &old_leaf)) return false;

@@ -142,6 +142,15 @@ TEST_F(RandomTest, OperationsAgreeWithTheModel) {
       }
     }
     ASSERT_EQ(db_close(db), 1);
+    // The condensed copy holds the same records and no free space.
+    ASSERT_EQ(db_copy(name, "c" + name, "", 0), 1) << db_error_text(db_error);
+    std::map<std::string, DbRecord> copied;
+    for (const auto& b : dbtest::snapshot("c" + name).blocks) {
+      EXPECT_FALSE(b.free);
+      copied[b.record.at(1)] = b.record;
+    }
+    EXPECT_EQ(copied, model);
+    EXPECT_EQ(dbinspect::check_database("c" + name), std::vector<std::string>{});
   }
 }
 

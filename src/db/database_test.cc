@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "db/db_testing.h"
 
@@ -231,6 +232,31 @@ TEST_F(DatabaseTest, UpdateAndDeleteLeaveTheIndexOnTheFollowingRecord) {
   }
 }
 
+TEST_F(DatabaseTest, OtherIndexesOnTheChangedRecordMoveOnToo) {
+  ASSERT_EQ(db_add(db_, nullptr, {"19950101", "1", "Adams", "P", ""}), 1);
+  ASSERT_EQ(db_add(db_, nullptr, {"19950102", "1", "Brown", "P", ""}), 1);
+  ASSERT_EQ(db_add(db_, nullptr, {"19950103", "1", "Clark", "P", ""}), 1);
+  DbIndex* phones = db_index(db_, "phone index");
+  ASSERT_EQ(db_find(db_, phones, {"P", "Brown"}), 2);
+  ASSERT_EQ(db_find(db_, dates_, {"P", "19950102"}), 2);
+  ASSERT_EQ(db_delete(db_, dates_), 1);
+  EXPECT_EQ(current_date(phones), "19950103");
+  EXPECT_EQ(current_date(dates_), "19950103");
+  // A cursor elsewhere stays on its record.
+  ASSERT_EQ(db_find(db_, phones, {"P", "Adams"}), 2);
+  ASSERT_EQ(db_find(db_, dates_, {"P", "19950103"}), 2);
+  ASSERT_EQ(db_update(db_, dates_, {"19950103", "1", "Clark", "P", std::string(300, 'x')}), 1);
+  EXPECT_EQ(current_date(phones), "19950101");
+  EXPECT_EQ(current_date(dates_), "none");
+}
+
+TEST_F(DatabaseTest, ValueEndsAtAZeroByte) {
+  ASSERT_EQ(db_add(db_, dates_, note("19950101", std::string("ab\0cd", 5))), 1);
+  DbRecord r;
+  ASSERT_EQ(db_read(db_, dates_, r), 1);
+  EXPECT_EQ(r.at(4), "ab");
+}
+
 TEST_F(DatabaseTest, NoCurrentRecord) {
   add_notes({"19950101"});
   EXPECT_EQ(db_delete(db_, dates_), -1);  // state -2 after db_index
@@ -332,6 +358,35 @@ TEST_F(DatabaseTest, AtMostNinetySixIndexesAndTheLastOneWorks) {
 }
 
 class DatabaseFilesTest : public DbTest {};
+
+TEST_F(DatabaseFilesTest, DatabasesLeftOpenAreClosedAtExit) {
+  EXPECT_EXIT(
+      {
+        Database* db = db_create("planifex", 0, {"A"});
+        db_create_index(db, "a", {"A"});
+        for (int i = 0; i < 300; ++i) db_add(db, nullptr, {std::to_string(i)});
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(dbinspect::check_database("planifex").empty());
+  Database* db = db_open("planifex");
+  DbIndex* ix = db_index(db, "a");
+  EXPECT_EQ(db_find(db, ix, {"299"}), 2);
+  EXPECT_EQ(db_close(db), 1);
+}
+
+TEST_F(DatabaseFilesTest, CreateReplacesFilesWithoutFollowingLinks) {
+  std::ofstream(dir_ / "victim") << "keep";
+  std::filesystem::create_symlink(dir_ / "victim", dir_ / "NEWDB.DB");
+  Database* db = db_create("newdb", 0, {"A"});
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db_close(db), 1);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "NEWDB.DB"));
+  std::ifstream in(dir_ / "victim");
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "keep");
+}
 
 TEST_F(DatabaseFilesTest, OpeningRules) {
   EXPECT_EQ(db_open("missing"), nullptr);

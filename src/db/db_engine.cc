@@ -66,7 +66,7 @@ bool append_value(Key& key, std::string_view v) {
 
 bool build_key(const DbIndex& index, const DbRecord& record, Key& key) {
   key.assign(1, static_cast<char>(index.number));
-  for (std::int16_t f : index.fields) {
+  for (std::uint16_t f : index.fields) {
     std::size_t i = static_cast<std::size_t>(f);
     if (!append_value(key, i < record.size() ? stored_value(record[i])
                                              : std::string_view{})) {

@@ -23,7 +23,7 @@ struct DbIndex {
   std::string name;
   CbtCursor* cursor = nullptr;  // none for "Physical Index"
   Database* db = nullptr;
-  std::vector<std::int16_t> fields;  // key field numbers
+  std::vector<std::uint16_t> fields;  // key field numbers
   std::int16_t state = -2;           // 1 on a record, -2 before first, -3 after last
   std::int32_t position = 0;         // "Physical Index" only; 0 = none
 };

@@ -1,6 +1,6 @@
 // Setting the engine up and down, and databases as files: creating, opening
 // (also without a readable index file), closing, flushing, index lookup by
-// name, adding an index with its fill, and copying a database.
+// name, adding an index with its fill.
 //
 // The index directory holds one entry per index: key 0x00, the index name,
 // 0, then each key field name followed by 0; value: the index number.
@@ -69,7 +69,7 @@ std::unique_ptr<DbIndex> physical_index(Database& db) {
   ix->name = std::string(dbeng::kPhysicalIndex);
   ix->db = &db;
   for (std::uint16_t i = 0; i < db.field_count; ++i) {
-    ix->fields.push_back(static_cast<std::int16_t>(i));
+    ix->fields.push_back(static_cast<std::uint16_t>(i));
   }
   return ix;
 }
@@ -126,7 +126,7 @@ int read_directory(Database& db) {
         db_error = 12;
         return -1;
       }
-      ix->fields.push_back(static_cast<std::int16_t>(f));
+      ix->fields.push_back(static_cast<std::uint16_t>(f));
     }
     if (ix->number > 0) {
       ix->cursor = cbt_open(db.index_path, nullptr);
@@ -242,10 +242,15 @@ Database* db_create(std::string_view name, int block_size,
     return nullptr;
   }
   auto& files = dbcbt::file_system();
+  // Existing files of these names are replaced: removed, then created
+  // afresh and exclusively, so that a symbolic link left in their place is
+  // never followed.
+  files.remove(*data_path);
+  files.remove(*index_path);
   {
     Database fresh;
     fresh.field_names = field_names;
-    fresh.data = files.open(*data_path, db::OpenMode::kCreate);
+    fresh.data = files.open(*data_path, db::OpenMode::kCreateExclusive);
     bool ok = fresh.data && rec_write_header(&fresh) == 1;
     if (fresh.data && !fresh.data->close()) ok = false;
     if (!ok) {
@@ -334,14 +339,14 @@ int db_create_index(Database* db, std::string_view name,
       return -1;
     }
   }
-  std::vector<std::int16_t> fields;
+  std::vector<std::uint16_t> fields;
   for (const auto& f : field_names) {
     int n = field_number(*db, f);
     if (n < 0) {
       db_error = 18;
       return -1;
     }
-    fields.push_back(static_cast<std::int16_t>(n));
+    fields.push_back(static_cast<std::uint16_t>(n));
   }
   Key key;
   if (!directory_key(name, field_names, key)) return -1;
@@ -373,103 +378,32 @@ int db_create_index(Database* db, std::string_view name,
   db->indexes.insert(db->indexes.begin(), std::move(ix));
   ++db->index_count;
 
-  // Fill from the stored records.
+  // Fill from the stored records; a record that fails is passed over and
+  // the first error is kept.
   int result = 1;
   int error = 0;
-  for (std::int32_t p = rec_first(db); p > 0; p = rec_next(db, p)) {
+  auto failed = [&] {
+    result = -1;
+    if (error == 0) error = db_error;
+  };
+  std::int32_t p = rec_first(db);
+  for (; p > 0; p = rec_next(db, p)) {
+    db_error = 0;
     if (rec_read(db, p) != 1) {
-      result = -1;
-      error = db_error;
+      failed();
       continue;
     }
-    auto& e = dbeng::engine();
-    DbRecord record = dbeng::split_values(e.record, db->field_count);
-    if (!dbeng::build_key(*index, record, key) ||
-        cbt_insert(index->cursor, key, p, true) != 1) {
-      if (db_error == 0) db_error = 9;
-      result = -1;
-      error = db_error;
-      db_error = 0;
+    const DbRecord record =
+        dbeng::split_values(dbeng::engine().record, db->field_count);
+    if (!dbeng::build_key(*index, record, key)) {
+      failed();
+    } else if (cbt_insert(index->cursor, key, p, true) != 1) {
+      db_error = 9;
+      failed();
     }
   }
-  if (db_error != 0) {  // the walk itself failed
-    result = -1;
-    error = db_error;
-  }
+  if (p == -1) failed();
   if (db_first(db, index) == -1) return -1;
   db_error = error;
   return result;
-}
-
-int db_copy(std::string_view source, std::string_view destination,
-            std::string_view index_name, int block_size) {
-  db_error = 0;
-  auto src_path = path_of(source, ".DB");
-  auto dst_path = path_of(destination, ".DB");
-  if (!src_path || !dst_path) return -1;
-  if (*src_path == *dst_path) {
-    db_error = 19;
-    return -1;
-  }
-  Database* src = db_open(source);
-  if (src == nullptr) return -1;
-  const bool without_index = db_error != 0;
-  int error = 0;
-  DbIndex* walk = nullptr;
-  if (!index_name.empty() && !without_index) {
-    walk = db_index(src, index_name);
-    if (walk == nullptr) error = db_error;
-  } else {
-    for (auto& ix : src->indexes) {
-      if (ix->number == 0) walk = ix.get();
-    }
-    if (walk == nullptr) error = 8;
-  }
-  if (walk == nullptr) {
-    db_close(src);
-    db_error = error;
-    return -1;
-  }
-  if (block_size == 0) {
-    block_size = without_index ? -1 : cbt_block_size(src->index_path);
-    if (block_size <= 0) block_size = 512;
-  }
-  Database* dst = db_create(destination, block_size, src->field_names);
-  if (dst == nullptr) {
-    error = db_error;
-    db_close(src);
-    db_error = error;
-    return -1;
-  }
-  // Same indexes, in the source's list order, numbered afresh.
-  std::vector<std::pair<std::string, DbNames>> indexes;
-  for (auto& ix : src->indexes) {
-    if (ix->name == dbeng::kPhysicalIndex) continue;
-    DbNames fields;
-    for (std::int16_t f : ix->fields) {
-      fields.push_back(src->field_names[static_cast<std::size_t>(f)]);
-    }
-    indexes.emplace_back(ix->name, std::move(fields));
-  }
-  for (const auto& [name, fields] : indexes) {
-    if (db_create_index(dst, name, fields) != 1 && error == 0) error = db_error;
-  }
-  int r = db_first(src, walk);
-  DbRecord record;
-  while (r == 1) {
-    std::int32_t length = 0;
-    r = db_record_length(src, walk, length);
-    if (r != 1) break;
-    r = db_read(src, walk, record);
-    if (r != 1) break;
-    r = db_add(dst, nullptr, record);
-    if (r != 1) break;
-    r = db_next(src, walk);
-  }
-  if (r == -1 && error == 0) error = db_error;
-  const int result = (r == -3 && error == 0) ? 1 : -1;
-  if (db_close(src) != 1 && error == 0) error = db_error;
-  if (db_close(dst) != 1 && error == 0) error = db_error;
-  db_error = error;
-  return result == 1 && error == 0 ? 1 : -1;
 }

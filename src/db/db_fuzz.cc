@@ -5,6 +5,7 @@
 //
 // Input: a 16-bit little-endian length n, then n bytes of data file, then
 // the index file. Files live in memory.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -61,7 +62,7 @@ void expect_engine_error() {
   if (db_error < 0 || db_error > 22) std::abort();
 }
 
-constexpr int kSteps = 2000;
+constexpr int kSteps = 300;  // bounds every walk, whatever the links say
 
 void walk(Database* db, DbIndex* ix) {
   DbRecord r;

@@ -344,7 +344,7 @@ const DbNames* db_index_fields(Database* db, DbIndex* index) {
   if (!begin(db, index)) return nullptr;
   auto& out = dbeng::engine().index_fields_result;
   out.clear();
-  for (std::int16_t f : index->fields) {
+  for (std::uint16_t f : index->fields) {
     out.push_back(db->field_names[static_cast<std::size_t>(f)]);
   }
   return &out;
