@@ -1,0 +1,325 @@
+// Costs of the calendar's main screen on a database of thirty years of notes
+// (11,000 note days from 1995, 200 holidays, 500 phone entries): start-up to
+// the first full screen, a month change, a highlight move, and the same month
+// change on a database with the same holidays and phone entries but no notes.
+// The parts of a month change (opening the database, the day lookups) are
+// measured on their own so that a slow one shows.
+//
+// The databases are written once into a temporary directory (removed at the
+// end) with a colour parameter record, so no start-up asks the colour
+// question. The clock stands at 2010-06-15 09:05:00, inside the thirty years.
+// The scripted console draws nothing: these are the program's own costs,
+// without the terminal's.
+//
+// `calendar_bench --write-database=DIR` only writes the thirty-year database
+// (with its parameter record) into DIR, for the whole-program measure in
+// startup_in_tmux.sh.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "app/main/database_setup.h"
+#include "app/main/main_loop.h"
+#include "app/main/startup.h"
+#include "app/month_grid.h"
+#include "app/parameters_io.h"
+#include "db/database.h"
+#include "db/sample_data.h"
+#include "holidays/calendar_dates.h"
+#include "holidays/holidays_load.h"
+#include "platform/bios_keys.h"
+#include "platform/clock.h"
+#include "platform/scripted_console.h"
+#include "platform/signals.h"
+#include "platform/video_memory.h"
+#include "screen/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = platform::keys;
+
+constexpr platform::LocalDateTime kToday{2010, 6, 15, 9, 5, 0, 2};
+
+enum Data : int { kThirtyYears = 0, kNoNotes = 1 };
+
+// A scripted console and the fixed clock attached, the kit fresh.
+struct Session {
+  Session() {
+    platform::signal_reset_for_tests();
+    platform::attach_console(console);
+    platform::attach_clock(clock);
+    screen::kit_reset();
+    loop_state() = LoopState{};
+  }
+  ~Session() {
+    db_shutdown();
+    screen::kit_reset();
+    platform::detach_clock();
+    platform::detach_console();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  platform::ScriptedConsole console;
+  platform::ManualClock clock{kToday};
+};
+
+// The text of a screen row, columns col to col + width - 1.
+std::string screen_row(int row, int col, int width) {
+  std::string text;
+  for (int c = col; c < col + width; ++c) text += static_cast<char>(platform::video_memory().character(row, c));
+  return text;
+}
+
+// Writes the sample database into the current directory and gives it its
+// parameter record by starting once and answering the colour question.
+bool write_database(const dbsample::SampleSize& size) {
+  if (dbsample::write_sample_database("planifex", size) != 1) return false;
+  db_shutdown();
+  Session session;
+  session.console.text("y");
+  startup_run();
+  return session.console.script_empty();
+}
+
+// The two databases in a temporary directory, made on first use (outside
+// any other Session).
+class BenchFiles {
+ public:
+  static BenchFiles& get() {
+    static BenchFiles files;
+    return files;
+  }
+  bool ready() const { return ready_; }
+  // Makes the data set's directory the current one.
+  void enter(int data) const { fs::current_path(data == kThirtyYears ? top_ / "thirty-years" : top_ / "no-notes"); }
+
+  ~BenchFiles() {
+    db_shutdown();
+    std::error_code ignored;
+    fs::current_path(start_, ignored);
+    if (!top_.empty()) fs::remove_all(top_, ignored);
+  }
+
+ private:
+  BenchFiles() : start_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "planifex-calbench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    top_ = pattern;
+    fs::create_directory(top_ / "thirty-years");
+    fs::create_directory(top_ / "no-notes");
+    enter(kThirtyYears);
+    const bool full = write_database({});
+    enter(kNoNotes);
+    dbsample::SampleSize no_notes;
+    no_notes.notes = 0;
+    const bool empty = write_database(no_notes);
+    fs::current_path(start_);
+    ready_ = full && empty;
+  }
+
+  fs::path start_;
+  fs::path top_;
+  bool ready_ = false;
+};
+
+const char* data_label(int data) { return data == kThirtyYears ? "thirty years of notes" : "no notes"; }
+
+int marked_days() {
+  int marked = 0;
+  for (std::uint8_t flag : month_state().note_flags) marked += flag;
+  return marked;
+}
+
+// Enters the data set's directory and starts the calendar. False (with the
+// benchmark's error set) when it did not come up on June 2010.
+bool start_calendar(benchmark::State& state, int data) {
+  if (!BenchFiles::get().ready()) {
+    state.SkipWithError("the benchmark databases could not be written");
+    return false;
+  }
+  BenchFiles::get().enter(data);
+  startup_run();
+  if (screen_row(1, 2, 9) != "June 2010") {
+    state.SkipWithError("the calendar did not show June 2010");
+    return false;
+  }
+  return true;
+}
+
+// Kit reset and start-up to the first full screen (the month with its note
+// marks and holidays drawn and the day highlighted).
+void BM_StartupToFirstScreen(benchmark::State& state) {
+  Session session;
+  const int data = static_cast<int>(state.range(0));
+  if (!start_calendar(state, data)) return;
+  for (auto _ : state) {
+    db_shutdown();
+    screen::kit_reset();
+    loop_state() = LoopState{};
+    startup_run();
+  }
+  state.counters["marked_days"] = marked_days();
+  state.SetLabel(data_label(data));
+}
+BENCHMARK(BM_StartupToFirstScreen)->Arg(kThirtyYears)->Arg(kNoNotes)->Unit(benchmark::kMicrosecond);
+
+// The start-up steps that read the database, each on its own: finding and
+// opening it, loading the two holiday lists (25 of each kind), reading the
+// parameter record, and drawing the first month.
+enum StartupStep : int { kOpenOrCreate = 0, kHolidaysLoad = 1, kParametersLoad = 2, kFirstMonth = 3 };
+
+void BM_StartupStep(benchmark::State& state) {
+  Session session;
+  const int data = static_cast<int>(state.range(0));
+  const int step = static_cast<int>(state.range(1));
+  if (!start_calendar(state, data)) return;
+  for (auto _ : state) {
+    switch (step) {
+      case kOpenOrCreate: database_open_or_create("planifex"); break;
+      case kHolidaysLoad: benchmark::DoNotOptimize(holidays_load()); break;
+      case kParametersLoad: parameters_load(); break;
+      default: month_redraw(); break;
+    }
+  }
+  static const char* const names[] = {"database_open_or_create", "holidays_load", "parameters_load",
+                                      "first month"};
+  state.SetLabel(std::string(names[step]) + ", " + data_label(data));
+}
+BENCHMARK(BM_StartupStep)
+    ->ArgsProduct({{kThirtyYears, kNoNotes}, {kOpenOrCreate, kHolidaysLoad, kParametersLoad, kFirstMonth}})
+    ->ArgNames({"data", "step"})
+    ->Unit(benchmark::kMicrosecond);
+
+// PgDn from July to August 2010: a full redraw with 31 day lookups. The
+// date is put back to July (without drawing) before each key.
+void BM_MonthChange(benchmark::State& state) {
+  Session session;
+  const int data = static_cast<int>(state.range(0));
+  if (!start_calendar(state, data)) return;
+  for (auto _ : state) {
+    current_date() = {2010, 7, 15};
+    month_navigate(keys::PgDn);
+  }
+  if (screen_row(1, 2, 11) != "August 2010") state.SkipWithError("PgDn did not show August 2010");
+  state.counters["marked_days"] = marked_days();
+  state.SetLabel(data_label(data));
+}
+BENCHMARK(BM_MonthChange)->Arg(kThirtyYears)->Arg(kNoNotes)->Unit(benchmark::kMicrosecond);
+
+// PgDn month after month through the twenty years 2000-2019, as someone
+// paging through the calendar does (28 to 31 lookups each).
+void BM_MonthWalk(benchmark::State& state) {
+  Session session;
+  if (!start_calendar(state, kThirtyYears)) return;
+  current_date() = {2000, 1, 15};
+  month_redraw();
+  for (auto _ : state) {
+    if (current_date().year >= 2020) current_date() = {1999, 12, 15};
+    month_navigate(keys::PgDn);
+  }
+}
+BENCHMARK(BM_MonthWalk)->Unit(benchmark::kMicrosecond);
+
+// The same month change as the main loop carries it out: one pass reading
+// PgDn from the console (weekday header, mouse cursor, dispatch).
+void BM_MonthChangeThroughLoop(benchmark::State& state) {
+  Session session;
+  if (!start_calendar(state, kThirtyYears)) return;
+  for (auto _ : state) {
+    current_date() = {2010, 7, 15};
+    session.console.key(keys::PgDn);
+    main_loop_pass();
+  }
+}
+BENCHMARK(BM_MonthChangeThroughLoop)->Unit(benchmark::kMicrosecond);
+
+// The highlight moved one day inside June 2010, Right and Left in turn
+// (each move repaints two cells; no database access).
+void BM_HighlightMove(benchmark::State& state) {
+  Session session;
+  if (!start_calendar(state, kThirtyYears)) return;
+  bool right = true;
+  for (auto _ : state) {
+    month_navigate(right ? keys::Right : keys::Left);
+    right = !right;
+  }
+  if (current_date().month != 6) state.SkipWithError("the highlight left June");
+}
+BENCHMARK(BM_HighlightMove)->Unit(benchmark::kMicrosecond);
+
+// The parts of a month change. Opening and closing the database, as every
+// redraw does.
+void BM_DatabaseOpenClose(benchmark::State& state) {
+  Session session;
+  if (!start_calendar(state, static_cast<int>(state.range(0)))) return;
+  for (auto _ : state) {
+    Database* db = db_open("planifex");
+    benchmark::DoNotOptimize(db_index(db, "date & time"));
+    db_close(db);
+  }
+  state.SetLabel(data_label(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_DatabaseOpenClose)->Arg(kThirtyYears)->Arg(kNoNotes)->Unit(benchmark::kMicrosecond);
+
+// The 31 note lookups of August 2010, on a database kept open (its blocks
+// stay in the buffer pool) or opened and closed around them as a redraw does
+// (closing empties the file's buffers, so every lookup starts cold).
+void BM_MonthLookups(benchmark::State& state) {
+  Session session;
+  const int data = static_cast<int>(state.range(0));
+  const bool reopen = state.range(1) != 0;
+  if (!start_calendar(state, data)) return;
+  Database* db = db_open("planifex");
+  DbIndex* index = db_index(db, "date & time");
+  int found = 0;
+  for (auto _ : state) {
+    if (reopen) {
+      db_close(db);
+      db = db_open("planifex");
+      index = db_index(db, "date & time");
+    }
+    found = 0;
+    for (int day = 1; day <= 31; ++day) found += db_find(db, index, {"N", date_key(2010, 8, day)}) == 2;
+  }
+  db_close(db);
+  state.counters["found"] = found;
+  state.SetLabel(std::string(data_label(data)) + (reopen ? ", reopened" : ", kept open"));
+}
+BENCHMARK(BM_MonthLookups)
+    ->ArgsProduct({{kThirtyYears, kNoNotes}, {0, 1}})
+    ->ArgNames({"data", "reopen"})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  constexpr std::string_view kWriteOption = "--write-database=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.substr(0, kWriteOption.size()) != kWriteOption) continue;
+    std::error_code error;
+    fs::current_path(std::string(argument.substr(kWriteOption.size())), error);
+    if (error || !write_database({})) {
+      std::fprintf(stderr, "calendar_bench: cannot write the database in %s\n", argv[i] + kWriteOption.size());
+      return 1;
+    }
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The files are written before any benchmark attaches its console: writing
+  // them starts the calendar once in a session of its own.
+  BenchFiles::get();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
