@@ -62,7 +62,7 @@ void holidays_draw(const GridCell& cell, int month, int day, int year, bool shar
   const MonthState& state = month_state();
   const int wd = (state.first_weekday + day - 1) % 7;
   const VariableHolidayList& variable = variable_holidays();
-  for (int i = 0; i < variable.size(); ++i) {
+  for (int i = 0, n = variable.size(); i < n; ++i) {
     const VariableHoliday& entry = variable[i];
     if (entry.month != month || entry.weekday != wd) continue;
     const bool matches =
@@ -73,7 +73,7 @@ void holidays_draw(const GridCell& cell, int month, int day, int year, bool shar
     if (matches) names_draw(cell, entry.line1, entry.line2);
   }
   const FixedHolidayList& fixed = fixed_holidays();
-  for (int i = 0; i < fixed.size(); ++i) {
+  for (int i = 0, n = fixed.size(); i < n; ++i) {
     const FixedHoliday& entry = fixed[i];
     if (entry.month != month || entry.day != day) continue;
     if (shared_star) {
