@@ -1,8 +1,6 @@
 // The calendar test fixture.
 #include "app/calendar_testing.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "app/app_state.h"
@@ -16,11 +14,7 @@ namespace calendar_testing {
 
 void CalendarTest::SetUp() {
   KitTest::SetUp();
-  previous_directory = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "planifex-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  directory = pattern;
-  std::filesystem::current_path(directory);
+  inside.emplace(directory);
   Database* db = db_create("planifex", 0, {"Date", "Time", "Short note", "Switch", "Note"});
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(db_create_index(db, "date & time", {"switch", "Date"}), 1);
@@ -36,9 +30,7 @@ void CalendarTest::SetUp() {
 
 void CalendarTest::TearDown() {
   db_shutdown();
-  std::filesystem::current_path(previous_directory);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
+  inside.reset();
   KitTest::TearDown();
 }
 

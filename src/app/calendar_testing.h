@@ -4,9 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "holidays/calendar_dates.h"
+#include "platform/temp_directory_testing.h"
 #include "screen/screen_testing.h"
 
 namespace calendar_testing {
@@ -21,8 +23,9 @@ class CalendarTest : public screen_testing::KitTest {
   // Makes the date current and draws its month as start-up does.
   void show_month(CalendarDate date);
 
-  std::filesystem::path directory;
-  std::filesystem::path previous_directory;
+  platform::testing::TempDirectory temp;
+  const std::filesystem::path& directory = temp.path();
+  std::optional<platform::testing::CurrentDirectory> inside;
 };
 
 }  // namespace calendar_testing

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/help_path.h"
+#include "platform/temp_directory_testing.h"
 
 namespace help {
 namespace {
@@ -151,8 +152,8 @@ TEST(HelpFileTest, DamagedFilesNeverReadOutOfBoundsOrLoop) {
 }
 
 TEST(HelpFileTest, OpenReadsRawBytesAndFailsOnAMissingFile) {
-  const auto dir = std::filesystem::temp_directory_path() / ("helpfile_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const platform::testing::TempDirectory temp;
+  const auto& dir = temp.path();
   const auto path = dir / "PLANIFEX.HLP";
   {
     std::ofstream out(path, std::ios::binary);
@@ -178,11 +179,8 @@ TEST(HelpFileTest, OpenReadsRawBytesAndFailsOnAMissingFile) {
   EXPECT_EQ(help_file_path_from(path.string(), bin.string()), path.string());
   EXPECT_EQ(help_file_path_from("NOWHERE.HLP", bin.string()), "NOWHERE.HLP");
   // The current directory comes first.
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  const platform::testing::CurrentDirectory inside(dir);
   EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), "PLANIFEX.HLP");
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
+#include "platform/temp_directory_testing.h"
 
 namespace help {
 namespace {
@@ -72,8 +73,6 @@ class HelpShowTest : public screen_testing::KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("help_show_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
     write_file(build_file(kCategories));
     help_define(nullptr, 0, 0, 0, 0, 0);
     help_define(path().c_str(), keys::F1, 4, 0x0E, 0x0E, 0x74);
@@ -82,7 +81,6 @@ class HelpShowTest : public screen_testing::KitTest {
   }
   void TearDown() override {
     help_define(nullptr, 0, 0, 0, 0, 0);
-    std::filesystem::remove_all(dir_);
     KitTest::TearDown();
   }
 
@@ -113,7 +111,8 @@ class HelpShowTest : public screen_testing::KitTest {
     }
   }
 
-  std::filesystem::path dir_;
+  platform::testing::TempDirectory temp_;
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(HelpShowTest, F1ShowsTheCurrentCategorysFirstPageWithItsTitle) {

@@ -2,13 +2,14 @@
 #include "holidays/holidays_load.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
+#include "platform/temp_directory_testing.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ namespace fs = std::filesystem;
 class HolidaysLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "planifex-holidays-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    fs::current_path(directory_);
+    inside_.emplace(temp_.path());
     db_ = db_create("planifex", 0, {"Date", "Time", "Short note", "Switch", "Note"});
     ASSERT_NE(db_, nullptr);
     ASSERT_EQ(db_create_index(db_, "date & time", {"switch", "Date"}), 1);
@@ -30,16 +27,14 @@ class HolidaysLoadTest : public ::testing::Test {
   }
   void TearDown() override {
     db_shutdown();
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
+    inside_.reset();
   }
   void add(const HolidayRecord& holiday) {
     ASSERT_EQ(db_add(db_, index_, DbRecord(holiday.fields.begin(), holiday.fields.end())), 1);
   }
 
-  fs::path previous_;
-  fs::path directory_;
+  platform::testing::TempDirectory temp_;
+  std::optional<platform::testing::CurrentDirectory> inside_;
   Database* db_ = nullptr;
   DbIndex* index_ = nullptr;
 };

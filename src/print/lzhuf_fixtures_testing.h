@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/temp_directory_testing.h"
+
 namespace print::testing {
 
 // The names of the reference inputs; each has a stream "<name>.lzh" beside it.
@@ -20,19 +22,8 @@ std::optional<std::filesystem::path> lzhuf_fixture_dir(std::string* why);
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
-// A fresh empty directory under the system's temporary folder, removed when
-// the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// A fresh empty directory, removed when the object goes.
+using TempDir = platform::testing::TempDirectory;
 
 }  // namespace print::testing
 

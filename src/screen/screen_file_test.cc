@@ -12,6 +12,7 @@
 
 #include "platform/video_memory.h"
 #include "screen/screen_testing.h"
+#include "platform/temp_directory_testing.h"
 
 namespace {
 
@@ -19,20 +20,12 @@ namespace fs = std::filesystem;
 
 class ScreenFileTest : public screen_testing::KitTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("kit_screen_file_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    KitTest::TearDown();
-  }
   std::vector<unsigned char> read_bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  fs::path dir_;
+  platform::testing::TempDirectory temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(ScreenFileTest, RegionFileHoldsTheRectangleThenCharacterAttributePairs) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/temp_directory_testing.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,13 +136,6 @@ class PlanifexEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::temp_directory_path() / "planifex-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!directory_.empty()) fs::remove_all(directory_, ignored);
   }
   // Runs "planifex-db check" on the directory's database.
   std::string check_database(int* status) const {
@@ -160,7 +155,8 @@ class PlanifexEndToEnd : public ::testing::Test {
     ASSERT_TRUE(pane.wait_text(month_title_shown())) << pane.screen();
   }
 
-  fs::path directory_;
+  platform::testing::TempDirectory temp_;
+  const fs::path& directory_ = temp_.path();
   bool first_start_ = true;
 };
 

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/parameter_record.h"
 #include "app/parameters_io.h"
 #include "db/database.h"
+#include "platform/temp_directory_testing.h"
 #include "holidays/holiday_lists.h"
 #include "screen/keyboard.h"
 #include "screen/screen_testing.h"
@@ -31,12 +33,8 @@ class StartupTest : public screen_testing::KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "planifex-start-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    top_ = pattern;
     fs::create_directory(top_ / "home");
-    fs::current_path(top_ / "home");
+    inside_.emplace(top_ / "home");
     loop_state() = LoopState{};
     clock.set({1992, 8, 3, 9, 5, 0, 1});
     if (const char* path = std::getenv("PATH")) saved_path_ = path;
@@ -44,9 +42,7 @@ class StartupTest : public screen_testing::KitTest {
   void TearDown() override {
     db_shutdown();
     setenv("PATH", saved_path_.c_str(), 1);
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(top_, ignored);
+    inside_.reset();
     KitTest::TearDown();
   }
 
@@ -69,8 +65,9 @@ class StartupTest : public screen_testing::KitTest {
     return out;
   }
 
-  fs::path previous_;
-  fs::path top_;
+  platform::testing::TempDirectory temp_;
+  const fs::path& top_ = temp_.path();
+  std::optional<platform::testing::CurrentDirectory> inside_;
   std::string saved_path_;
 };
 
