@@ -110,9 +110,6 @@ void apply_colour_set(ParameterRecord& record, bool monochrome) {
   record.set_byte(param::monochrome, monochrome ? 'Y' : 'N');
 }
 
-constexpr std::uint16_t kDefaultEditorKeys[param::kEditorKeyCount] = {
-    0x1200, 0x2106, 0x1e01, 0x7700, 0x7500, 0x3c00, 0x011b, 0x1519, 0x2004,
-    0x3d00, 0x3e00, 0x3f00, 0x4000, 0x4200, 0x4100, 0x4300, 0x4400};
 }  // namespace
 
 void colours_set_monochrome(ParameterRecord& record) { apply_colour_set(record, true); }
@@ -152,7 +149,7 @@ ParameterRecord parameters_defaults(bool monochrome) {
   record.set_text({238, 15}, "");
   record.set_byte(param::notes_printer_lines, 60);
   record.set_text({254, 5}, "2400");
-  for (int n = 0; n < param::kEditorKeyCount; ++n) record.set_editor_key(n, kDefaultEditorKeys[n]);
+  for (int n = 0; n < param::kEditorKeyCount; ++n) record.set_editor_key(n, param::kDefaultEditorKeys[static_cast<std::size_t>(n)]);
   record.set_text(param::serial_printer_speed, "1200");
   record.set_text(param::calendar_serial_speed, "1200");
   record.set_text({356, 6}, "1200");

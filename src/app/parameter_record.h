@@ -85,6 +85,10 @@ inline constexpr ParameterField valid_mark{432, 1};
 
 inline constexpr int kEditorKeyCount = 17;
 inline constexpr int kEditorKeyWidth = 5;  // four hex digits and a terminator
+// The codes a new record holds, in the order of the field.
+inline constexpr std::array<std::uint16_t, kEditorKeyCount> kDefaultEditorKeys = {
+    0x1200, 0x2106, 0x1e01, 0x7700, 0x7500, 0x3c00, 0x011b, 0x1519, 0x2004,
+    0x3d00, 0x3e00, 0x3f00, 0x4000, 0x4200, 0x4100, 0x4300, 0x4400};
 }  // namespace param
 
 class ParameterRecord {

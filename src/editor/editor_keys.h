@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <span>
 
+#include "app/parameter_record.h"
+
 // The configurable commands, in the order of their entries in the field.
 enum class EditorKey : std::uint8_t {
   ExtendedChar,     // extended character table (Alt-E)
@@ -38,7 +40,7 @@ enum class EditorKey : std::uint8_t {
 inline constexpr int kEditorKeyCount = 17;
 inline constexpr std::size_t kEditorKeyEntrySize = 5;
 // Where the field sits in the parameter block, and its size.
-inline constexpr std::size_t kEditorKeysOffset = 259;
+inline constexpr std::size_t kEditorKeysOffset = param::editor_keys.offset;
 inline constexpr std::size_t kEditorKeysSize = kEditorKeyCount * kEditorKeyEntrySize;
 
 using EditorKeyEntry = std::array<char, kEditorKeyEntrySize>;
@@ -52,10 +54,7 @@ struct EditorKeyTable {
 };
 
 // The default codes, as a new parameter record holds them.
-inline constexpr std::array<std::uint16_t, kEditorKeyCount> kEditorKeyDefaults = {
-    0x1200, 0x2106, 0x1E01, 0x7700, 0x7500, 0x3C00, 0x011B, 0x1519, 0x2004,
-    0x3D00, 0x3E00, 0x3F00, 0x4000, 0x4200, 0x4100, 0x4300, 0x4400,
-};
+inline constexpr const std::array<std::uint16_t, kEditorKeyCount>& kEditorKeyDefaults = param::kDefaultEditorKeys;
 
 // A table holding the default codes.
 EditorKeyTable editor_keys_default();
