@@ -1,6 +1,8 @@
 // The tmux driver of the end-to-end tests.
 #include "platform/tmux_probe_testing.h"
 
+#include "platform/command_testing.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -18,16 +20,6 @@ namespace {
 constexpr auto kDeadline = std::chrono::seconds(8);
 constexpr auto kPoll = std::chrono::milliseconds(5);
 
-std::string run_command(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  pclose(pipe);
-  return output;
-}
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -158,17 +150,6 @@ StyledScreen parse_styled_capture(std::string_view capture) {
   return screen;
 }
 
-std::string shell_quote(std::string_view word) {
-  std::string out = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
 
 bool TmuxProbe::tmux_available() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 

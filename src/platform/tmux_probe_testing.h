@@ -87,7 +87,4 @@ class TmuxProbe {
   std::string log_path_;
 };
 
-// Quotes a word for /bin/sh.
-std::string shell_quote(std::string_view word);
-
 }  // namespace platform::testing

@@ -3,42 +3,25 @@
 // with SIGHUP and SIGINT leaves a database that passes the check and a
 // terminal in its normal state.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 
+#include "platform/command_testing.h"
 #include "platform/temp_directory_testing.h"
+#include "platform/tmux_pane_testing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::TmuxPane;
+using platform::testing::run_command;
 
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, n);
-  const int result = pclose(pipe);
-  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return output;
-}
-
-std::string quote(const std::string& word) {
-  std::string out = "'";
-  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+std::string quote(const std::string& word) { return platform::testing::shell_quote(word); }
+std::string run(const std::string& command, int* status = nullptr) { return run_command(command, status); }
 
 // libfaketime's library, empty when it is not installed.
 std::string faketime_library() {
@@ -62,80 +45,31 @@ std::string month_title_shown() {
   return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
 }
 
-// A tmux server of its own running planifex in a temporary directory.
-class PlanifexPane {
+// The shell command line that starts planifex in a directory.
+std::string planifex_command(const fs::path& directory) {
+  const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+  std::string command = "cd " + quote(directory.string()) + " && ";
+  // The day is fixed with libfaketime when it is there; the monotonic clock
+  // stays real (the key reader's waits run on it), and a sanitizer build
+  // accepts the library loaded before its runtime.
+  const std::string faketime = faketime_library();
+  if (!faketime.empty()) {
+    command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote("@2026-12-20 09:05:00") +
+               " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
+  }
+  return command + "exec " + quote(bin + "/planifex");
+}
+
+// planifex running in a tmux pane of its own in a directory.
+class PlanifexPane : public TmuxPane {
  public:
-  explicit PlanifexPane(const fs::path& directory) : directory_(directory) {
-    socket_ = "planifex-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_);
-    const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
-    std::string command = "cd " + quote(directory.string()) + " && ";
-    // The day is fixed with libfaketime when it is there; the monotonic clock
-    // stays real (the key reader's waits run on it), and a sanitizer build
-    // accepts the library loaded before its runtime.
-    const std::string faketime = faketime_library();
-    if (!faketime.empty()) {
-      command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote("@2026-12-20 09:05:00") +
-                 " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
-    }
-    command += "exec " + quote(bin + "/planifex");
-    tmux("-f /dev/null new-session -d -x 100 -y 30 -e LANG=C.UTF-8 -e TERM=tmux-256color " + quote(command));
-    tmux("set-option -g escape-time 10");
-    tmux("set-option -g remain-on-exit on");
-  }
-  ~PlanifexPane() { tmux("kill-server"); }
-
-  std::string tmux(const std::string& arguments) const {
-    return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
-  }
-  std::string screen() const { return tmux("capture-pane -p"); }
-  void keys(const std::string& names) const { tmux("send-keys " + names); }
-  bool wait_for(const std::function<bool(const std::string&)>& condition) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (condition(screen())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool wait_text(const std::string& text) const {
-    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
-  }
-  bool wait_gone(const std::string& text) const {
-    return wait_for([&](const std::string& s) { return s.find(text) == std::string::npos; });
-  }
-  bool dead() const { return tmux("display-message -p '#{pane_dead}'").find('1') == 0; }
-  bool wait_dead() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (dead()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  int pid() const { return std::atoi(tmux("display-message -p '#{pane_pid}'").c_str()); }
-  // The exit status once tmux has it (it may show the pane dead a moment
-  // before it knows the status).
-  std::string exit_status() const {
-    std::string status;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < deadline) {
-      status = tmux("display-message -p '#{pane_dead_status}'");
-      if (status != "\n" && !status.empty()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status;
-  }
-
- private:
-  fs::path directory_;
-  std::string socket_;
-  static inline int sessions_ = 0;
+  explicit PlanifexPane(const fs::path& directory) : TmuxPane(planifex_command(directory)) {}
 };
 
 class PlanifexEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!TmuxPane::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   }
   // Runs "planifex-db check" on the directory's database.
   std::string check_database(int* status) const {
@@ -215,9 +149,9 @@ TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
     start(pane);
     pane.keys("Enter");
     ASSERT_TRUE(pane.wait_text("Press ESC to exit, F1 for help")) << pane.screen();
-    pane.tmux("send-keys -l 'Meet Anna at the station at ten.'");
+    pane.literal("Meet Anna at the station at ten.");
     pane.keys("Enter Enter");
-    pane.tmux("send-keys -l 'Buy bread.'");
+    pane.literal("Buy bread.");
     EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
     pane.keys("Escape");
     ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();

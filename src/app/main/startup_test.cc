@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "app/parameter_record.h"
 #include "app/parameters_io.h"
 #include "db/database.h"
+#include "platform/command_testing.h"
 #include "platform/temp_directory_testing.h"
 #include "holidays/holiday_lists.h"
 #include "screen/keyboard.h"
@@ -108,14 +108,10 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   ASSERT_NE(bin, nullptr);
   const std::string tool = std::string(bin) + "/planifex-db";
   db_shutdown();
-  EXPECT_EQ(std::system((tool + " check planifex >/dev/null").c_str()), 0);
-  std::string dump;
-  if (FILE* pipe = popen((tool + " dump planifex").c_str(), "r")) {
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) dump.append(chunk, n);
-    pclose(pipe);
-  }
+  int status = -1;
+  const std::string report = platform::testing::run_command(tool + " check planifex", &status);
+  EXPECT_EQ(status, 0) << report;
+  const std::string dump = platform::testing::run_command(tool + " dump planifex");
   EXPECT_NE(dump.find("\"record\":[\"PARAMETR\",\"hhmmss\",\"" + std::string(77, ' ') + "\",\"A\",\"1.4"),
             std::string::npos)
       << dump;
