@@ -60,6 +60,11 @@ TerminalConsole::TerminalConsole(TerminalOptions options) {
   output_ = options.output != nullptr ? options.output : stdout;
   input_ = options.input != nullptr ? options.input : stdin;
   input_fd_ = fileno(input_);
+  // Keys come from a terminal: standard input redirected from a file or
+  // /dev/null would read as an endless end of file.
+  if (options.input == nullptr && isatty(input_fd_) == 0) {
+    throw TerminalError("standard input is not a terminal");
+  }
   const char* term = options.term != nullptr ? options.term : std::getenv("TERM");
   if (term == nullptr || *term == '\0') throw TerminalError("the terminal type is not set (TERM)");
   xterm_ = std::strncmp(term, "xterm", 5) == 0;
