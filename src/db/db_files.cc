@@ -195,7 +195,12 @@ int db_shutdown() {
   return first == 0 ? 1 : -1;
 }
 
-Database* db_open(std::string_view name) {
+namespace {
+
+// A database handle not yet opened, with the paths of the name; null with
+// db_error set when the name is not valid or the database is open already
+// (3).
+std::unique_ptr<Database> database_named(std::string_view name) {
   db_error = 0;
   if (!dbeng::ensure_init()) return nullptr;
   auto data_path = path_of(name, ".DB");
@@ -208,6 +213,14 @@ Database* db_open(std::string_view name) {
   auto db = std::make_unique<Database>();
   db->data_path = *data_path;
   db->index_path = *index_path;
+  return db;
+}
+
+}  // namespace
+
+Database* db_open(std::string_view name) {
+  std::unique_ptr<Database> db = database_named(name);
+  if (!db) return nullptr;
   db->data = dbcbt::file_system().open(db->data_path, db::OpenMode::kReadWrite);
   if (!db->data) {
     db_error = 10;
@@ -232,15 +245,10 @@ Database* db_open(std::string_view name) {
 
 Database* db_create(std::string_view name, int block_size,
                     const DbNames& field_names) {
-  db_error = 0;
-  if (!dbeng::ensure_init()) return nullptr;
-  auto data_path = path_of(name, ".DB");
-  auto index_path = path_of(name, ".IDX");
-  if (!data_path || !index_path) return nullptr;
-  if (path_open(*data_path)) {
-    db_error = 3;
-    return nullptr;
-  }
+  const std::unique_ptr<Database> named = database_named(name);
+  if (!named) return nullptr;
+  const std::string* data_path = &named->data_path;
+  const std::string* index_path = &named->index_path;
   auto& files = dbcbt::file_system();
   // Existing files of these names are replaced: removed, then created
   // afresh and exclusively, so that a symbolic link left in their place is

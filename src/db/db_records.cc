@@ -17,6 +17,17 @@ bool begin(Database* db, DbIndex* index) {
   return dbeng::valid_index(db, index);
 }
 
+// As begin, for the operations that need a keyed index: "Physical Index"
+// has no marks (error 6).
+bool begin_keyed(Database* db, DbIndex* index) {
+  if (!begin(db, index)) return false;
+  if (index->number == 0) {
+    db_error = 6;
+    return false;
+  }
+  return true;
+}
+
 bool cbt_failed(int r) {
   if (r == -1) {
     db_error = 9;
@@ -181,21 +192,13 @@ int db_find(Database* db, DbIndex* index, const DbNames& key_values) {
 }
 
 int db_mark(Database* db, DbIndex* index) {
-  if (!begin(db, index)) return -1;
-  if (index->number == 0) {
-    db_error = 6;
-    return -1;
-  }
+  if (!begin_keyed(db, index)) return -1;
   if (cbt_failed(dbcbt::mark(index->cursor))) return -1;
   return 1;
 }
 
 int db_goto_mark(Database* db, DbIndex* index) {
-  if (!begin(db, index)) return -1;
-  if (index->number == 0) {
-    db_error = 6;
-    return -1;
-  }
+  if (!begin_keyed(db, index)) return -1;
   std::int32_t v = 0;
   int r = dbcbt::goto_mark(index->cursor, v);
   if (cbt_failed(r)) return -1;
