@@ -31,7 +31,9 @@ int form_field(int row, int col, std::string& buffer, std::string_view picture, 
   if (!win_inside_rect(form->window, inside)) return kWinErrNoWindow;
   const int rows = inside.bottom - inside.top + 1;
   const int cols = inside.right - inside.left + 1;
-  if (row < 0 || col < 0 || row >= rows || col + templ->width() > cols) return kWinErrOutside;
+  // Only the field's start must lie inside; a field running past the right
+  // edge is shown as far as the window goes (the printer dialogs have one).
+  if (row < 0 || col < 0 || row >= rows || col >= cols) return kWinErrOutside;
 
   const int length = static_cast<int>(templ->length());
   if (mode == 1) {

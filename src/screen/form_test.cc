@@ -43,7 +43,7 @@ TEST_F(FormDefineTest, RefusalsDefineNothing) {
       {0, 0, "!C!#", kWinErrBadTemplate},
       {0, 0, "'label'", kWinErrBadTemplate},  // no input position
       {9, 0, "#", kWinErrOutside},            // the inside has rows 0-8
-      {0, 59, "'ab'##", kWinErrOutside},      // display width 4 from column 59 of 61
+      {0, 61, "#", kWinErrOutside},           // the inside has columns 0-60
       {-1, 0, "#", kWinErrOutside},
   };
   for (const Row& r : rows) {
@@ -51,8 +51,12 @@ TEST_F(FormDefineTest, RefusalsDefineNothing) {
     EXPECT_EQ(buffer, "abc") << r.picture;
   }
   EXPECT_EQ(form_read(), kWinErrNoFields);
-  // The widest field that fits is accepted.
-  EXPECT_EQ(form_field(0, 57, buffer, "'ab'##", 0, 1), 0);
+  // A field may run past the right edge: it is shown as far as the window
+  // goes and still takes every position.
+  EXPECT_EQ(form_field(0, 57, buffer, "'ab'##########", 0, 0), 0);
+  console.text("0123456789").key(platform::keys::CtrlEnter);
+  EXPECT_EQ(form_read(), 0);
+  EXPECT_EQ(buffer, "0123456789");
 }
 
 TEST_F(FormDefineTest, NoActiveWindow) {
