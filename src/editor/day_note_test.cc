@@ -12,6 +12,7 @@
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
 #include "db/database.h"
+#include "editor/editor_keys.h"
 #include "db/db_engine.h"
 #include "db/db_file.h"
 #include "platform/bios_keys.h"
@@ -173,6 +174,17 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   std::getline(rescued, line);
   EXPECT_EQ(line, "Call the bank");
   EXPECT_FALSE(stored(13).has_value());
+}
+
+TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
+  // Leaving is moved from ESC to Ctrl-Z; ESC then leaves no more.
+  parameters().set_editor_key(static_cast<int>(EditorKey::Leave), platform::keys::ctrl('z'));
+  console.text("ab").key(keys::Esc).text("c").key(platform::keys::ctrl('z'));
+  edit(15);
+  const auto record = stored(15);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ((*record)[4].substr(0, 3), "abc");
+  EXPECT_TRUE(console.script_empty());
 }
 
 TEST(NoteTextTest, TrimDropsTrailingBlankRowsAndZeroes) {

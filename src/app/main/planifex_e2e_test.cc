@@ -153,6 +153,11 @@ TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
     pane.keys("Enter Enter");
     pane.literal("Buy bread.");
     EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
+    // F1 in the editor shows the editor's own key screen.
+    pane.keys("F1");
+    EXPECT_TRUE(pane.wait_text("Press any key to return to the editor")) << pane.screen();
+    pane.keys("Space");
+    EXPECT_TRUE(pane.wait_gone("Press any key to return to the editor")) << pane.screen();
     pane.keys("Escape");
     ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
     // The day carries the note mark (code page 437's 0x0D).
@@ -162,6 +167,11 @@ TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
     EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
     pane.keys("Escape");
     ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    // Back on the month, F1 shows the main screen's help again.
+    pane.keys("F1");
+    EXPECT_TRUE(pane.wait_text("[ Help ]")) << pane.screen();
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.wait_gone("[ Help ]")) << pane.screen();
     pane.keys("e");
     ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
     pane.keys("y Enter");
