@@ -74,6 +74,16 @@ class Tree {
   bool load(std::uint32_t block, Node* node);
   // Encodes the node into its block and hands it back changed (codes 6, 8).
   bool store(const Node& node);
+  // Reads a node block without decoding it: checks it as load does, then
+  // calls fn(NodeView) while the block is pinned and releases it. For steps
+  // that need a few fields or a search, not the whole node.
+  template <typename Fn>
+  bool inspect(std::uint32_t block, Fn&& fn) {
+    const std::uint8_t* data = pin_node(block);
+    if (!data) return false;
+    fn(NodeView{data});
+    return unpin(data);
+  }
   // The first entry of the leaf reached by following leftmost children.
   bool smallest(std::uint32_t block, Entry* entry);
 
@@ -94,8 +104,16 @@ class Tree {
   // value), and whether that entry is equal.
   int search(const Node& node, std::string_view key, std::int32_t value,
              bool* exact) const;
+  // The same search over a node's block.
+  int search(NodeView node, std::string_view key, std::int32_t value,
+             bool* exact) const;
 
  private:
+  // Pins a node block after the checks of load (codes 6, 20); null on
+  // failure, with the block released.
+  const std::uint8_t* pin_node(std::uint32_t block);
+  bool unpin(const std::uint8_t* data);  // code 16 on failure
+
   OpenFile& file_;
   CbtCompare compare_;
 };

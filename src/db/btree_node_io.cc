@@ -71,6 +71,24 @@ bool Tree::load(std::uint32_t block, Node* node) {
   return pin.release();
 }
 
+const std::uint8_t* Tree::pin_node(std::uint32_t block) {
+  if (block == 0 || block > header().highest_block)
+    return fail(kCbtFreeBlockReferenced), nullptr;
+  std::uint8_t* data = pool_get_block(file_.pool_file, block);
+  if (!data) return fail(kCbtReadFailed), nullptr;
+  auto span = std::span<const std::uint8_t>(data, static_cast<std::size_t>(block_size()));
+  if (NodeView{data}.free_block() || !node_bounds_ok(span, block_size())) {
+    pool_release(file_.pool_file, data);
+    return fail(kCbtFreeBlockReferenced), nullptr;
+  }
+  return data;
+}
+
+bool Tree::unpin(const std::uint8_t* data) {
+  return pool_release(file_.pool_file, const_cast<std::uint8_t*>(data)) == 1 ||
+         fail(kCbtReleaseFailed);
+}
+
 bool Tree::store(const Node& node) {
   std::uint8_t* data = pool_get_block(file_.pool_file, node.block);
   if (!data) return fail(kCbtReadFailed);
@@ -81,16 +99,26 @@ bool Tree::store(const Node& node) {
 }
 
 bool Tree::smallest(std::uint32_t block, Entry* entry) {
-  Node node;
   for (int depth = 0; depth <= header().height; ++depth) {
-    if (!load(block, &node)) return false;
-    if (node.leaf) {
-      if (node.entries.empty()) return fail(kCbtFreeBlockReferenced);
-      *entry = node.entries.front();
-      return true;
-    }
-    if (!node.has_leftmost) return fail(kCbtFreeBlockReferenced);
-    block = node.leftmost;
+    bool leaf = false;
+    bool usable = true;
+    if (!inspect(block, [&](NodeView v) {
+          leaf = view_leaf(v);
+          if (leaf) {
+            usable = view_entries(v) > 0;
+            if (usable) {
+              entry->key.assign(v.key(0));
+              entry->value = v.value(0);
+              entry->child = 0;
+            }
+          } else {
+            usable = view_has_leftmost(v);
+            block = view_leftmost(v);
+          }
+        }))
+      return false;
+    if (!usable) return fail(kCbtFreeBlockReferenced);
+    if (leaf) return true;
   }
   return fail(kCbtFreeBlockReferenced);
 }
@@ -206,6 +234,26 @@ int Tree::search(const Node& node, std::string_view key, std::int32_t value,
     int middle = (low + high) / 2;
     const Entry& e = node.entries[static_cast<std::size_t>(middle)];
     int c = compare_entries(key, value, e.key, e.value);
+    if (c < 0) {
+      high = middle - 1;
+    } else if (c > 0) {
+      low = middle + 1;
+    } else {
+      *exact = true;
+      return middle;
+    }
+  }
+  return low;
+}
+
+int Tree::search(NodeView node, std::string_view key, std::int32_t value,
+                 bool* exact) const {
+  int low = 0;
+  int high = view_entries(node) - 1;
+  *exact = false;
+  while (low <= high) {
+    int middle = (low + high) / 2;
+    int c = compare_entries(key, value, node.key(middle), node.value(middle));
     if (c < 0) {
       high = middle - 1;
     } else if (c > 0) {

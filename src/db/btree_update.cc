@@ -14,15 +14,33 @@ bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
   std::uint32_t block = tree.header().root;
   int position = -2;
   for (int depth = 0; depth <= tree.header().height; ++depth) {
-    if (!tree.load(block, leaf)) return false;
+    // Only the leaf is decoded; internal nodes are searched in their blocks.
+    bool is_leaf = false;
+    bool has_leftmost = false;
+    std::uint32_t child = 0;
+    int child_position = 0;
+    const int size = tree.block_size();
+    if (!tree.inspect(block, [&](NodeView v) {
+          is_leaf = view_leaf(v);
+          if (is_leaf) {
+            decode_node(std::span<const std::uint8_t>(v.data, static_cast<std::size_t>(size)),
+                        size, block, leaf);
+            return;
+          }
+          has_leftmost = view_has_leftmost(v);
+          if (!has_leftmost) return;
+          bool exact = false;
+          int p = tree.search(v, key, value, &exact);
+          child_position = exact ? p : p - 1;
+          child = child_position < 0 ? view_leftmost(v) : v.child(child_position);
+        }))
+      return false;
     path->blocks.push_back(block);
     path->positions.push_back(position);
-    if (leaf->leaf) return true;
-    if (!leaf->has_leftmost) return fail(kCbtFreeBlockReferenced);
-    bool exact = false;
-    int p = tree.search(*leaf, key, value, &exact);
-    position = exact ? p : p - 1;
-    block = leaf->child_at(position);
+    if (is_leaf) return true;
+    if (!has_leftmost) return fail(kCbtFreeBlockReferenced);
+    position = child_position;
+    block = child;
   }
   return fail(kCbtFreeBlockReferenced);
 }
