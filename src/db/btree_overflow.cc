@@ -25,6 +25,12 @@ int position_in(const Node& parent, std::uint32_t block) {
     if (parent.entries[i].child == block) return static_cast<int>(i);
   return -2;
 }
+int position_in(NodeView parent, std::uint32_t block) {
+  if (view_has_leftmost(parent) && view_leftmost(parent) == block) return -1;
+  for (int i = 0; i < view_entries(parent); ++i)
+    if (parent.child(i) == block) return i;
+  return -2;
+}
 
 // Before entry 0 of an internal node goes a separator that is smaller than
 // the leftmost child's subtree: its child becomes the leftmost child and the
@@ -256,10 +262,11 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
   int q = -2;
   int parent_count = 0;
   if (parent != 0) {
-    Node pn;
-    if (!tree.load(parent, &pn)) return false;
-    q = position_in(pn, x.block);
-    parent_count = pn.count();
+    if (!tree.inspect(parent, [&](NodeView v) {
+          q = position_in(v, x.block);
+          parent_count = v.count();
+        }))
+      return false;
   }
   bool placed = false;
   if (q != -2 && q < parent_count - 1 && x.next != 0) {
