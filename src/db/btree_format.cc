@@ -144,11 +144,11 @@ bool keys_share(CbtCompare compare, std::string_view a, std::string_view b) {
     // The two built-in comparisons find keys equal exactly when their bytes
     // are equal (two free-space keys) or equal folded (any other pair), so
     // equality needs no ordering.
-    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
     auto free_space = [](std::string_view k) {
       return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
     };
-    if (free_space(a) && free_space(b)) return false;
+    if (free_space(a) && free_space(b))
+      return std::memcmp(a.data(), b.data(), a.size()) == 0;
     return equal_folded(a, b);
   }
   return compare_keys(compare, a, b) == 0;
@@ -207,13 +207,21 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
 
   int n = static_cast<int>(node.entries.size());
   int es = node.entry_size();
-  std::vector<bool> shared(static_cast<std::size_t>(n), false);
+  // Whether each entry shares the previous key's copy; on the stack for the
+  // entry counts of common block sizes.
+  std::array<bool, 256> local{};
+  std::vector<bool> heap(n > 256 ? static_cast<std::size_t>(n) : 0);
+  auto set_shared = [&](std::size_t i, bool v) {
+    if (n > 256) heap[i] = v; else local[i] = v;
+  };
+  auto is_shared = [&](std::size_t i) -> bool { return n > 256 ? heap[i] : local[i]; };
   int key_bytes = 0;
   for (int i = 0; i < n; ++i) {
     const auto& key = node.entries[static_cast<std::size_t>(i)].key;
-    shared[static_cast<std::size_t>(i)] =
+    bool share =
         i > 0 && keys_share(compare, node.entries[static_cast<std::size_t>(i) - 1].key, key);
-    if (!shared[static_cast<std::size_t>(i)]) key_bytes += static_cast<int>(key.size());
+    set_shared(static_cast<std::size_t>(i), share);
+    if (!share) key_bytes += static_cast<int>(key.size());
   }
   int key_start = block_size - key_bytes;
 
@@ -227,8 +235,9 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
   for (int i = 0; i < n; ++i) {
     const Entry& e = node.entries[static_cast<std::size_t>(i)];
     std::uint8_t* q = p + kNodeHeaderBytes + i * es;
-    int at = shared[static_cast<std::size_t>(i)] ? previous_offset : offset;
-    if (!shared[static_cast<std::size_t>(i)]) {
+    const bool share = is_shared(static_cast<std::size_t>(i));
+    int at = share ? previous_offset : offset;
+    if (!share) {
       std::copy(e.key.begin(), e.key.end(), p + offset);
       offset += static_cast<int>(e.key.size());
     }

@@ -126,7 +126,8 @@ bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
   int level = static_cast<int>(path.blocks.size()) - 1;
   std::uint32_t parent = level > 0 ? path.blocks[static_cast<std::size_t>(level) - 1] : 0;
   Placed placed;
-  if (!place(tree, leaf.block, parent, std::move(e), &placed, 0)) return false;
+  // The leaf is as the descent read it: checking the new entry only reads.
+  if (!place_into(tree, leaf, parent, std::move(e), &placed, 0)) return false;
   bool changed = placed.changed;
   for (int l = level - 1; l >= 0 && changed; --l) {
     std::uint32_t grandparent = l > 0 ? path.blocks[static_cast<std::size_t>(l) - 1] : 0;

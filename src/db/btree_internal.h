@@ -158,6 +158,9 @@ struct Placed {
 // under `parent` (0: none to use) or splitting when it does not fit.
 bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
            Placed* out, int depth);
+// The same for a node just loaded and not changed since (x is changed).
+bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out,
+                int depth);
 
 // The whole update algorithms; false with the code set.
 bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,

@@ -315,6 +315,12 @@ bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
   if (depth > 2 * tree.header().height + 8) return fail(kCbtEntryTooLarge);
   Node x;
   if (!tree.load(block, &x)) return false;
+  return place_into(tree, x, parent, std::move(e), out, depth);
+}
+
+bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out,
+                int depth) {
+  if (depth > 2 * tree.header().height + 8) return fail(kCbtEntryTooLarge);
   if (!x.leaf && !x.has_leftmost) {
     put(tree, x, 0, std::move(e));
     out->landed = x.block;
