@@ -147,8 +147,8 @@ bool keys_share(CbtCompare compare, std::string_view a, std::string_view b) {
     auto free_space = [](std::string_view k) {
       return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
     };
-    if (free_space(a) && free_space(b))
-      return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+    if (free_space(a) && free_space(b)) return false;
     return equal_folded(a, b);
   }
   return compare_keys(compare, a, b) == 0;

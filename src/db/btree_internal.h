@@ -168,6 +168,29 @@ bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
 bool tree_delete(Tree& tree, std::string_view key, std::int32_t value);
 
 bool entry_fits(const Tree& tree, const Node& node, const Entry& e, int p);
+// The same, with `taken` = used_all(tree, node) known already.
+bool entry_fits(const Tree& tree, const Node& node, int taken, const Entry& e, int p);
+// The bytes all entries of the node take (used() over all of them).
+int used_all(const Tree& tree, const Node& node);
+// used_all kept up to date from its value `before` a change at one end of
+// the node: after an entry went in at the front or the back, and before one
+// is taken from the front or the back. Each equals used_all afterwards.
+int used_after_insert_front(const Tree& tree, const Node& node, int before);
+int used_after_insert_back(const Tree& tree, const Node& node, int before);
+int used_before_remove_front(const Tree& tree, const Node& node, int before);
+int used_before_remove_back(const Tree& tree, const Node& node, int before);
+
+// used(node, i, j) of a node that does not change, in constant time.
+class UsedTable {
+ public:
+  UsedTable(const Tree& tree, const Node& node);
+  int operator()(int i, int j) const;
+
+ private:
+  const Node& node_;
+  std::vector<int> prefix_;  // bytes of entries 0..k-1
+  std::vector<bool> shared_;  // entry k shares entry k - 1's key
+};
 // Inserts an entry into a node's entries; a key equal to a neighbour's takes
 // the neighbour's spelling, since the two will share one copy.
 void node_insert(const Tree& tree, Node& node, int p, Entry e);

@@ -70,17 +70,17 @@ int split_cost(const Tree& tree, const Node& node, const Entry& e,
 // Splits x for e at p, then puts e into the half it belongs to.
 bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
            Placed* out, int depth) {
-  const CbtCompare cmp = tree.compare();
   const int count = x.count();
   const int limit = tree.capacity();
   const bool leaf = x.leaf;
   auto entry = [&](int i) -> const Entry& {
     return x.entries[static_cast<std::size_t>(i)];
   };
+  const UsedTable used(tree, x);
   auto right_used = [&](int n) {
-    return leaf ? used(x, n, count - 1, cmp) : used(x, n + 1, count - 1, cmp);
+    return leaf ? used(n, count - 1) : used(n + 1, count - 1);
   };
-  int left = used(x, 0, p - 1, cmp);
+  int left = used(0, p - 1);
   int right = right_used(p);
   bool to_new = false;
   if (left > right) {
@@ -93,8 +93,8 @@ bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
   if (leaf && p == 0) to_new = false;  // e is below every entry of x
   int n = p;
   if (to_new) {
-    left = used(x, 0, p - 1, cmp);
-    right = used(x, p, count - 1, cmp);
+    left = used(0, p - 1);
+    right = used(p, count - 1);
     if (leaf)
       right += kLeafEntryBytes +
                (p < count && tree.share(entry(p).key, e.key) ? 0 : static_cast<int>(e.key.size()));
@@ -104,7 +104,7 @@ bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
       if (right + m >= limit || std::abs(left - (right + m)) >= std::abs(left - right)) break;
       --n;
       right += m;
-      left = used(x, 0, n - 1, cmp);
+      left = used(0, n - 1);
     }
   } else {
     while (left < right && n < count) {
@@ -163,6 +163,9 @@ bool remove_reference(Tree& tree, std::uint32_t parent, std::uint32_t child) {
 bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
                  bool* moved, Placed* out) {
   bool e_in_right = false;
+  // The bytes the entries of x and r take, kept up to date as entries move.
+  int x_used = used_all(tree, x);
+  int r_used = used_all(tree, r);
   while (static_cast<int>(x.entries.size()) > p) {
     int i = static_cast<int>(x.entries.size()) - 1;
     Entry m;
@@ -172,7 +175,8 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
       if (!tree.smallest(r.leftmost, &m)) return false;
       m.child = r.leftmost;
     }
-    if (!entry_fits(tree, r, m, 0)) break;
+    if (!entry_fits(tree, r, r_used, m, 0)) break;
+    x_used = used_before_remove_back(tree, x, x_used);
     if (x.leaf) {
       node_insert(tree, r, 0, std::move(m));
       x.entries.pop_back();
@@ -182,8 +186,9 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
       node_insert(tree, r, 0, std::move(m));
       x.entries.pop_back();
     }
+    r_used = used_after_insert_front(tree, r, r_used);
     *moved = true;
-    if (entry_fits(tree, x, e, p)) {
+    if (entry_fits(tree, x, x_used, e, p)) {
       put(tree, x, p, std::move(e));
       *placed = true;
       out->landed = x.block;
@@ -194,7 +199,7 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
     Node trial = r;
     Entry front = e;
     if (!prepare_front(tree, trial, front)) return false;
-    if (entry_fits(tree, trial, front, 0)) {
+    if (entry_fits(tree, trial, r_used, front, 0)) {
       r = std::move(trial);
       put(tree, r, 0, std::move(front));
       *placed = true;
@@ -214,6 +219,9 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
 bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
                 bool* moved, Placed* out) {
   bool e_in_left = false;
+  // The bytes the entries of x and l take, kept up to date as entries move.
+  int x_used = used_all(tree, x);
+  int l_used = used_all(tree, l);
   while (p > 0) {
     int at = static_cast<int>(l.entries.size());
     Entry m;
@@ -223,8 +231,10 @@ bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
       if (!tree.smallest(x.leftmost, &m)) return false;
       m.child = x.leftmost;
     }
-    if (!entry_fits(tree, l, m, at)) break;
+    if (!entry_fits(tree, l, l_used, m, at)) break;
     node_insert(tree, l, at, std::move(m));
+    l_used = used_after_insert_back(tree, l, l_used);
+    x_used = used_before_remove_front(tree, x, x_used);
     if (x.leaf) {
       x.entries.erase(x.entries.begin());
       cursors_after_move(tree.file(), x.block, 0, l.block, at);
@@ -234,7 +244,7 @@ bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
     }
     --p;
     *moved = true;
-    if (entry_fits(tree, x, e, p)) {
+    if (entry_fits(tree, x, x_used, e, p)) {
       put(tree, x, p, std::move(e));
       *placed = true;
       out->landed = x.block;
@@ -244,7 +254,7 @@ bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
   // In an internal node x's leftmost child stays between l and e's child,
   // so e can go to l only in a leaf.
   if (!*placed && p == 0 && x.leaf &&
-      entry_fits(tree, l, e, static_cast<int>(l.entries.size()))) {
+      entry_fits(tree, l, l_used, e, static_cast<int>(l.entries.size()))) {
     put(tree, l, static_cast<int>(l.entries.size()), std::move(e));
     *placed = true;
     e_in_left = true;
