@@ -140,7 +140,45 @@ struct Path {
   std::vector<std::uint32_t> blocks;  // root first, the leaf last
   std::vector<int> positions;         // in the parent; -1 leftmost, root -2
 };
-// Descends from the root to the leaf for (key, value), loading each node.
+// Descends from the root to the leaf for (key, value), reading each node
+// once, and calls leaf_fn(NodeView, block) on the leaf while it is pinned.
+// Internal nodes are searched in their blocks, without decoding.
+template <typename Fn>
+bool descend_view(Tree& tree, std::string_view key, std::int32_t value, Path* path,
+                  Fn&& leaf_fn) {
+  path->blocks.clear();
+  path->positions.clear();
+  std::uint32_t block = tree.header().root;
+  int position = -2;
+  for (int depth = 0; depth <= tree.header().height; ++depth) {
+    bool is_leaf = false;
+    bool has_leftmost = false;
+    std::uint32_t child = 0;
+    int child_position = 0;
+    if (!tree.inspect(block, [&](NodeView v) {
+          is_leaf = view_leaf(v);
+          if (is_leaf) {
+            leaf_fn(v, block);
+            return;
+          }
+          has_leftmost = view_has_leftmost(v);
+          if (!has_leftmost) return;
+          bool exact = false;
+          int p = tree.search(v, key, value, &exact);
+          child_position = exact ? p : p - 1;
+          child = child_position < 0 ? view_leftmost(v) : v.child(child_position);
+        }))
+      return false;
+    path->blocks.push_back(block);
+    path->positions.push_back(position);
+    if (is_leaf) return true;
+    if (!has_leftmost) return fail(kCbtFreeBlockReferenced);
+    position = child_position;
+    block = child;
+  }
+  return fail(kCbtFreeBlockReferenced);
+}
+// The same, decoding the leaf into *leaf.
 bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
                   Path* path, Node* leaf);
 // Refuses keys too long for the pool or for an empty node (code 23).

@@ -9,40 +9,11 @@ namespace db::btree {
 
 bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
                   Path* path, Node* leaf) {
-  path->blocks.clear();
-  path->positions.clear();
-  std::uint32_t block = tree.header().root;
-  int position = -2;
-  for (int depth = 0; depth <= tree.header().height; ++depth) {
-    // Only the leaf is decoded; internal nodes are searched in their blocks.
-    bool is_leaf = false;
-    bool has_leftmost = false;
-    std::uint32_t child = 0;
-    int child_position = 0;
-    const int size = tree.block_size();
-    if (!tree.inspect(block, [&](NodeView v) {
-          is_leaf = view_leaf(v);
-          if (is_leaf) {
-            decode_node(std::span<const std::uint8_t>(v.data, static_cast<std::size_t>(size)),
-                        size, block, leaf);
-            return;
-          }
-          has_leftmost = view_has_leftmost(v);
-          if (!has_leftmost) return;
-          bool exact = false;
-          int p = tree.search(v, key, value, &exact);
-          child_position = exact ? p : p - 1;
-          child = child_position < 0 ? view_leftmost(v) : v.child(child_position);
-        }))
-      return false;
-    path->blocks.push_back(block);
-    path->positions.push_back(position);
-    if (is_leaf) return true;
-    if (!has_leftmost) return fail(kCbtFreeBlockReferenced);
-    position = child_position;
-    block = child;
-  }
-  return fail(kCbtFreeBlockReferenced);
+  const int size = tree.block_size();
+  return descend_view(tree, key, value, path, [&](NodeView v, std::uint32_t block) {
+    decode_node(std::span<const std::uint8_t>(v.data, static_cast<std::size_t>(size)), size,
+                block, leaf);
+  });
 }
 
 bool key_acceptable(const Tree& tree, std::string_view key) {
