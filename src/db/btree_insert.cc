@@ -85,7 +85,8 @@ bool repair(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandparent,
 // Puts new roots above a root level that holds more than one node.
 bool grow_root(Tree& tree) {
   for (;;) {
-    Node old_root;
+    SpareNode old_root_spare;
+    Node& old_root = *old_root_spare;
     if (!tree.load(tree.header().root, &old_root)) return false;
     if (old_root.next == 0) return true;
     Node root;
@@ -119,7 +120,8 @@ bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
     return true;
   }
   Path path;
-  Node leaf;
+  SpareNode spare;
+  Node& leaf = *spare;
   if (!descend_path(tree, key, value, &path, &leaf)) return false;
   int p = 0;
   if (!check_new_entry(tree, leaf, key, value, equal_keys_allowed, &p)) return false;

@@ -43,9 +43,29 @@ struct Engine {
   FileSystem* files = nullptr;
   std::list<std::unique_ptr<OpenFile>> open_files;
   std::list<std::unique_ptr<CbtCursor>> cursors;
+  // Decoded nodes no operation is using; see SpareNode.
+  std::vector<std::unique_ptr<Node>> spare_nodes;
 };
 
 Engine& engine();
+
+// A node object borrowed from the engine's spare ones for the length of a
+// step and handed back after it: a node decoded into it reuses the entry
+// array and key strings of earlier loads instead of allocating them again.
+// Whatever it held before is overwritten by the next load.
+class SpareNode {
+ public:
+  SpareNode();
+  ~SpareNode();
+  SpareNode(const SpareNode&) = delete;
+  SpareNode& operator=(const SpareNode&) = delete;
+  Node& operator*() const { return *node_; }
+  Node* operator->() const { return node_.get(); }
+  Node* get() const { return node_.get(); }
+
+ private:
+  std::unique_ptr<Node> node_;
+};
 bool cursor_known(const CbtCursor* cursor);  // sets code 15 when not
 bool fail(int code);                         // sets cbt_error, returns false
 

@@ -15,6 +15,22 @@ Engine& engine() {
   return state;
 }
 
+SpareNode::SpareNode() {
+  auto& spare = engine().spare_nodes;
+  if (spare.empty()) {
+    node_ = std::make_unique<Node>();
+  } else {
+    node_ = std::move(spare.back());
+    spare.pop_back();
+  }
+}
+
+SpareNode::~SpareNode() {
+  // A few are enough for the deepest nesting of steps that borrow them.
+  auto& spare = engine().spare_nodes;
+  if (spare.size() < 16) spare.push_back(std::move(node_));
+}
+
 bool fail(int code) {
   cbt_error = code;
   return false;
@@ -188,7 +204,8 @@ bool Tree::new_node_right(Node& x, Node* fresh) {
   if (!make_node(fresh)) return false;
   std::uint32_t block = fresh->block;
   if (x.next != 0) {
-    Node old_next;
+    SpareNode old_next_spare;
+    Node& old_next = *old_next_spare;
     if (!load(x.next, &old_next)) return false;
     old_next.prev = block;
     if (!store(old_next)) return false;
@@ -204,13 +221,15 @@ bool Tree::free_node(const Node& node) {
   if (node.leaf && node.prev == 0) h.first_leaf = node.next;
   if (node.leaf && node.next == 0) h.last_leaf = node.prev;
   if (node.prev != 0) {
-    Node left;
+    SpareNode left_spare;
+    Node& left = *left_spare;
     if (!load(node.prev, &left)) return false;
     left.next = node.next;
     if (!store(left)) return false;
   }
   if (node.next != 0) {
-    Node right;
+    SpareNode right_spare;
+    Node& right = *right_spare;
     if (!load(node.next, &right)) return false;
     right.prev = node.prev;
     if (!store(right)) return false;

@@ -149,7 +149,8 @@ bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
 }
 
 bool remove_reference(Tree& tree, std::uint32_t parent, std::uint32_t child) {
-  Node p;
+  SpareNode spare;
+  Node& p = *spare;
   if (!tree.load(parent, &p)) return false;
   int at = position_in(p, child);
   if (at < 0) return true;
@@ -280,7 +281,8 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
   }
   bool placed = false;
   if (q != -2 && q < parent_count - 1 && x.next != 0) {
-    Node r;
+    SpareNode r_spare;
+    Node& r = *r_spare;
     if (!tree.load(x.next, &r)) return false;
     if (r.leaf == x.leaf) {
       bool moved = false;
@@ -291,7 +293,8 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
     }
   }
   if (!placed && q >= 0 && x.prev != 0) {
-    Node l;
+    SpareNode l_spare;
+    Node& l = *l_spare;
     if (!tree.load(x.prev, &l)) return false;
     if (l.leaf == x.leaf) {
       bool moved = false;
@@ -323,9 +326,9 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
 bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
            Placed* out, int depth) {
   if (depth > 2 * tree.header().height + 8) return fail(kCbtEntryTooLarge);
-  Node x;
-  if (!tree.load(block, &x)) return false;
-  return place_into(tree, x, parent, std::move(e), out, depth);
+  SpareNode x;
+  if (!tree.load(block, x.get())) return false;
+  return place_into(tree, *x, parent, std::move(e), out, depth);
 }
 
 bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out,

@@ -93,7 +93,8 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
     if (found) return fail(kCbtDuplicateKey);
   }
   Path old_path;
-  Node old_leaf;
+  SpareNode spare;
+  Node& old_leaf = *spare;
   if (!descend_path(tree, old_key, old_value, &old_path, &old_leaf)) return false;
   bool exact = false;
   int i = tree.search(old_leaf, old_key, old_value, &exact);

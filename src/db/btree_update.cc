@@ -40,7 +40,8 @@ bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
       (*p > 0 && equal(leaf.entries[static_cast<std::size_t>(*p) - 1])))
     return fail(kCbtDuplicateKey);
   // The neighbour in key order can lie in the next or previous leaf.
-  Node other;
+  SpareNode other_spare;
+  Node& other = *other_spare;
   if (*p == n && leaf.next != 0) {
     if (!tree.load(leaf.next, &other)) return false;
     if (!other.entries.empty() && equal(other.entries.front()))
