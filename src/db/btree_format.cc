@@ -147,6 +147,12 @@ bool keys_share(CbtCompare compare, std::string_view a, std::string_view b) {
     auto free_space = [](std::string_view k) {
       return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
     };
+    if (a.empty()) return true;
+    // Neighbouring keys mostly differ in their last byte: a last byte that
+    // differs even folded settles it at once.
+    auto x = static_cast<unsigned char>(a.back());
+    auto y = static_cast<unsigned char>(b.back());
+    if (x != y && fold(x) != fold(y)) return false;
     if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
     if (free_space(a) && free_space(b)) return false;
     return equal_folded(a, b);
