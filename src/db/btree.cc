@@ -98,6 +98,7 @@ int cbt_shutdown() {
   }
   e.pool = nullptr;
   e.files = nullptr;
+  e.spare_nodes.clear();
   e.buffer_size = 0;
   if (result != 1) cbt_error = first_error;
   return result;

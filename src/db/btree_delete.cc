@@ -75,13 +75,16 @@ bool merge_around(Tree& tree, std::uint32_t block, std::uint32_t parent, int q,
                   bool* freed) {
   *freed = false;
   if (parent == 0) return true;
-  Node p;
+  SpareNode p_spare;
+  Node& p = *p_spare;
   if (!tree.load(parent, &p)) return false;
   if (p.child_at(q) != block) return true;
-  Node target;
+  SpareNode target_spare;
+  Node& target = *target_spare;
   if (!tree.load(block, &target)) return false;
   if (q >= 0) {
-    Node left;
+    SpareNode left_spare;
+    Node& left = *left_spare;
     if (!tree.load(p.child_at(q - 1), &left)) return false;
     bool allowed = false;
     if (!merge_allowed(tree, left, target, &allowed)) return false;
@@ -91,7 +94,8 @@ bool merge_around(Tree& tree, std::uint32_t block, std::uint32_t parent, int q,
     if (!tree.load(left.block, &target)) return false;
   }
   if (q + 1 < p.count()) {
-    Node right;
+    SpareNode right_spare;
+    Node& right = *right_spare;
     if (!tree.load(p.entries[static_cast<std::size_t>(q + 1)].child, &right)) return false;
     bool allowed = false;
     if (!merge_allowed(tree, target, right, &allowed)) return false;
@@ -108,7 +112,8 @@ bool merge_around(Tree& tree, std::uint32_t block, std::uint32_t parent, int q,
 bool repair_freed(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandparent,
                   int parent_position, bool is_root, bool* freed) {
   *freed = false;
-  Node p;
+  SpareNode p_spare;
+  Node& p = *p_spare;
   if (!tree.load(parent, &p)) return false;
   int r = q <= 0 ? -1 : q - 1;
   if (r == -1) {
@@ -127,7 +132,8 @@ bool repair_freed(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandpa
     }
   }
   if (p.has_leftmost) {
-    Node chain;
+    SpareNode chain_spare;
+    Node& chain = *chain_spare;
     if (!tree.load(p.child_at(r), &chain)) return false;
     std::size_t j = static_cast<std::size_t>(r + 1);
     while (j < p.entries.size()) {
@@ -153,7 +159,8 @@ bool repair_freed(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandpa
 
 bool collapse_root(Tree& tree) {
   CbtHeader& header = tree.header();
-  Node root;
+  SpareNode root_spare;
+  Node& root = *root_spare;
   bool gone = false;
   if (!tree.is_free(header.root, &gone)) return false;
   if (gone) {  // the root was a leaf and has been freed
@@ -177,7 +184,8 @@ bool collapse_root(Tree& tree) {
 bool tree_delete(Tree& tree, std::string_view key, std::int32_t value) {
   if (tree.header().root == 0) return fail(kCbtEmptyTree);
   Path path;
-  Node leaf;
+  SpareNode spare;
+  Node& leaf = *spare;
   if (!descend_path(tree, key, value, &path, &leaf)) return false;
   bool exact = false;
   int i = tree.search(leaf, key, value, &exact);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace db {
 
@@ -24,14 +25,27 @@ int compare_bytes(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < n; ++i) {
     int x = static_cast<unsigned char>(a[i]);
     int y = static_cast<unsigned char>(b[i]);
+    // Equal bytes are equal folded too; only a difference needs the table.
+    if (x == y) continue;
     if constexpr (kFold) {
       x = fold(static_cast<unsigned char>(x));
       y = fold(static_cast<unsigned char>(y));
+      if (x == y) continue;
     }
-    if (x != y) return x < y ? -1 : 1;
+    return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
+}
+
+// Whether two keys of equal length are equal with a-z taken as A-Z.
+bool equal_folded(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (x != y && fold(x) != fold(y)) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -125,7 +139,25 @@ int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va,
 }
 
 bool keys_share(CbtCompare compare, std::string_view a, std::string_view b) {
-  return a.size() == b.size() && compare_keys(compare, a, b) == 0;
+  if (a.size() != b.size()) return false;
+  if (compare == compare_ordinary || compare == compare_plain) {
+    // The two built-in comparisons find keys equal exactly when their bytes
+    // are equal (two free-space keys) or equal folded (any other pair), so
+    // equality needs no ordering.
+    auto free_space = [](std::string_view k) {
+      return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
+    };
+    if (a.empty()) return true;
+    // Neighbouring keys mostly differ in their last byte: a last byte that
+    // differs even folded settles it at once.
+    auto x = static_cast<unsigned char>(a.back());
+    auto y = static_cast<unsigned char>(b.back());
+    if (x != y && fold(x) != fold(y)) return false;
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+    if (free_space(a) && free_space(b)) return false;
+    return equal_folded(a, b);
+  }
+  return compare_keys(compare, a, b) == 0;
 }
 
 bool node_bounds_ok(std::span<const std::uint8_t> block, int block_size) {
@@ -152,15 +184,15 @@ bool decode_node(std::span<const std::uint8_t> block, int block_size,
   node->leftmost = node->leaf ? 0 : v.leftmost();
   node->prev = v.prev();
   node->next = v.next();
-  node->entries.clear();
   int n = std::max(v.count(), 0);
-  node->entries.reserve(static_cast<std::size_t>(n));
+  // Entries are overwritten in place, so a node loaded again into the same
+  // object reuses the key strings it already holds.
+  node->entries.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    Entry e;
+    Entry& e = node->entries[static_cast<std::size_t>(i)];
     e.key.assign(v.key(i));
     e.value = v.value(i);
     e.child = node->leaf ? 0 : v.child(i);
-    node->entries.push_back(std::move(e));
   }
   return true;
 }
@@ -181,13 +213,21 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
 
   int n = static_cast<int>(node.entries.size());
   int es = node.entry_size();
-  std::vector<bool> shared(static_cast<std::size_t>(n), false);
+  // Whether each entry shares the previous key's copy; on the stack for the
+  // entry counts of common block sizes.
+  std::array<bool, 256> local{};
+  std::vector<bool> heap(n > 256 ? static_cast<std::size_t>(n) : 0);
+  auto set_shared = [&](std::size_t i, bool v) {
+    if (n > 256) heap[i] = v; else local[i] = v;
+  };
+  auto is_shared = [&](std::size_t i) -> bool { return n > 256 ? heap[i] : local[i]; };
   int key_bytes = 0;
   for (int i = 0; i < n; ++i) {
     const auto& key = node.entries[static_cast<std::size_t>(i)].key;
-    shared[static_cast<std::size_t>(i)] =
+    bool share =
         i > 0 && keys_share(compare, node.entries[static_cast<std::size_t>(i) - 1].key, key);
-    if (!shared[static_cast<std::size_t>(i)]) key_bytes += static_cast<int>(key.size());
+    set_shared(static_cast<std::size_t>(i), share);
+    if (!share) key_bytes += static_cast<int>(key.size());
   }
   int key_start = block_size - key_bytes;
 
@@ -201,8 +241,9 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
   for (int i = 0; i < n; ++i) {
     const Entry& e = node.entries[static_cast<std::size_t>(i)];
     std::uint8_t* q = p + kNodeHeaderBytes + i * es;
-    int at = shared[static_cast<std::size_t>(i)] ? previous_offset : offset;
-    if (!shared[static_cast<std::size_t>(i)]) {
+    const bool share = is_shared(static_cast<std::size_t>(i));
+    int at = share ? previous_offset : offset;
+    if (!share) {
       std::copy(e.key.begin(), e.key.end(), p + offset);
       offset += static_cast<int>(e.key.size());
     }

@@ -152,6 +152,13 @@ struct NodeView {
   }
 };
 
+// The header fields of a node block as decode_node sets them in a Node.
+inline bool view_leaf(NodeView v) { return v.leaf(); }
+inline bool view_has_leftmost(NodeView v) { return !v.leaf() && v.count() >= 0; }
+inline std::uint32_t view_leftmost(NodeView v) { return v.leaf() ? 0 : v.leftmost(); }
+// The number of entries decode_node gives the node.
+inline int view_entries(NodeView v) { return v.count() < 0 ? 0 : v.count(); }
+
 // True when the node's count, key area and entry offsets all lie inside a
 // block of size B (so that decoding cannot read past it).
 bool node_bounds_ok(std::span<const std::uint8_t> block, int block_size);

@@ -16,10 +16,9 @@ namespace {
 // the node that took it. `grandparent` lets the parent shift into siblings.
 bool insert_separators(Tree& tree, std::uint32_t parent, std::uint32_t grandparent,
                        std::uint32_t candidate, std::uint32_t stop, bool* changed) {
-  Node child;
   while (candidate != 0 && candidate != stop) {
-    if (!tree.load(candidate, &child)) return false;
-    std::uint32_t next = child.next;
+    std::uint32_t next = 0;
+    if (!tree.inspect(candidate, [&](NodeView v) { next = v.next(); })) return false;
     Entry separator;
     if (!tree.smallest(candidate, &separator)) return false;
     separator.child = candidate;
@@ -30,9 +29,9 @@ bool insert_separators(Tree& tree, std::uint32_t parent, std::uint32_t grandpare
       // The separator went right (a shift or one or more splits) or into
       // the left sibling; the children that follow belong where it went
       // only in the first case.
-      Node p;
-      if (!tree.load(parent, &p)) return false;
-      if (p.prev != placed.landed) {
+      std::uint32_t prev = 0;
+      if (!tree.inspect(parent, [&](NodeView v) { prev = v.prev(); })) return false;
+      if (prev != placed.landed) {
         parent = placed.landed;
         grandparent = 0;
       }
@@ -46,24 +45,39 @@ bool insert_separators(Tree& tree, std::uint32_t parent, std::uint32_t grandpare
 bool repair(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandparent,
             bool* changed) {
   *changed = false;
-  Node p;
-  if (!tree.load(parent, &p)) return false;
+  // The parent's references: its count, its next node, and the children at
+  // r, r + 1 and r + 2 (r as below).
   int r = q <= 0 ? -1 : q - 1;
-  Node start;
-  if (!tree.load(p.child_at(r), &start)) return false;
-  std::uint32_t candidate = start.next;
-  if (r + 1 < p.count() && p.entries[static_cast<std::size_t>(r + 1)].child == candidate) {
+  int count = 0;
+  std::uint32_t parent_next = 0;
+  std::uint32_t child_r = 0, child_r1 = 0, child_r2 = 0;
+  if (!tree.inspect(parent, [&](NodeView v) {
+        count = v.count();
+        parent_next = v.next();
+        auto child_at = [&](int position) {
+          return position < 0 ? view_leftmost(v) : v.child(position);
+        };
+        child_r = child_at(r);
+        if (r + 1 < count) child_r1 = child_at(r + 1);
+        if (r + 2 < count) child_r2 = child_at(r + 2);
+      }))
+    return false;
+  auto next_of = [&](std::uint32_t block, std::uint32_t* next) {
+    return tree.inspect(block, [&](NodeView v) { *next = v.next(); });
+  };
+  std::uint32_t candidate = 0;
+  if (!next_of(child_r, &candidate)) return false;
+  if (r + 1 < count && child_r1 == candidate) {
     ++r;
-    if (!tree.load(candidate, &start)) return false;
-    candidate = start.next;
+    if (!next_of(candidate, &candidate)) return false;
+    child_r1 = child_r2;
   }
   std::uint32_t stop = 0;
-  if (r + 1 < p.count()) {
-    stop = p.entries[static_cast<std::size_t>(r + 1)].child;
-  } else if (p.next != 0) {
-    Node right;
-    if (!tree.load(p.next, &right)) return false;
-    stop = right.leftmost;
+  if (r + 1 < count) {
+    stop = child_r1;
+  } else if (parent_next != 0) {
+    if (!tree.inspect(parent_next, [&](NodeView v) { stop = view_leftmost(v); }))
+      return false;
   }
   return insert_separators(tree, parent, grandparent, candidate, stop, changed);
 }
@@ -71,7 +85,8 @@ bool repair(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandparent,
 // Puts new roots above a root level that holds more than one node.
 bool grow_root(Tree& tree) {
   for (;;) {
-    Node old_root;
+    SpareNode old_root_spare;
+    Node& old_root = *old_root_spare;
     if (!tree.load(tree.header().root, &old_root)) return false;
     if (old_root.next == 0) return true;
     Node root;
@@ -105,14 +120,16 @@ bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
     return true;
   }
   Path path;
-  Node leaf;
+  SpareNode spare;
+  Node& leaf = *spare;
   if (!descend_path(tree, key, value, &path, &leaf)) return false;
   int p = 0;
   if (!check_new_entry(tree, leaf, key, value, equal_keys_allowed, &p)) return false;
   int level = static_cast<int>(path.blocks.size()) - 1;
   std::uint32_t parent = level > 0 ? path.blocks[static_cast<std::size_t>(level) - 1] : 0;
   Placed placed;
-  if (!place(tree, leaf.block, parent, std::move(e), &placed, 0)) return false;
+  // The leaf is as the descent read it: checking the new entry only reads.
+  if (!place_into(tree, leaf, parent, std::move(e), &placed, 0)) return false;
   bool changed = placed.changed;
   for (int l = level - 1; l >= 0 && changed; --l) {
     std::uint32_t grandparent = l > 0 ? path.blocks[static_cast<std::size_t>(l) - 1] : 0;

@@ -43,9 +43,29 @@ struct Engine {
   FileSystem* files = nullptr;
   std::list<std::unique_ptr<OpenFile>> open_files;
   std::list<std::unique_ptr<CbtCursor>> cursors;
+  // Decoded nodes no operation is using; see SpareNode.
+  std::vector<std::unique_ptr<Node>> spare_nodes;
 };
 
 Engine& engine();
+
+// A node object borrowed from the engine's spare ones for the length of a
+// step and handed back after it: a node decoded into it reuses the entry
+// array and key strings of earlier loads instead of allocating them again.
+// Whatever it held before is overwritten by the next load.
+class SpareNode {
+ public:
+  SpareNode();
+  ~SpareNode();
+  SpareNode(const SpareNode&) = delete;
+  SpareNode& operator=(const SpareNode&) = delete;
+  Node& operator*() const { return *node_; }
+  Node* operator->() const { return node_.get(); }
+  Node* get() const { return node_.get(); }
+
+ private:
+  std::unique_ptr<Node> node_;
+};
 bool cursor_known(const CbtCursor* cursor);  // sets code 15 when not
 bool fail(int code);                         // sets cbt_error, returns false
 
@@ -74,6 +94,16 @@ class Tree {
   bool load(std::uint32_t block, Node* node);
   // Encodes the node into its block and hands it back changed (codes 6, 8).
   bool store(const Node& node);
+  // Reads a node block without decoding it: checks it as load does, then
+  // calls fn(NodeView) while the block is pinned and releases it. For steps
+  // that need a few fields or a search, not the whole node.
+  template <typename Fn>
+  bool inspect(std::uint32_t block, Fn&& fn) {
+    const std::uint8_t* data = pin_node(block);
+    if (!data) return false;
+    fn(NodeView{data});
+    return unpin(data);
+  }
   // The first entry of the leaf reached by following leftmost children.
   bool smallest(std::uint32_t block, Entry* entry);
 
@@ -94,8 +124,16 @@ class Tree {
   // value), and whether that entry is equal.
   int search(const Node& node, std::string_view key, std::int32_t value,
              bool* exact) const;
+  // The same search over a node's block.
+  int search(NodeView node, std::string_view key, std::int32_t value,
+             bool* exact) const;
 
  private:
+  // Pins a node block after the checks of load (codes 6, 20); null on
+  // failure, with the block released.
+  const std::uint8_t* pin_node(std::uint32_t block);
+  bool unpin(const std::uint8_t* data);  // code 16 on failure
+
   OpenFile& file_;
   CbtCompare compare_;
 };
@@ -122,7 +160,45 @@ struct Path {
   std::vector<std::uint32_t> blocks;  // root first, the leaf last
   std::vector<int> positions;         // in the parent; -1 leftmost, root -2
 };
-// Descends from the root to the leaf for (key, value), loading each node.
+// Descends from the root to the leaf for (key, value), reading each node
+// once, and calls leaf_fn(NodeView, block) on the leaf while it is pinned.
+// Internal nodes are searched in their blocks, without decoding.
+template <typename Fn>
+bool descend_view(Tree& tree, std::string_view key, std::int32_t value, Path* path,
+                  Fn&& leaf_fn) {
+  path->blocks.clear();
+  path->positions.clear();
+  std::uint32_t block = tree.header().root;
+  int position = -2;
+  for (int depth = 0; depth <= tree.header().height; ++depth) {
+    bool is_leaf = false;
+    bool has_leftmost = false;
+    std::uint32_t child = 0;
+    int child_position = 0;
+    if (!tree.inspect(block, [&](NodeView v) {
+          is_leaf = view_leaf(v);
+          if (is_leaf) {
+            leaf_fn(v, block);
+            return;
+          }
+          has_leftmost = view_has_leftmost(v);
+          if (!has_leftmost) return;
+          bool exact = false;
+          int p = tree.search(v, key, value, &exact);
+          child_position = exact ? p : p - 1;
+          child = child_position < 0 ? view_leftmost(v) : v.child(child_position);
+        }))
+      return false;
+    path->blocks.push_back(block);
+    path->positions.push_back(position);
+    if (is_leaf) return true;
+    if (!has_leftmost) return fail(kCbtFreeBlockReferenced);
+    position = child_position;
+    block = child;
+  }
+  return fail(kCbtFreeBlockReferenced);
+}
+// The same, decoding the leaf into *leaf.
 bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
                   Path* path, Node* leaf);
 // Refuses keys too long for the pool or for an empty node (code 23).
@@ -140,6 +216,9 @@ struct Placed {
 // under `parent` (0: none to use) or splitting when it does not fit.
 bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
            Placed* out, int depth);
+// The same for a node just loaded and not changed since (x is changed).
+bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out,
+                int depth);
 
 // The whole update algorithms; false with the code set.
 bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
@@ -147,6 +226,29 @@ bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
 bool tree_delete(Tree& tree, std::string_view key, std::int32_t value);
 
 bool entry_fits(const Tree& tree, const Node& node, const Entry& e, int p);
+// The same, with `taken` = used_all(tree, node) known already.
+bool entry_fits(const Tree& tree, const Node& node, int taken, const Entry& e, int p);
+// The bytes all entries of the node take (used() over all of them).
+int used_all(const Tree& tree, const Node& node);
+// used_all kept up to date from its value `before` a change at one end of
+// the node: after an entry went in at the front or the back, and before one
+// is taken from the front or the back. Each equals used_all afterwards.
+int used_after_insert_front(const Tree& tree, const Node& node, int before);
+int used_after_insert_back(const Tree& tree, const Node& node, int before);
+int used_before_remove_front(const Tree& tree, const Node& node, int before);
+int used_before_remove_back(const Tree& tree, const Node& node, int before);
+
+// used(node, i, j) of a node that does not change, in constant time.
+class UsedTable {
+ public:
+  UsedTable(const Tree& tree, const Node& node);
+  int operator()(int i, int j) const;
+
+ private:
+  const Node& node_;
+  std::vector<int> prefix_;  // bytes of entries 0..k-1
+  std::vector<bool> shared_;  // entry k shares entry k - 1's key
+};
 // Inserts an entry into a node's entries; a key equal to a neighbour's takes
 // the neighbour's spelling, since the two will share one copy.
 void node_insert(const Tree& tree, Node& node, int p, Entry e);

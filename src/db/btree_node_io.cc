@@ -15,6 +15,22 @@ Engine& engine() {
   return state;
 }
 
+SpareNode::SpareNode() {
+  auto& spare = engine().spare_nodes;
+  if (spare.empty()) {
+    node_ = std::make_unique<Node>();
+  } else {
+    node_ = std::move(spare.back());
+    spare.pop_back();
+  }
+}
+
+SpareNode::~SpareNode() {
+  // A few are enough for the deepest nesting of steps that borrow them.
+  auto& spare = engine().spare_nodes;
+  if (spare.size() < 16) spare.push_back(std::move(node_));
+}
+
 bool fail(int code) {
   cbt_error = code;
   return false;
@@ -71,6 +87,24 @@ bool Tree::load(std::uint32_t block, Node* node) {
   return pin.release();
 }
 
+const std::uint8_t* Tree::pin_node(std::uint32_t block) {
+  if (block == 0 || block > header().highest_block)
+    return fail(kCbtFreeBlockReferenced), nullptr;
+  std::uint8_t* data = pool_get_block(file_.pool_file, block);
+  if (!data) return fail(kCbtReadFailed), nullptr;
+  auto span = std::span<const std::uint8_t>(data, static_cast<std::size_t>(block_size()));
+  if (NodeView{data}.free_block() || !node_bounds_ok(span, block_size())) {
+    pool_release(file_.pool_file, data);
+    return fail(kCbtFreeBlockReferenced), nullptr;
+  }
+  return data;
+}
+
+bool Tree::unpin(const std::uint8_t* data) {
+  return pool_release(file_.pool_file, const_cast<std::uint8_t*>(data)) == 1 ||
+         fail(kCbtReleaseFailed);
+}
+
 bool Tree::store(const Node& node) {
   std::uint8_t* data = pool_get_block(file_.pool_file, node.block);
   if (!data) return fail(kCbtReadFailed);
@@ -81,16 +115,26 @@ bool Tree::store(const Node& node) {
 }
 
 bool Tree::smallest(std::uint32_t block, Entry* entry) {
-  Node node;
   for (int depth = 0; depth <= header().height; ++depth) {
-    if (!load(block, &node)) return false;
-    if (node.leaf) {
-      if (node.entries.empty()) return fail(kCbtFreeBlockReferenced);
-      *entry = node.entries.front();
-      return true;
-    }
-    if (!node.has_leftmost) return fail(kCbtFreeBlockReferenced);
-    block = node.leftmost;
+    bool leaf = false;
+    bool usable = true;
+    if (!inspect(block, [&](NodeView v) {
+          leaf = view_leaf(v);
+          if (leaf) {
+            usable = view_entries(v) > 0;
+            if (usable) {
+              entry->key.assign(v.key(0));
+              entry->value = v.value(0);
+              entry->child = 0;
+            }
+          } else {
+            usable = view_has_leftmost(v);
+            block = view_leftmost(v);
+          }
+        }))
+      return false;
+    if (!usable) return fail(kCbtFreeBlockReferenced);
+    if (leaf) return true;
   }
   return fail(kCbtFreeBlockReferenced);
 }
@@ -160,7 +204,8 @@ bool Tree::new_node_right(Node& x, Node* fresh) {
   if (!make_node(fresh)) return false;
   std::uint32_t block = fresh->block;
   if (x.next != 0) {
-    Node old_next;
+    SpareNode old_next_spare;
+    Node& old_next = *old_next_spare;
     if (!load(x.next, &old_next)) return false;
     old_next.prev = block;
     if (!store(old_next)) return false;
@@ -176,13 +221,15 @@ bool Tree::free_node(const Node& node) {
   if (node.leaf && node.prev == 0) h.first_leaf = node.next;
   if (node.leaf && node.next == 0) h.last_leaf = node.prev;
   if (node.prev != 0) {
-    Node left;
+    SpareNode left_spare;
+    Node& left = *left_spare;
     if (!load(node.prev, &left)) return false;
     left.next = node.next;
     if (!store(left)) return false;
   }
   if (node.next != 0) {
-    Node right;
+    SpareNode right_spare;
+    Node& right = *right_spare;
     if (!load(node.next, &right)) return false;
     right.prev = node.prev;
     if (!store(right)) return false;
@@ -206,6 +253,26 @@ int Tree::search(const Node& node, std::string_view key, std::int32_t value,
     int middle = (low + high) / 2;
     const Entry& e = node.entries[static_cast<std::size_t>(middle)];
     int c = compare_entries(key, value, e.key, e.value);
+    if (c < 0) {
+      high = middle - 1;
+    } else if (c > 0) {
+      low = middle + 1;
+    } else {
+      *exact = true;
+      return middle;
+    }
+  }
+  return low;
+}
+
+int Tree::search(NodeView node, std::string_view key, std::int32_t value,
+                 bool* exact) const {
+  int low = 0;
+  int high = view_entries(node) - 1;
+  *exact = false;
+  while (low <= high) {
+    int middle = (low + high) / 2;
+    int c = compare_entries(key, value, node.key(middle), node.value(middle));
     if (c < 0) {
       high = middle - 1;
     } else if (c > 0) {

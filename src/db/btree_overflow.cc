@@ -25,6 +25,12 @@ int position_in(const Node& parent, std::uint32_t block) {
     if (parent.entries[i].child == block) return static_cast<int>(i);
   return -2;
 }
+int position_in(NodeView parent, std::uint32_t block) {
+  if (view_has_leftmost(parent) && view_leftmost(parent) == block) return -1;
+  for (int i = 0; i < view_entries(parent); ++i)
+    if (parent.child(i) == block) return i;
+  return -2;
+}
 
 // Before entry 0 of an internal node goes a separator that is smaller than
 // the leftmost child's subtree: its child becomes the leftmost child and the
@@ -64,17 +70,17 @@ int split_cost(const Tree& tree, const Node& node, const Entry& e,
 // Splits x for e at p, then puts e into the half it belongs to.
 bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
            Placed* out, int depth) {
-  const CbtCompare cmp = tree.compare();
   const int count = x.count();
   const int limit = tree.capacity();
   const bool leaf = x.leaf;
   auto entry = [&](int i) -> const Entry& {
     return x.entries[static_cast<std::size_t>(i)];
   };
+  const UsedTable used(tree, x);
   auto right_used = [&](int n) {
-    return leaf ? used(x, n, count - 1, cmp) : used(x, n + 1, count - 1, cmp);
+    return leaf ? used(n, count - 1) : used(n + 1, count - 1);
   };
-  int left = used(x, 0, p - 1, cmp);
+  int left = used(0, p - 1);
   int right = right_used(p);
   bool to_new = false;
   if (left > right) {
@@ -87,8 +93,8 @@ bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
   if (leaf && p == 0) to_new = false;  // e is below every entry of x
   int n = p;
   if (to_new) {
-    left = used(x, 0, p - 1, cmp);
-    right = used(x, p, count - 1, cmp);
+    left = used(0, p - 1);
+    right = used(p, count - 1);
     if (leaf)
       right += kLeafEntryBytes +
                (p < count && tree.share(entry(p).key, e.key) ? 0 : static_cast<int>(e.key.size()));
@@ -98,7 +104,7 @@ bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
       if (right + m >= limit || std::abs(left - (right + m)) >= std::abs(left - right)) break;
       --n;
       right += m;
-      left = used(x, 0, n - 1, cmp);
+      left = used(0, n - 1);
     }
   } else {
     while (left < right && n < count) {
@@ -143,7 +149,8 @@ bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
 }
 
 bool remove_reference(Tree& tree, std::uint32_t parent, std::uint32_t child) {
-  Node p;
+  SpareNode spare;
+  Node& p = *spare;
   if (!tree.load(parent, &p)) return false;
   int at = position_in(p, child);
   if (at < 0) return true;
@@ -157,6 +164,9 @@ bool remove_reference(Tree& tree, std::uint32_t parent, std::uint32_t child) {
 bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
                  bool* moved, Placed* out) {
   bool e_in_right = false;
+  // The bytes the entries of x and r take, kept up to date as entries move.
+  int x_used = used_all(tree, x);
+  int r_used = used_all(tree, r);
   while (static_cast<int>(x.entries.size()) > p) {
     int i = static_cast<int>(x.entries.size()) - 1;
     Entry m;
@@ -166,7 +176,8 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
       if (!tree.smallest(r.leftmost, &m)) return false;
       m.child = r.leftmost;
     }
-    if (!entry_fits(tree, r, m, 0)) break;
+    if (!entry_fits(tree, r, r_used, m, 0)) break;
+    x_used = used_before_remove_back(tree, x, x_used);
     if (x.leaf) {
       node_insert(tree, r, 0, std::move(m));
       x.entries.pop_back();
@@ -176,8 +187,9 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
       node_insert(tree, r, 0, std::move(m));
       x.entries.pop_back();
     }
+    r_used = used_after_insert_front(tree, r, r_used);
     *moved = true;
-    if (entry_fits(tree, x, e, p)) {
+    if (entry_fits(tree, x, x_used, e, p)) {
       put(tree, x, p, std::move(e));
       *placed = true;
       out->landed = x.block;
@@ -188,7 +200,7 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
     Node trial = r;
     Entry front = e;
     if (!prepare_front(tree, trial, front)) return false;
-    if (entry_fits(tree, trial, front, 0)) {
+    if (entry_fits(tree, trial, r_used, front, 0)) {
       r = std::move(trial);
       put(tree, r, 0, std::move(front));
       *placed = true;
@@ -208,6 +220,9 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
 bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
                 bool* moved, Placed* out) {
   bool e_in_left = false;
+  // The bytes the entries of x and l take, kept up to date as entries move.
+  int x_used = used_all(tree, x);
+  int l_used = used_all(tree, l);
   while (p > 0) {
     int at = static_cast<int>(l.entries.size());
     Entry m;
@@ -217,8 +232,10 @@ bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
       if (!tree.smallest(x.leftmost, &m)) return false;
       m.child = x.leftmost;
     }
-    if (!entry_fits(tree, l, m, at)) break;
+    if (!entry_fits(tree, l, l_used, m, at)) break;
     node_insert(tree, l, at, std::move(m));
+    l_used = used_after_insert_back(tree, l, l_used);
+    x_used = used_before_remove_front(tree, x, x_used);
     if (x.leaf) {
       x.entries.erase(x.entries.begin());
       cursors_after_move(tree.file(), x.block, 0, l.block, at);
@@ -228,7 +245,7 @@ bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
     }
     --p;
     *moved = true;
-    if (entry_fits(tree, x, e, p)) {
+    if (entry_fits(tree, x, x_used, e, p)) {
       put(tree, x, p, std::move(e));
       *placed = true;
       out->landed = x.block;
@@ -238,7 +255,7 @@ bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
   // In an internal node x's leftmost child stays between l and e's child,
   // so e can go to l only in a leaf.
   if (!*placed && p == 0 && x.leaf &&
-      entry_fits(tree, l, e, static_cast<int>(l.entries.size()))) {
+      entry_fits(tree, l, l_used, e, static_cast<int>(l.entries.size()))) {
     put(tree, l, static_cast<int>(l.entries.size()), std::move(e));
     *placed = true;
     e_in_left = true;
@@ -256,14 +273,16 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
   int q = -2;
   int parent_count = 0;
   if (parent != 0) {
-    Node pn;
-    if (!tree.load(parent, &pn)) return false;
-    q = position_in(pn, x.block);
-    parent_count = pn.count();
+    if (!tree.inspect(parent, [&](NodeView v) {
+          q = position_in(v, x.block);
+          parent_count = v.count();
+        }))
+      return false;
   }
   bool placed = false;
   if (q != -2 && q < parent_count - 1 && x.next != 0) {
-    Node r;
+    SpareNode r_spare;
+    Node& r = *r_spare;
     if (!tree.load(x.next, &r)) return false;
     if (r.leaf == x.leaf) {
       bool moved = false;
@@ -274,7 +293,8 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
     }
   }
   if (!placed && q >= 0 && x.prev != 0) {
-    Node l;
+    SpareNode l_spare;
+    Node& l = *l_spare;
     if (!tree.load(x.prev, &l)) return false;
     if (l.leaf == x.leaf) {
       bool moved = false;
@@ -306,8 +326,14 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
 bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
            Placed* out, int depth) {
   if (depth > 2 * tree.header().height + 8) return fail(kCbtEntryTooLarge);
-  Node x;
-  if (!tree.load(block, &x)) return false;
+  SpareNode x;
+  if (!tree.load(block, x.get())) return false;
+  return place_into(tree, *x, parent, std::move(e), out, depth);
+}
+
+bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out,
+                int depth) {
+  if (depth > 2 * tree.header().height + 8) return fail(kCbtEntryTooLarge);
   if (!x.leaf && !x.has_leftmost) {
     put(tree, x, 0, std::move(e));
     out->landed = x.block;

@@ -2,6 +2,7 @@
 // and the new one fits there, else as a deletion followed by an insertion.
 // A cursor that stood on the old entry ends on the entry that followed it.
 #include <climits>
+#include <utility>
 
 #include "db/btree_internal.h"
 
@@ -12,28 +13,41 @@ namespace {
 bool other_equal_key(Tree& tree, std::string_view key, std::string_view old_key,
                      std::int32_t old_value, bool* found) {
   *found = false;
-  Path path;
-  Node leaf;
-  if (!descend_path(tree, key, INT32_MIN, &path, &leaf)) return false;
-  bool exact = false;
-  auto i = static_cast<std::size_t>(tree.search(leaf, key, INT32_MIN, &exact));
   // The first two entries from here: an equal key other than the old entry
-  // is among them if there is one.
-  for (int seen = 0; seen < 2;) {
-    if (i >= leaf.entries.size()) {
-      if (leaf.next == 0) return true;
-      if (!tree.load(leaf.next, &leaf)) return false;
-      i = 0;
-      continue;
+  // is among them if there is one. Leaves are read in their blocks.
+  int i = 0;
+  int seen = 0;
+  bool done = false;
+  std::uint32_t next = 0;
+  auto scan = [&](NodeView v) {
+    while (seen < 2) {
+      if (i >= view_entries(v)) {
+        next = v.next();
+        return;
+      }
+      std::string_view k = v.key(i);
+      if (compare_keys(tree.compare(), k, key) != 0) break;
+      if (tree.compare_entries(k, v.value(i), old_key, old_value) != 0) {
+        *found = true;
+        break;
+      }
+      ++seen;
+      ++i;
     }
-    const Entry& e = leaf.entries[i];
-    if (compare_keys(tree.compare(), e.key, key) != 0) return true;
-    if (tree.compare_entries(e.key, e.value, old_key, old_value) != 0) {
-      *found = true;
-      return true;
-    }
-    ++seen;
-    ++i;
+    done = true;
+  };
+  Path path;
+  if (!descend_view(tree, key, INT32_MIN, &path, [&](NodeView v, std::uint32_t) {
+        bool exact = false;
+        i = tree.search(v, key, INT32_MIN, &exact);
+        scan(v);
+      }))
+    return false;
+  while (!done) {
+    if (next == 0) return true;
+    std::uint32_t block = std::exchange(next, 0);
+    i = 0;
+    if (!tree.inspect(block, scan)) return false;
   }
   return true;
 }
@@ -59,11 +73,18 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
     return true;
   }
   if (tree.header().root == 0) return fail(kCbtNotFound);
+  // Where the new entry goes; its leaf is only searched, not decoded.
   Path new_path;
-  Node new_leaf;
-  if (!descend_path(tree, new_key, new_value, &new_path, &new_leaf)) return false;
+  std::uint32_t new_leaf = 0;
   int p = 0;
-  if (!check_new_entry(tree, new_leaf, new_key, new_value, true, &p)) return false;
+  bool exists = false;
+  if (!descend_view(tree, new_key, new_value, &new_path,
+                    [&](NodeView v, std::uint32_t block) {
+                      new_leaf = block;
+                      p = tree.search(v, new_key, new_value, &exists);
+                    }))
+    return false;
+  if (exists) return fail(kCbtDuplicateEntry);
   if (!equal_keys_allowed) {
     // The entry being replaced does not count as an equal key: a free block
     // whose length changes keeps its position key.
@@ -72,12 +93,13 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
     if (found) return fail(kCbtDuplicateKey);
   }
   Path old_path;
-  Node old_leaf;
+  SpareNode spare;
+  Node& old_leaf = *spare;
   if (!descend_path(tree, old_key, old_value, &old_path, &old_leaf)) return false;
   bool exact = false;
   int i = tree.search(old_leaf, old_key, old_value, &exact);
   if (!exact) return fail(kCbtNotFound);
-  if (old_leaf.block != new_leaf.block) {
+  if (old_leaf.block != new_leaf) {
     return tree_delete(tree, old_key, old_value) &&
            tree_insert(tree, new_key, new_value, equal_keys_allowed);
   }

@@ -9,22 +9,11 @@ namespace db::btree {
 
 bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
                   Path* path, Node* leaf) {
-  path->blocks.clear();
-  path->positions.clear();
-  std::uint32_t block = tree.header().root;
-  int position = -2;
-  for (int depth = 0; depth <= tree.header().height; ++depth) {
-    if (!tree.load(block, leaf)) return false;
-    path->blocks.push_back(block);
-    path->positions.push_back(position);
-    if (leaf->leaf) return true;
-    if (!leaf->has_leftmost) return fail(kCbtFreeBlockReferenced);
-    bool exact = false;
-    int p = tree.search(*leaf, key, value, &exact);
-    position = exact ? p : p - 1;
-    block = leaf->child_at(position);
-  }
-  return fail(kCbtFreeBlockReferenced);
+  const int size = tree.block_size();
+  return descend_view(tree, key, value, path, [&](NodeView v, std::uint32_t block) {
+    decode_node(std::span<const std::uint8_t>(v.data, static_cast<std::size_t>(size)), size,
+                block, leaf);
+  });
 }
 
 bool key_acceptable(const Tree& tree, std::string_view key) {
@@ -51,7 +40,8 @@ bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
       (*p > 0 && equal(leaf.entries[static_cast<std::size_t>(*p) - 1])))
     return fail(kCbtDuplicateKey);
   // The neighbour in key order can lie in the next or previous leaf.
-  Node other;
+  SpareNode other_spare;
+  Node& other = *other_spare;
   if (*p == n && leaf.next != 0) {
     if (!tree.load(leaf.next, &other)) return false;
     if (!other.entries.empty() && equal(other.entries.front()))
@@ -67,8 +57,65 @@ bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
 
 bool entry_fits(const Tree& tree, const Node& node, const Entry& e, int p) {
   if (node.count() <= 0 && (node.leaf || node.count() < 0)) return true;
-  int taken = used(node, 0, node.count() - 1, tree.compare());
+  return entry_fits(tree, node, used_all(tree, node), e, p);
+}
+
+bool entry_fits(const Tree& tree, const Node& node, int taken, const Entry& e, int p) {
+  if (node.count() <= 0 && (node.leaf || node.count() < 0)) return true;
   return tree.capacity() - taken >= entry_cost(node, e, p, tree.compare());
+}
+
+int used_all(const Tree& tree, const Node& node) {
+  return used(node, 0, static_cast<int>(node.entries.size()) - 1, tree.compare());
+}
+
+namespace {
+int key_length(const Node& node, std::size_t i) {
+  return static_cast<int>(node.entries[i].key.size());
+}
+bool shares(const Tree& tree, const Node& node, std::size_t i) {
+  return i > 0 && tree.share(node.entries[i - 1].key, node.entries[i].key);
+}
+}  // namespace
+
+int used_after_insert_front(const Tree& tree, const Node& node, int before) {
+  int total = before + node.entry_size() + key_length(node, 0);
+  if (node.entries.size() > 1 && shares(tree, node, 1)) total -= key_length(node, 1);
+  return total;
+}
+
+int used_after_insert_back(const Tree& tree, const Node& node, int before) {
+  std::size_t last = node.entries.size() - 1;
+  return before + node.entry_size() + (shares(tree, node, last) ? 0 : key_length(node, last));
+}
+
+int used_before_remove_front(const Tree& tree, const Node& node, int before) {
+  int total = before - node.entry_size() - key_length(node, 0);
+  if (node.entries.size() > 1 && shares(tree, node, 1)) total += key_length(node, 1);
+  return total;
+}
+
+int used_before_remove_back(const Tree& tree, const Node& node, int before) {
+  std::size_t last = node.entries.size() - 1;
+  return before - node.entry_size() - (shares(tree, node, last) ? 0 : key_length(node, last));
+}
+
+UsedTable::UsedTable(const Tree& tree, const Node& node) : node_(node) {
+  std::size_t n = node.entries.size();
+  prefix_.resize(n + 1);
+  shared_.resize(n);
+  prefix_[0] = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    shared_[k] = shares(tree, node, k);
+    prefix_[k + 1] = prefix_[k] + node.entry_size() + (shared_[k] ? 0 : key_length(node, k));
+  }
+}
+
+int UsedTable::operator()(int i, int j) const {
+  if (j < i) return 0;
+  auto a = static_cast<std::size_t>(i);
+  auto b = static_cast<std::size_t>(j);
+  return prefix_[b + 1] - prefix_[a] + (shared_[a] ? key_length(node_, a) : 0);
 }
 
 void node_insert(const Tree& tree, Node& node, int p, Entry e) {

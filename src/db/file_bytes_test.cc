@@ -1,0 +1,203 @@
+// The exact bytes of the index and data files after long fixed operation
+// sequences. The engine's files must stay readable by every other copy of
+// it, so any change to the engine (a faster fit test, fewer pool reads, a
+// different copy loop) must leave these bytes exactly as they are: each case
+// compares a 64-bit FNV-1a digest of the files with the digest recorded from
+// a known-good build. A mismatch means the file layout, a split or merge
+// decision, the shared-key encoding or the write-back order has changed.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "db/btree.h"
+#include "db/btree_testing.h"
+#include "db/db_names.h"
+#include "db/db_testing.h"
+#include "db/sample_data.h"
+
+namespace {
+
+using dbtest::DbTest;
+
+std::uint64_t digest(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::uint8_t b : bytes) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+std::string hex(std::uint64_t v) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%016" PRIx64, v);
+  return buffer;
+}
+
+std::string file_digest(const std::string& path) {
+  return hex(digest(db::testing::read_file(path)));
+}
+
+// Digests of a database's data and index file, "data/index".
+std::string database_digest(const std::string& name) {
+  return file_digest(*dbnames::database_path(name, ".DB")) + "/" +
+         file_digest(*dbnames::database_path(name, ".IDX"));
+}
+
+// A fixed generator, so that the sequence is the same on every platform.
+struct Lcg {
+  std::uint64_t state;
+  int pick(int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  }
+};
+
+TEST_F(DbTest, SampleWorkloadFilesAreUnchanged) {
+  // The benchmark's workload at a smaller size: adds, every note rewritten
+  // longer, a share deleted, then copies in storage and in date order.
+  dbsample::SampleSize size;
+  size.notes = 2500;
+  size.holidays = 120;
+  size.phones = 300;
+  ASSERT_EQ(dbsample::write_sample_database("work", size), 1);
+  EXPECT_EQ(database_digest("work"), "33eb303b9a500f2f/d60a9ef4c7eaa3f7")
+      << "after adding";
+
+  Database* db = db_open("work");
+  ASSERT_NE(db, nullptr);
+  DbIndex* ix = db_index(db, dbsample::kDateIndex);
+  ASSERT_NE(ix, nullptr);
+  DbRecord r;
+  for (int i = 0; i < size.notes; i += 2) {
+    ASSERT_EQ(db_find(db, ix, {"N", dbsample::date_key(i)}), 2);
+    ASSERT_EQ(db_read(db, ix, r), 1);
+    r[4] += std::string(74 * (1 + i % 3), '+');
+    ASSERT_EQ(db_update(db, ix, r), 1);
+  }
+  for (int i = 0; i < size.notes; i += 7) {
+    ASSERT_EQ(db_find(db, ix, {"N", dbsample::date_key(i)}), 2);
+    ASSERT_EQ(db_delete(db, ix), 1);
+  }
+  ASSERT_EQ(db_close(db), 1);
+  EXPECT_EQ(database_digest("work"), "a380820543ddef2c/34115ada4e5bc1e7")
+      << "after rewriting and deleting";
+
+  ASSERT_EQ(db_copy("work", "stored", "", 0), 1);
+  EXPECT_EQ(database_digest("stored"), "5ad879747afe282b/3e608be0e6bca19c")
+      << "copy in storage order";
+  ASSERT_EQ(db_copy("work", "bydate", dbsample::kDateIndex, 0), 1);
+  EXPECT_EQ(database_digest("bydate"), "31dea734c96b56ad/738656e8aa96f9c3")
+      << "copy in date order";
+}
+
+TEST_F(DbTest, MixedOperationFilesAreUnchanged) {
+  // Small blocks, repeated keys in mixed letter case and records that grow,
+  // shrink and move, so that shifts, splits, merges and free-space reuse all
+  // happen many times.
+  Lcg rng{11};
+  Database* db = db_create("mixed", 128, {"Date", "Time", "Short note", "Switch", "Note"});
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db_create_index(db, "date & time", {"switch", "Date"}), 1);
+  ASSERT_EQ(db_create_index(db, "phone index", {"Switch", "Short note"}), 1);
+  DbIndex* by_date = db_index(db, "date & time");
+  static const char* kNames[] = {"Smith", "smith", "SMITHS", "Jones", "jo", "", "Ab"};
+  auto text = [&](int n) {
+    std::string s(static_cast<std::size_t>(n), ' ');
+    for (char& c : s) c = static_cast<char>('a' + rng.pick(26));
+    return s;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    int what = rng.pick(10);
+    char date[16];
+    std::snprintf(date, sizeof date, "1995%04d", 101 + rng.pick(60));
+    if (what < 5) {
+      DbRecord rec{date, std::to_string(step), kNames[rng.pick(7)],
+                   rng.pick(3) == 0 ? "P" : "N", text(rng.pick(400))};
+      ASSERT_EQ(db_add(db, nullptr, rec), 1) << step;
+    } else if (what < 8) {
+      if (db_find(db, by_date, {"N", date}) != 2) continue;
+      DbRecord rec;
+      ASSERT_EQ(db_read(db, by_date, rec), 1);
+      rec[4] = text(rng.pick(600));
+      if (rng.pick(4) == 0) rec[2] = kNames[rng.pick(7)];
+      ASSERT_EQ(db_update(db, by_date, rec), 1) << step;
+    } else {
+      if (db_find(db, by_date, {"N", date}) != 2) continue;
+      ASSERT_EQ(db_delete(db, by_date), 1) << step;
+    }
+    if (step % 700 == 699) {
+      ASSERT_EQ(db_close(db), 1);
+      db = db_open("mixed");
+      ASSERT_NE(db, nullptr);
+      by_date = db_index(db, "date & time");
+    }
+  }
+  ASSERT_EQ(db_close(db), 1);
+  EXPECT_EQ(database_digest("mixed"), "755d3187e5d9e96b/23181339a8310851");
+}
+
+TEST_F(DbTest, IndexFileAloneIsUnchanged) {
+  // The index file engine on its own: two block sizes, both comparisons,
+  // inserts, deletes and replacements of keys that repeat and differ only
+  // in letter case, with the free-space keys mixed in.
+  struct Case {
+    int block_size;
+    CbtCompare compare;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {64, db::compare_ordinary, "55e88f3cc8789d14"},
+      {512, db::compare_ordinary, "748c84707a12aeba"},
+      {200, db::compare_plain, "4d25f5b764736a13"},
+  };
+  ASSERT_EQ(cbt_init(5, 512), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block_size);
+    Lcg rng{static_cast<std::uint64_t>(c.block_size)};
+    const std::string path = "T" + std::to_string(c.block_size) + ".IDX";
+    CbtCursor* cursor = cbt_create(path, c.compare, c.block_size);
+    ASSERT_NE(cursor, nullptr);
+    auto key = [&] {
+      std::string k;
+      if (rng.pick(5) == 0) {
+        k.push_back(static_cast<char>(rng.pick(2) ? 0xFE : 0xFF));
+        for (int i = 0; i < 2 + 2 * rng.pick(2); ++i)
+          k.push_back(static_cast<char>(rng.pick(256)));
+        return k;
+      }
+      static const char kLetters[] = "aAbBcC0_";
+      k.push_back(static_cast<char>(1 + rng.pick(3)));
+      int length = rng.pick(c.block_size / 4);
+      for (int i = 0; i < length; ++i) k.push_back(kLetters[rng.pick(8)]);
+      return k;
+    };
+    std::vector<std::pair<std::string, std::int32_t>> present;
+    for (int step = 0; step < 20000; ++step) {
+      int what = rng.pick(10);
+      if (what < 6 || present.empty()) {
+        std::string k = key();
+        auto v = static_cast<std::int32_t>(rng.pick(1000) - 500);
+        if (cbt_insert(cursor, k, v, rng.pick(4) != 0) == 1) present.emplace_back(k, v);
+      } else if (what < 8) {
+        auto i = static_cast<std::size_t>(rng.pick(static_cast<int>(present.size())));
+        ASSERT_EQ(cbt_delete(cursor, present[i].first, present[i].second), 1) << step;
+        present[i] = present.back();
+        present.pop_back();
+      } else {
+        auto i = static_cast<std::size_t>(rng.pick(static_cast<int>(present.size())));
+        std::string k = rng.pick(2) ? key() : present[i].first;
+        auto v = static_cast<std::int32_t>(rng.pick(1000) - 500);
+        if (cbt_replace(cursor, present[i].first, present[i].second, k, v, true) == 1)
+          present[i] = {k, v};
+      }
+    }
+    ASSERT_EQ(cbt_close(cursor), 1);
+    EXPECT_EQ(file_digest(path), c.expected);
+  }
+  cbt_shutdown();
+}
+
+}  // namespace
