@@ -244,15 +244,18 @@ bool Tree::free_node(const Node& node) {
   return true;
 }
 
-int Tree::search(const Node& node, std::string_view key, std::int32_t value,
-                 bool* exact) const {
+namespace {
+// Binary search over count sorted entries; compare_at(i) orders the key
+// sought against entry i. The position of an equal entry (with *exact set),
+// else where the key would go.
+template <typename CompareAt>
+int search_sorted(int count, CompareAt compare_at, bool* exact) {
   int low = 0;
-  int high = static_cast<int>(node.entries.size()) - 1;
+  int high = count - 1;
   *exact = false;
   while (low <= high) {
-    int middle = (low + high) / 2;
-    const Entry& e = node.entries[static_cast<std::size_t>(middle)];
-    int c = compare_entries(key, value, e.key, e.value);
+    const int middle = (low + high) / 2;
+    const int c = compare_at(middle);
     if (c < 0) {
       high = middle - 1;
     } else if (c > 0) {
@@ -264,25 +267,23 @@ int Tree::search(const Node& node, std::string_view key, std::int32_t value,
   }
   return low;
 }
+}  // namespace
+
+int Tree::search(const Node& node, std::string_view key, std::int32_t value,
+                 bool* exact) const {
+  return search_sorted(
+      static_cast<int>(node.entries.size()),
+      [&](int i) {
+        const Entry& e = node.entries[static_cast<std::size_t>(i)];
+        return compare_entries(key, value, e.key, e.value);
+      },
+      exact);
+}
 
 int Tree::search(NodeView node, std::string_view key, std::int32_t value,
                  bool* exact) const {
-  int low = 0;
-  int high = view_entries(node) - 1;
-  *exact = false;
-  while (low <= high) {
-    int middle = (low + high) / 2;
-    int c = compare_entries(key, value, node.key(middle), node.value(middle));
-    if (c < 0) {
-      high = middle - 1;
-    } else if (c > 0) {
-      low = middle + 1;
-    } else {
-      *exact = true;
-      return middle;
-    }
-  }
-  return low;
+  return search_sorted(
+      view_entries(node), [&](int i) { return compare_entries(key, value, node.key(i), node.value(i)); }, exact);
 }
 
 namespace {

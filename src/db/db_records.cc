@@ -18,7 +18,7 @@ bool begin(Database* db, DbIndex* index) {
 }
 
 // As begin, for the operations that need a keyed index: "Physical Index"
-// has no marks (error 6).
+// has no marks and does not step backwards (error 6).
 bool begin_keyed(Database* db, DbIndex* index) {
   if (!begin(db, index)) return false;
   if (index->number == 0) {
@@ -150,11 +150,7 @@ int db_next(Database* db, DbIndex* index) {
 }
 
 int db_prev(Database* db, DbIndex* index) {
-  if (!begin(db, index)) return -1;
-  if (index->number == 0) {
-    db_error = 6;
-    return -1;
-  }
+  if (!begin_keyed(db, index)) return -1;
   if (index->state == -2) return -2;
   if (index->state == -3) return tree_last(index);
   std::int32_t v = 0;
