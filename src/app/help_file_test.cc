@@ -10,23 +10,13 @@
 
 #include "app/help_path.h"
 #include "platform/temp_directory_testing.h"
+#include "app/help_testing.h"
 
 namespace help {
 namespace {
 
-// A help file from (number, name, text) triples, the texts placed after the
-// index in order.
-std::string build_file(const std::vector<std::tuple<int, std::string, std::string>>& categories,
-                       std::string first_line = "*I test\n") {
-  std::string index;
-  std::string texts;
-  const std::size_t start = first_line.size() + (categories.size() + 1) * kIndexRecordSize;
-  for (const auto& [number, name, text] : categories) {
-    index += index_record_bytes({static_cast<std::uint16_t>(number), name,
-                                 static_cast<std::uint32_t>(start + texts.size())});
-    texts += text;
-  }
-  return first_line + index + index_end_bytes() + texts;
+std::string build_file(const testing::HelpCategories& categories, const std::string& first_line = "*I test\n") {
+  return testing::build_help_file(categories, first_line);
 }
 
 TEST(HelpFileTest, ReadLineCutsAt79AndKeepsTheLineFeedOfA79CharacterLine) {

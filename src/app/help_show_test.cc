@@ -19,6 +19,7 @@
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 #include "platform/temp_directory_testing.h"
+#include "app/help_testing.h"
 
 namespace help {
 namespace {
@@ -44,17 +45,8 @@ std::string title_row(const Screen& screen) { return text_of(screen, 3, 9, 63); 
 
 std::string five_lines() { return std::string(5, '\xCD'); }
 
-std::string build_file(const std::vector<std::tuple<int, std::string, std::string>>& categories,
-                       const std::string& first_line = "*I test help\n") {
-  std::string index;
-  std::string texts;
-  const std::size_t start = first_line.size() + (categories.size() + 1) * kIndexRecordSize;
-  for (const auto& [number, name, text] : categories) {
-    index += index_record_bytes({static_cast<std::uint16_t>(number), name,
-                                 static_cast<std::uint32_t>(start + texts.size())});
-    texts += text;
-  }
-  return first_line + index + index_end_bytes() + texts;
+std::string build_file(const testing::HelpCategories& categories, const std::string& first_line = "*I test help\n") {
+  return testing::build_help_file(categories, first_line);
 }
 
 const std::vector<std::tuple<int, std::string, std::string>> kCategories = {
