@@ -18,7 +18,7 @@ bool begin(Database* db, DbIndex* index) {
 }
 
 // As begin, for the operations that need a keyed index: "Physical Index"
-// has no marks and does not step backwards (error 6).
+// has no keys, no marks and does not step backwards (error 6).
 bool begin_keyed(Database* db, DbIndex* index) {
   if (!begin(db, index)) return false;
   if (index->number == 0) {
@@ -47,6 +47,18 @@ int key_prefix(DbIndex* index, int r, int& prefix) {
   if (k == 1 && !key.empty()) prefix = static_cast<unsigned char>(key[0]);
   return 1;
 }
+
+// After a cursor step with result r: the index stands on one of its own
+// records (state 1) or has left its key range on the side `outside` (-2 or
+// -3). Returns the new state, or -1 with db_error set.
+int settle(DbIndex* index, int r, int outside) {
+  if (cbt_failed(r)) return -1;
+  int prefix = -1;
+  if (key_prefix(index, r, prefix) == -1) return -1;
+  index->state = static_cast<std::int16_t>(prefix == index->number ? 1 : outside);
+  return index->state;
+}
+
 
 int physical_first(Database* db, DbIndex* index) {
   std::int32_t p = rec_first(db);
@@ -78,12 +90,7 @@ int physical_next(Database* db, DbIndex* index) {
 int tree_first(DbIndex* index) {
   const char k = static_cast<char>(index->number);
   std::int32_t v = 0;
-  int r = dbcbt::find(index->cursor, std::string_view(&k, 1), v);
-  if (cbt_failed(r)) return -1;
-  int prefix = -1;
-  if (key_prefix(index, r, prefix) == -1) return -1;
-  index->state = prefix == index->number ? 1 : -3;
-  return index->state;
+  return settle(index, dbcbt::find(index->cursor, std::string_view(&k, 1), v), -3);
 }
 
 int tree_last(DbIndex* index) {
@@ -95,12 +102,7 @@ int tree_last(DbIndex* index) {
   const char k = static_cast<char>(above);
   std::int32_t v = 0;
   if (cbt_failed(dbcbt::find(index->cursor, std::string_view(&k, 1), v))) return -1;
-  int r = dbcbt::prev(index->cursor, v);
-  if (cbt_failed(r)) return -1;
-  int prefix = -1;
-  if (key_prefix(index, r, prefix) == -1) return -1;
-  index->state = prefix == index->number ? 1 : -2;
-  return index->state;
+  return settle(index, dbcbt::prev(index->cursor, v), -2);
 }
 
 // Stores the record at `position` in every index numbered 1 and up.
@@ -141,12 +143,7 @@ int db_next(Database* db, DbIndex* index) {
   if (index->state == -2) return tree_first(index);
   if (index->state == -3) return -3;
   std::int32_t v = 0;
-  int r = dbcbt::next(index->cursor, v);
-  if (cbt_failed(r)) return -1;
-  int prefix = -1;
-  if (key_prefix(index, r, prefix) == -1) return -1;
-  index->state = prefix == index->number ? 1 : -3;
-  return index->state;
+  return settle(index, dbcbt::next(index->cursor, v), -3);
 }
 
 int db_prev(Database* db, DbIndex* index) {
@@ -154,20 +151,11 @@ int db_prev(Database* db, DbIndex* index) {
   if (index->state == -2) return -2;
   if (index->state == -3) return tree_last(index);
   std::int32_t v = 0;
-  int r = dbcbt::prev(index->cursor, v);
-  if (cbt_failed(r)) return -1;
-  int prefix = -1;
-  if (key_prefix(index, r, prefix) == -1) return -1;
-  index->state = prefix == index->number ? 1 : -2;
-  return index->state;
+  return settle(index, dbcbt::prev(index->cursor, v), -2);
 }
 
 int db_find(Database* db, DbIndex* index, const DbNames& key_values) {
-  if (!begin(db, index)) return -1;
-  if (index->number == 0) {
-    db_error = 6;
-    return -1;
-  }
+  if (!begin_keyed(db, index)) return -1;
   auto& key = dbeng::engine().key;
   if (!dbeng::build_key_from_values(*index, key_values, key)) return -1;
   std::int32_t v = 0;
