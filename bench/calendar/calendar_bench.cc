@@ -75,7 +75,8 @@ struct Session {
 // The text of a screen row, columns col to col + width - 1.
 std::string screen_row(int row, int col, int width) {
   std::string text;
-  for (int c = col; c < col + width; ++c) text += static_cast<char>(platform::video_memory().character(row, c));
+  for (int c = col; c < col + width; ++c)
+    text += static_cast<char>(platform::video_memory().character(row, c));
   return text;
 }
 
@@ -100,7 +101,9 @@ class BenchFiles {
   }
   bool ready() const { return ready_; }
   // Makes the data set's directory the current one.
-  void enter(int data) const { fs::current_path(data == kThirtyYears ? top_ / "thirty-years" : top_ / "no-notes"); }
+  void enter(int data) const {
+    fs::current_path(data == kThirtyYears ? top_ / "thirty-years" : top_ / "no-notes");
+  }
 
   ~BenchFiles() {
     db_shutdown();
@@ -131,7 +134,9 @@ class BenchFiles {
   bool ready_ = false;
 };
 
-const char* data_label(int data) { return data == kThirtyYears ? "thirty years of notes" : "no notes"; }
+const char* data_label(int data) {
+  return data == kThirtyYears ? "thirty years of notes" : "no notes";
+}
 
 int marked_days() {
   int marked = 0;
@@ -175,7 +180,12 @@ BENCHMARK(BM_StartupToFirstScreen)->Arg(kThirtyYears)->Arg(kNoNotes)->Unit(bench
 // The start-up steps that read the database, each on its own: finding and
 // opening it, loading the two holiday lists (25 of each kind), reading the
 // parameter record, and drawing the first month.
-enum StartupStep : int { kOpenOrCreate = 0, kHolidaysLoad = 1, kParametersLoad = 2, kFirstMonth = 3 };
+enum StartupStep : int {
+  kOpenOrCreate = 0,
+  kHolidaysLoad = 1,
+  kParametersLoad = 2,
+  kFirstMonth = 3
+};
 
 void BM_StartupStep(benchmark::State& state) {
   Session session;
@@ -195,7 +205,8 @@ void BM_StartupStep(benchmark::State& state) {
   state.SetLabel(std::string(names[step]) + ", " + data_label(data));
 }
 BENCHMARK(BM_StartupStep)
-    ->ArgsProduct({{kThirtyYears, kNoNotes}, {kOpenOrCreate, kHolidaysLoad, kParametersLoad, kFirstMonth}})
+    ->ArgsProduct({{kThirtyYears, kNoNotes},
+                   {kOpenOrCreate, kHolidaysLoad, kParametersLoad, kFirstMonth}})
     ->ArgNames({"data", "step"})
     ->Unit(benchmark::kMicrosecond);
 
@@ -288,7 +299,8 @@ void BM_MonthLookups(benchmark::State& state) {
       index = db_index(db, "date & time");
     }
     found = 0;
-    for (int day = 1; day <= 31; ++day) found += db_find(db, index, {"N", date_key(2010, 8, day)}) == 2;
+    for (int day = 1; day <= 31; ++day)
+      found += db_find(db, index, {"N", date_key(2010, 8, day)}) == 2;
   }
   db_close(db);
   state.counters["found"] = found;
@@ -309,7 +321,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::current_path(std::string(argument.substr(kWriteOption.size())), error);
     if (error || !write_database({})) {
-      std::fprintf(stderr, "calendar_bench: cannot write the database in %s\n", argv[i] + kWriteOption.size());
+      std::fprintf(stderr, "calendar_bench: cannot write the database in %s\n",
+                   argv[i] + kWriteOption.size());
       return 1;
     }
     return 0;

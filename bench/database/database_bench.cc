@@ -134,8 +134,8 @@ struct Sqlite {
   static sqlite3* open(const char* name) {
     sqlite3* db = nullptr;
     check(sqlite3_open(name, &db), db, "open");
-    check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr,
-                       nullptr, nullptr),
+    check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr,
+                       nullptr),
           db, "pragma");
     return db;
   }
@@ -157,12 +157,13 @@ struct Sqlite {
   static void run(Step step) {
     if (step == kAdd) {
       sqlite3* db = open("bench.sqlite");
-      check(sqlite3_exec(db,
-                         "CREATE TABLE rec(date TEXT, time TEXT, short TEXT, switch TEXT, note TEXT);"
-                         "CREATE INDEX dt ON rec(switch COLLATE NOCASE, date COLLATE NOCASE);"
-                         "CREATE INDEX ph ON rec(switch COLLATE NOCASE, short COLLATE NOCASE);",
-                         nullptr, nullptr, nullptr),
-            db, "schema");
+      check(
+          sqlite3_exec(db,
+                       "CREATE TABLE rec(date TEXT, time TEXT, short TEXT, switch TEXT, note TEXT);"
+                       "CREATE INDEX dt ON rec(switch COLLATE NOCASE, date COLLATE NOCASE);"
+                       "CREATE INDEX ph ON rec(switch COLLATE NOCASE, short COLLATE NOCASE);",
+                       nullptr, nullptr, nullptr),
+          db, "schema");
       sqlite3_stmt* ins = prepare(db, "INSERT INTO rec VALUES (?1, ?2, ?3, ?4, ?5)");
       for (const auto& r : records()) {
         for (int i = 0; i < 5; ++i) bind(ins, i + 1, r[static_cast<std::size_t>(i)]);
@@ -174,7 +175,9 @@ struct Sqlite {
     } else if (step == kMonths) {
       for (int m = 0; m < 360; ++m) {
         sqlite3* db = open("bench.sqlite");
-        sqlite3_stmt* find = prepare(db, "SELECT rowid FROM rec WHERE switch = 'N' COLLATE NOCASE AND date = ?1 COLLATE NOCASE");
+        sqlite3_stmt* find = prepare(
+            db,
+            "SELECT rowid FROM rec WHERE switch = 'N' COLLATE NOCASE AND date = ?1 COLLATE NOCASE");
         char key[16];
         int found = 0;
         for (int d = 1; d <= 31; ++d) {
@@ -227,7 +230,8 @@ struct Sqlite {
       sqlite3_close(db);
     } else if (step == kDelete) {
       sqlite3* db = open("bench.sqlite");
-      sqlite3_stmt* del = prepare(db, "DELETE FROM rec WHERE switch = 'N' COLLATE NOCASE AND date = ?1 COLLATE NOCASE");
+      sqlite3_stmt* del = prepare(
+          db, "DELETE FROM rec WHERE switch = 'N' COLLATE NOCASE AND date = ?1 COLLATE NOCASE");
       for (const auto& d : tenth_of_dates()) {
         bind(del, 1, d);
         check(sqlite3_step(del), db, "delete");
@@ -237,8 +241,7 @@ struct Sqlite {
       sqlite3_close(db);
     } else {
       sqlite3* db = open("bench.sqlite");
-      check(sqlite3_exec(db, "VACUUM INTO 'copy.sqlite'", nullptr, nullptr, nullptr), db,
-            "copy");
+      check(sqlite3_exec(db, "VACUUM INTO 'copy.sqlite'", nullptr, nullptr, nullptr), db, "copy");
       sqlite3_close(db);
     }
   }

@@ -40,7 +40,8 @@ BENCHMARK(BM_OpenCloseFullScreenWindow);
 void BM_PrintUnderCovers(benchmark::State& state) {
   Session session;
   const int bottom = win_open(0, 0, 24, 79, kBorderNone, 0, 0x07);
-  for (int i = 0; i < state.range(0); ++i) win_open(i % 10, i % 30, 14 + i % 10, 49 + i % 30, kBorderSingle, 7, 7);
+  for (int i = 0; i < state.range(0); ++i)
+    win_open(i % 10, i % 30, 14 + i % 10, 49 + i % 30, kBorderSingle, 7, 7);
   const std::string row(78, 'x');
   for (auto _ : state) win_print_in(bottom, 12, 0, 0x1E, row);
 }

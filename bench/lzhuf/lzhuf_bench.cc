@@ -23,7 +23,8 @@ Bytes sample(bool text) {
   Bytes out;
   while (out.size() < 65000) {
     if (text) {
-      for (const char* w = words[random() % 8]; *w; ++w) out.push_back(static_cast<std::uint8_t>(*w));
+      for (const char* w = words[random() % 8]; *w; ++w)
+        out.push_back(static_cast<std::uint8_t>(*w));
     } else {
       out.push_back(static_cast<std::uint8_t>(random()));
     }
@@ -55,7 +56,8 @@ void BM_FontLibraryLoad(benchmark::State& state) {
   const auto image = std::get<Bytes>(tools::font_library_build(members));
   const auto path = std::filesystem::temp_directory_path() / "planifex-lzhuf-bench.fnt";
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
   for (auto _ : state) benchmark::DoNotOptimize(font_library_load(path, "calendar.fnt"));
   std::filesystem::remove(path);
 }

@@ -26,7 +26,8 @@ struct Terminal {
   explicit Terminal(const char* term) {
     output = std::tmpfile();
     input = std::fopen("/dev/null", "r");
-    console = std::make_unique<platform::TerminalConsole>(platform::TerminalOptions{output, input, term});
+    console =
+        std::make_unique<platform::TerminalConsole>(platform::TerminalOptions{output, input, term});
   }
   ~Terminal() {
     console.reset();
@@ -70,7 +71,8 @@ void run_present(benchmark::State& state, const char* term, int change) {
     ++presents;
   }
   const long written = terminal.bytes() - start;
-  state.counters["bytes_per_present"] = benchmark::Counter(static_cast<double>(written) / static_cast<double>(presents));
+  state.counters["bytes_per_present"] =
+      benchmark::Counter(static_cast<double>(written) / static_cast<double>(presents));
 }
 
 void BM_FullScreenChange256(benchmark::State& state) { run_present(state, "xterm-256color", 2); }

@@ -24,8 +24,8 @@ void CalendarTest::SetUp() {
   fixed_holidays().clear();
   variable_holidays().clear();
   loop_state() = LoopState{};
-  loop_state().calendar_window =
-      win_open(0, 1, 24, 78, kBorderNone, parameters().calendar_colour(), parameters().calendar_colour());
+  loop_state().calendar_window = win_open(0, 1, 24, 78, kBorderNone, parameters().calendar_colour(),
+                                          parameters().calendar_colour());
 }
 
 void CalendarTest::TearDown() {
@@ -39,7 +39,9 @@ void CalendarTest::add_note(int year, int month, int day, const std::string& tex
   ASSERT_NE(db, nullptr);
   DbIndex* index = db_index(db, "date & time");
   ASSERT_NE(index, nullptr);
-  ASSERT_EQ(db_add(db, index, {date_key(year, month, day), "120000", std::string(77, ' '), "N", text}), 1);
+  ASSERT_EQ(
+      db_add(db, index, {date_key(year, month, day), "120000", std::string(77, ' '), "N", text}),
+      1);
   db_close(db);
 }
 

@@ -9,13 +9,14 @@
 #include <fstream>
 
 #include "app/help_path.h"
-#include "platform/temp_directory_testing.h"
 #include "app/help_testing.h"
+#include "platform/temp_directory_testing.h"
 
 namespace help {
 namespace {
 
-std::string build_file(const testing::HelpCategories& categories, const std::string& first_line = "*I test\n") {
+std::string build_file(const testing::HelpCategories& categories,
+                       const std::string& first_line = "*I test\n") {
   return testing::build_help_file(categories, first_line);
 }
 
@@ -89,7 +90,8 @@ TEST(HelpFileTest, CrossReferencesAreShownWithoutCaretsAndPlaced) {
     std::string shown;
     std::vector<std::pair<int, std::string>> links;  // column, name
   } cases[] = {
-      {"See ^Printer Name^ and ^Setup String^.", "See Printer Name and Setup String.",
+      {"See ^Printer Name^ and ^Setup String^.",
+       "See Printer Name and Setup String.",
        {{4, "Printer Name"}, {21, "Setup String"}}},
       {"Two carets ^^ show one", "Two carets ^ show one", {}},
       {"^^^Keys^", "^Keys", {{1, "Keys"}}},

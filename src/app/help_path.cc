@@ -31,6 +31,8 @@ std::string help_file_path_from(std::string_view name, const std::string& progra
   return std::string(name);
 }
 
-std::string help_file_path(std::string_view name) { return help_file_path_from(name, program_directory()); }
+std::string help_file_path(std::string_view name) {
+  return help_file_path_from(name, program_directory());
+}
 
 }  // namespace help

@@ -53,10 +53,12 @@ void put_screen_cell(int row, int col, std::uint8_t ch, int attr) {
 class HelpWindow {
  public:
   HelpWindow(const HelpDefinition& def, const Look& look) : def_(def), look_(look) {
-    handle_ = win_open(def.top, def.left, def.bottom, def.right, def.border_type, look.window, look.window);
+    handle_ = win_open(def.top, def.left, def.bottom, def.right, def.border_type, look.window,
+                       look.window);
     if (handle_ == 0) return;
     win_inside_rect(handle_, inside_);
-    top_line_ = video_read_cell(video_segment(), static_cast<std::uint16_t>(def.top * 160 + (def.left + 1) * 2));
+    top_line_ = video_read_cell(video_segment(),
+                                static_cast<std::uint16_t>(def.top * 160 + (def.left + 1) * 2));
   }
   ~HelpWindow() {
     if (handle_ != 0) win_close();
@@ -147,9 +149,11 @@ class Restore {
   CurPos cursor_;
 };
 
-void draw_page(HelpWindow& window, const Page& page, const std::vector<PageLink>& links, const Look& look) {
+void draw_page(HelpWindow& window, const Page& page, const std::vector<PageLink>& links,
+               const Look& look) {
   win_clear(look.window);
-  for (std::size_t row = 0; row < page.rows.size() && static_cast<int>(row) < window.rows(); ++row) {
+  for (std::size_t row = 0; row < page.rows.size() && static_cast<int>(row) < window.rows();
+       ++row) {
     win_print_at(static_cast<int>(row), 0, look.text, page.rows[row]);
   }
   for (const PageLink& link : links) win_print_at(link.row, link.col, look.item, link.name);
@@ -161,7 +165,8 @@ void draw_page(HelpWindow& window, const Page& page, const std::vector<PageLink>
 std::vector<PageLink> visible_links(const Page& page, const HelpWindow& window) {
   std::vector<PageLink> links;
   for (const PageLink& link : page.links) {
-    if (link.row < window.rows() && link.col < window.cols() && !link.name.empty()) links.push_back(link);
+    if (link.row < window.rows() && link.col < window.cols() && !link.name.empty())
+      links.push_back(link);
   }
   return links;
 }
@@ -177,7 +182,8 @@ struct LinkResult {
 // chooses. PgUp (not on the first page) and PgDn (not on the last) are bound
 // for the menu's run: they note themselves and queue ESC, which ends the
 // menu; the page then acts on them. ESC ends the menu and then help.
-LinkResult run_links(const std::vector<PageLink>& links, const Page& page, const Look& look, int window) {
+LinkResult run_links(const std::vector<PageLink>& links, const Page& page, const Look& look,
+                     int window) {
   int page_key = 0;
   const auto note_key = [&page_key](int key) {
     page_key = key;
@@ -187,11 +193,11 @@ LinkResult run_links(const std::vector<PageLink>& links, const Page& page, const
   if (!page.last) kbd_hotkey_set(keys::PgDn, note_key);
   menu_begin_in(window);
   for (std::size_t i = 0; i < links.size(); ++i) {
-    menu_item(links[i].row, links[i].col, links[i].name, static_cast<unsigned char>(links[i].name[0]),
-              static_cast<int>(i));
+    menu_item(links[i].row, links[i].col, links[i].name,
+              static_cast<unsigned char>(links[i].name[0]), static_cast<int>(i));
   }
-  menu_end(0, kMenuAcross | kMenuUpDown | kMenuWrap, 0, kMenuTextLeft, look.item, look.item, look.item,
-           look.selected);
+  menu_end(0, kMenuAcross | kMenuUpDown | kMenuWrap, 0, kMenuTextLeft, look.item, look.item,
+           look.item, look.selected);
   const int tag = menu_get();
   kbd_hotkey_set(keys::PgUp, nullptr);
   kbd_hotkey_set(keys::PgDn, nullptr);
@@ -291,7 +297,8 @@ void help_show() {
   }
   const auto entry = file->find(static_cast<std::uint16_t>(category));
   if (!entry) {
-    window.message("Help category not found:  " + std::to_string(category) + std::string(kPressAKey));
+    window.message("Help category not found:  " + std::to_string(category) +
+                   std::string(kPressAKey));
     return;
   }
   if (category < static_cast<int>(kHelpCategoryCount) && !help_titles[category].empty()) {

@@ -1,25 +1,24 @@
 // The help window through the scripted console: F1 through the hot key,
 // pages and their border markers, cross-references, the failure messages,
 // and the category stack.
-#include "app/help.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <tuple>
-#include <unistd.h>
 
+#include "app/help.h"
 #include "app/help_file.h"
 #include "app/help_state.h"
+#include "app/help_testing.h"
 #include "platform/bios_keys.h"
+#include "platform/temp_directory_testing.h"
 #include "platform/video_memory.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
-#include "platform/temp_directory_testing.h"
-#include "app/help_testing.h"
 
 namespace help {
 namespace {
@@ -33,19 +32,23 @@ using Screen = std::array<std::uint16_t, 2000>;
 
 std::string text_of(const Screen& screen, int row, int col, int width) {
   std::string text;
-  for (int c = col; c < col + width; ++c) text.push_back(static_cast<char>(screen[row * 80 + c] & 0xFF));
+  for (int c = col; c < col + width; ++c)
+    text.push_back(static_cast<char>(screen[row * 80 + c] & 0xFF));
   return text;
 }
 int attr_of(const Screen& screen, int row, int col) { return screen[row * 80 + col] >> 8; }
 
 // The help window's inside starts at screen row 4, column 9.
-std::string inside_row(const Screen& screen, int row, int width = 40) { return text_of(screen, 4 + row, 9, width); }
+std::string inside_row(const Screen& screen, int row, int width = 40) {
+  return text_of(screen, 4 + row, 9, width);
+}
 std::string bottom_marker(const Screen& screen) { return text_of(screen, 23, 52, 10); }
 std::string title_row(const Screen& screen) { return text_of(screen, 3, 9, 63); }
 
 std::string five_lines() { return std::string(5, '\xCD'); }
 
-std::string build_file(const testing::HelpCategories& categories, const std::string& first_line = "*I test help\n") {
+std::string build_file(const testing::HelpCategories& categories,
+                       const std::string& first_line = "*I test help\n") {
   return testing::build_help_file(categories, first_line);
 }
 
@@ -141,24 +144,28 @@ TEST_F(HelpShowTest, F1ShowsTheCurrentCategorysFirstPageWithItsTitle) {
 
 TEST_F(HelpShowTest, ThreePagesShowTheirMarkersAndPgUpPgDnStopAtTheEnds) {
   help_category_set(3);
-  const auto shots = show({kShot, keys::PgUp, kShot, keys::PgDn, kShot, keys::PgDn, kShot, keys::PgDn, kShot,
-                           keys::PgUp, kShot, keys::Esc});
+  const auto shots = show({kShot, keys::PgUp, kShot, keys::PgDn, kShot, keys::PgDn, kShot,
+                           keys::PgDn, kShot, keys::PgUp, kShot, keys::Esc});
   ASSERT_EQ(shots.size(), 6u);
   const struct {
     std::string text;
     std::string marker;
   } expected[] = {
-      {"first page", five_lines() + "PgDn "},  {"first page", five_lines() + "PgDn "},
+      {"first page", five_lines() + "PgDn "},
+      {"first page", five_lines() + "PgDn "},
       {"second page", "PgUp/PgDn" + std::string(1, '\xCD')},
-      {"third page", five_lines() + "PgUp "},  {"third page", five_lines() + "PgUp "},
+      {"third page", five_lines() + "PgUp "},
+      {"third page", five_lines() + "PgUp "},
       {"second page", "PgUp/PgDn" + std::string(1, '\xCD')},
   };
   for (std::size_t i = 0; i < shots.size(); ++i) {
-    EXPECT_EQ(inside_row(shots[i], 0, 11), (expected[i].text + "    ").substr(0, 11)) << "shot " << i;
+    EXPECT_EQ(inside_row(shots[i], 0, 11), (expected[i].text + "    ").substr(0, 11))
+        << "shot " << i;
     EXPECT_EQ(inside_row(shots[i], 1, 11), std::string(11, ' ')) << "shot " << i;
     // The blank after "PgDn"/"PgUp" is the border's right part beyond the
     // marker (column 61 is a border line again).
-    EXPECT_EQ(bottom_marker(shots[i]).substr(0, 9), expected[i].marker.substr(0, 9)) << "shot " << i;
+    EXPECT_EQ(bottom_marker(shots[i]).substr(0, 9), expected[i].marker.substr(0, 9))
+        << "shot " << i;
   }
 }
 
@@ -229,10 +236,12 @@ TEST_F(HelpShowTest, FailuresShowTheirMessageUntilAKey) {
     std::string line2;
   } cases[] = {
       {"missing file", "", 1, "Help file not found:  " + path(), "Press a key to continue."},
-      {"first line not *I", build_file(kCategories, "*X no index\n"), 1, "Help category not found:  1",
+      {"first line not *I", build_file(kCategories, "*X no index\n"), 1,
+       "Help category not found:  1", "Press a key to continue."},
+      {"unknown category", build_file(kCategories), 7, "Help category not found:  7",
        "Press a key to continue."},
-      {"unknown category", build_file(kCategories), 7, "Help category not found:  7", "Press a key to continue."},
-      {"no category", build_file(kCategories), 0, "No help category defined.", "Press a key to continue."},
+      {"no category", build_file(kCategories), 0, "No help category defined.",
+       "Press a key to continue."},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(path());

@@ -73,7 +73,9 @@ void help_window(int top, int left, int bottom, int right, int border_type, int 
   def.titles_on = titles_on != 0;
 }
 
-void help_category_set(int category) { win_help_category_set(static_cast<std::uint16_t>(category)); }
+void help_category_set(int category) {
+  win_help_category_set(static_cast<std::uint16_t>(category));
+}
 
 int help_push(int category) {
   help::HelpState& s = state();

@@ -10,8 +10,8 @@ std::string build_help_file(const HelpCategories& categories, const std::string&
   std::string texts;
   const std::size_t start = first_line.size() + (categories.size() + 1) * kIndexRecordSize;
   for (const auto& [number, name, text] : categories) {
-    index += index_record_bytes(
-        {static_cast<std::uint16_t>(number), name, static_cast<std::uint32_t>(start + texts.size())});
+    index += index_record_bytes({static_cast<std::uint16_t>(number), name,
+                                 static_cast<std::uint32_t>(start + texts.size())});
     texts += text;
   }
   return first_line + index + index_end_bytes() + texts;

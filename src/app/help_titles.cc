@@ -2,82 +2,82 @@
 #include "app/help_titles.h"
 
 const std::array<std::string_view, kHelpCategoryCount> help_titles = {
-    "[ Help ]",                     // 0
-    "[ Help ]",                     // 1
-    "[ Alarm ]",                    // 2
-    "[ Find ]",                     // 3
-    "[ Print]",                     // 4
-    "[ ?? ]",                       // 5
-    "[ Export ]",                   // 6
-    "[ Import ]",                   // 7
-    "[ Delete ]",                   // 8
-    "[ Condense ]",                 // 9
-    "[ Phone List ]",               // 10
-    "[ Shell ]",                    // 11
-    "[ Exit ]",                     // 12
-    "[ Database Files ]",           // 13
-    "[ DOS Pathname ]",             // 14
-    "[ Keys ]",                     // 15
-    "[ Fixed Holidays ]",           // 16
-    "",                             // 17
-    "[ Alarm Time ]",               // 18
-    "[ Alarm Message ]",            // 19
-    "[ Export ]",                   // 20
-    "[ Find ]",                     // 21
-    "[ Notes ]",                    // 22
-    "[ Variable Holidays ]",        // 23
-    "[ Print Calendar ]",           // 24
-    "[ Nag String ]",               // 25
-    "[ Use IBM ]",                  // 26
-    "[ LCD Display ]",              // 27
-    "[ Calendar Color ]",           // 28
-    "[ Calendar Header Color ]",    // 29
-    "[ ??? ]",                      // 30
-    "[ Hotkey Color ]",             // 31
-    "[ Editor Color ]",             // 32
-    "[ ??? ]",                      // 33
-    "[ Editor Title Color ]",       // 34
-    "[ Menu Color ]",               // 35
-    "[ Editor Highlight Color ]",   // 36
-    "[ Holiday Color ]",            // 37
-    "[ Directory ]",                // 38
-    "[ Setup ]",                    // 39
-    "[ Editor ]",                   // 40
-    "[ Grey + ]",                   // 41
-    "[ Grey - ]",                   // 42
-    "[ Alt ]",                      // 43
-    "[ Ctrl ]",                     // 44
-    "[ Mouse ]",                    // 45
-    "[ Go To ]",                    // 46
-    "[ Copy ]",                     // 47
-    "[ Range ]",                    // 48
-    "[ Go To ]",                    // 49
-    "[ Dial ]",                     // 50
-    "[ Modem Setup ]",              // 51
-    "[ Printer Name ]",             // 52
-    "[ Setup String ]",             // 53
-    "[ Lines per Page ]",           // 54
-    "[ Modem Port ]",               // 55
-    "[ Modem Speed ]",              // 56
-    "[ Print Left Margin ]",        // 57
-    "[ Notes Printer ]",            // 58
-    "[ Phone Setup ]",              // 59
-    "[ Screen Colors ]",            // 60
-    "[ Editor Setup ]",             // 61
-    "[ Quit ]",                     // 62
-    "[ Notes Printer Port ]",       // 63
-    "[ Monochrome ]",               // 64
-    "[ Calendar Color ]",           // 65
-    "[ Menu Color ]",               // 66
-    "[ Calendar Header ]",          // 67
-    "[ Holiday Color ]",            // 68
-    "[ Calendar Highlight ]",       // 69
-    "[ Item Prompt ]",              // 70
-    "[ Hotkey Color ]",             // 71
-    "[ Editor Color ]",             // 72
-    "[ Editor Hilite ]",            // 73
-    "[ Editor Title ]",             // 74
-    "[ Quit ]",                     // 75
+    "[ Help ]",                    // 0
+    "[ Help ]",                    // 1
+    "[ Alarm ]",                   // 2
+    "[ Find ]",                    // 3
+    "[ Print]",                    // 4
+    "[ ?? ]",                      // 5
+    "[ Export ]",                  // 6
+    "[ Import ]",                  // 7
+    "[ Delete ]",                  // 8
+    "[ Condense ]",                // 9
+    "[ Phone List ]",              // 10
+    "[ Shell ]",                   // 11
+    "[ Exit ]",                    // 12
+    "[ Database Files ]",          // 13
+    "[ DOS Pathname ]",            // 14
+    "[ Keys ]",                    // 15
+    "[ Fixed Holidays ]",          // 16
+    "",                            // 17
+    "[ Alarm Time ]",              // 18
+    "[ Alarm Message ]",           // 19
+    "[ Export ]",                  // 20
+    "[ Find ]",                    // 21
+    "[ Notes ]",                   // 22
+    "[ Variable Holidays ]",       // 23
+    "[ Print Calendar ]",          // 24
+    "[ Nag String ]",              // 25
+    "[ Use IBM ]",                 // 26
+    "[ LCD Display ]",             // 27
+    "[ Calendar Color ]",          // 28
+    "[ Calendar Header Color ]",   // 29
+    "[ ??? ]",                     // 30
+    "[ Hotkey Color ]",            // 31
+    "[ Editor Color ]",            // 32
+    "[ ??? ]",                     // 33
+    "[ Editor Title Color ]",      // 34
+    "[ Menu Color ]",              // 35
+    "[ Editor Highlight Color ]",  // 36
+    "[ Holiday Color ]",           // 37
+    "[ Directory ]",               // 38
+    "[ Setup ]",                   // 39
+    "[ Editor ]",                  // 40
+    "[ Grey + ]",                  // 41
+    "[ Grey - ]",                  // 42
+    "[ Alt ]",                     // 43
+    "[ Ctrl ]",                    // 44
+    "[ Mouse ]",                   // 45
+    "[ Go To ]",                   // 46
+    "[ Copy ]",                    // 47
+    "[ Range ]",                   // 48
+    "[ Go To ]",                   // 49
+    "[ Dial ]",                    // 50
+    "[ Modem Setup ]",             // 51
+    "[ Printer Name ]",            // 52
+    "[ Setup String ]",            // 53
+    "[ Lines per Page ]",          // 54
+    "[ Modem Port ]",              // 55
+    "[ Modem Speed ]",             // 56
+    "[ Print Left Margin ]",       // 57
+    "[ Notes Printer ]",           // 58
+    "[ Phone Setup ]",             // 59
+    "[ Screen Colors ]",           // 60
+    "[ Editor Setup ]",            // 61
+    "[ Quit ]",                    // 62
+    "[ Notes Printer Port ]",      // 63
+    "[ Monochrome ]",              // 64
+    "[ Calendar Color ]",          // 65
+    "[ Menu Color ]",              // 66
+    "[ Calendar Header ]",         // 67
+    "[ Holiday Color ]",           // 68
+    "[ Calendar Highlight ]",      // 69
+    "[ Item Prompt ]",             // 70
+    "[ Hotkey Color ]",            // 71
+    "[ Editor Color ]",            // 72
+    "[ Editor Hilite ]",           // 73
+    "[ Editor Title ]",            // 74
+    "[ Quit ]",                    // 75
 };
 
 namespace help {

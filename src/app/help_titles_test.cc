@@ -23,9 +23,12 @@ std::optional<HelpFile> built_help_file() {
 
 TEST(HelpTitlesTest, TitlesAreIndexedByCategory) {
   const std::pair<int, std::string_view> samples[] = {
-      {0, "[ Help ]"},       {1, "[ Help ]"},         {4, "[ Print]"},        {17, ""},
-      {21, "[ Find ]"},      {47, "[ Copy ]"},        {48, "[ Range ]"},      {52, "[ Printer Name ]"},
-      {53, "[ Setup String ]"}, {63, "[ Notes Printer Port ]"}, {75, "[ Quit ]"},
+      {0, "[ Help ]"},          {1, "[ Help ]"},
+      {4, "[ Print]"},          {17, ""},
+      {21, "[ Find ]"},         {47, "[ Copy ]"},
+      {48, "[ Range ]"},        {52, "[ Printer Name ]"},
+      {53, "[ Setup String ]"}, {63, "[ Notes Printer Port ]"},
+      {75, "[ Quit ]"},
   };
   for (const auto& [category, title] : samples) EXPECT_EQ(help_titles[category], title) << category;
 }
@@ -47,7 +50,8 @@ TEST(HelpTitlesTest, EveryCategoryInUseHasAPageInTheBuiltHelpFile) {
     ASSERT_TRUE(entry) << "no help for category " << use.category << " (" << use.where << ")";
     const Page page = file->page(entry->offset, 0);
     bool has_text = false;
-    for (const auto& row : page.rows) has_text = has_text || row.find_first_not_of(' ') != std::string::npos;
+    for (const auto& row : page.rows)
+      has_text = has_text || row.find_first_not_of(' ') != std::string::npos;
     EXPECT_TRUE(has_text) << "empty help for category " << use.category << " (" << use.where << ")";
   }
 }

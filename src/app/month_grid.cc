@@ -192,7 +192,8 @@ void day_highlight() {
   const GridCell& cell = grid_cells()[cell_index];
   state.saved_cell = cell_index;
   for (int r = 0; r < 3; ++r) {
-    for (int i = 0; i < kCellWidth; ++i) state.saved_rows[r][i] = screen_char(cell.row + r, cell.col - 1 + i);
+    for (int i = 0; i < kCellWidth; ++i)
+      state.saved_rows[r][i] = screen_char(cell.row + r, cell.col - 1 + i);
   }
   if (state.saved_rows[2][5] == '|') {
     char text[16];
@@ -326,8 +327,7 @@ bool month_navigate(int key) {
       month_redraw();
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
   if (date.year == before.year && date.month == before.month) {
     const int day = date.day;

@@ -21,7 +21,7 @@ inline constexpr int kGridCells = 40;
 const std::array<GridCell, kGridCells>& grid_cells();
 
 struct MonthState {
-  int first_weekday = 0;                 // of the shown month, 0 Sunday
+  int first_weekday = 0;                      // of the shown month, 0 Sunday
   std::array<std::uint8_t, 41> note_flags{};  // by cell number day + first weekday
   std::array<std::int16_t, 7> weekday_counters{};
   std::array<std::array<std::uint8_t, 10>, 3> saved_rows{};  // highlighted cell before highlighting

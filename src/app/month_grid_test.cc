@@ -108,7 +108,8 @@ TEST_F(MonthGridTest, UnhighlightRestoresTheCellColours) {
   month_navigate(keys::Right);
   const GridCell& cell = grid_cells()[day_cell(2)];
   const ParameterRecord& p = parameters();
-  EXPECT_EQ(attr_at(cell.row, cell.col), p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg));
+  EXPECT_EQ(attr_at(cell.row, cell.col),
+            p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg));
   EXPECT_EQ(attr_at(cell.row + 2, cell.col), p.calendar_colour());  // column c - 1 on screen
   EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), p.byte(param::note_mark_fg));
   EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
@@ -123,7 +124,9 @@ TEST_F(MonthGridTest, DefaultVariableHolidaysFallOnTheirDays) {
   struct Case {
     int year, month, day;
     const char* name;
-  } cases[] = {{1992, 5, 11, "Memorial  "}, {1992, 9, 7, "Labor     "}, {1992, 11, 26, "Thanks-   "},
+  } cases[] = {{1992, 5, 11, "Memorial  "},
+               {1992, 9, 7, "Labor     "},
+               {1992, 11, 26, "Thanks-   "},
                {2025, 9, 1, "Labor     "}};
   for (const Case& c : cases) {
     show_month({c.year, c.month, 15 == c.day ? 16 : 15});
@@ -137,26 +140,19 @@ TEST_F(MonthGridTest, NavigationRules) {
     int key;
     CalendarDate to;
   } cases[] = {
-      {{1992, 3, 1}, keys::Left, {1992, 2, 1}},
-      {{1992, 1, 1}, keys::Left, {1991, 12, 1}},
-      {{1992, 12, 31}, keys::Right, {1993, 1, 1}},
-      {{1992, 3, 5}, keys::Up, {1992, 2, 1}},
-      {{1992, 3, 28}, keys::Down, {1992, 4, 1}},
-      {{1993, 1, 31}, keys::PgDn, {1993, 2, 28}},
-      {{1992, 1, 31}, keys::PgDn, {1992, 2, 29}},
-      {{2100, 1, 31}, keys::PgDn, {2100, 2, 28}},
-      {{1992, 1, 15}, keys::PgUp, {1991, 12, 15}},
-      {{1992, 2, 29}, keys::Tab, {1993, 2, 28}},
-      {{1996, 2, 29}, keys::ShiftTab, {1995, 2, 28}},
-      {{1992, 7, 14}, keys::CtrlHome, {1992, 1, 1}},
-      {{1992, 7, 14}, keys::CtrlEnd, {1992, 12, 31}},
-      {{1992, 7, 14}, keys::Right, {1992, 7, 15}},
+      {{1992, 3, 1}, keys::Left, {1992, 2, 1}},       {{1992, 1, 1}, keys::Left, {1991, 12, 1}},
+      {{1992, 12, 31}, keys::Right, {1993, 1, 1}},    {{1992, 3, 5}, keys::Up, {1992, 2, 1}},
+      {{1992, 3, 28}, keys::Down, {1992, 4, 1}},      {{1993, 1, 31}, keys::PgDn, {1993, 2, 28}},
+      {{1992, 1, 31}, keys::PgDn, {1992, 2, 29}},     {{2100, 1, 31}, keys::PgDn, {2100, 2, 28}},
+      {{1992, 1, 15}, keys::PgUp, {1991, 12, 15}},    {{1992, 2, 29}, keys::Tab, {1993, 2, 28}},
+      {{1996, 2, 29}, keys::ShiftTab, {1995, 2, 28}}, {{1992, 7, 14}, keys::CtrlHome, {1992, 1, 1}},
+      {{1992, 7, 14}, keys::CtrlEnd, {1992, 12, 31}}, {{1992, 7, 14}, keys::Right, {1992, 7, 15}},
   };
   for (const Case& c : cases) {
     show_month(c.from);
     ASSERT_TRUE(month_navigate(c.key));
-    EXPECT_EQ(current_date(), c.to) << c.from.year << "-" << c.from.month << "-" << c.from.day << " key "
-                                    << std::hex << c.key;
+    EXPECT_EQ(current_date(), c.to)
+        << c.from.year << "-" << c.from.month << "-" << c.from.day << " key " << std::hex << c.key;
   }
   EXPECT_FALSE(month_navigate(keys::F5));
 }

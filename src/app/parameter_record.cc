@@ -22,7 +22,8 @@ std::string_view ParameterRecord::text(ParameterField field) const {
 void ParameterRecord::set_text(ParameterField field, std::string_view value) {
   const std::size_t room = field.size - 1u;
   const std::size_t length = value.size() < room ? value.size() : room;
-  for (std::size_t i = 0; i < length; ++i) bytes_[field.offset + i] = static_cast<std::uint8_t>(value[i]);
+  for (std::size_t i = 0; i < length; ++i)
+    bytes_[field.offset + i] = static_cast<std::uint8_t>(value[i]);
   bytes_[field.offset + length] = 0;
 }
 
@@ -36,12 +37,17 @@ std::uint16_t ParameterRecord::editor_key(int n) const {
   if (n < 0 || n >= param::kEditorKeyCount) return 0;
   unsigned value = 0;
   for (int i = 0; i < 4; ++i) {
-    const char c = static_cast<char>(bytes_[param::editor_keys.offset + n * param::kEditorKeyWidth + i]);
+    const char c =
+        static_cast<char>(bytes_[param::editor_keys.offset + n * param::kEditorKeyWidth + i]);
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return 0;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return 0;
     value = value * 16 + static_cast<unsigned>(digit);
   }
   return static_cast<std::uint16_t>(value);
@@ -51,7 +57,8 @@ void ParameterRecord::set_editor_key(int n, std::uint16_t code) {
   if (n < 0 || n >= param::kEditorKeyCount) return;
   char text[8];
   std::snprintf(text, sizeof text, "%04x", code);
-  const std::size_t at = param::editor_keys.offset + static_cast<std::size_t>(n) * param::kEditorKeyWidth;
+  const std::size_t at =
+      param::editor_keys.offset + static_cast<std::size_t>(n) * param::kEditorKeyWidth;
   for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(text[i]);
   bytes_[at + 4] = 0;
 }
@@ -89,18 +96,30 @@ struct ColourDefault {
 };
 
 constexpr ColourDefault kColourSets[] = {
-    {param::note_mark_fg, 7, 0x1E},     {param::calendar_bg, 0, 1},
-    {param::calendar_fg, 7, 7},         {{73, 1}, 7, 3},
-    {{74, 1}, 0, 14},                   {param::editor_bg, 7, 3},
-    {param::editor_fg, 0, 0},           {param::editor_title_fg, 15, 15},
-    {param::editor_title_bg, 0, 0},     {param::editor_hilite_fg, 7, 6},
-    {param::editor_hilite_bg, 0, 3},    {param::editor_border_fg, 0, 6},
-    {param::editor_border_bg, 7, 1},    {param::menu_bg, 0, 3},
-    {param::menu_fg, 7, 0},             {param::header_bg, 7, 3},
-    {param::header_fg, 0, 0},           {param::menu_hotkey_attr, 15, 0x34},
-    {param::highlight_bg, 7, 7},        {param::highlight_fg, 0, 6},
-    {param::holiday_bg, 0, 1},          {param::holiday_fg, 7, 6},
-    {param::prompt_fg, 0, 14},          {param::prompt_bg, 7, 4},
+    {param::note_mark_fg, 7, 0x1E},
+    {param::calendar_bg, 0, 1},
+    {param::calendar_fg, 7, 7},
+    {{73, 1}, 7, 3},
+    {{74, 1}, 0, 14},
+    {param::editor_bg, 7, 3},
+    {param::editor_fg, 0, 0},
+    {param::editor_title_fg, 15, 15},
+    {param::editor_title_bg, 0, 0},
+    {param::editor_hilite_fg, 7, 6},
+    {param::editor_hilite_bg, 0, 3},
+    {param::editor_border_fg, 0, 6},
+    {param::editor_border_bg, 7, 1},
+    {param::menu_bg, 0, 3},
+    {param::menu_fg, 7, 0},
+    {param::header_bg, 7, 3},
+    {param::header_fg, 0, 0},
+    {param::menu_hotkey_attr, 15, 0x34},
+    {param::highlight_bg, 7, 7},
+    {param::highlight_fg, 0, 6},
+    {param::holiday_bg, 0, 1},
+    {param::holiday_fg, 7, 6},
+    {param::prompt_fg, 0, 14},
+    {param::prompt_bg, 7, 4},
 };
 
 void apply_colour_set(ParameterRecord& record, bool monochrome) {
@@ -149,7 +168,8 @@ ParameterRecord parameters_defaults(bool monochrome) {
   record.set_text({238, 15}, "");
   record.set_byte(param::notes_printer_lines, 60);
   record.set_text({254, 5}, "2400");
-  for (int n = 0; n < param::kEditorKeyCount; ++n) record.set_editor_key(n, param::kDefaultEditorKeys[static_cast<std::size_t>(n)]);
+  for (int n = 0; n < param::kEditorKeyCount; ++n)
+    record.set_editor_key(n, param::kDefaultEditorKeys[static_cast<std::size_t>(n)]);
   record.set_text(param::serial_printer_speed, "1200");
   record.set_text(param::calendar_serial_speed, "1200");
   record.set_text({356, 6}, "1200");

@@ -108,7 +108,9 @@ class ParameterRecord {
   // Writes the text cut or blank-padded to the whole field, without a
   // terminator (for the date keys).
   void set_fixed(ParameterField field, std::string_view value);
-  std::span<std::uint8_t> raw(ParameterField field) { return {bytes_.data() + field.offset, field.size}; }
+  std::span<std::uint8_t> raw(ParameterField field) {
+    return {bytes_.data() + field.offset, field.size};
+  }
   std::span<const std::uint8_t> raw(ParameterField field) const {
     return {bytes_.data() + field.offset, field.size};
   }
@@ -121,7 +123,9 @@ class ParameterRecord {
   }
   std::uint8_t calendar_colour() const { return attribute(param::calendar_bg, param::calendar_fg); }
   std::uint8_t header_colour() const { return attribute(param::header_bg, param::header_fg); }
-  std::uint8_t highlight_colour() const { return attribute(param::highlight_bg, param::highlight_fg); }
+  std::uint8_t highlight_colour() const {
+    return attribute(param::highlight_bg, param::highlight_fg);
+  }
   std::uint8_t holiday_colour() const { return attribute(param::holiday_bg, param::holiday_fg); }
   std::uint8_t prompt_colour() const { return attribute(param::prompt_bg, param::prompt_fg); }
 

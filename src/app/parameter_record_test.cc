@@ -23,7 +23,8 @@ TEST(ParameterRecordTest, DefaultsSitAtTheirOffsets) {
   EXPECT_EQ(bytes[433], 0);
   EXPECT_EQ(record.editor_key(0), 0x1200);
   EXPECT_EQ(record.editor_key(10), 0x3e00);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 309, 5), std::string("3e00\0", 5));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 309, 5),
+            std::string("3e00\0", 5));
   EXPECT_TRUE(record.is_current_version());
 }
 

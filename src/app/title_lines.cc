@@ -68,8 +68,9 @@ void please_wait_show() {
 }
 
 void weekday_header_draw() {
-  static constexpr std::string_view kNames[7] = {"  Sunday  ", "  Monday  ", " Tuesday  ", "Wednesday ",
-                                                 " Thursday ", "  Friday  ", " Saturday "};
+  static constexpr std::string_view kNames[7] = {"  Sunday  ", "  Monday  ", " Tuesday  ",
+                                                 "Wednesday ", " Thursday ", "  Friday  ",
+                                                 " Saturday "};
   std::string names;
   std::string separator(1, '\xC3');
   for (int i = 0; i < 7; ++i) {

@@ -20,7 +20,7 @@ TEST(ClockTextTest, TwelveHourForm) {
     int hour, minute, second;
     const char* text;
   } cases[] = {
-      {9, 5, 0, "09:05:00 AM"},  {21, 5, 0, " 9:05:00 PM"}, {0, 0, 0, "12:00:00 AM"},
+      {9, 5, 0, "09:05:00 AM"},  {21, 5, 0, " 9:05:00 PM"},  {0, 0, 0, "12:00:00 AM"},
       {12, 0, 1, "12:00:01 PM"}, {13, 30, 0, " 1:30:00 PM"}, {23, 59, 59, "11:59:59 PM"},
       {11, 0, 0, "11:00:00 AM"},
   };
@@ -33,8 +33,8 @@ TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
   month_title_set(1992, 8);
   title_lines_draw();
   EXPECT_EQ(row_text(0, 1, 78), std::string(28, ' ') + "PLANIFEX V1.4" + std::string(37, ' '));
-  EXPECT_EQ(row_text(1, 1, 64),
-            " August 1992" + std::string(9, ' ') + "ESC = Menu  ENTER = Notes  F1 = Help" + std::string(7, ' '));
+  EXPECT_EQ(row_text(1, 1, 64), " August 1992" + std::string(9, ' ') +
+                                    "ESC = Menu  ENTER = Notes  F1 = Help" + std::string(7, ' '));
   EXPECT_EQ(attr_at(0, 1), parameters().header_colour());
   please_wait_show();
   EXPECT_EQ(row_text(0, 32, 13), " Please Wait ");

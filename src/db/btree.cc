@@ -25,8 +25,8 @@ OpenFile* find_open_file(const std::string& path) {
 
 bool file_known(const OpenFile* file) {
   auto& files = engine().open_files;
-  bool known = std::any_of(files.begin(), files.end(),
-                           [&](const auto& f) { return f.get() == file; });
+  bool known =
+      std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.get() == file; });
   if (!known) cbt_error = kCbtUnknownFile;
   return known;
 }
@@ -104,8 +104,7 @@ int cbt_shutdown() {
   return result;
 }
 
-CbtCursor* cbt_create(const std::string& path, CbtCompare compare,
-                      int block_size) {
+CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_size) {
   auto& e = engine();
   if (!e.pool) return fail(kCbtNotInitialised), nullptr;
   if (block_size == 0) block_size = db::btree::kDefaultBlockSize;
@@ -126,8 +125,7 @@ CbtCursor* cbt_create(const std::string& path, CbtCompare compare,
   }
   PoolFile* pool_file = pool_open_file(path, e.pool);
   if (!pool_file) {
-    return fail(pool_error == kPoolBlockTooBig ? kCbtBlockTooBig : kCbtCannotOpen),
-           nullptr;
+    return fail(pool_error == kPoolBlockTooBig ? kCbtBlockTooBig : kCbtCannotOpen), nullptr;
   }
   db::CbtHeader header;
   header.block_size = static_cast<std::uint16_t>(block_size);
@@ -136,8 +134,8 @@ CbtCursor* cbt_create(const std::string& path, CbtCompare compare,
     pool_close_file(pool_file);
     return fail(kCbtNoNewBlock), nullptr;
   }
-  db::btree::encode_header(
-      header, std::span<std::uint8_t>(data, static_cast<std::size_t>(block_size)));
+  db::btree::encode_header(header,
+                           std::span<std::uint8_t>(data, static_cast<std::size_t>(block_size)));
   if (pool_release_changed(pool_file, data, true) != 1) {
     pool_close_file(pool_file);
     return fail(kCbtWriteFailed), nullptr;
@@ -161,8 +159,7 @@ CbtCursor* cbt_open(const std::string& path, CbtCompare compare) {
   }
   PoolFile* pool_file = pool_open_file(path, e.pool);
   if (!pool_file) {
-    return fail(pool_error == kPoolBlockTooBig ? kCbtBlockTooBig : kCbtCannotOpen),
-           nullptr;
+    return fail(pool_error == kPoolBlockTooBig ? kCbtBlockTooBig : kCbtCannotOpen), nullptr;
   }
   db::CbtHeader header;
   std::uint8_t* data = pool_get_block(pool_file, 0);
@@ -170,8 +167,8 @@ CbtCursor* cbt_open(const std::string& path, CbtCompare compare) {
     pool_close_file(pool_file);
     return fail(kCbtReadFailed), nullptr;
   }
-  bool good = db::btree::decode_header(
-      std::span<const std::uint8_t>(data, db::btree::kHeaderBytes), &header);
+  bool good = db::btree::decode_header(std::span<const std::uint8_t>(data, db::btree::kHeaderBytes),
+                                       &header);
   pool_release(pool_file, data);
   if (!good || header.block_size < db::btree::kMinBlockSize) {
     pool_close_file(pool_file);
@@ -195,8 +192,7 @@ int cbt_flush(CbtCursor* cursor) {
       file->header,
       std::span<std::uint8_t>(data, static_cast<std::size_t>(file->header.block_size)));
   file->check_word = db::btree::header_check_word(file->header);
-  if (pool_release_changed(file->pool_file, data, true) != 1)
-    return fail(kCbtWriteFailed), -1;
+  if (pool_release_changed(file->pool_file, data, true) != 1) return fail(kCbtWriteFailed), -1;
   return 1;
 }
 
@@ -230,8 +226,7 @@ bool cbt_header(const CbtCursor* cursor, CbtHeader* header) {
   return true;
 }
 
-bool cbt_position(const CbtCursor* cursor, CbtPosition* position,
-                  CbtPosition* mark) {
+bool cbt_position(const CbtCursor* cursor, CbtPosition* position, CbtPosition* mark) {
   if (!btree::cursor_known(cursor)) return false;
   if (position) *position = cursor->position;
   if (mark) *mark = cursor->mark;
@@ -248,8 +243,6 @@ PoolFile* cbt_pool_file(const CbtCursor* cursor) {
   return cursor_and_file_known(cursor) ? cursor->file->pool_file : nullptr;
 }
 
-FileSystem& cbt_file_system() {
-  return engine().files ? *engine().files : posix_file_system();
-}
+FileSystem& cbt_file_system() { return engine().files ? *engine().files : posix_file_system(); }
 
 }  // namespace db

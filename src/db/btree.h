@@ -24,42 +24,42 @@ struct CbtCursor;  // owned by the B+tree layer, valid until cbt_close
 
 // Results and cursor states.
 enum CbtResult : int {
-  kCbtDone = 1,            // done, or the cursor stands on an entry
-  kCbtFailed = -1,         // failed; see cbt_error
-  kCbtBeforeFirst = -2,    // before the first entry
-  kCbtAfterLast = -3,      // after the last entry
-  kCbtFoundExact = 2,      // the entry reached has exactly the key sought
-  kCbtFoundGreater = 3,    // the entry reached has a greater key
+  kCbtDone = 1,          // done, or the cursor stands on an entry
+  kCbtFailed = -1,       // failed; see cbt_error
+  kCbtBeforeFirst = -2,  // before the first entry
+  kCbtAfterLast = -3,    // after the last entry
+  kCbtFoundExact = 2,    // the entry reached has exactly the key sought
+  kCbtFoundGreater = 3,  // the entry reached has a greater key
 };
 
 // B+tree error codes; cbt_error holds the code of the last failure.
 enum CbtError : int {
   kCbtOk = 0,
-  kCbtCannotCreate = 1,      // the index file could not be created
-  kCbtCannotOpen = 2,        // the index file could not be opened
-  kCbtNotInitialised = 3,    // the layer is not initialised
+  kCbtCannotCreate = 1,    // the index file could not be created
+  kCbtCannotOpen = 2,      // the index file could not be opened
+  kCbtNotInitialised = 3,  // the layer is not initialised
   kCbtAlreadyInitialised = 4,
   kCbtOutOfMemory = 5,
-  kCbtReadFailed = 6,        // a block could not be read
-  kCbtNoNewBlock = 7,        // a new block could not be obtained
-  kCbtWriteFailed = 8,       // a changed block could not be written or handed
-                             // back, or a new file's first word not written
-  kCbtReleaseFailed = 9,     // a block could not be handed back to the pool
-  kCbtFlushFailed = 10,      // writing the file's changed blocks failed
-  kCbtCloseFailed = 11,      // closing the file in the pool failed
-  kCbtBadCheckWord = 12,     // the header's check word is wrong
-  kCbtBlockTooBig = 13,      // the block size exceeds the pool's buffers
-  kCbtUnknownFile = 14,      // the open file record is not known
-  kCbtUnknownCursor = 15,    // the cursor is not known
-  kCbtBadIndex = 16,         // the cursor's entry index is outside its node
-  kCbtDuplicateKey = 17,     // an equal key exists and duplicates are refused
-  kCbtDuplicateEntry = 18,   // the entry (key and value) already exists
-  kCbtEmptyTree = 19,        // the tree is empty
+  kCbtReadFailed = 6,            // a block could not be read
+  kCbtNoNewBlock = 7,            // a new block could not be obtained
+  kCbtWriteFailed = 8,           // a changed block could not be written or handed
+                                 // back, or a new file's first word not written
+  kCbtReleaseFailed = 9,         // a block could not be handed back to the pool
+  kCbtFlushFailed = 10,          // writing the file's changed blocks failed
+  kCbtCloseFailed = 11,          // closing the file in the pool failed
+  kCbtBadCheckWord = 12,         // the header's check word is wrong
+  kCbtBlockTooBig = 13,          // the block size exceeds the pool's buffers
+  kCbtUnknownFile = 14,          // the open file record is not known
+  kCbtUnknownCursor = 15,        // the cursor is not known
+  kCbtBadIndex = 16,             // the cursor's entry index is outside its node
+  kCbtDuplicateKey = 17,         // an equal key exists and duplicates are refused
+  kCbtDuplicateEntry = 18,       // the entry (key and value) already exists
+  kCbtEmptyTree = 19,            // the tree is empty
   kCbtFreeBlockReferenced = 20,  // a node refers to a free block
-  kCbtNotFound = 21,         // the entry was not found
-  kCbtNoMark = 22,           // no mark was set
-  kCbtEntryTooLarge = 23,    // the key is too long, or the entry cannot fit
-                             // even an empty node of this block size
+  kCbtNotFound = 21,             // the entry was not found
+  kCbtNoMark = 22,               // no mark was set
+  kCbtEntryTooLarge = 23,        // the key is too long, or the entry cannot fit
+                                 // even an empty node of this block size
 };
 
 extern int cbt_error;
@@ -73,8 +73,7 @@ int cbt_shutdown();
 
 // Creates (truncating) an index file of block size B (0 means 512, less than
 // 37 means 37) and returns a cursor on it; null comparison = ordinary.
-CbtCursor* cbt_create(const std::string& path, CbtCompare compare,
-                      int block_size);
+CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_size);
 CbtCursor* cbt_open(const std::string& path, CbtCompare compare);
 // Flushes, then releases the cursor; the file closes with its last cursor.
 int cbt_close(CbtCursor* cursor);
@@ -85,8 +84,7 @@ int cbt_block_size(const std::string& path);
 
 int cbt_find(CbtCursor* cursor, std::string_view key, std::int32_t* value);
 // `value` is the value sought on entry and the value found on return.
-int cbt_find_exact(CbtCursor* cursor, std::string_view key,
-                   std::int32_t* value);
+int cbt_find_exact(CbtCursor* cursor, std::string_view key, std::int32_t* value);
 int cbt_next(CbtCursor* cursor, std::int32_t* value);
 int cbt_prev(CbtCursor* cursor, std::int32_t* value);
 int cbt_last(CbtCursor* cursor, std::int32_t* value);
@@ -101,9 +99,8 @@ int cbt_goto_mark(CbtCursor* cursor, std::int32_t* value);
 int cbt_insert(CbtCursor* cursor, std::string_view key, std::int32_t value,
                bool equal_keys_allowed);
 int cbt_delete(CbtCursor* cursor, std::string_view key, std::int32_t value);
-int cbt_replace(CbtCursor* cursor, std::string_view old_key,
-                std::int32_t old_value, std::string_view new_key,
-                std::int32_t new_value, bool equal_keys_allowed);
+int cbt_replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value,
+                std::string_view new_key, std::int32_t new_value, bool equal_keys_allowed);
 
 namespace db {
 
@@ -134,10 +131,9 @@ struct CbtPosition {
 
 // Inspection for tests and the check tool; false / null on an unknown cursor.
 bool cbt_header(const CbtCursor* cursor, CbtHeader* header);
-bool cbt_position(const CbtCursor* cursor, CbtPosition* position,
-                  CbtPosition* mark = nullptr);
+bool cbt_position(const CbtCursor* cursor, CbtPosition* position, CbtPosition* mark = nullptr);
 CbtCompare cbt_comparison(const CbtCursor* cursor);
-Pool* cbt_pool();                 // the layer's pool, null before cbt_init
+Pool* cbt_pool();  // the layer's pool, null before cbt_init
 PoolFile* cbt_pool_file(const CbtCursor* cursor);
 // The file system the layer uses (the POSIX one before cbt_init), so that the
 // data file goes through the same one.

@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <map>
-#include <utility>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "db/btree_internal.h"
 
@@ -54,8 +54,8 @@ struct Checker {
       return false;
     }
     if (!btree::node_bounds_ok(data, b)) {
-      problem(3, "block ", block, " has count ", v.count(), " or key area start ",
-              v.key_start(), " outside the block");
+      problem(3, "block ", block, " has count ", v.count(), " or key area start ", v.key_start(),
+              " outside the block");
       return false;
     }
     int count = std::max(v.count(), 0);
@@ -65,12 +65,12 @@ struct Checker {
               " beyond the key area start ", v.key_start());
     int expected = v.key_start();
     for (int i = 0; i < count; ++i) {
-      bool shares = i > 0 && v.key_offset(i) == v.key_offset(i - 1) &&
-                    v.key_length(i) == v.key_length(i - 1);
+      bool shares =
+          i > 0 && v.key_offset(i) == v.key_offset(i - 1) && v.key_length(i) == v.key_length(i - 1);
       int previous_end = i > 0 ? v.key_offset(i - 1) + v.key_length(i - 1) : 0;
       if (!shares && v.key_offset(i) != expected)
-        problem(4, "block ", block, " entry ", i, ": key at ", v.key_offset(i),
-                ", expected ", expected);
+        problem(4, "block ", block, " entry ", i, ": key at ", v.key_offset(i), ", expected ",
+                expected);
       if (i > 0) {
         bool equal = btree::keys_share(compare, v.key(i - 1), v.key(i));
         if (equal != shares)
@@ -212,10 +212,10 @@ struct Checker {
   void run() {
     if (header.block_size < btree::kMinBlockSize)
       problem(1, "block size ", header.block_size, " is below ", btree::kMinBlockSize);
-    bool empty = header.root == 0 && header.first_leaf == 0 && header.last_leaf == 0 &&
-                 header.height == 0;
-    bool full = header.root != 0 && header.first_leaf != 0 && header.last_leaf != 0 &&
-                header.height >= 1;
+    bool empty =
+        header.root == 0 && header.first_leaf == 0 && header.last_leaf == 0 && header.height == 0;
+    bool full =
+        header.root != 0 && header.first_leaf != 0 && header.last_leaf != 0 && header.height >= 1;
     if (!empty && !full) {
       problem(2, "root ", header.root, ", first leaf ", header.first_leaf, ", last leaf ",
               header.last_leaf, " and height ", header.height, " disagree");
@@ -282,8 +282,10 @@ CheckReport cbt_check_file(const std::string& path, FileSystem& files) {
     out->assign(b, 0);
     return raw->read_at(block * b, *out);
   };
-  if (b >= btree::kMinBlockSize) checker.run();
-  else checker.problem(1, "block size ", b, " is below ", btree::kMinBlockSize);
+  if (b >= btree::kMinBlockSize)
+    checker.run();
+  else
+    checker.problem(1, "block size ", b, " is below ", btree::kMinBlockSize);
   return checker.report;
 }
 

@@ -17,7 +17,7 @@ struct CheckReport {
   std::uint32_t nodes = 0;            // blocks in the tree
   std::uint32_t free_blocks = 0;      // blocks on the free list
   bool ok() const { return problems.empty(); }
-  std::string text() const;           // the problems, one per line
+  std::string text() const;  // the problems, one per line
 };
 
 // Checks the file a cursor is open on, through the pool and with the header
@@ -27,7 +27,6 @@ CheckReport cbt_check(CbtCursor* cursor);
 
 // Checks a closed index file read directly from disk, header block included,
 // with the ordinary comparison (free-space keys plainly).
-CheckReport cbt_check_file(const std::string& path,
-                           FileSystem& files = posix_file_system());
+CheckReport cbt_check_file(const std::string& path, FileSystem& files = posix_file_system());
 
 }  // namespace db

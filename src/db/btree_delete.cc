@@ -71,8 +71,7 @@ bool merge(Tree& tree, Node& z, Node& y) {
 
 // Tries to merge the node at position q of parent into its left sibling,
 // then its right sibling into what it has become part of.
-bool merge_around(Tree& tree, std::uint32_t block, std::uint32_t parent, int q,
-                  bool* freed) {
+bool merge_around(Tree& tree, std::uint32_t block, std::uint32_t parent, int q, bool* freed) {
   *freed = false;
   if (parent == 0) return true;
   SpareNode p_spare;
@@ -207,9 +206,8 @@ bool tree_delete(Tree& tree, std::string_view key, std::int32_t value) {
   }
   for (int l = level - 1; l >= 0 && freed; --l) {
     if (!repair_freed(tree, path.blocks[static_cast<std::size_t>(l)],
-                      path.positions[static_cast<std::size_t>(l) + 1],
-                      at(path.blocks, l - 1), path.positions[static_cast<std::size_t>(l)],
-                      l == 0, &freed))
+                      path.positions[static_cast<std::size_t>(l) + 1], at(path.blocks, l - 1),
+                      path.positions[static_cast<std::size_t>(l)], l == 0, &freed))
       return false;
   }
   if (freed) return collapse_root(tree);

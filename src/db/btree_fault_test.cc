@@ -133,7 +133,11 @@ TEST(BtreeFaultFlushTest, FailedFlushReportsAndKeepsTheCursor) {
   ASSERT_EQ(cbt_init(5, 512, &files), 1);
   std::string path = dir.path("FLUSH.IDX");
   CbtCursor* c = cbt_create(path, nullptr, 0);
-  ASSERT_EQ(cbt_insert(c, "\x01" "a", 1, true), 1);
+  ASSERT_EQ(cbt_insert(c,
+                       "\x01"
+                       "a",
+                       1, true),
+            1);
   files.fail_writes_after(0);
   EXPECT_EQ(cbt_flush(c), -1);
   EXPECT_EQ(cbt_error, kCbtFlushFailed);

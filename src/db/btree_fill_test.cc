@@ -27,6 +27,7 @@ Node node_of(bool leaf, const std::vector<std::string>& keys) {
   return node;
 }
 
+// clang-format off
 const std::vector<std::vector<std::string>> kKeySets = {
     {},
     {"\x01" "abc"},
@@ -35,6 +36,7 @@ const std::vector<std::vector<std::string>> kKeySets = {
     {"\xfe" "ab", "\xfe" "AB", "\xfe" "AB", "\xff" "a", "\x01" "x", "\x01" "X"},
     {"\x01" "long key", "\x01" "LONG KEY", "\x01" "long kez", "\x01" "long kez"},
 };
+// clang-format on
 
 class FillTest : public ::testing::Test {
  protected:

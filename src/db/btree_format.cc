@@ -49,13 +49,9 @@ bool equal_folded(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-int compare_ordinary(std::string_view a, std::string_view b) {
-  return compare_bytes<true>(a, b);
-}
+int compare_ordinary(std::string_view a, std::string_view b) { return compare_bytes<true>(a, b); }
 
-int compare_plain(std::string_view a, std::string_view b) {
-  return compare_bytes<false>(a, b);
-}
+int compare_plain(std::string_view a, std::string_view b) { return compare_bytes<false>(a, b); }
 
 }  // namespace db
 
@@ -66,8 +62,7 @@ std::uint16_t get16(const std::uint8_t* p) {
 }
 std::uint32_t get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) |
-         (static_cast<std::uint32_t>(p[3]) << 24);
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 void put16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -131,8 +126,8 @@ int compare_keys(CbtCompare compare, std::string_view a, std::string_view b) {
   return compare(a, b);
 }
 
-int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va,
-                    std::string_view kb, std::int32_t vb) {
+int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va, std::string_view kb,
+                    std::int32_t vb) {
   int c = compare_keys(compare, ka, kb);
   if (c != 0) return c;
   return va < vb ? -1 : (va > vb ? 1 : 0);
@@ -174,8 +169,8 @@ bool node_bounds_ok(std::span<const std::uint8_t> block, int block_size) {
   return true;
 }
 
-bool decode_node(std::span<const std::uint8_t> block, int block_size,
-                 std::uint32_t number, Node* node) {
+bool decode_node(std::span<const std::uint8_t> block, int block_size, std::uint32_t number,
+                 Node* node) {
   if (!node_bounds_ok(block, block_size)) return false;
   NodeView v{block.data()};
   node->block = number;
@@ -203,8 +198,7 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
   // Where the old contents lay, so that what they leave can be cleared.
   NodeView old{p};
   int old_count = old.count();
-  int old_array_end = kNodeHeaderBytes +
-                      std::max(old_count, 0) * old.entry_size();
+  int old_array_end = kNodeHeaderBytes + std::max(old_count, 0) * old.entry_size();
   int old_key_start = std::min(old.key_start(), block_size);
   if (old_count < -1 || old_array_end > block_size) {
     old_array_end = kNodeHeaderBytes;
@@ -218,7 +212,10 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
   std::array<bool, 256> local{};
   std::vector<bool> heap(n > 256 ? static_cast<std::size_t>(n) : 0);
   auto set_shared = [&](std::size_t i, bool v) {
-    if (n > 256) heap[i] = v; else local[i] = v;
+    if (n > 256)
+      heap[i] = v;
+    else
+      local[i] = v;
   };
   auto is_shared = [&](std::size_t i) -> bool { return n > 256 ? heap[i] : local[i]; };
   int key_bytes = 0;

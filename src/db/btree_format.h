@@ -115,9 +115,7 @@ struct Node {
   std::uint32_t next = 0;
   std::vector<Entry> entries;
 
-  int count() const {
-    return leaf || has_leftmost ? static_cast<int>(entries.size()) : -1;
-  }
+  int count() const { return leaf || has_leftmost ? static_cast<int>(entries.size()) : -1; }
   int entry_size() const { return leaf ? kLeafEntryBytes : kInternalEntryBytes; }
   // The child left of entry i: the leftmost child for i = 0, else entry
   // i - 1's child. child_at(-1) is the leftmost child too.
@@ -137,14 +135,10 @@ struct NodeView {
   int count() const { return static_cast<std::int16_t>(get16(data + 12)); }
   int key_start() const { return get16(data + 14); }
   int entry_size() const { return leaf() ? kLeafEntryBytes : kInternalEntryBytes; }
-  const std::uint8_t* entry(int i) const {
-    return data + kNodeHeaderBytes + i * entry_size();
-  }
+  const std::uint8_t* entry(int i) const { return data + kNodeHeaderBytes + i * entry_size(); }
   int key_offset(int i) const { return get16(entry(i)); }
   int key_length(int i) const { return get16(entry(i) + 2); }
-  std::int32_t value(int i) const {
-    return static_cast<std::int32_t>(get32(entry(i) + 4));
-  }
+  std::int32_t value(int i) const { return static_cast<std::int32_t>(get32(entry(i) + 4)); }
   std::uint32_t child(int i) const { return get32(entry(i) + 8); }
   std::string_view key(int i) const {
     return {reinterpret_cast<const char*>(data) + key_offset(i),
@@ -162,8 +156,8 @@ inline int view_entries(NodeView v) { return v.count() < 0 ? 0 : v.count(); }
 // True when the node's count, key area and entry offsets all lie inside a
 // block of size B (so that decoding cannot read past it).
 bool node_bounds_ok(std::span<const std::uint8_t> block, int block_size);
-bool decode_node(std::span<const std::uint8_t> block, int block_size,
-                 std::uint32_t number, Node* node);
+bool decode_node(std::span<const std::uint8_t> block, int block_size, std::uint32_t number,
+                 Node* node);
 // Writes the node into its block: header, entries, keys packed against the
 // end with one copy for adjacent equal keys. Bytes the old contents of the
 // block used and the new ones leave free are cleared to 0; other free bytes
@@ -179,8 +173,8 @@ void encode_node(const Node& node, int block_size, CbtCompare compare,
 // stored. One file thus has one order whichever cursor changes it.
 int compare_keys(CbtCompare compare, std::string_view a, std::string_view b);
 // Orders entries by key, then by value as a signed number.
-int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va,
-                    std::string_view kb, std::int32_t vb);
+int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va, std::string_view kb,
+                    std::int32_t vb);
 
 // True when the two keys share one copy in a node.
 bool keys_share(CbtCompare compare, std::string_view a, std::string_view b);

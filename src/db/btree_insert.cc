@@ -42,8 +42,7 @@ bool insert_separators(Tree& tree, std::uint32_t parent, std::uint32_t grandpare
 }
 
 // Repairs parent P after a changed result from its child at position q.
-bool repair(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandparent,
-            bool* changed) {
+bool repair(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandparent, bool* changed) {
   *changed = false;
   // The parent's references: its count, its next node, and the children at
   // r, r + 1 and r + 2 (r as below).
@@ -76,8 +75,7 @@ bool repair(Tree& tree, std::uint32_t parent, int q, std::uint32_t grandparent,
   if (r + 1 < count) {
     stop = child_r1;
   } else if (parent_next != 0) {
-    if (!tree.inspect(parent_next, [&](NodeView v) { stop = view_leftmost(v); }))
-      return false;
+    if (!tree.inspect(parent_next, [&](NodeView v) { stop = view_leftmost(v); })) return false;
   }
   return insert_separators(tree, parent, grandparent, candidate, stop, changed);
 }
@@ -98,15 +96,13 @@ bool grow_root(Tree& tree) {
     tree.header().root = root.block;
     ++tree.header().height;
     bool changed = false;
-    if (!insert_separators(tree, root.block, 0, old_root.next, 0, &changed))
-      return false;
+    if (!insert_separators(tree, root.block, 0, old_root.next, 0, &changed)) return false;
   }
 }
 
 }  // namespace
 
-bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
-                 bool equal_keys_allowed) {
+bool tree_insert(Tree& tree, std::string_view key, std::int32_t value, bool equal_keys_allowed) {
   Entry e{std::string(key), value, 0};
   CbtHeader& header = tree.header();
   if (header.root == 0) {

@@ -19,7 +19,7 @@
 namespace db::btree {
 
 struct OpenFile {
-  CbtHeader header;              // the header words as last read or changed
+  CbtHeader header;  // the header words as last read or changed
   std::uint16_t check_word = 0;
   std::string path;
   int cursors = 0;
@@ -31,7 +31,7 @@ struct OpenFile {
 struct CbtCursor {
   db::btree::OpenFile* file = nullptr;
   CbtCompare compare = nullptr;
-  db::CbtPosition position;      // state, node, index
+  db::CbtPosition position;          // state, node, index
   db::CbtPosition mark{-1, -1, -1};  // state -1: no mark set
 };
 
@@ -72,8 +72,7 @@ bool fail(int code);                         // sets cbt_error, returns false
 // One operation's view of a file: its blocks and its comparison.
 class Tree {
  public:
-  explicit Tree(CbtCursor* cursor)
-      : file_(*cursor->file), compare_(cursor->compare) {}
+  explicit Tree(CbtCursor* cursor) : file_(*cursor->file), compare_(cursor->compare) {}
 
   OpenFile& file() { return file_; }
   CbtHeader& header() { return file_.header; }
@@ -85,9 +84,7 @@ class Tree {
                       std::int32_t vb) const {
     return db::btree::compare_entries(compare_, ka, va, kb, vb);
   }
-  bool share(std::string_view a, std::string_view b) const {
-    return keys_share(compare_, a, b);
-  }
+  bool share(std::string_view a, std::string_view b) const { return keys_share(compare_, a, b); }
 
   // Reads and decodes a node (codes 6, 9, 20). A reference to block 0, to a
   // block past the highest or to a free block is damage (code 20).
@@ -122,11 +119,9 @@ class Tree {
 
   // Binary search: the position of the first entry not smaller than (key,
   // value), and whether that entry is equal.
-  int search(const Node& node, std::string_view key, std::int32_t value,
-             bool* exact) const;
+  int search(const Node& node, std::string_view key, std::int32_t value, bool* exact) const;
   // The same search over a node's block.
-  int search(NodeView node, std::string_view key, std::int32_t value,
-             bool* exact) const;
+  int search(NodeView node, std::string_view key, std::int32_t value, bool* exact) const;
 
  private:
   // Pins a node block after the checks of load (codes 6, 20); null on
@@ -142,18 +137,15 @@ class Tree {
 // of every database on the file and for their marks.
 void cursors_after_insert(OpenFile& file, std::uint32_t leaf, int p);
 // `new_count` entries are left; `next_leaf` is the leaf's next node.
-void cursors_after_remove(OpenFile& file, std::uint32_t leaf, int p,
-                          int new_count, std::uint32_t next_leaf);
+void cursors_after_remove(OpenFile& file, std::uint32_t leaf, int p, int new_count,
+                          std::uint32_t next_leaf);
 // Entries from `left_count` on moved from `x` to the new node `fresh`.
-void cursors_after_split(OpenFile& file, std::uint32_t x, int left_count,
-                         std::uint32_t fresh);
+void cursors_after_split(OpenFile& file, std::uint32_t x, int left_count, std::uint32_t fresh);
 // `y` was appended to `z`, which held `z_count` entries before.
-void cursors_after_merge(OpenFile& file, std::uint32_t y, std::uint32_t z,
-                         int z_count);
+void cursors_after_merge(OpenFile& file, std::uint32_t y, std::uint32_t z, int z_count);
 // One entry moved from (from, i) to (to, j), already inserted there: cursors
 // on it follow it, the rest of both leaves keep their entries.
-void cursors_after_move(OpenFile& file, std::uint32_t from, int i,
-                        std::uint32_t to, int j);
+void cursors_after_move(OpenFile& file, std::uint32_t from, int i, std::uint32_t to, int j);
 
 // Updates (btree_insert.cc, btree_delete.cc, btree_replace.cc).
 struct Path {
@@ -164,8 +156,7 @@ struct Path {
 // once, and calls leaf_fn(NodeView, block) on the leaf while it is pinned.
 // Internal nodes are searched in their blocks, without decoding.
 template <typename Fn>
-bool descend_view(Tree& tree, std::string_view key, std::int32_t value, Path* path,
-                  Fn&& leaf_fn) {
+bool descend_view(Tree& tree, std::string_view key, std::int32_t value, Path* path, Fn&& leaf_fn) {
   path->blocks.clear();
   path->positions.clear();
   std::uint32_t block = tree.header().root;
@@ -199,30 +190,26 @@ bool descend_view(Tree& tree, std::string_view key, std::int32_t value, Path* pa
   return fail(kCbtFreeBlockReferenced);
 }
 // The same, decoding the leaf into *leaf.
-bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
-                  Path* path, Node* leaf);
+bool descend_path(Tree& tree, std::string_view key, std::int32_t value, Path* path, Node* leaf);
 // Refuses keys too long for the pool or for an empty node (code 23).
 bool key_acceptable(const Tree& tree, std::string_view key);
 // Where (key, value) goes in `leaf`: code 18 if it exists, 17 if equal keys
 // are refused and a neighbour (also across a leaf boundary) has an equal key.
-bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
-                     std::int32_t value, bool equal_keys_allowed, int* p);
+bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key, std::int32_t value,
+                     bool equal_keys_allowed, int* p);
 // Where an entry placed into a node ended up.
 struct Placed {
-  bool changed = false;       // something moved to a sibling or a node split
-  std::uint32_t landed = 0;   // the node the entry ended in
+  bool changed = false;      // something moved to a sibling or a node split
+  std::uint32_t landed = 0;  // the node the entry ended in
 };
 // Inserts e into the node at its searched position, shifting into siblings
 // under `parent` (0: none to use) or splitting when it does not fit.
-bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
-           Placed* out, int depth);
+bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e, Placed* out, int depth);
 // The same for a node just loaded and not changed since (x is changed).
-bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out,
-                int depth);
+bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out, int depth);
 
 // The whole update algorithms; false with the code set.
-bool tree_insert(Tree& tree, std::string_view key, std::int32_t value,
-                 bool equal_keys_allowed);
+bool tree_insert(Tree& tree, std::string_view key, std::int32_t value, bool equal_keys_allowed);
 bool tree_delete(Tree& tree, std::string_view key, std::int32_t value);
 
 bool entry_fits(const Tree& tree, const Node& node, const Entry& e, int p);
@@ -246,7 +233,7 @@ class UsedTable {
 
  private:
   const Node& node_;
-  std::vector<int> prefix_;  // bytes of entries 0..k-1
+  std::vector<int> prefix_;   // bytes of entries 0..k-1
   std::vector<bool> shared_;  // entry k shares entry k - 1's key
 };
 // Inserts an entry into a node's entries; a key equal to a neighbour's takes

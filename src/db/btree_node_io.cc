@@ -62,8 +62,7 @@ class Pinned {
   }
   bool release_changed(bool write_now) {
     std::uint8_t* d = std::exchange(data_, nullptr);
-    return pool_release_changed(file_, d, write_now) == 1 ||
-           fail(kCbtWriteFailed);
+    return pool_release_changed(file_, d, write_now) == 1 || fail(kCbtWriteFailed);
   }
 
  private:
@@ -74,8 +73,7 @@ class Pinned {
 }  // namespace
 
 bool Tree::load(std::uint32_t block, Node* node) {
-  if (block == 0 || block > header().highest_block)
-    return fail(kCbtFreeBlockReferenced);
+  if (block == 0 || block > header().highest_block) return fail(kCbtFreeBlockReferenced);
   std::uint8_t* data = pool_get_block(file_.pool_file, block);
   if (!data) return fail(kCbtReadFailed);
   Pinned pin(file_.pool_file, data);
@@ -88,8 +86,7 @@ bool Tree::load(std::uint32_t block, Node* node) {
 }
 
 const std::uint8_t* Tree::pin_node(std::uint32_t block) {
-  if (block == 0 || block > header().highest_block)
-    return fail(kCbtFreeBlockReferenced), nullptr;
+  if (block == 0 || block > header().highest_block) return fail(kCbtFreeBlockReferenced), nullptr;
   std::uint8_t* data = pool_get_block(file_.pool_file, block);
   if (!data) return fail(kCbtReadFailed), nullptr;
   auto span = std::span<const std::uint8_t>(data, static_cast<std::size_t>(block_size()));
@@ -186,8 +183,7 @@ bool Tree::make_node(Node* node) {
 }
 
 bool Tree::is_free(std::uint32_t block, bool* result) {
-  if (block == 0 || block > header().highest_block)
-    return fail(kCbtFreeBlockReferenced);
+  if (block == 0 || block > header().highest_block) return fail(kCbtFreeBlockReferenced);
   std::uint8_t* data = pool_get_block(file_.pool_file, block);
   if (!data) return fail(kCbtReadFailed);
   Pinned pin(file_.pool_file, data);
@@ -269,8 +265,7 @@ int search_sorted(int count, CompareAt compare_at, bool* exact) {
 }
 }  // namespace
 
-int Tree::search(const Node& node, std::string_view key, std::int32_t value,
-                 bool* exact) const {
+int Tree::search(const Node& node, std::string_view key, std::int32_t value, bool* exact) const {
   return search_sorted(
       static_cast<int>(node.entries.size()),
       [&](int i) {
@@ -280,10 +275,10 @@ int Tree::search(const Node& node, std::string_view key, std::int32_t value,
       exact);
 }
 
-int Tree::search(NodeView node, std::string_view key, std::int32_t value,
-                 bool* exact) const {
+int Tree::search(NodeView node, std::string_view key, std::int32_t value, bool* exact) const {
   return search_sorted(
-      view_entries(node), [&](int i) { return compare_entries(key, value, node.key(i), node.value(i)); }, exact);
+      view_entries(node),
+      [&](int i) { return compare_entries(key, value, node.key(i), node.value(i)); }, exact);
 }
 
 namespace {
@@ -303,8 +298,8 @@ void cursors_after_insert(OpenFile& file, std::uint32_t leaf, int p) {
   });
 }
 
-void cursors_after_remove(OpenFile& file, std::uint32_t leaf, int p,
-                          int new_count, std::uint32_t next_leaf) {
+void cursors_after_remove(OpenFile& file, std::uint32_t leaf, int p, int new_count,
+                          std::uint32_t next_leaf) {
   for_each_position(file, [&](CbtPosition& at) {
     if (at.node != static_cast<std::int32_t>(leaf)) return;
     if (at.index > p) --at.index;
@@ -319,8 +314,7 @@ void cursors_after_remove(OpenFile& file, std::uint32_t leaf, int p,
   });
 }
 
-void cursors_after_split(OpenFile& file, std::uint32_t x, int left_count,
-                         std::uint32_t fresh) {
+void cursors_after_split(OpenFile& file, std::uint32_t x, int left_count, std::uint32_t fresh) {
   for_each_position(file, [&](CbtPosition& at) {
     if (at.node == static_cast<std::int32_t>(x) && at.index >= left_count) {
       at.node = static_cast<std::int32_t>(fresh);
@@ -329,8 +323,7 @@ void cursors_after_split(OpenFile& file, std::uint32_t x, int left_count,
   });
 }
 
-void cursors_after_merge(OpenFile& file, std::uint32_t y, std::uint32_t z,
-                         int z_count) {
+void cursors_after_merge(OpenFile& file, std::uint32_t y, std::uint32_t z, int z_count) {
   for_each_position(file, [&](CbtPosition& at) {
     if (at.node == static_cast<std::int32_t>(y)) {
       at.node = static_cast<std::int32_t>(z);
@@ -339,8 +332,7 @@ void cursors_after_merge(OpenFile& file, std::uint32_t y, std::uint32_t z,
   });
 }
 
-void cursors_after_move(OpenFile& file, std::uint32_t from, int i,
-                        std::uint32_t to, int j) {
+void cursors_after_move(OpenFile& file, std::uint32_t from, int i, std::uint32_t to, int j) {
   const auto f = static_cast<std::int32_t>(from);
   const auto t = static_cast<std::int32_t>(to);
   for_each_position(file, [&](CbtPosition& at) {

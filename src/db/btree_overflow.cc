@@ -16,7 +16,6 @@
 namespace db::btree {
 namespace {
 
-
 // The position under `parent` of the child `block`: -1 for the leftmost
 // child, the entry's index otherwise, -2 when the parent does not reference it.
 int position_in(const Node& parent, std::uint32_t block) {
@@ -61,25 +60,19 @@ void put(Tree& tree, Node& node, int p, Entry e) {
   }
 }
 
-int split_cost(const Tree& tree, const Node& node, const Entry& e,
-               const Entry* neighbour) {
+int split_cost(const Tree& tree, const Node& node, const Entry& e, const Entry* neighbour) {
   bool shared = neighbour && tree.share(neighbour->key, e.key);
   return node.entry_size() + (shared ? 0 : static_cast<int>(e.key.size()));
 }
 
 // Splits x for e at p, then puts e into the half it belongs to.
-bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
-           Placed* out, int depth) {
+bool split(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p, Placed* out, int depth) {
   const int count = x.count();
   const int limit = tree.capacity();
   const bool leaf = x.leaf;
-  auto entry = [&](int i) -> const Entry& {
-    return x.entries[static_cast<std::size_t>(i)];
-  };
+  auto entry = [&](int i) -> const Entry& { return x.entries[static_cast<std::size_t>(i)]; };
   const UsedTable used(tree, x);
-  auto right_used = [&](int n) {
-    return leaf ? used(n, count - 1) : used(n + 1, count - 1);
-  };
+  auto right_used = [&](int n) { return leaf ? used(n, count - 1) : used(n + 1, count - 1); };
   int left = used(0, p - 1);
   int right = right_used(p);
   bool to_new = false;
@@ -161,8 +154,8 @@ bool remove_reference(Tree& tree, std::uint32_t parent, std::uint32_t child) {
 // Moves entries of x into its right sibling r, from the last one down to p,
 // while they fit; e goes into x as soon as it fits, or to the front of r
 // when everything from p on has moved.
-bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
-                 bool* moved, Placed* out) {
+bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed, bool* moved,
+                 Placed* out) {
   bool e_in_right = false;
   // The bytes the entries of x and r take, kept up to date as entries move.
   int x_used = used_all(tree, x);
@@ -217,8 +210,8 @@ bool shift_right(Tree& tree, Node& x, Node& r, Entry& e, int p, bool* placed,
 // Moves x's first entries (up to p - 1) to the end of its left sibling l
 // while they fit; e goes into x as soon as it fits, or (in a leaf) to the
 // end of l when every entry before p has moved.
-bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
-                bool* moved, Placed* out) {
+bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed, bool* moved,
+                Placed* out) {
   bool e_in_left = false;
   // The bytes the entries of x and l take, kept up to date as entries move.
   int x_used = used_all(tree, x);
@@ -267,8 +260,7 @@ bool shift_left(Tree& tree, Node& x, Node& l, Entry& e, int& p, bool* placed,
   return true;
 }
 
-bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
-              Placed* out, int depth) {
+bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p, Placed* out, int depth) {
   out->changed = true;
   int q = -2;
   int parent_count = 0;
@@ -287,8 +279,7 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
     if (r.leaf == x.leaf) {
       bool moved = false;
       if (!shift_right(tree, x, r, e, p, &placed, &moved, out)) return false;
-      if ((moved || (placed && out->landed == r.block)) &&
-          !remove_reference(tree, parent, r.block))
+      if ((moved || (placed && out->landed == r.block)) && !remove_reference(tree, parent, r.block))
         return false;
     }
   }
@@ -301,8 +292,7 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
       if (!shift_left(tree, x, l, e, p, &placed, &moved, out)) return false;
       // Also when only e went left: x's separator may be older than e, and
       // the repair puts a fresh one in.
-      if ((moved || (placed && out->landed == l.block)) &&
-          !remove_reference(tree, parent, x.block))
+      if ((moved || (placed && out->landed == l.block)) && !remove_reference(tree, parent, x.block))
         return false;
     }
   }
@@ -323,16 +313,14 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p,
 
 // Inserts e into the node at its searched position; `parent` is the node's
 // parent when its siblings may take entries, else 0.
-bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e,
-           Placed* out, int depth) {
+bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e, Placed* out, int depth) {
   if (depth > 2 * tree.header().height + 8) return fail(kCbtEntryTooLarge);
   SpareNode x;
   if (!tree.load(block, x.get())) return false;
   return place_into(tree, *x, parent, std::move(e), out, depth);
 }
 
-bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out,
-                int depth) {
+bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out, int depth) {
   if (depth > 2 * tree.header().height + 8) return fail(kCbtEntryTooLarge);
   if (!x.leaf && !x.has_leftmost) {
     put(tree, x, 0, std::move(e));

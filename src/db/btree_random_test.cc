@@ -2,10 +2,10 @@
 // marks, compared after every operation with the in-memory model (results
 // and every cursor's position), with the invariant checker run regularly.
 // PLANIFEX_SOAK=n multiplies the number of seeds for a longer run.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "db/btree.h"
 #include "db/btree_check.h"
@@ -20,10 +20,10 @@ using testing::TreeModel;
 struct Config {
   const char* name;
   int block_size;
-  int max_key;       // longest key generated
-  int operations;    // growing phase
-  int min_height;    // the tree must reach this height
-  int buffers = 5;   // pool buffers
+  int max_key;      // longest key generated
+  int operations;   // growing phase
+  int min_height;   // the tree must reach this height
+  int buffers = 5;  // pool buffers
 };
 
 void PrintTo(const Config& config, std::ostream* out) { *out << config.name; }
@@ -48,7 +48,8 @@ class Sequence {
     k.push_back(static_cast<char>(1 + pick(3)));
     int length = kind < 8 ? pick(6) : pick(config_.max_key);
     for (int i = 0; i < length; ++i) k.push_back(kLetters[pick(8)]);
-    if (static_cast<int>(k.size()) > config_.max_key) k.resize(static_cast<std::size_t>(config_.max_key));
+    if (static_cast<int>(k.size()) > config_.max_key)
+      k.resize(static_cast<std::size_t>(config_.max_key));
     return k;
   }
 
@@ -62,7 +63,9 @@ class Sequence {
       ASSERT_TRUE(cbt_position(cursors_[i], &position, &mark));
       ASSERT_EQ(mark.state, model_.cursors[i].mark.state) << "mark " << i << " after " << after;
     }
-    if (step_ % 8 == 0) { ASSERT_NO_FATAL_FAILURE(check_marks()); }
+    if (step_ % 8 == 0) {
+      ASSERT_NO_FATAL_FAILURE(check_marks());
+    }
   }
 
   // Goes to each ordinary cursor's mark, compares it with the model, and
@@ -93,8 +96,9 @@ class Sequence {
 
   void check_tree() {
     CheckReport report = cbt_check(cursors_[0]);
-    ASSERT_TRUE(report.ok()) << report.text() << "at step " << step_ << " after " << last_
-                             << "\n" << (check_all_ ? before_ + "now:\n" + testing::dump_tree(cursors_[0]) : "");
+    ASSERT_TRUE(report.ok()) << report.text() << "at step " << step_ << " after " << last_ << "\n"
+                             << (check_all_ ? before_ + "now:\n" + testing::dump_tree(cursors_[0])
+                                            : "");
     ASSERT_EQ(report.entries, model_.entries.size());
   }
 
@@ -118,8 +122,10 @@ class Sequence {
       last_ = "insert " + testing::printable(k) + "/" + std::to_string(value);
       ASSERT_EQ(cbt_insert(cursors_[static_cast<std::size_t>(c)], k, value, equal_allowed), expect)
           << "insert at step " << step_ << " code " << cbt_error;
-      if (expect == 1) model_.insert(item);
-      else ASSERT_EQ(cbt_error, code);
+      if (expect == 1)
+        model_.insert(item);
+      else
+        ASSERT_EQ(cbt_error, code);
       return;
     }
     auto it = model_.entries.begin();
@@ -138,8 +144,8 @@ class Sequence {
     bool equal_allowed = pick(3) != 0;
     last_ = "replace " + testing::printable(old.key) + "/" + std::to_string(old.value) + " by " +
             testing::printable(fresh.key) + "/" + std::to_string(fresh.value);
-    int result = cbt_replace(cursors_[static_cast<std::size_t>(c)], old.key, old.value,
-                             fresh.key, fresh.value, equal_allowed);
+    int result = cbt_replace(cursors_[static_cast<std::size_t>(c)], old.key, old.value, fresh.key,
+                             fresh.value, equal_allowed);
     if (!TreeModel::Less{}(old, fresh) && !TreeModel::Less{}(fresh, old)) {
       ASSERT_EQ(result, 1);
       std::int32_t v;
@@ -208,7 +214,9 @@ class Sequence {
         break;
       }
     }
-    if (model_.cursors[static_cast<std::size_t>(c)].position.state == 1) { ASSERT_EQ(got, want); }
+    if (model_.cursors[static_cast<std::size_t>(c)].position.state == 1) {
+      ASSERT_EQ(got, want);
+    }
   }
 
   void run() {
@@ -219,11 +227,15 @@ class Sequence {
     int max_height = 0;
     for (step_ = 0; step_ < config_.operations; ++step_) {
       if (check_all_) before_ = testing::dump_tree(first);
-      if (pick(3) == 0) { ASSERT_NO_FATAL_FAILURE(move()); }
-      else ASSERT_NO_FATAL_FAILURE(update());
+      if (pick(3) == 0) {
+        ASSERT_NO_FATAL_FAILURE(move());
+      } else
+        ASSERT_NO_FATAL_FAILURE(update());
       ASSERT_NO_FATAL_FAILURE(check_cursors("an operation"));
       ASSERT_EQ(db::pool_pinned_buffers(cbt_pool()), 0);
-      if (step_ % 64 == 0 || check_all_) { ASSERT_NO_FATAL_FAILURE(check_tree()); }
+      if (step_ % 64 == 0 || check_all_) {
+        ASSERT_NO_FATAL_FAILURE(check_tree());
+      }
       CbtHeader header;
       cbt_header(first, &header);
       max_height = std::max<int>(max_height, header.height);
@@ -246,7 +258,9 @@ class Sequence {
       model_.erase(old);
       ++step_;
       ASSERT_NO_FATAL_FAILURE(check_cursors("a delete"));
-      if (step_ % 32 == 0 || check_all_) { ASSERT_NO_FATAL_FAILURE(check_tree()); }
+      if (step_ % 32 == 0 || check_all_) {
+        ASSERT_NO_FATAL_FAILURE(check_tree());
+      }
     }
     ASSERT_NO_FATAL_FAILURE(check_tree());
     CbtHeader header;
@@ -277,7 +291,8 @@ TEST_P(RandomSequenceTest, MatchesModelAndKeepsInvariants) {
   int seeds = 6;
   if (const char* soak = std::getenv("PLANIFEX_SOAK")) seeds *= std::max(1, std::atoi(soak));
   for (int s = 0; s < seeds; ++s) {
-    unsigned seed = 1000u * static_cast<unsigned>(config.block_size + config.buffers) + static_cast<unsigned>(s);
+    unsigned seed = 1000u * static_cast<unsigned>(config.block_size + config.buffers) +
+                    static_cast<unsigned>(s);
     testing::TempDir dir;
     testing::CbtLayer layer(config.buffers);
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -290,6 +305,7 @@ TEST_P(RandomSequenceTest, MatchesModelAndKeepsInvariants) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Trees, RandomSequenceTest,
     ::testing::Values(Config{"small_blocks", 64, 30, 1500, 3},
@@ -297,6 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Config{"system_blocks_long_keys", 512, 484, 2500, 3},
                       Config{"fewest_buffers", 256, 200, 2500, 3, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace db

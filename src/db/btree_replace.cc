@@ -53,8 +53,7 @@ bool other_equal_key(Tree& tree, std::string_view key, std::string_view old_key,
 }
 
 bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value,
-             std::string_view new_key, std::int32_t new_value,
-             bool equal_keys_allowed) {
+             std::string_view new_key, std::int32_t new_value, bool equal_keys_allowed) {
   Tree tree(cursor);
   if (!key_acceptable(tree, new_key)) return false;
   if (tree.compare_entries(old_key, old_value, new_key, new_value) == 0) {
@@ -62,8 +61,7 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
     if (cursor->position.state == kCbtDone) {
       std::int32_t value = 0;
       int length = 0;
-      if (cbt_value(cursor, &value) != 1 || cbt_key_length(cursor, &length) != 1)
-        return false;
+      if (cbt_value(cursor, &value) != 1 || cbt_key_length(cursor, &length) != 1) return false;
       std::string key(static_cast<std::size_t>(length), '\0');
       if (cbt_key(cursor, key.data(), length) != 1) return false;
       if (tree.compare_entries(key, value, old_key, old_value) == 0 &&
@@ -78,11 +76,10 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
   std::uint32_t new_leaf = 0;
   int p = 0;
   bool exists = false;
-  if (!descend_view(tree, new_key, new_value, &new_path,
-                    [&](NodeView v, std::uint32_t block) {
-                      new_leaf = block;
-                      p = tree.search(v, new_key, new_value, &exists);
-                    }))
+  if (!descend_view(tree, new_key, new_value, &new_path, [&](NodeView v, std::uint32_t block) {
+        new_leaf = block;
+        p = tree.search(v, new_key, new_value, &exists);
+      }))
     return false;
   if (exists) return fail(kCbtDuplicateEntry);
   if (!equal_keys_allowed) {
@@ -118,12 +115,10 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
 }  // namespace db::btree
 
 int cbt_replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value,
-                std::string_view new_key, std::int32_t new_value,
-                bool equal_keys_allowed) {
+                std::string_view new_key, std::int32_t new_value, bool equal_keys_allowed) {
   if (!db::btree::cursor_known(cursor)) return -1;
   if (!db::btree::engine().pool) return db::btree::fail(kCbtNotInitialised), -1;
-  return db::btree::replace(cursor, old_key, old_value, new_key, new_value,
-                            equal_keys_allowed)
+  return db::btree::replace(cursor, old_key, old_value, new_key, new_value, equal_keys_allowed)
              ? 1
              : -1;
 }

@@ -29,14 +29,12 @@ class ReadBlock {
   // Gets a node block (codes 6 and 20).
   bool get(std::uint32_t block) {
     if (data_) pool_release(file_.pool_file, std::exchange(data_, nullptr));
-    if (block == 0 || block > file_.header.highest_block)
-      return fail(kCbtFreeBlockReferenced);
+    if (block == 0 || block > file_.header.highest_block) return fail(kCbtFreeBlockReferenced);
     data_ = pool_get_block(file_.pool_file, block);
     if (!data_) return fail(kCbtReadFailed);
-    auto span = std::span<const std::uint8_t>(
-        data_, static_cast<std::size_t>(file_.header.block_size));
-    if (view().free_block() ||
-        !db::btree::node_bounds_ok(span, file_.header.block_size))
+    auto span =
+        std::span<const std::uint8_t>(data_, static_cast<std::size_t>(file_.header.block_size));
+    if (view().free_block() || !db::btree::node_bounds_ok(span, file_.header.block_size))
       return fail(kCbtFreeBlockReferenced);
     return true;
   }
@@ -54,8 +52,7 @@ struct Found {
 };
 
 // Descends to the first entry not smaller than (key, value).
-bool descend(CbtCursor* cursor, std::string_view key, std::int32_t value,
-             Found* found) {
+bool descend(CbtCursor* cursor, std::string_view key, std::int32_t value, Found* found) {
   auto& file = *cursor->file;
   const auto& header = file.header;
   if (header.root == 0) {
@@ -72,8 +69,8 @@ bool descend(CbtCursor* cursor, std::string_view key, std::int32_t value,
     bool exact = false;
     while (low <= high) {
       int middle = (low + high) / 2;
-      int c = db::btree::compare_entries(cursor->compare, key, value, v.key(middle),
-                                         v.value(middle));
+      int c =
+          db::btree::compare_entries(cursor->compare, key, value, v.key(middle), v.value(middle));
       if (c < 0) {
         high = middle - 1;
       } else if (c > 0) {
@@ -116,8 +113,8 @@ bool usable(CbtCursor* cursor) {
 }
 
 // Reads the entry at a position in state 1 (codes 6, 16, 20).
-bool read_entry(CbtCursor* cursor, const CbtPosition& at, std::string* key,
-                std::int32_t* value, int* length = nullptr) {
+bool read_entry(CbtCursor* cursor, const CbtPosition& at, std::string* key, std::int32_t* value,
+                int* length = nullptr) {
   ReadBlock block(*cursor->file);
   if (!block.get(static_cast<std::uint32_t>(at.node))) return false;
   NodeView v = block.view();
@@ -175,9 +172,8 @@ int cbt_find(CbtCursor* cursor, std::string_view key, std::int32_t* value) {
   cursor->position = found.position;
   if (found.position.state != kCbtDone) return found.position.state;
   if (value) *value = found.value;
-  return db::btree::compare_keys(cursor->compare, found.key, key) == 0
-             ? kCbtFoundExact
-             : kCbtFoundGreater;
+  return db::btree::compare_keys(cursor->compare, found.key, key) == 0 ? kCbtFoundExact
+                                                                       : kCbtFoundGreater;
 }
 
 int cbt_find_exact(CbtCursor* cursor, std::string_view key, std::int32_t* value) {
@@ -188,8 +184,7 @@ int cbt_find_exact(CbtCursor* cursor, std::string_view key, std::int32_t* value)
   cursor->position = found.position;
   if (found.position.state != kCbtDone) return found.position.state;
   if (value) *value = found.value;
-  return db::btree::compare_entries(cursor->compare, found.key, found.value, key,
-                                    sought) == 0
+  return db::btree::compare_entries(cursor->compare, found.key, found.value, key, sought) == 0
              ? kCbtFoundExact
              : kCbtFoundGreater;
 }

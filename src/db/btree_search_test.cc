@@ -31,6 +31,7 @@ TEST_P(ComparisonTest, OrdersAsDefined) {
   EXPECT_EQ(compare_plain(c.b, c.a), -c.plain);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, ComparisonTest,
     ::testing::Values(
@@ -43,17 +44,38 @@ INSTANTIATE_TEST_SUITE_P(
         ComparisonCase{"bytes_unsigned", "\x80", "\x7f", 1, 1},
         ComparisonCase{"brace_after_letters", "{", "z", 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(BtreeFormatTest, KeysBothFreeSpaceCompareWithoutFolding) {
   // 0x61 and 0x41 are different lengths of a free block, whatever the cursor.
   std::string a("\xfe\x00\x00\x00\x41", 5), b("\xfe\x00\x00\x00\x61", 5);
   EXPECT_EQ(btree::compare_keys(compare_ordinary, a, b), -1);
-  EXPECT_EQ(btree::compare_keys(compare_ordinary, "\xff" "a", "\xfe" "A"), 1);
+  EXPECT_EQ(btree::compare_keys(compare_ordinary,
+                                "\xff"
+                                "a",
+                                "\xfe"
+                                "A"),
+            1);
   // Other pairs go by the cursor's comparison; the free-space cursor orders
   // index keys as they were stored.
-  EXPECT_EQ(btree::compare_keys(compare_ordinary, "\x01" "a", "\x01" "A"), 0);
-  EXPECT_EQ(btree::compare_keys(compare_plain, "\x01" "a", "\x01" "A"), 0);
-  EXPECT_EQ(btree::compare_keys(compare_plain, "\x01" "a", "\xfe" "A"), -1);
+  EXPECT_EQ(btree::compare_keys(compare_ordinary,
+                                "\x01"
+                                "a",
+                                "\x01"
+                                "A"),
+            0);
+  EXPECT_EQ(btree::compare_keys(compare_plain,
+                                "\x01"
+                                "a",
+                                "\x01"
+                                "A"),
+            0);
+  EXPECT_EQ(btree::compare_keys(compare_plain,
+                                "\x01"
+                                "a",
+                                "\xfe"
+                                "A"),
+            -1);
 }
 
 TEST(BtreeFormatTest, HeaderRoundTripsWithCheckWord) {
@@ -66,7 +88,8 @@ TEST(BtreeFormatTest, HeaderRoundTripsWithCheckWord) {
   EXPECT_EQ(block[22], 2);
   EXPECT_EQ(block[100], 0);
   std::uint16_t check = 0;
-  for (int i = 0; i < 12; ++i) check ^= static_cast<std::uint16_t>(block[2 * i] | block[2 * i + 1] << 8);
+  for (int i = 0; i < 12; ++i)
+    check ^= static_cast<std::uint16_t>(block[2 * i] | block[2 * i + 1] << 8);
   EXPECT_EQ(btree::get16(&block[24]), check);
   CbtHeader back;
   ASSERT_TRUE(btree::decode_header(block, &back));
@@ -90,8 +113,8 @@ TEST_F(BtreeFileTest, NewFileIsOneHeaderBlock) {
   auto bytes = testing::read_file(path_);
   ASSERT_EQ(bytes.size(), 512u);
   std::vector<std::uint8_t> expected(512, 0);
-  expected[1] = 0x02;  // B = 512 ...
-  expected[25] = 0x02; // ... and the check word equal to it
+  expected[1] = 0x02;   // B = 512 ...
+  expected[25] = 0x02;  // ... and the check word equal to it
   EXPECT_EQ(bytes, expected);
   std::int32_t value;
   EXPECT_EQ(cbt_next(c, &value), kCbtAfterLast);
@@ -136,21 +159,39 @@ TEST_F(BtreeFileTest, FindAtIndexBoundaries) {
   std::int32_t value = -1;
   EXPECT_EQ(cbt_find(c, "\x02", &value), kCbtFoundGreater);
   EXPECT_EQ(value, 0);
-  EXPECT_EQ(testing::key_of(c), "\x02" "1000");
-  EXPECT_EQ(cbt_find(c, "\x02" "1050", &value), kCbtFoundExact);
+  EXPECT_EQ(testing::key_of(c),
+            "\x02"
+            "1000");
+  EXPECT_EQ(cbt_find(c,
+                     "\x02"
+                     "1050",
+                     &value),
+            kCbtFoundExact);
   EXPECT_EQ(value, 50);
   EXPECT_EQ(cbt_find(c, "\x03", &value), kCbtAfterLast);
   EXPECT_EQ(cbt_prev(c, &value), 1);
   EXPECT_EQ(value, 199);
   EXPECT_EQ(cbt_find(c, "\x01", &value), kCbtFoundGreater);
   EXPECT_EQ(value, 0);
-  EXPECT_EQ(testing::key_of(c), "\x02" "1000");
+  EXPECT_EQ(testing::key_of(c),
+            "\x02"
+            "1000");
   value = 7;
-  EXPECT_EQ(cbt_find_exact(c, "\x02" "1007", &value), kCbtFoundExact);
+  EXPECT_EQ(cbt_find_exact(c,
+                           "\x02"
+                           "1007",
+                           &value),
+            kCbtFoundExact);
   value = 8;
-  EXPECT_EQ(cbt_find_exact(c, "\x02" "1007", &value), kCbtFoundGreater);
+  EXPECT_EQ(cbt_find_exact(c,
+                           "\x02"
+                           "1007",
+                           &value),
+            kCbtFoundGreater);
   EXPECT_EQ(value, 8);  // the next entry, key 1008
-  EXPECT_EQ(testing::key_of(c), "\x02" "1008");
+  EXPECT_EQ(testing::key_of(c),
+            "\x02"
+            "1008");
   EXPECT_EQ(cbt_close(c), 1);
 }
 
@@ -176,15 +217,23 @@ TEST_F(BtreeFileTest, StepsPastBothEndsAndBack) {
 
 TEST_F(BtreeFileTest, KeyCopiesAsMuchAsFitsAndEndsShortKeysWithZero) {
   CbtCursor* c = cbt_create(path_, nullptr, 0);
-  ASSERT_EQ(cbt_insert(c, "\x01" "abcdef", 1, false), 1);
+  ASSERT_EQ(cbt_insert(c,
+                       "\x01"
+                       "abcdef",
+                       1, false),
+            1);
   std::int32_t value;
   ASSERT_EQ(cbt_next(c, &value), 1);
   char buffer[10];
   std::fill(std::begin(buffer), std::end(buffer), 'x');
   EXPECT_EQ(cbt_key(c, buffer, 4), 1);
-  EXPECT_EQ(std::string(buffer, 5), "\x01" "abcx");
+  EXPECT_EQ(std::string(buffer, 5),
+            "\x01"
+            "abcx");
   EXPECT_EQ(cbt_key(c, buffer, 10), 1);
-  EXPECT_EQ(std::string(buffer, 9), std::string("\x01" "abcdef\0x", 9));
+  EXPECT_EQ(std::string(buffer, 9), std::string("\x01"
+                                                "abcdef\0x",
+                                                9));
   int length = 0;
   EXPECT_EQ(cbt_key_length(c, &length), 1);
   EXPECT_EQ(length, 7);
@@ -205,8 +254,16 @@ TEST_F(BtreeFileTest, BadCheckWordIsRefused) {
 
 TEST_F(BtreeFileTest, ReferenceToAFreeBlockIsDamage) {
   CbtCursor* c = cbt_create(path_, nullptr, 0);
-  ASSERT_EQ(cbt_insert(c, "\x01" "a", 1, true), 1);
-  ASSERT_EQ(cbt_delete(c, "\x01" "a", 1), 1);  // block 1 is now free
+  ASSERT_EQ(cbt_insert(c,
+                       "\x01"
+                       "a",
+                       1, true),
+            1);
+  ASSERT_EQ(cbt_delete(c,
+                       "\x01"
+                       "a",
+                       1),
+            1);  // block 1 is now free
   ASSERT_EQ(cbt_close(c), 1);
   // A header that still names block 1 as its root.
   auto bytes = testing::read_file(path_);
@@ -226,7 +283,11 @@ TEST_F(BtreeFileTest, ReferenceToAFreeBlockIsDamage) {
   EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
   EXPECT_EQ(cbt_next(c, &value), -1);
   EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
-  EXPECT_EQ(cbt_insert(c, "\x01" "b", 2, true), -1);
+  EXPECT_EQ(cbt_insert(c,
+                       "\x01"
+                       "b",
+                       2, true),
+            -1);
   EXPECT_EQ(cbt_error, kCbtFreeBlockReferenced);
   EXPECT_EQ(pool_pinned_buffers(cbt_pool()), 0);
   EXPECT_EQ(cbt_close(c), 1);
@@ -237,7 +298,11 @@ TEST_F(BtreeFileTest, GotoMarkWithoutMarkFails) {
   std::int32_t value;
   EXPECT_EQ(cbt_goto_mark(c, &value), -1);
   EXPECT_EQ(cbt_error, kCbtNoMark);
-  ASSERT_EQ(cbt_insert(c, "\x01" "a", 5, false), 1);
+  ASSERT_EQ(cbt_insert(c,
+                       "\x01"
+                       "a",
+                       5, false),
+            1);
   ASSERT_EQ(cbt_next(c, &value), 1);
   ASSERT_EQ(cbt_mark(c), 1);
   ASSERT_EQ(cbt_next(c, &value), kCbtAfterLast);
@@ -323,7 +388,11 @@ TEST(BtreeLayerTest, SecondOpenSharesTheFileRecord) {
   CbtCursor* a = cbt_create(path, nullptr, 0);
   CbtCursor* b = cbt_open(path, compare_plain);
   ASSERT_NE(b, nullptr);
-  ASSERT_EQ(cbt_insert(a, "\x01" "x", 1, true), 1);
+  ASSERT_EQ(cbt_insert(a,
+                       "\x01"
+                       "x",
+                       1, true),
+            1);
   std::int32_t value;
   // b sees a's change at once: one header, one set of blocks.
   EXPECT_EQ(cbt_next(b, &value), 1);

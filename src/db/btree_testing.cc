@@ -1,14 +1,14 @@
 // Test support for the index file engine.
 #include "db/btree_testing.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "db/btree_format.h"
 #include "db/pool.h"
@@ -177,8 +177,10 @@ std::string describe(int state, const std::string& key, std::int32_t value) {
   }
   out << "entry (";
   for (unsigned char c : key) {
-    if (c >= 0x20 && c < 0x7f) out << c;
-    else out << "\\x" << std::hex << int(c) << std::dec;
+    if (c >= 0x20 && c < 0x7f)
+      out << c;
+    else
+      out << "\\x" << std::hex << int(c) << std::dec;
   }
   out << ", " << value << ")";
   return out.str();
@@ -210,8 +212,10 @@ namespace db::testing {
 std::string printable(std::string_view key) {
   std::ostringstream out;
   for (unsigned char c : key) {
-    if (c >= 0x20 && c < 0x7f) out << c;
-    else out << "\\x" << std::hex << int(c) << std::dec;
+    if (c >= 0x20 && c < 0x7f)
+      out << c;
+    else
+      out << "\\x" << std::hex << int(c) << std::dec;
   }
   return out.str();
 }
@@ -221,9 +225,9 @@ std::string dump_tree(CbtCursor* cursor) {
   if (!cbt_header(cursor, &header)) return "unknown cursor\n";
   PoolFile* file = cbt_pool_file(cursor);
   std::ostringstream out;
-  out << "root " << header.root << " height " << header.height << " first "
-      << header.first_leaf << " last " << header.last_leaf << " free " << header.free_list
-      << " highest " << header.highest_block << "\n";
+  out << "root " << header.root << " height " << header.height << " first " << header.first_leaf
+      << " last " << header.last_leaf << " free " << header.free_list << " highest "
+      << header.highest_block << "\n";
   std::uint32_t level_start = header.root;
   for (int depth = 0; depth < header.height && level_start != 0; ++depth) {
     std::uint32_t block = level_start;
@@ -234,7 +238,7 @@ std::string dump_tree(CbtCursor* cursor) {
       if (!data) return out.str() + "read failed\n";
       btree::NodeView v{data};
       out << "  L" << depth << " #" << block << " prev " << v.prev() << " next " << v.next()
-          << (v.leaf() ? " leaf" : " lm ") ;
+          << (v.leaf() ? " leaf" : " lm ");
       if (!v.leaf()) out << v.leftmost();
       out << " [";
       for (int i = 0; i < v.count(); ++i) {

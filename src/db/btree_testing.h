@@ -30,8 +30,7 @@ class TempDir {
 // Initialises the layer for one test and shuts it down afterwards.
 class CbtLayer {
  public:
-  explicit CbtLayer(int buffers = 5, int buffer_size = 512,
-                    FileSystem* files = nullptr);
+  explicit CbtLayer(int buffers = 5, int buffer_size = 512, FileSystem* files = nullptr);
   ~CbtLayer();
   CbtLayer(const CbtLayer&) = delete;
   CbtLayer& operator=(const CbtLayer&) = delete;

@@ -7,12 +7,11 @@
 
 namespace db::btree {
 
-bool descend_path(Tree& tree, std::string_view key, std::int32_t value,
-                  Path* path, Node* leaf) {
+bool descend_path(Tree& tree, std::string_view key, std::int32_t value, Path* path, Node* leaf) {
   const int size = tree.block_size();
   return descend_view(tree, key, value, path, [&](NodeView v, std::uint32_t block) {
-    decode_node(std::span<const std::uint8_t>(v.data, static_cast<std::size_t>(size)), size,
-                block, leaf);
+    decode_node(std::span<const std::uint8_t>(v.data, static_cast<std::size_t>(size)), size, block,
+                leaf);
   });
 }
 
@@ -20,21 +19,18 @@ bool key_acceptable(const Tree& tree, std::string_view key) {
   auto length = static_cast<int>(key.size());
   // Separators copy keys into internal nodes, so an internal entry must fit
   // an empty node too; anything longer could never be stored.
-  if (length > engine().buffer_size - kKeyReserve ||
-      kInternalEntryBytes + length > tree.capacity())
+  if (length > engine().buffer_size - kKeyReserve || kInternalEntryBytes + length > tree.capacity())
     return fail(kCbtEntryTooLarge);
   return true;
 }
 
-bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
-                     std::int32_t value, bool equal_keys_allowed, int* p) {
+bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key, std::int32_t value,
+                     bool equal_keys_allowed, int* p) {
   bool exact = false;
   *p = tree.search(leaf, key, value, &exact);
   if (exact) return fail(kCbtDuplicateEntry);
   if (equal_keys_allowed) return true;
-  auto equal = [&](const Entry& e) {
-    return compare_keys(tree.compare(), e.key, key) == 0;
-  };
+  auto equal = [&](const Entry& e) { return compare_keys(tree.compare(), e.key, key) == 0; };
   int n = static_cast<int>(leaf.entries.size());
   if ((*p < n && equal(leaf.entries[static_cast<std::size_t>(*p)])) ||
       (*p > 0 && equal(leaf.entries[static_cast<std::size_t>(*p) - 1])))
@@ -44,13 +40,11 @@ bool check_new_entry(Tree& tree, const Node& leaf, std::string_view key,
   Node& other = *other_spare;
   if (*p == n && leaf.next != 0) {
     if (!tree.load(leaf.next, &other)) return false;
-    if (!other.entries.empty() && equal(other.entries.front()))
-      return fail(kCbtDuplicateKey);
+    if (!other.entries.empty() && equal(other.entries.front())) return fail(kCbtDuplicateKey);
   }
   if (*p == 0 && leaf.prev != 0) {
     if (!tree.load(leaf.prev, &other)) return false;
-    if (!other.entries.empty() && equal(other.entries.back()))
-      return fail(kCbtDuplicateKey);
+    if (!other.entries.empty() && equal(other.entries.back())) return fail(kCbtDuplicateKey);
   }
   return true;
 }

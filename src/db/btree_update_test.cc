@@ -67,16 +67,28 @@ class BtreeUpdateTest : public ::testing::Test {
 };
 
 TEST_F(BtreeUpdateTest, EmptiedTreeFreesItsLeafAndReusesIt) {
-  ASSERT_EQ(cbt_insert(cursor_, "\x01" "only", 1, false), 1);
+  ASSERT_EQ(cbt_insert(cursor_,
+                       "\x01"
+                       "only",
+                       1, false),
+            1);
   EXPECT_EQ(header().root, 1u);
-  ASSERT_EQ(cbt_delete(cursor_, "\x01" "only", 1), 1);
+  ASSERT_EQ(cbt_delete(cursor_,
+                       "\x01"
+                       "only",
+                       1),
+            1);
   CbtHeader h = header();
   EXPECT_EQ(h.root, 0u);
   EXPECT_EQ(h.first_leaf, 0u);
   EXPECT_EQ(h.last_leaf, 0u);
   EXPECT_EQ(h.height, 0);
   EXPECT_EQ(h.free_list, 1u);
-  ASSERT_EQ(cbt_insert(cursor_, "\x01" "again", 2, false), 1);
+  ASSERT_EQ(cbt_insert(cursor_,
+                       "\x01"
+                       "again",
+                       2, false),
+            1);
   h = header();
   EXPECT_EQ(h.root, 1u);
   EXPECT_EQ(h.free_list, 0u);
@@ -103,9 +115,9 @@ TEST_F(BtreeUpdateTest, SplitsBalanceBytesAndShiftsFillTheLeftSibling) {
     int entries;
     std::vector<int> counts;
   };
-  const std::vector<Step> steps = {
-      {10, {10}}, {11, {5, 6}}, {15, {5, 10}}, {16, {6, 10}},
-      {20, {10, 10}}, {21, {10, 5, 6}}, {26, {10, 6, 10}}};
+  const std::vector<Step> steps = {{10, {10}},       {11, {5, 6}},   {15, {5, 10}},
+                                   {16, {6, 10}},    {20, {10, 10}}, {21, {10, 5, 6}},
+                                   {26, {10, 6, 10}}};
   int inserted = 0;
   for (const auto& step : steps) {
     for (; inserted < step.entries; ++inserted)
@@ -117,26 +129,52 @@ TEST_F(BtreeUpdateTest, SplitsBalanceBytesAndShiftsFillTheLeftSibling) {
 }
 
 TEST_F(BtreeUpdateTest, EqualKeysShareOneCopy) {
-  const std::string key = "\x01" "SMITH";
+  const std::string key =
+      "\x01"
+      "SMITH";
   for (int v = 0; v < 5; ++v) ASSERT_EQ(cbt_insert(cursor_, key, v, true), 1);
-  ASSERT_EQ(cbt_insert(cursor_, "\x01" "smith", 9, true), 1);  // folds equal: shares
+  ASSERT_EQ(cbt_insert(cursor_,
+                       "\x01"
+                       "smith",
+                       9, true),
+            1);  // folds equal: shares
   auto list = leaves(cursor_);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].count, 6);
   EXPECT_EQ(list[0].key_start, 512 - static_cast<int>(key.size()));
   // Both spellings read back as the first one stored.
   std::int32_t value = 9;
-  ASSERT_EQ(cbt_find_exact(cursor_, "\x01" "smith", &value), kCbtFoundExact);
+  ASSERT_EQ(cbt_find_exact(cursor_,
+                           "\x01"
+                           "smith",
+                           &value),
+            kCbtFoundExact);
   EXPECT_EQ(testing::key_of(cursor_), key);
 }
 
 TEST_F(BtreeUpdateTest, DuplicateCodes) {
-  ASSERT_EQ(cbt_insert(cursor_, "\x01" "name", 1, false), 1);
-  EXPECT_EQ(cbt_insert(cursor_, "\x01" "NAME", 2, false), -1);
+  ASSERT_EQ(cbt_insert(cursor_,
+                       "\x01"
+                       "name",
+                       1, false),
+            1);
+  EXPECT_EQ(cbt_insert(cursor_,
+                       "\x01"
+                       "NAME",
+                       2, false),
+            -1);
   EXPECT_EQ(cbt_error, kCbtDuplicateKey);
-  EXPECT_EQ(cbt_insert(cursor_, "\x01" "NAME", 1, true), -1);
+  EXPECT_EQ(cbt_insert(cursor_,
+                       "\x01"
+                       "NAME",
+                       1, true),
+            -1);
   EXPECT_EQ(cbt_error, kCbtDuplicateEntry);
-  EXPECT_EQ(cbt_insert(cursor_, "\x01" "NAME", 2, true), 1);
+  EXPECT_EQ(cbt_insert(cursor_,
+                       "\x01"
+                       "NAME",
+                       2, true),
+            1);
 }
 
 TEST_F(BtreeUpdateTest, RefusedDuplicateIsFoundAcrossALeafBoundary) {
@@ -235,7 +273,11 @@ TEST_F(BtreeUpdateTest, ReplaceMovesAnEntryAndItsCursorsToTheFollower) {
   EXPECT_EQ(value, 7);
   value = 60;
   EXPECT_EQ(cbt_find_exact(cursor_, key_of_width(6, 40), &value), 2);
-  EXPECT_EQ(cbt_replace(cursor_, key_of_width(5, 40), 5, "\x01" "x", 1, true), -1);
+  EXPECT_EQ(cbt_replace(cursor_, key_of_width(5, 40), 5,
+                        "\x01"
+                        "x",
+                        1, true),
+            -1);
   EXPECT_EQ(cbt_error, kCbtNotFound);
   EXPECT_EQ(cbt_replace(cursor_, key_of_width(6, 40), 60, key_of_width(7, 40), 7, true), -1);
   EXPECT_EQ(cbt_error, kCbtDuplicateEntry);
@@ -325,7 +367,8 @@ TEST(BtreePersistenceTest, ReopenGivesTheSameTreeAndUnflushedHeaderIsStale) {
   CbtLayer layer;
   std::string path = dir.path("KEEP.IDX");
   CbtCursor* c = cbt_create(path, nullptr, 0);
-  for (int i = 0; i < 300; ++i) ASSERT_EQ(cbt_insert(c, key_of_width(i * 7 % 300, 20), i, false), 1);
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(cbt_insert(c, key_of_width(i * 7 % 300, 20), i, false), 1);
   // Nothing flushed yet: the header on disk still describes an empty tree
   // while the file has grown.
   auto bytes = testing::read_file(path);

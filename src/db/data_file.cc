@@ -31,13 +31,10 @@ Key length_key(std::int32_t length) {
 
 Key position_key(std::int32_t position) {
   auto p = static_cast<std::uint32_t>(position);
-  return {byte(kFreeByPosition), byte(p >> 24), byte(p >> 16), byte(p >> 8),
-          byte(p)};
+  return {byte(kFreeByPosition), byte(p >> 24), byte(p >> 16), byte(p >> 8), byte(p)};
 }
 
-bool is_position_key(const Key& key) {
-  return key.size() == 5 && ubyte(key[0]) == kFreeByPosition;
-}
+bool is_position_key(const Key& key) { return key.size() == 5 && ubyte(key[0]) == kFreeByPosition; }
 
 std::int32_t position_from_key(const Key& key) {
   return static_cast<std::int32_t>((ubyte(key[1]) << 24) | (ubyte(key[2]) << 16) |
@@ -52,8 +49,7 @@ bool cbt_ok(int result) {
   return true;
 }
 
-bool write_bytes(Database* db, std::int64_t offset,
-                 std::span<const std::uint8_t> bytes) {
+bool write_bytes(Database* db, std::int64_t offset, std::span<const std::uint8_t> bytes) {
   if (!dbcbt::data_write(db->data, offset, bytes)) {
     db_error = 7;
     return false;
@@ -79,15 +75,14 @@ bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
 // stored size) in one write. With tail_free > 0 the length word of a free
 // block of that length follows the record's bytes in the same write, so
 // that a failing write never leaves the block chain broken.
-bool write_record(Database* db, std::int32_t position, std::int32_t length,
-                  const DbRecord& record, std::int32_t tail_free = 0) {
+bool write_record(Database* db, std::int32_t position, std::int32_t length, const DbRecord& record,
+                  std::int32_t tail_free = 0) {
   Bytes out;
   out.reserve(dbeng::stored_size(record, db->field_count) + 2);
   out.resize(2);
   dbeng::put16(out.data(), static_cast<std::uint16_t>(length));
   for (std::size_t i = 0; i < db->field_count; ++i) {
-    std::string_view v =
-        i < record.size() ? dbeng::stored_value(record[i]) : std::string_view{};
+    std::string_view v = i < record.size() ? dbeng::stored_value(record[i]) : std::string_view{};
     out.insert(out.end(), v.begin(), v.end());
     out.push_back(0);
   }
@@ -110,18 +105,16 @@ bool enter_free(Database* db, std::int32_t position, std::int32_t length) {
 
 // Turns the free block (old_pos, old_len) into (new_pos, new_len), writing
 // the new length word.
-bool change_free(Database* db, std::int32_t old_pos, std::int32_t old_len,
-                 std::int32_t new_pos, std::int32_t new_len) {
+bool change_free(Database* db, std::int32_t old_pos, std::int32_t old_len, std::int32_t new_pos,
+                 std::int32_t new_len) {
   if (!write_length_word(db, new_pos, -new_len)) return false;
   auto olk = length_key(old_len);
   auto nlk = length_key(new_len);
   auto opk = position_key(old_pos);
   auto npk = position_key(new_pos);
   // Position keys are unique; an unchanged one only changes its value.
-  return cbt_ok(dbcbt::replace(db->free_space, olk, old_pos, nlk, new_pos,
-                               true)) &&
-         cbt_ok(dbcbt::replace(db->free_space, opk, old_len, npk, new_len,
-                               old_pos == new_pos));
+  return cbt_ok(dbcbt::replace(db->free_space, olk, old_pos, nlk, new_pos, true)) &&
+         cbt_ok(dbcbt::replace(db->free_space, opk, old_len, npk, new_len, old_pos == new_pos));
 }
 
 bool remove_free(Database* db, std::int32_t position, std::int32_t length) {
@@ -134,8 +127,7 @@ bool remove_free(Database* db, std::int32_t position, std::int32_t length) {
 }  // namespace
 
 std::int32_t rec_store(Database* db, const DbRecord& record) {
-  const auto size =
-      static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
+  const auto size = static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
   if (size > kMaxBlock) {
     // The length word cannot hold it.
     db_error = 7;
@@ -174,11 +166,10 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
   return position;
 }
 
-int rec_read_limited(Database* db, std::int32_t position, std::size_t limit,
-                     std::int32_t& length, Bytes& bytes) {
+int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std::int32_t& length,
+                     Bytes& bytes) {
   std::int32_t word = 0;
-  if (position < db->first_record || !read_length_word(db, position, word) ||
-      word <= 0) {
+  if (position < db->first_record || !read_length_word(db, position, word) || word <= 0) {
     db_error = 7;
     return -1;
   }
@@ -196,10 +187,9 @@ int rec_read(Database* db, std::int32_t position) {
   return rec_read_limited(db, position, kDbNoLimit, e.record_length, e.record);
 }
 
-std::int32_t rec_rewrite(Database* db, std::int32_t position,
-                         std::int32_t old_length, const DbRecord& record) {
-  const auto size =
-      static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
+std::int32_t rec_rewrite(Database* db, std::int32_t position, std::int32_t old_length,
+                         const DbRecord& record) {
+  const auto size = static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
   if (old_length < size) {
     std::int32_t moved = rec_store(db, record);
     if (moved == 0) return 0;
@@ -251,10 +241,8 @@ int rec_release(Database* db, std::int32_t p, std::int32_t l) {
   }
   // Only blocks that touch are merged, and only while the merged block's
   // length still fits the length word.
-  const bool prev_touches =
-      has_prev && std::int64_t{pp} + lp + 2 == std::int64_t{p};
-  const bool next_touches =
-      has_next && std::int64_t{p} + l + 2 == std::int64_t{pn};
+  const bool prev_touches = has_prev && std::int64_t{pp} + lp + 2 == std::int64_t{p};
+  const bool next_touches = has_next && std::int64_t{p} + l + 2 == std::int64_t{pn};
   const std::int64_t with_both = std::int64_t{lp} + l + ln + 4;
   const std::int64_t with_prev = std::int64_t{lp} + l + 2;
   const std::int64_t with_next = std::int64_t{l} + ln + 2;
@@ -297,8 +285,7 @@ std::int32_t rec_next(Database* db, std::int32_t position) {
     db_error = 7;
     return -1;
   }
-  return skip_free(db, std::int64_t{position} + 2 +
-                           (word < 0 ? -std::int64_t{word} : word));
+  return skip_free(db, std::int64_t{position} + 2 + (word < 0 ? -std::int64_t{word} : word));
 }
 
 int rec_write_header(Database* db) {

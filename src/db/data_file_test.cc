@@ -35,9 +35,7 @@ class DataFileTest : public DbTest {
   static DbRecord value(char c, int size) {
     return {std::string(1, c), std::string(static_cast<std::size_t>(size - 3), '.')};
   }
-  void add(char c, int size) {
-    ASSERT_EQ(db_add(db_, nullptr, value(c, size)), 1) << db_error;
-  }
+  void add(char c, int size) { ASSERT_EQ(db_add(db_, nullptr, value(c, size)), 1) << db_error; }
   void remove(char c) {
     ASSERT_EQ(db_find(db_, ix_, {std::string(1, c)}), 2);
     ASSERT_EQ(db_delete(db_, ix_), 1) << db_error;
@@ -79,8 +77,7 @@ class DataFileTest : public DbTest {
         by_length.emplace_back(e.value, (u(e.key[1]) << 8) | u(e.key[2]));
       } else if (e.key.size() == 5 && u(e.key[0]) == 0xFE) {
         by_position.emplace_back(
-            (u(e.key[1]) << 24) | (u(e.key[2]) << 16) | (u(e.key[3]) << 8) | u(e.key[4]),
-            e.value);
+            (u(e.key[1]) << 24) | (u(e.key[2]) << 16) | (u(e.key[3]) << 8) | u(e.key[4]), e.value);
       }
     }
     return {by_length, by_position};
@@ -174,11 +171,11 @@ TEST_F(DataFileTest, RewriteKeepsShrinksOrMovesTheRecord) {
   const int l = 30;
   const Case cases[] = {
       {30, {kFirst, 30}, {}},
-      {29, {kFirst, 30}, {}},                           // 1 shorter
-      {28, {kFirst, 30}, {}},                           // 2 shorter
-      {27, {kFirst, 27}, {{kFirst + 29, 1}}},           // 3 shorter: free tail
-      {10, {kFirst, 10}, {{kFirst + 12, l - 12}}},      // much shorter
-      {31, {kFirst + 32 + 12, 31}, {{kFirst, l}}},      // longer: moved
+      {29, {kFirst, 30}, {}},                       // 1 shorter
+      {28, {kFirst, 30}, {}},                       // 2 shorter
+      {27, {kFirst, 27}, {{kFirst + 29, 1}}},       // 3 shorter: free tail
+      {10, {kFirst, 10}, {{kFirst + 12, l - 12}}},  // much shorter
+      {31, {kFirst + 32 + 12, 31}, {{kFirst, l}}},  // longer: moved
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.new_size);

@@ -68,8 +68,7 @@ Database* db_open(std::string_view name);
 
 // Creates (overwriting) a database with the given field names and index block
 // size (0 = 512, less than 37 = 37) and opens it.
-Database* db_create(std::string_view name, int block_size,
-                    const DbNames& field_names);
+Database* db_create(std::string_view name, int block_size, const DbNames& field_names);
 
 // Flushes and closes; the handle is invalid afterwards in every case.
 int db_close(Database* db);
@@ -79,15 +78,14 @@ int db_flush(Database* db);
 
 // Adds a named index over the given fields (names match ignoring letter
 // case), fills it from the stored records and positions it on its first.
-int db_create_index(Database* db, std::string_view name,
-                    const DbNames& field_names);
+int db_create_index(Database* db, std::string_view name, const DbNames& field_names);
 
 // Copies every record (in the order of the named source index, or of
 // "Physical Index" when index_name is empty) into a newly created
 // destination with the same fields and indexes. block_size 0 = that of the
 // source's index file.
-int db_copy(std::string_view source, std::string_view destination,
-            std::string_view index_name, int block_size);
+int db_copy(std::string_view source, std::string_view destination, std::string_view index_name,
+            int block_size);
 
 // --- Indexes and positioning -----------------------------------------------
 
@@ -117,8 +115,7 @@ int db_goto_mark(Database* db, DbIndex* index);  // 1, -2, -3, -1
 // be cut short and values lying wholly beyond are left out (out then has
 // fewer entries than the database has fields). 1, or the index's state (-2
 // or -3) when there is no current record, or -1.
-int db_read(Database* db, DbIndex* index, DbRecord& out,
-            std::size_t size = kDbNoLimit);
+int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size = kDbNoLimit);
 
 // Stores a record and enters it in every index. With an index given, that
 // index is positioned on the new record. 1 or -1 (the record can stay stored

@@ -45,7 +45,10 @@ class FaultTest : public DbTest {
     for (int i = 0; i < 40; ++i) {
       char date[16];
       std::snprintf(date, sizeof date, "199501%02d", 10 + i);
-      ASSERT_EQ(db_add(db, nullptr, note(date, std::string(static_cast<std::size_t>(74 * (1 + i % 7)), 'a' + i % 26))), 1);
+      ASSERT_EQ(
+          db_add(db, nullptr,
+                 note(date, std::string(static_cast<std::size_t>(74 * (1 + i % 7)), 'a' + i % 26))),
+          1);
     }
     DbIndex* ix = db_index(db, "date & time");
     for (const char* d : {"19950112", "19950113", "19950130", "19950140"}) {
@@ -68,17 +71,20 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
     const char* name;
     const char* date;  // record acted on ("" for add)
     std::function<int(Database*, DbIndex*)> run;
-    DbRecord added;    // the record the operation writes, if any
+    DbRecord added;  // the record the operation writes, if any
   };
   const DbRecord small = note("19950201", std::string(50, 's'));
   const DbRecord large = note("19950202", std::string(9000, 'l'));
   const DbRecord longer = note("19950115", std::string(74 * 30, 'L'));
   const DbRecord shorter = note("19950116", "short");
   const Op ops[] = {
-      {"add into free space", "", [&](Database* d, DbIndex*) { return db_add(d, nullptr, small); }, small},
+      {"add into free space", "", [&](Database* d, DbIndex*) { return db_add(d, nullptr, small); },
+       small},
       {"add at the end", "", [&](Database* d, DbIndex* i) { return db_add(d, i, large); }, large},
-      {"update longer", "19950115", [&](Database* d, DbIndex* i) { return db_update(d, i, longer); }, longer},
-      {"update shorter", "19950116", [&](Database* d, DbIndex* i) { return db_update(d, i, shorter); }, shorter},
+      {"update longer", "19950115",
+       [&](Database* d, DbIndex* i) { return db_update(d, i, longer); }, longer},
+      {"update shorter", "19950116",
+       [&](Database* d, DbIndex* i) { return db_update(d, i, shorter); }, shorter},
       {"delete", "19950111", [&](Database* d, DbIndex* i) { return db_delete(d, i); }, {}},
   };
   for (const auto& op : ops) {
@@ -141,7 +147,8 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
         }
         ASSERT_EQ(db_copy("work", "copy", "", 0), 1) << db_error_text(db_error);
         const Records copied = records_of("copy");
-        EXPECT_TRUE(std::includes(copied.begin(), copied.end(), untouched.begin(), untouched.end()));
+        EXPECT_TRUE(
+            std::includes(copied.begin(), copied.end(), untouched.begin(), untouched.end()));
         for (const auto& rec : copied) {
           EXPECT_TRUE(base.count(rec) || after.count(rec)) << "invented record " << rec[0];
         }

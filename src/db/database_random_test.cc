@@ -114,10 +114,10 @@ TEST_F(RandomTest, OperationsAgreeWithTheModel) {
         if (op == 1) {  // update
           DbRecord r = it->second;
           switch (pick(4)) {
-            case 0: r[4] = r[4].substr(0, r[4].size() / 2); break;       // shorter
-            case 1: r[4] = bytes(r[4].size()); break;                    // equal
+            case 0: r[4] = r[4].substr(0, r[4].size() / 2); break;                   // shorter
+            case 1: r[4] = bytes(r[4].size()); break;                                // equal
             case 2: r[4] += bytes(1 + static_cast<std::size_t>(pick(3000))); break;  // longer
-            default: r = make(std::stoi(r[1]), r[3] == "P"); break;      // new key
+            default: r = make(std::stoi(r[1]), r[3] == "P"); break;                  // new key
           }
           if (r[4].size() > 12000) r[4].resize(12000);
           ASSERT_EQ(db_update(db, ix, r), 1) << db_error;

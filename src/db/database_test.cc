@@ -122,7 +122,7 @@ TEST_F(DatabaseTest, FindPositionsOnExactOrNextGreaterKey) {
       {{"N", ""}, 3, "19950101"},
       {{"N", "1995010"}, 3, "19950101"},  // a prefix sorts first
       {{"A", "PARAMETR"}, 2, "PARAMETR"},
-      {{"N", "19991231"}, 3, "none"},     // after every key
+      {{"N", "19991231"}, 3, "none"},  // after every key
       {{"Z"}, 3, "none"},
   };
   for (const auto& c : cases) {
@@ -282,9 +282,8 @@ TEST_F(DatabaseTest, PhysicalIndexWalksStorageOrderAndRefusesKeyOperations) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"19950103", "19950102"}));
   EXPECT_EQ(db_next(db_, physical), -3);
-  for (int r : {db_find(db_, physical, {}), db_last(db_, physical),
-                db_prev(db_, physical), db_mark(db_, physical),
-                db_goto_mark(db_, physical)}) {
+  for (int r : {db_find(db_, physical, {}), db_last(db_, physical), db_prev(db_, physical),
+                db_mark(db_, physical), db_goto_mark(db_, physical)}) {
     EXPECT_EQ(r, -1);
     EXPECT_EQ(db_error, 6);
   }
@@ -450,7 +449,8 @@ TEST_F(DatabaseFilesTest, CopyKeepsStorageOrderAndIndexesAndDropsFreeSpace) {
   auto src = dbtest::snapshot("planifex");
   auto dst = dbtest::snapshot("newdb");
   std::vector<DbRecord> a, b;
-  for (const auto& blk : src.blocks) if (!blk.free) a.push_back(blk.record);
+  for (const auto& blk : src.blocks)
+    if (!blk.free) a.push_back(blk.record);
   for (const auto& blk : dst.blocks) {
     EXPECT_FALSE(blk.free);
     b.push_back(blk.record);

@@ -22,14 +22,11 @@ using DataHandle = std::unique_ptr<db::File>;
 // the same one.
 inline db::FileSystem& file_system() { return db::cbt_file_system(); }
 
-inline bool data_read(DataHandle& f, std::int64_t offset,
-                      std::span<std::uint8_t> out) {
+inline bool data_read(DataHandle& f, std::int64_t offset, std::span<std::uint8_t> out) {
   return f && offset >= 0 && f->read_at(static_cast<std::uint64_t>(offset), out);
 }
-inline bool data_write(DataHandle& f, std::int64_t offset,
-                       std::span<const std::uint8_t> bytes) {
-  return f && offset >= 0 &&
-         f->write_at(static_cast<std::uint64_t>(offset), bytes);
+inline bool data_write(DataHandle& f, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  return f && offset >= 0 && f->write_at(static_cast<std::uint64_t>(offset), bytes);
 }
 inline std::int64_t data_size(DataHandle& f) { return f ? f->size() : -1; }
 
@@ -48,13 +45,9 @@ inline int find_exact(CbtCursor* c, std::string_view key, std::int32_t& value) {
 inline int next(CbtCursor* c, std::int32_t& value) { return cbt_next(c, &value); }
 inline int prev(CbtCursor* c, std::int32_t& value) { return cbt_prev(c, &value); }
 inline int last(CbtCursor* c, std::int32_t& value) { return cbt_last(c, &value); }
-inline int value(CbtCursor* c, std::int32_t& value) {
-  return cbt_value(c, &value);
-}
+inline int value(CbtCursor* c, std::int32_t& value) { return cbt_value(c, &value); }
 inline int mark(CbtCursor* c) { return cbt_mark(c); }
-inline int goto_mark(CbtCursor* c, std::int32_t& value) {
-  return cbt_goto_mark(c, &value);
-}
+inline int goto_mark(CbtCursor* c, std::int32_t& value) { return cbt_goto_mark(c, &value); }
 // The whole current key: 1, the cursor's state when not on an entry, -1.
 inline int key(CbtCursor* c, std::string& out) {
   int length = 0;
@@ -65,18 +58,15 @@ inline int key(CbtCursor* c, std::string& out) {
   out.resize(static_cast<std::size_t>(length));
   return r;
 }
-inline int insert(CbtCursor* c, std::string_view key, std::int32_t value,
-                  bool equal_keys_allowed) {
+inline int insert(CbtCursor* c, std::string_view key, std::int32_t value, bool equal_keys_allowed) {
   return cbt_insert(c, key, value, equal_keys_allowed);
 }
 inline int remove(CbtCursor* c, std::string_view key, std::int32_t value) {
   return cbt_delete(c, key, value);
 }
-inline int replace(CbtCursor* c, std::string_view old_key,
-                   std::int32_t old_value, std::string_view new_key,
-                   std::int32_t new_value, bool equal_keys_allowed) {
-  return cbt_replace(c, old_key, old_value, new_key, new_value,
-                     equal_keys_allowed);
+inline int replace(CbtCursor* c, std::string_view old_key, std::int32_t old_value,
+                   std::string_view new_key, std::int32_t new_value, bool equal_keys_allowed) {
+  return cbt_replace(c, old_key, old_value, new_key, new_value, equal_keys_allowed);
 }
 
 }  // namespace dbcbt

@@ -17,8 +17,8 @@ std::optional<std::string> data_path(std::string_view name) {
 
 }  // namespace
 
-int db_copy(std::string_view source, std::string_view destination,
-            std::string_view index_name, int block_size) {
+int db_copy(std::string_view source, std::string_view destination, std::string_view index_name,
+            int block_size) {
   db_error = 0;
   auto src_path = data_path(source);
   auto dst_path = data_path(destination);

@@ -24,8 +24,8 @@ struct DbIndex {
   CbtCursor* cursor = nullptr;  // none for "Physical Index"
   Database* db = nullptr;
   std::vector<std::uint16_t> fields;  // key field numbers
-  std::int16_t state = -2;           // 1 on a record, -2 before first, -3 after last
-  std::int32_t position = 0;         // "Physical Index" only; 0 = none
+  std::int16_t state = -2;            // 1 on a record, -2 before first, -3 after last
+  std::int32_t position = 0;          // "Physical Index" only; 0 = none
 };
 
 struct Database {
@@ -55,10 +55,10 @@ using Key = std::string;
 // Engine-wide state.
 struct Engine {
   bool initialised = false;
-  int buffer_size = 512;  // the pool's buffer size = the key buffer's size
+  int buffer_size = 512;                        // the pool's buffer size = the key buffer's size
   std::vector<std::unique_ptr<Database>> open;  // newest first
-  Key key;                                       // the key buffer
-  db::FileSystem* files = nullptr;  // for the next isaminit; null = POSIX
+  Key key;                                      // the key buffer
+  db::FileSystem* files = nullptr;              // for the next isaminit; null = POSIX
   // The record buffer: the stored length of the last record read and its
   // bytes.
   std::int32_t record_length = 0;
@@ -88,8 +88,7 @@ std::size_t stored_size(const DbRecord& record, std::size_t count);
 // error 11 and false when it would be longer than the key buffer.
 bool build_key(const DbIndex& index, const DbRecord& record, Key& key);
 // The same from key field values given in the index's order.
-bool build_key_from_values(const DbIndex& index, const DbNames& values,
-                           Key& key);
+bool build_key_from_values(const DbIndex& index, const DbNames& values, Key& key);
 
 // Splits `count` 0-terminated values off the front of `bytes` (values lying
 // wholly beyond the bytes are left out; a cut last value ends at the end).
@@ -126,12 +125,12 @@ std::int32_t rec_store(Database* db, const DbRecord& record);
 int rec_read(Database* db, std::int32_t position);
 // Reads the length word at position and at most `limit` bytes of the block:
 // 1 or -1 (error 7; also for a free block).
-int rec_read_limited(Database* db, std::int32_t position, std::size_t limit,
-                     std::int32_t& length, dbeng::Bytes& bytes);
+int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std::int32_t& length,
+                     dbeng::Bytes& bytes);
 // Rewrites the record at `position` (stored length old_length): the new
 // position, or 0 on failure.
-std::int32_t rec_rewrite(Database* db, std::int32_t position,
-                         std::int32_t old_length, const DbRecord& record);
+std::int32_t rec_rewrite(Database* db, std::int32_t position, std::int32_t old_length,
+                         const DbRecord& record);
 // Gives the block (position, length) back to the free space: 1 or -1.
 int rec_release(Database* db, std::int32_t position, std::int32_t length);
 // Storage-order walk: the position of the first/next record, -3 at the end

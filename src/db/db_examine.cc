@@ -41,8 +41,7 @@ void read_blocks(Database* db, Snapshot& s) {
     }
     const auto word = static_cast<std::int16_t>(dbeng::get16(w));
     if (word == 0) {
-      s.problems.push_back("data file: block at " + std::to_string(p) +
-                           " has length 0");
+      s.problems.push_back("data file: block at " + std::to_string(p) + " has length 0");
       return;
     }
     Block b;
@@ -50,17 +49,15 @@ void read_blocks(Database* db, Snapshot& s) {
     b.free = word < 0;
     b.length = word < 0 ? -word : word;
     if (p + 2 + b.length > s.file_size) {
-      s.problems.push_back("data file: block at " + std::to_string(p) +
-                           " (length " + std::to_string(b.length) +
-                           ") runs past the end of the file (" +
+      s.problems.push_back("data file: block at " + std::to_string(p) + " (length " +
+                           std::to_string(b.length) + ") runs past the end of the file (" +
                            std::to_string(s.file_size) + " bytes)");
       return;
     }
     if (!b.free) {
       dbeng::Bytes bytes(static_cast<std::size_t>(b.length));
       if (!dbcbt::data_read(db->data, p + 2, bytes)) {
-        s.problems.push_back("data file: record at " + std::to_string(p) +
-                             " cannot be read");
+        s.problems.push_back("data file: record at " + std::to_string(p) + " cannot be read");
         return;
       }
       b.record = dbeng::split_values(bytes, db->field_count);
@@ -68,8 +65,7 @@ void read_blocks(Database* db, Snapshot& s) {
       std::size_t need = 0;
       for (const auto& v : b.record) need += v.size() + 1;
       if (b.record.size() < db->field_count || need > bytes.size()) {
-        s.problems.push_back("data file: record at " + std::to_string(p) +
-                             " holds fewer than " +
+        s.problems.push_back("data file: record at " + std::to_string(p) + " holds fewer than " +
                              std::to_string(db->field_count) + " values");
       }
     }
@@ -88,8 +84,7 @@ void read_entries(Database* db, Snapshot& s) {
     Entry e;
     int r = dbcbt::next(c, e.value);
     if (r == -1) {
-      s.problems.push_back("index file: walk failed (code " +
-                           std::to_string(cbt_error) + ")");
+      s.problems.push_back("index file: walk failed (code " + std::to_string(cbt_error) + ")");
       break;
     }
     if (r != 1) break;
@@ -174,18 +169,15 @@ std::vector<std::string> check_database(const std::string& name) {
       const std::uint32_t prefix = ub(e.key[0]);
       if (prefix == 0) continue;  // the directory
       if (prefix == dbeng::kFreeByLength && e.key.size() == 3) {
-        by_length.insert({static_cast<std::int32_t>((ub(e.key[1]) << 8) | ub(e.key[2])),
-                          e.value});
+        by_length.insert({static_cast<std::int32_t>((ub(e.key[1]) << 8) | ub(e.key[2])), e.value});
       } else if (prefix == dbeng::kFreeByPosition && e.key.size() == 5) {
-        by_position.insert(
-            {static_cast<std::int32_t>((ub(e.key[1]) << 24) | (ub(e.key[2]) << 16) |
-                                       (ub(e.key[3]) << 8) | ub(e.key[4])),
-             e.value});
+        by_position.insert({static_cast<std::int32_t>((ub(e.key[1]) << 24) | (ub(e.key[2]) << 16) |
+                                                      (ub(e.key[3]) << 8) | ub(e.key[4])),
+                            e.value});
       } else if (by_number.count(static_cast<int>(prefix)) != 0 && prefix <= 96) {
         found[static_cast<int>(prefix)].insert({e.value, &e.key});
       } else {
-        problems.push_back("index file: entry [" + hex_key(e.key) +
-                           "] belongs to no index");
+        problems.push_back("index file: entry [" + hex_key(e.key) + "] belongs to no index");
       }
     }
     for (const auto& [number, ix] : by_number) {
@@ -195,23 +187,20 @@ std::vector<std::string> check_database(const std::string& name) {
         auto range = entries.equal_range(pos);
         const auto n = std::distance(range.first, range.second);
         if (n != 1) {
-          problems.push_back("record at " + std::to_string(pos) + " has " +
-                             std::to_string(n) + " entries in index \"" +
-                             ix->name + "\"");
+          problems.push_back("record at " + std::to_string(pos) + " has " + std::to_string(n) +
+                             " entries in index \"" + ix->name + "\"");
         }
         dbeng::Key expected;
         if (n >= 1 && dbeng::build_key(*ix, block->record, expected) &&
             db::compare_ordinary(expected, *range.first->second) != 0) {
-          problems.push_back("record at " + std::to_string(pos) +
-                             " has the wrong key in index \"" + ix->name +
-                             "\": [" + hex_key(*range.first->second) + "]");
+          problems.push_back("record at " + std::to_string(pos) + " has the wrong key in index \"" +
+                             ix->name + "\": [" + hex_key(*range.first->second) + "]");
         }
       }
       for (const auto& [pos, key] : entries) {
         if (records.count(pos) == 0) {
-          problems.push_back("entry [" + hex_key(*key) + "] of index \"" +
-                             ix->name + "\" points to " + std::to_string(pos) +
-                             ", which is no record");
+          problems.push_back("entry [" + hex_key(*key) + "] of index \"" + ix->name +
+                             "\" points to " + std::to_string(pos) + ", which is no record");
         }
       }
     }
@@ -219,28 +208,26 @@ std::vector<std::string> check_database(const std::string& name) {
       if (by_length.count({len, pos}) != 1) {
         problems.push_back("free block at " + std::to_string(pos) + " (length " +
                            std::to_string(len) + ") has " +
-                           std::to_string(by_length.count({len, pos})) +
-                           " by-length entries");
+                           std::to_string(by_length.count({len, pos})) + " by-length entries");
       }
       if (by_position.count({pos, len}) != 1) {
         problems.push_back("free block at " + std::to_string(pos) + " (length " +
                            std::to_string(len) + ") has " +
-                           std::to_string(by_position.count({pos, len})) +
-                           " by-position entries");
+                           std::to_string(by_position.count({pos, len})) + " by-position entries");
       }
     }
     for (const auto& [len, pos] : by_length) {
       auto it = free_blocks.find(pos);
       if (it == free_blocks.end() || it->second != len) {
-        problems.push_back("free-space entry (length " + std::to_string(len) +
-                           ") -> " + std::to_string(pos) + " names no free block");
+        problems.push_back("free-space entry (length " + std::to_string(len) + ") -> " +
+                           std::to_string(pos) + " names no free block");
       }
     }
     for (const auto& [pos, len] : by_position) {
       auto it = free_blocks.find(pos);
       if (it == free_blocks.end() || it->second != len) {
-        problems.push_back("free-space entry (position " + std::to_string(pos) +
-                           ") -> " + std::to_string(len) + " names no free block");
+        problems.push_back("free-space entry (position " + std::to_string(pos) + ") -> " +
+                           std::to_string(len) + " names no free block");
       }
     }
   }

@@ -17,7 +17,7 @@ struct Block {
   std::int32_t position = 0;
   std::int32_t length = 0;  // without the length word; free blocks positive too
   bool free = false;
-  DbRecord record;          // the values found (records only)
+  DbRecord record;  // the values found (records only)
 };
 
 struct IndexInfo {

@@ -2,10 +2,11 @@
 // writes with pread/pwrite, retried on EINTR and on short transfers.
 #include "db/db_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace db {
 namespace {
@@ -19,8 +20,8 @@ class PosixFile final : public File {
     if (fd_ < 0) return false;
     std::size_t done = 0;
     while (done < out.size()) {
-      ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                          static_cast<off_t>(offset + done));
+      ssize_t n =
+          ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       done += static_cast<std::size_t>(n);
@@ -28,13 +29,12 @@ class PosixFile final : public File {
     return true;
   }
 
-  bool write_at(std::uint64_t offset,
-                std::span<const std::uint8_t> data) override {
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
     if (fd_ < 0) return false;
     std::size_t done = 0;
     while (done < data.size()) {
-      ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
-                           static_cast<off_t>(offset + done));
+      ssize_t n =
+          ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       done += static_cast<std::size_t>(n);
@@ -67,17 +67,13 @@ class PosixFileSystem final : public FileSystem {
       case OpenMode::kReadWrite: flags |= O_RDWR; break;
       case OpenMode::kReadOnly: flags |= O_RDONLY; break;
       case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-      case OpenMode::kCreateExclusive:
-        flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
-        break;
+      case OpenMode::kCreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     }
     int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) return nullptr;
     return std::make_unique<PosixFile>(fd);
   }
-  bool remove(const std::string& path) override {
-    return ::unlink(path.c_str()) == 0;
-  }
+  bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
   bool exists(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;

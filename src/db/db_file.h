@@ -19,8 +19,7 @@ class File {
   // Reads exactly out.size() bytes from `offset`; false on any shortfall.
   virtual bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
   // Writes exactly data.size() bytes at `offset`; false on any shortfall.
-  virtual bool write_at(std::uint64_t offset,
-                        std::span<const std::uint8_t> data) = 0;
+  virtual bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
   // The file's length in bytes, or -1 when it cannot be told.
   virtual std::int64_t size() = 0;
   // Closes the file; false when the operating system reports an error.
@@ -55,8 +54,7 @@ FileSystem& posix_file_system();
 // n-th. Counters run over all files opened through this file system.
 class FaultyFileSystem final : public FileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& base = posix_file_system())
-      : base_(base) {}
+  explicit FaultyFileSystem(FileSystem& base = posix_file_system()) : base_(base) {}
 
   std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
   bool remove(const std::string& path) override { return base_.remove(path); }
@@ -81,9 +79,9 @@ class FaultyFileSystem final : public FileSystem {
   FileSystem& base_;
   std::int64_t reads_ = 0;
   std::int64_t writes_ = 0;
-  std::int64_t fail_read_ = -1;    // absolute read number to fail, -1 none
-  std::int64_t fail_write_ = -1;   // absolute write number to fail, -1 none
-  std::int64_t fail_after_ = -1;   // every write above this number fails
+  std::int64_t fail_read_ = -1;   // absolute read number to fail, -1 none
+  std::int64_t fail_write_ = -1;  // absolute write number to fail, -1 none
+  std::int64_t fail_after_ = -1;  // every write above this number fails
   bool fail_opens_ = false;
   bool fired_ = false;
 };

@@ -14,8 +14,7 @@ class FaultyFile final : public File {
     if (!owner_.next_read_ok()) return false;
     return base_->read_at(offset, out);
   }
-  bool write_at(std::uint64_t offset,
-                std::span<const std::uint8_t> data) override {
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
     if (!owner_.next_write_ok()) return false;
     return base_->write_at(offset, data);
   }
@@ -29,8 +28,7 @@ class FaultyFile final : public File {
 
 }  // namespace
 
-std::unique_ptr<File> FaultyFileSystem::open(const std::string& path,
-                                             OpenMode mode) {
+std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
   if (fail_opens_) return nullptr;
   auto base = base_.open(path, mode);
   if (!base) return nullptr;
@@ -38,12 +36,8 @@ std::unique_ptr<File> FaultyFileSystem::open(const std::string& path,
 }
 
 void FaultyFileSystem::fail_read_at(std::int64_t n) { fail_read_ = reads_ + n; }
-void FaultyFileSystem::fail_write_at(std::int64_t n) {
-  fail_write_ = writes_ + n;
-}
-void FaultyFileSystem::fail_writes_after(std::int64_t n) {
-  fail_after_ = writes_ + n;
-}
+void FaultyFileSystem::fail_write_at(std::int64_t n) { fail_write_ = writes_ + n; }
+void FaultyFileSystem::fail_writes_after(std::int64_t n) { fail_after_ = writes_ + n; }
 void FaultyFileSystem::clear_faults() {
   fail_read_ = fail_write_ = fail_after_ = -1;
   fail_opens_ = false;

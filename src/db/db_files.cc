@@ -243,8 +243,7 @@ Database* db_open(std::string_view name) {
   return handle;
 }
 
-Database* db_create(std::string_view name, int block_size,
-                    const DbNames& field_names) {
+Database* db_create(std::string_view name, int block_size, const DbNames& field_names) {
   const std::unique_ptr<Database> named = database_named(name);
   if (!named) return nullptr;
   const std::string* data_path = &named->data_path;
@@ -274,8 +273,8 @@ Database* db_create(std::string_view name, int block_size,
     return nullptr;
   }
   Key key;
-  bool ok = directory_key(dbeng::kPhysicalIndex, field_names, key) &&
-            cbt_insert(c, key, 0, false) == 1;
+  bool ok =
+      directory_key(dbeng::kPhysicalIndex, field_names, key) && cbt_insert(c, key, 0, false) == 1;
   if (!ok && db_error == 0) db_error = 9;
   if (cbt_close(c) != 1 && ok) {
     ok = false;
@@ -333,8 +332,7 @@ DbIndex* db_index(Database* db, std::string_view name) {
   return nullptr;
 }
 
-int db_create_index(Database* db, std::string_view name,
-                    const DbNames& field_names) {
+int db_create_index(Database* db, std::string_view name, const DbNames& field_names) {
   db_error = 0;
   if (!dbeng::valid_db(db)) return -1;
   if (db->index_path.empty()) {
@@ -401,8 +399,7 @@ int db_create_index(Database* db, std::string_view name,
       failed();
       continue;
     }
-    const DbRecord record =
-        dbeng::split_values(dbeng::engine().record, db->field_count);
+    const DbRecord record = dbeng::split_values(dbeng::engine().record, db->field_count);
     if (!dbeng::build_key(*index, record, key)) {
       failed();
     } else if (cbt_insert(index->cursor, key, p, true) != 1) {

@@ -28,8 +28,7 @@ std::string current_directory() {
 
 }  // namespace
 
-std::optional<std::string> database_path(std::string_view name_in,
-                                         std::string_view ext,
+std::optional<std::string> database_path(std::string_view name_in, std::string_view ext,
                                          std::string_view cwd_in) {
   std::string name(name_in);
   for (char& c : name) {

@@ -19,8 +19,7 @@ namespace dbnames {
 // name breaks a limit (error 16 for the caller). cwd is the directory that
 // relative names are taken against (the process's current directory when
 // empty).
-std::optional<std::string> database_path(std::string_view name,
-                                         std::string_view ext,
+std::optional<std::string> database_path(std::string_view name, std::string_view ext,
                                          std::string_view cwd = {});
 
 }  // namespace dbnames

@@ -26,15 +26,15 @@ TEST(DbNamesTest, NamesBecomePaths) {
       {"././x", ".DB", "/work", "/work/X.DB"},
       {"../x", ".DB", "/work/sub", "/work/X.DB"},
       {"../../x", ".DB", "/a/b/c", "/a/X.DB"},
-      {"../x", ".DB", "/", std::nullopt},  // above the root
+      {"../x", ".DB", "/", std::nullopt},                   // above the root
       {"Sub/Dir/x", ".DB", "/work", "/work/Sub/Dir/X.DB"},  // directory keeps case
       {"/Abs/x", ".DB", "/work", "/Abs/X.DB"},
       {"x", ".DB", deep, deep + "/X.DB"},  // no limit on the whole path
       {"12345678", ".DB", "/w", "/w/12345678.DB"},
-      {"123456789", ".DB", "/w", std::nullopt},    // base name over 8
+      {"123456789", ".DB", "/w", std::nullopt},  // base name over 8
       {"x.abc", ".DB", "/w", "/w/X.DB"},
-      {"x.abcd", ".DB", "/w", std::nullopt},       // extension over 4
-      {"CC:x", ".DB", "/w", std::nullopt},         // drive not a letter and colon
+      {"x.abcd", ".DB", "/w", std::nullopt},  // extension over 4
+      {"CC:x", ".DB", "/w", std::nullopt},    // drive not a letter and colon
       {"1:x", ".DB", "/w", std::nullopt},
       {"a/b:x", ".DB", "/w", std::nullopt},
   };
@@ -43,8 +43,7 @@ TEST(DbNamesTest, NamesBecomePaths) {
   }
   const std::string dir64 = "/" + std::string(62, 'd') + "/";
   EXPECT_EQ(dbnames::database_path(dir64 + "x", ".DB", "/w"), dir64 + "X.DB");
-  EXPECT_EQ(dbnames::database_path("/" + std::string(63, 'd') + "/x", ".DB", "/w"),
-            std::nullopt);
+  EXPECT_EQ(dbnames::database_path("/" + std::string(63, 'd') + "/x", ".DB", "/w"), std::nullopt);
 }
 
 }  // namespace

@@ -59,7 +59,6 @@ int settle(DbIndex* index, int r, int outside) {
   return index->state;
 }
 
-
 int physical_first(Database* db, DbIndex* index) {
   std::int32_t p = rec_first(db);
   if (p == -1) return -1;
@@ -262,13 +261,11 @@ int db_update(Database* db, DbIndex* index, const DbRecord& record) {
       ix->state = 1;
       continue;
     }
-    if (!dbeng::build_key(*ix, old, old_key) ||
-        !dbeng::build_key(*ix, record, new_key)) {
+    if (!dbeng::build_key(*ix, old, old_key) || !dbeng::build_key(*ix, record, new_key)) {
       ok = false;
       continue;
     }
-    if (cbt_failed(dbcbt::replace(ix->cursor, old_key, position, new_key, moved,
-                                  true))) {
+    if (cbt_failed(dbcbt::replace(ix->cursor, old_key, position, new_key, moved, true))) {
       ok = false;
     }
     dbeng::state_from_cursor(*ix);

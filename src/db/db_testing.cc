@@ -7,8 +7,7 @@ namespace dbtest {
 
 void DbTest::SetUp() {
   old_dir_ = std::filesystem::current_path();
-  std::string templ =
-      (std::filesystem::temp_directory_path() / "planifex-db-XXXXXX").string();
+  std::string templ = (std::filesystem::temp_directory_path() / "planifex-db-XXXXXX").string();
   ASSERT_NE(mkdtemp(templ.data()), nullptr);
   dir_ = templ;
   std::filesystem::current_path(dir_);
@@ -21,8 +20,7 @@ void DbTest::TearDown() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-DbRecord note(const std::string& date, const std::string& text,
-              const std::string& kind) {
+DbRecord note(const std::string& date, const std::string& text, const std::string& kind) {
   return {date, "120000", std::string(77, ' '), kind, text};
 }
 

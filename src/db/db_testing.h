@@ -26,8 +26,7 @@ class DbTest : public ::testing::Test {
 };
 
 // The five fields of the application's records.
-DbRecord note(const std::string& date, const std::string& text,
-              const std::string& kind = "N");
+DbRecord note(const std::string& date, const std::string& text, const std::string& kind = "N");
 
 // A snapshot of the database NAME, opened and closed for it.
 dbexamine::Snapshot snapshot(const std::string& name);

@@ -149,13 +149,11 @@ int cmd_add(const std::vector<std::string>& args, std::istream& in) {
 }
 
 // delete and update: find the record by its key values.
-int cmd_find_and(const std::vector<std::string>& args, std::istream& in,
-                 bool update) {
+int cmd_find_and(const std::vector<std::string>& args, std::istream& in, bool update) {
   need(args, 3);
   DbRecord replacement;
   if (update) {
-    std::string text((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) throw Failure{"standard input is not JSON"};
     replacement = json_to_record(j);
@@ -189,8 +187,7 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
   }
   for (const auto& b : s.blocks) {
     if (!b.free) {
-      out << json{{"pos", b.position}, {"record", json(record_to_json(b.record))}}.dump()
-          << '\n';
+      out << json{{"pos", b.position}, {"record", json(record_to_json(b.record))}}.dump() << '\n';
     }
   }
   for (const auto& ix : s.indexes) {
@@ -256,8 +253,8 @@ bool json_to_bytes(const json& j, std::string& bytes) {
   return true;
 }
 
-int run(const std::vector<std::string>& args, std::istream& in,
-        std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
   if (args.empty()) {
     err << kUsage;
     return 2;

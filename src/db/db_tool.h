@@ -7,16 +7,15 @@
 #pragma once
 
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace dbtool {
 
 // Runs one command line (args without the program name).
-int run(const std::vector<std::string>& args, std::istream& in,
-        std::ostream& out, std::ostream& err);
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err);
 
 // Bytes to a JSON string of code points U+0000-U+00FF, and back; the way
 // back fails (false) on a non-string or a code point above U+00FF.

@@ -39,24 +39,27 @@ TEST_F(ToolTest, CreateAddFindUpdateDeleteDumpCheckCopy) {
   ASSERT_EQ(tool("create t Date Switch Note").status, 0);
   ASSERT_EQ(tool("index t 'date & time' switch Date").status, 0);
   // Binary values travel as code points U+0001-U+00FF.
-  ASSERT_EQ(tool("add t", "[\"19950102\",\"N\",\"two\"]\n\n[\"19950101\",\"N\",\"\\u00ff\\u0001x\"]\n")
-                .status,
-            0);
+  ASSERT_EQ(
+      tool("add t", "[\"19950102\",\"N\",\"two\"]\n\n[\"19950101\",\"N\",\"\\u00ff\\u0001x\"]\n")
+          .status,
+      0);
   ToolRun dump = tool("dump t");
   ASSERT_EQ(dump.status, 0) << dump.err;
-  EXPECT_EQ(dump.out,
-            "{\"index\":\"Physical Index\",\"number\":0,\"fields\":[\"Date\",\"Switch\",\"Note\"]}\n"
-            "{\"index\":\"date & time\",\"number\":1,\"fields\":[\"Switch\",\"Date\"]}\n"
-            "{\"pos\":21,\"record\":[\"19950102\",\"N\",\"two\"]}\n"
-            "{\"pos\":38,\"record\":[\"19950101\",\"N\",\"\xC3\xBF\\u0001x\"]}\n"
-            "{\"entry\":\"date & time\",\"key\":[\"N\",\"19950101\"],\"pos\":38}\n"
-            "{\"entry\":\"date & time\",\"key\":[\"N\",\"19950102\"],\"pos\":21}\n");
+  EXPECT_EQ(
+      dump.out,
+      "{\"index\":\"Physical Index\",\"number\":0,\"fields\":[\"Date\",\"Switch\",\"Note\"]}\n"
+      "{\"index\":\"date & time\",\"number\":1,\"fields\":[\"Switch\",\"Date\"]}\n"
+      "{\"pos\":21,\"record\":[\"19950102\",\"N\",\"two\"]}\n"
+      "{\"pos\":38,\"record\":[\"19950101\",\"N\",\"\xC3\xBF\\u0001x\"]}\n"
+      "{\"entry\":\"date & time\",\"key\":[\"N\",\"19950101\"],\"pos\":38}\n"
+      "{\"entry\":\"date & time\",\"key\":[\"N\",\"19950102\"],\"pos\":21}\n");
 
   EXPECT_EQ(tool("delete t 'date & time' N 19950103").status, 1);
   EXPECT_EQ(tool("update t 'date & time' N 19950102", "[\"19950102\",\"N\",\"2\"]").status, 0);
   EXPECT_EQ(tool("delete t 'date & time' n 19950101").status, 0);
   dump = tool("dump t");
-  EXPECT_NE(dump.out.find("{\"pos\":21,\"record\":[\"19950102\",\"N\",\"2\"]}\n"), std::string::npos);
+  EXPECT_NE(dump.out.find("{\"pos\":21,\"record\":[\"19950102\",\"N\",\"2\"]}\n"),
+            std::string::npos);
   EXPECT_NE(dump.out.find("{\"free\":38,\"length\":15}\n"), std::string::npos) << dump.out;
 
   ToolRun check = tool("check t");

@@ -63,8 +63,7 @@ TEST_F(DbTest, SampleWorkloadFilesAreUnchanged) {
   size.holidays = 120;
   size.phones = 300;
   ASSERT_EQ(dbsample::write_sample_database("work", size), 1);
-  EXPECT_EQ(database_digest("work"), "33eb303b9a500f2f/d60a9ef4c7eaa3f7")
-      << "after adding";
+  EXPECT_EQ(database_digest("work"), "33eb303b9a500f2f/d60a9ef4c7eaa3f7") << "after adding";
 
   Database* db = db_open("work");
   ASSERT_NE(db, nullptr);
@@ -89,8 +88,7 @@ TEST_F(DbTest, SampleWorkloadFilesAreUnchanged) {
   EXPECT_EQ(database_digest("stored"), "5ad879747afe282b/3e608be0e6bca19c")
       << "copy in storage order";
   ASSERT_EQ(db_copy("work", "bydate", dbsample::kDateIndex, 0), 1);
-  EXPECT_EQ(database_digest("bydate"), "31dea734c96b56ad/738656e8aa96f9c3")
-      << "copy in date order";
+  EXPECT_EQ(database_digest("bydate"), "31dea734c96b56ad/738656e8aa96f9c3") << "copy in date order";
 }
 
 TEST_F(DbTest, MixedOperationFilesAreUnchanged) {
@@ -114,8 +112,8 @@ TEST_F(DbTest, MixedOperationFilesAreUnchanged) {
     char date[16];
     std::snprintf(date, sizeof date, "1995%04d", 101 + rng.pick(60));
     if (what < 5) {
-      DbRecord rec{date, std::to_string(step), kNames[rng.pick(7)],
-                   rng.pick(3) == 0 ? "P" : "N", text(rng.pick(400))};
+      DbRecord rec{date, std::to_string(step), kNames[rng.pick(7)], rng.pick(3) == 0 ? "P" : "N",
+                   text(rng.pick(400))};
       ASSERT_EQ(db_add(db, nullptr, rec), 1) << step;
     } else if (what < 8) {
       if (db_find(db, by_date, {"N", date}) != 2) continue;
@@ -164,8 +162,7 @@ TEST_F(DbTest, IndexFileAloneIsUnchanged) {
       std::string k;
       if (rng.pick(5) == 0) {
         k.push_back(static_cast<char>(rng.pick(2) ? 0xFE : 0xFF));
-        for (int i = 0; i < 2 + 2 * rng.pick(2); ++i)
-          k.push_back(static_cast<char>(rng.pick(256)));
+        for (int i = 0; i < 2 + 2 * rng.pick(2); ++i) k.push_back(static_cast<char>(rng.pick(256)));
         return k;
       }
       static const char kLetters[] = "aAbBcC0_";

@@ -18,9 +18,9 @@ int pool_error = kPoolOk;
 
 struct PoolBuffer {
   int pins = 0;
-  int file = -1;               // the pool file's handle, -1 when empty
-  std::int64_t block = -1;     // block number, -1 when empty
-  int block_size = 0;          // bytes read and written for this block
+  int file = -1;            // the pool file's handle, -1 when empty
+  std::int64_t block = -1;  // block number, -1 when empty
+  int block_size = 0;       // bytes read and written for this block
   bool changed = false;
   std::unique_ptr<std::uint8_t[]> data;
 };
@@ -76,11 +76,11 @@ bool check_file(const PoolFile* file) {
 bool write_buffer(PoolBuffer& buffer) {
   PoolFile* owner = file_by_handle(buffer.file);
   if (!owner) return false;
-  auto offset = static_cast<std::uint64_t>(buffer.block) *
-                static_cast<std::uint64_t>(buffer.block_size);
+  auto offset =
+      static_cast<std::uint64_t>(buffer.block) * static_cast<std::uint64_t>(buffer.block_size);
   return owner->file->write_at(
-      offset, std::span<const std::uint8_t>(
-                  buffer.data.get(), static_cast<std::size_t>(buffer.block_size)));
+      offset, std::span<const std::uint8_t>(buffer.data.get(),
+                                            static_cast<std::size_t>(buffer.block_size)));
 }
 
 void empty_buffer(PoolBuffer& buffer) {
@@ -92,8 +92,7 @@ void empty_buffer(PoolBuffer& buffer) {
 using BufferIt = std::list<PoolBuffer>::iterator;
 
 void touch(Pool& pool, BufferIt it) {
-  if (it != pool.buffers.begin())
-    pool.buffers.splice(pool.buffers.begin(), pool.buffers, it);
+  if (it != pool.buffers.begin()) pool.buffers.splice(pool.buffers.begin(), pool.buffers, it);
 }
 
 // The least recently used unpinned buffer, written back first when changed;
@@ -256,8 +255,7 @@ std::uint8_t* pool_new_block(PoolFile* file, std::uint32_t block) {
   // A buffer that still holds an older copy of the block is emptied, so the
   // block is never held twice.
   for (auto& buffer : pool.buffers) {
-    if (buffer.file == file->handle && buffer.block == block &&
-        buffer.pins == 0)
+    if (buffer.file == file->handle && buffer.block == block && buffer.pins == 0)
       empty_buffer(buffer);
   }
   auto it = take_buffer(pool);
@@ -310,8 +308,7 @@ int pool_release_changed(PoolFile* file, std::uint8_t* data, bool write_now) {
 int pool_flush_file(PoolFile* file) {
   if (!check_file(file)) return -1;
   int result = 1;
-  for (auto it = file->pool->buffers.rbegin(); it != file->pool->buffers.rend();
-       ++it) {
+  for (auto it = file->pool->buffers.rbegin(); it != file->pool->buffers.rend(); ++it) {
     if (it->file != file->handle || !it->changed) continue;
     if (write_buffer(*it)) {
       it->changed = false;
@@ -325,9 +322,7 @@ int pool_flush_file(PoolFile* file) {
 
 namespace db {
 
-int pool_buffer_size(const Pool* pool) {
-  return pool_known(pool) ? pool->buffer_size : -1;
-}
+int pool_buffer_size(const Pool* pool) { return pool_known(pool) ? pool->buffer_size : -1; }
 
 int pool_pinned_buffers(const Pool* pool) {
   if (!pool_known(pool)) return -1;
@@ -341,12 +336,8 @@ int pool_changed_buffers(const Pool* pool) {
                                         [](const auto& b) { return b.changed; }));
 }
 
-int pool_file_block_size(const PoolFile* file) {
-  return file_known(file) ? file->block_size : -1;
-}
+int pool_file_block_size(const PoolFile* file) { return file_known(file) ? file->block_size : -1; }
 
-Pool* pool_of(const PoolFile* file) {
-  return file_known(file) ? file->pool : nullptr;
-}
+Pool* pool_of(const PoolFile* file) { return file_known(file) ? file->pool : nullptr; }
 
 }  // namespace db

@@ -20,14 +20,14 @@ struct PoolFile;  // an index file opened in a pool
 // Pool error codes; pool_error holds the code of the last failure.
 enum PoolError : int {
   kPoolOk = 0,
-  kPoolUnknownPool = 1,     // the pool is not known
-  kPoolOutOfMemory = 2,     // out of memory
-  kPoolNoBuffer = 3,        // no unpinned buffer to reuse
-  kPoolIoError = 4,         // a file could not be opened, or a block read or
-                            // write failed
-  kPoolStillPinned = 6,     // a buffer of the file was still pinned at close
-  kPoolBlockTooBig = 7,     // the file's block size exceeds the buffer size
-  kPoolUnknownFile = 8,     // the pool file is not known
+  kPoolUnknownPool = 1,  // the pool is not known
+  kPoolOutOfMemory = 2,  // out of memory
+  kPoolNoBuffer = 3,     // no unpinned buffer to reuse
+  kPoolIoError = 4,      // a file could not be opened, or a block read or
+                         // write failed
+  kPoolStillPinned = 6,  // a buffer of the file was still pinned at close
+  kPoolBlockTooBig = 7,  // the file's block size exceeds the buffer size
+  kPoolUnknownFile = 8,  // the pool file is not known
 };
 
 extern int pool_error;
@@ -35,8 +35,7 @@ extern int pool_error;
 // Makes a pool of `buffer_count` empty, zeroed buffers of `buffer_size`
 // bytes; files are opened through `files` (the POSIX file system when null).
 // Null with code 2 when the buffers cannot all be allocated.
-Pool* pool_create(int buffer_size, int buffer_count,
-                  db::FileSystem* files = nullptr);
+Pool* pool_create(int buffer_size, int buffer_count, db::FileSystem* files = nullptr);
 // Writes every changed buffer (code 4 on a failed write, the others are still
 // written), then releases the pool. 1 or -1.
 int pool_destroy(Pool* pool);
@@ -66,9 +65,9 @@ int pool_flush_file(PoolFile* file);
 namespace db {
 
 // Inspection for tests and the check tool.
-int pool_buffer_size(const Pool* pool);       // -1 for an unknown pool
-int pool_pinned_buffers(const Pool* pool);    // buffers with a pin, -1 unknown
-int pool_changed_buffers(const Pool* pool);   // buffers marked changed
+int pool_buffer_size(const Pool* pool);          // -1 for an unknown pool
+int pool_pinned_buffers(const Pool* pool);       // buffers with a pin, -1 unknown
+int pool_changed_buffers(const Pool* pool);      // buffers marked changed
 int pool_file_block_size(const PoolFile* file);  // -1 for an unknown file
 Pool* pool_of(const PoolFile* file);
 

@@ -24,9 +24,9 @@ int month_days(int year, int month) {
 }
 
 std::string row(Random& r) {
-  static const char* words[] = {"meeting", "call", "lunch", "review", "dentist",
-                                "report", "**", "project", "budget", "train",
-                                "birthday", "notes", "plan", "shopping"};
+  static const char* words[] = {"meeting",  "call",  "lunch",   "review",  "dentist",
+                                "report",   "**",    "project", "budget",  "train",
+                                "birthday", "notes", "plan",    "shopping"};
   std::string line;
   while (line.size() < 74) {
     line += words[r.below(14)];
@@ -82,8 +82,7 @@ std::vector<DbRecord> sample_records(const SampleSize& size) {
     std::string text;
     for (int i = 0; i < rows; ++i) text += row(r);
     char time[40];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", r.below(24), r.below(60),
-                  r.below(60));
+    std::snprintf(time, sizeof time, "%02d%02d%02d", r.below(24), r.below(60), r.below(60));
     out.push_back({date_key(n), time, std::string(77, ' '), "N", text});
   }
   const int fixed = size.holidays * 3 / 4;
@@ -108,13 +107,11 @@ std::vector<DbRecord> sample_records(const SampleSize& size) {
   }
   for (int i = 0; i < size.phones; ++i) {
     char name[40];
-    std::snprintf(name, sizeof name, "Person %04d %c", (i * 7919) % 10000,
-                  'A' + r.below(26));
+    std::snprintf(name, sizeof name, "Person %04d %c", (i * 7919) % 10000, 'A' + r.below(26));
     std::string line = pad(name, 30);
     const std::string sep = "\xFF";
-    std::string note = line + sep + pad("1 Main Street", 30) + sep +
-                       pad("Springfield", 30) + sep + pad("", 30) + sep +
-                       pad("555-" + std::to_string(1000 + i), 20);
+    std::string note = line + sep + pad("1 Main Street", 30) + sep + pad("Springfield", 30) + sep +
+                       pad("", 30) + sep + pad("555-" + std::to_string(1000 + i), 20);
     out.push_back({"", "", line, "P", note});
   }
   return out;

@@ -35,7 +35,8 @@ EditorSession editor_session() {
   const ParameterRecord& p = parameters();
   EditorSession session;
   const auto keys = p.raw(param::editor_keys);
-  session.keys = editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize>(keys.data(), kEditorKeysSize));
+  session.keys = editor_keys_read(
+      std::span<const std::uint8_t, kEditorKeysSize>(keys.data(), kEditorKeysSize));
   session.marked_colour = p.attribute(param::editor_hilite_bg, param::editor_hilite_fg);
   session.header_colour = p.header_colour();
   session.auto_paragraph = static_cast<char>(p.byte(param::auto_paragraph));
@@ -53,9 +54,12 @@ EditWindow* note_window_open(const CalendarDate& day) {
   EditWindow* window = ewin_create(2, 3, 21, 76);
   if (window == nullptr) return nullptr;
   ewin_set_colour(window, kEwinTextSlot, p.byte(param::editor_bg), p.byte(param::editor_fg), 0);
-  ewin_set_colour(window, kEwinTitleSlot, p.byte(param::editor_title_bg), p.byte(param::editor_title_fg), 0);
-  ewin_set_colour(window, kEwinBarSlot, p.byte(param::editor_hilite_bg), p.byte(param::editor_hilite_fg), 0);
-  ewin_set_colour(window, kEwinBorderSlot, p.byte(param::editor_border_bg), p.byte(param::editor_border_fg), 0);
+  ewin_set_colour(window, kEwinTitleSlot, p.byte(param::editor_title_bg),
+                  p.byte(param::editor_title_fg), 0);
+  ewin_set_colour(window, kEwinBarSlot, p.byte(param::editor_hilite_bg),
+                  p.byte(param::editor_hilite_fg), 0);
+  ewin_set_colour(window, kEwinBorderSlot, p.byte(param::editor_border_bg),
+                  p.byte(param::editor_border_fg), 0);
   char title[96];
   std::snprintf(title, sizeof title, " Notes for %s %d, %d - Press ESC to exit, F1 for help ",
                 month_name(day.month), day.day, day.year);
@@ -69,7 +73,8 @@ EditWindow* note_window_open(const CalendarDate& day) {
 
 // The text as it stands in the buffer after editing: the editor's grid with
 // its zero cells as blanks, followed by whatever lay beyond the grid.
-std::string edited_text(const std::vector<char>& buffer, std::size_t offset, std::size_t grid_size) {
+std::string edited_text(const std::vector<char>& buffer, std::size_t offset,
+                        std::size_t grid_size) {
   std::size_t end = offset;
   while (end < buffer.size() && (end < offset + grid_size || buffer[end] != '\0')) ++end;
   return std::string(buffer.data() + offset, end - offset);
@@ -139,7 +144,8 @@ void note_edit_day() {
       offset = kStoredTextOffset;
       const std::string text = record.size() > 4 ? record[4] : std::string();
       const std::size_t room = kNoteBufferSize - 1 - offset;
-      std::copy_n(text.begin(), std::min(text.size(), room), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+      std::copy_n(text.begin(), std::min(text.size(), room),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(offset));
     }
   } else if (found < 0) {
     replace = true;
@@ -164,7 +170,8 @@ void note_edit_day() {
   }
 
   please_wait_show();
-  const std::size_t grid = static_cast<std::size_t>(kNoteEditorCapacity / kNoteRowWidth) * kNoteRowWidth;
+  const std::size_t grid =
+      static_cast<std::size_t>(kNoteEditorCapacity / kNoteRowWidth) * kNoteRowWidth;
   const std::string new_text = note_text_trim(edited_text(buffer, offset, grid));
   const DbRecord record = {key, "hhmmss", note_short_text(), "N", new_text};
   const int written = replace ? db_update(db, index, record) : db_add(db, nullptr, record);

@@ -12,9 +12,9 @@
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
 #include "db/database.h"
-#include "editor/editor_keys.h"
 #include "db/db_engine.h"
 #include "db/db_file.h"
+#include "editor/editor_keys.h"
 #include "platform/bios_keys.h"
 
 namespace {

@@ -20,7 +20,8 @@ void EditBuffer::draw_row(int srow) {
   if (window == nullptr || srow < 0 || srow >= visible) return;
   const int r = top + srow;
   if (r >= rows) return;
-  editor::ewin_write_row(*window, srow, row_view(r), row_marked(r) ? marked_colour : window->text_colour());
+  editor::ewin_write_row(*window, srow, row_view(r),
+                         row_marked(r) ? marked_colour : window->text_colour());
 }
 
 void EditBuffer::redraw_all() {

@@ -38,16 +38,23 @@ struct EditBuffer {
   int col = 0;            // cursor: column
   std::size_t end = 0;    // end of text, as an offset from start
   BlockMarks marks;
-  bool redraw_on = true;  // redraw_all does nothing while off
-  EditWindow* window = nullptr;        // where rows are drawn (none: nothing is drawn)
-  std::uint8_t marked_colour = 0x70;   // attribute of marked rows
+  bool redraw_on = true;              // redraw_all does nothing while off
+  EditWindow* window = nullptr;       // where rows are drawn (none: nothing is drawn)
+  std::uint8_t marked_colour = 0x70;  // attribute of marked rows
 
-  std::size_t limit() const { return static_cast<std::size_t>(rows) * static_cast<std::size_t>(width); }
-  int text_row() const { return top + screen_row; }          // 0-based
-  int row_number() const { return top + screen_row + 1; }    // 1-based
-  std::size_t pos() const { return static_cast<std::size_t>(text_row()) * static_cast<std::size_t>(width) + static_cast<std::size_t>(col); }
+  std::size_t limit() const {
+    return static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
+  }
+  int text_row() const { return top + screen_row; }        // 0-based
+  int row_number() const { return top + screen_row + 1; }  // 1-based
+  std::size_t pos() const {
+    return static_cast<std::size_t>(text_row()) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(col);
+  }
   char* row(int r) { return start + static_cast<std::size_t>(r) * static_cast<std::size_t>(width); }
-  const char* row(int r) const { return start + static_cast<std::size_t>(r) * static_cast<std::size_t>(width); }
+  const char* row(int r) const {
+    return start + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
+  }
   std::string_view row_view(int r) const { return {row(r), static_cast<std::size_t>(width)}; }
   char& at_cursor() { return start[pos()]; }
   bool on_first_cell() const { return pos() == 0; }

@@ -11,7 +11,8 @@ namespace {
 constexpr int kW = 6;
 
 struct Grid {
-  explicit Grid(std::vector<std::string> rows, std::size_t extra = 3) : text(rows.size() * kW + extra, '#') {
+  explicit Grid(std::vector<std::string> rows, std::size_t extra = 3)
+      : text(rows.size() * kW + extra, '#') {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       std::string row = rows[r];
       row.resize(kW, ' ');
@@ -104,7 +105,8 @@ TEST(EditBufferTest, MarkedRows) {
     std::string want;  // rows 1-5: M marked
   };
   const Case cases[] = {
-      {{0, 0}, "....."}, {{2, 3}, ".MM.."}, {{0, 2}, "MM..."}, {{4, 0}, "....."}, {{3, 159}, "..MMM"},
+      {{0, 0}, "....."}, {{2, 3}, ".MM.."},   {{0, 2}, "MM..."},
+      {{4, 0}, "....."}, {{3, 159}, "..MMM"},
   };
   Grid g({"a", "b", "c", "d", "e"});
   for (const Case& c : cases) {

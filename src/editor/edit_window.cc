@@ -17,10 +17,8 @@ namespace {
 
 // top-left, top-right, bottom-right, bottom-left, vertical, horizontal
 constexpr std::uint8_t kBorderChars[5][6] = {
-    {0xDA, 0xBF, 0xD9, 0xC0, 0xB3, 0xC4},
-    {0xC9, 0xBB, 0xBC, 0xC8, 0xBA, 0xCD},
-    {0xD6, 0xB7, 0xBD, 0xD3, 0xBA, 0xC4},
-    {0xD5, 0xB8, 0xBE, 0xD4, 0xB3, 0xCD},
+    {0xDA, 0xBF, 0xD9, 0xC0, 0xB3, 0xC4}, {0xC9, 0xBB, 0xBC, 0xC8, 0xBA, 0xCD},
+    {0xD6, 0xB7, 0xBD, 0xD3, 0xBA, 0xC4}, {0xD5, 0xB8, 0xBE, 0xD4, 0xB3, 0xCD},
     {0xC2, 0xC2, 0xD9, 0xC0, 0xB3, 0xC4},
 };
 
@@ -49,7 +47,8 @@ void draw_border(const EditWindow& w) {
   editor::put_cell(w.row, col++, chars[0], border);
   const int title_length = static_cast<int>(w.title.size());
   if (title_length < inner) {
-    for (int i = 0; i < (inner - title_length) / 2; ++i) editor::put_cell(w.row, col++, chars[5], border);
+    for (int i = 0; i < (inner - title_length) / 2; ++i)
+      editor::put_cell(w.row, col++, chars[5], border);
   }
   for (char c : w.title) {
     if (col >= right) break;
@@ -123,13 +122,15 @@ EditWindow* ewin_top() { return stack().empty() ? nullptr : stack().back().get()
 
 bool ewin_on_stack(const EditWindow* window) {
   if (window == nullptr) return false;
-  return std::any_of(stack().begin(), stack().end(), [&](const auto& w) { return w.get() == window; });
+  return std::any_of(stack().begin(), stack().end(),
+                     [&](const auto& w) { return w.get() == window; });
 }
 
 void ewin_write_row(const EditWindow& w, int inside_row, std::string_view text, std::uint8_t attr) {
   if (!w.shown || inside_row < 0 || inside_row >= w.inside_height()) return;
   for (int c = 0; c < w.inside_width(); ++c) {
-    const std::uint8_t ch = c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ';
+    const std::uint8_t ch =
+        c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ';
     put_cell(w.row + 1 + inside_row, w.column + 1 + c, ch, attr);
   }
 }
@@ -187,7 +188,8 @@ void ewin_show(EditWindow* window) {
   if (!editor::ewin_on_stack(window) || window->shown) return;
   for (int r = 0; r < window->height; ++r) {
     for (int c = 0; c < window->width; ++c) {
-      window->saved[static_cast<std::size_t>(r * window->width + c)] = editor::get_cell(window->row + r, window->column + c);
+      window->saved[static_cast<std::size_t>(r * window->width + c)] =
+          editor::get_cell(window->row + r, window->column + c);
     }
   }
   window->shown = true;
@@ -207,7 +209,8 @@ void ewin_close(EditWindow* window) {
   }
   if (error_window() == window) error_window() = nullptr;
   auto& windows = stack();
-  windows.erase(std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == window; }));
+  windows.erase(std::find_if(windows.begin(), windows.end(),
+                             [&](const auto& w) { return w.get() == window; }));
 }
 
 void ewin_printf(EditWindow* window, const char* format, ...) {
@@ -227,7 +230,8 @@ void ewin_printf(EditWindow* window, const char* format, ...) {
       }
       continue;
     }
-    if (window->shown && window->text_col < window->inside_width() && window->text_row < window->inside_height()) {
+    if (window->shown && window->text_col < window->inside_width() &&
+        window->text_row < window->inside_height()) {
       editor::put_cell(window->row + 1 + window->text_row, window->column + 1 + window->text_col,
                        static_cast<std::uint8_t>(*p), window->text_colour());
     }

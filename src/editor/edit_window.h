@@ -34,7 +34,7 @@ struct EditWindow {
   int row = 0;
   int width = 0;
   int height = 0;
-  int border_type = 0;  // 0-4
+  int border_type = 0;                                          // 0-4
   std::array<std::uint8_t, 4> colours{0x0F, 0x0F, 0x70, 0x0F};  // border, title, bar, text
   std::string title;
   int text_row = 0;  // printing position inside the window
@@ -77,7 +77,8 @@ std::uint16_t get_cell(int row, int col);
 
 // Writes one inside row of a shown window from 'text' (cut or blank-padded
 // to the inside width) in one attribute per cell.
-void ewin_write_row(const EditWindow& window, int inside_row, std::string_view text, std::uint8_t attr);
+void ewin_write_row(const EditWindow& window, int inside_row, std::string_view text,
+                    std::uint8_t attr);
 
 // Closes every window (tests and recovery).
 void ewin_reset();

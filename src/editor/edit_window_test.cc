@@ -21,7 +21,8 @@ class EditWindowTest : public screen_testing::KitTest {
   void pattern() {
     for (int r = 0; r < 25; ++r)
       for (int c = 0; c < 80; ++c)
-        platform::video_memory().set_cell(r, c, static_cast<std::uint16_t>(('a' + (r + c) % 26) | ((r * 3 + c) % 0x7F) << 8));
+        platform::video_memory().set_cell(
+            r, c, static_cast<std::uint16_t>(('a' + (r + c) % 26) | ((r * 3 + c) % 0x7F) << 8));
   }
 };
 
@@ -31,10 +32,10 @@ TEST_F(EditWindowTest, CreateKeepsTheWindowOnTheScreen) {
     int want_column, want_row, want_height, want_width;
   };
   const Case cases[] = {
-      {5, 5, 10, 90, 0, 5, 10, 80},   // too wide: 80 at column 0
-      {10, 24, 3, 20, 10, 22, 3, 20}, // row 24, height 3: row 22
-      {70, 0, 30, 20, 60, 0, 25, 20}, // too far right and too high
-      {2, 3, 21, 76, 2, 3, 21, 76},   // the note window as asked
+      {5, 5, 10, 90, 0, 5, 10, 80},    // too wide: 80 at column 0
+      {10, 24, 3, 20, 10, 22, 3, 20},  // row 24, height 3: row 22
+      {70, 0, 30, 20, 60, 0, 25, 20},  // too far right and too high
+      {2, 3, 21, 76, 2, 3, 21, 76},    // the note window as asked
   };
   for (const Case& c : cases) {
     EditWindow* w = ewin_create(c.column, c.row, c.height, c.width);
@@ -79,8 +80,8 @@ TEST_F(EditWindowTest, TitleIsCentredOrCutAtTheCorner) {
     std::string top;  // the top border as text, 0xC4 shown as '-'
   };
   const Case cases[] = {
-      {"ab", "+--------ab--------+"},        // (18 - 2) / 2 = 8 before
-      {"abc", "+-------abc--------+"},       // (18 - 3) / 2 = 7 before
+      {"ab", "+--------ab--------+"},   // (18 - 2) / 2 = 8 before
+      {"abc", "+-------abc--------+"},  // (18 - 3) / 2 = 7 before
       {"", "+------------------+"},
       {"0123456789abcdefghijk", "+0123456789abcdefgh+"},  // longer: cut, none before
       {"0123456789abcdefgh", "+0123456789abcdefgh+"},     // exactly the inside
@@ -94,7 +95,8 @@ TEST_F(EditWindowTest, TitleIsCentredOrCutAtTheCorner) {
     std::string top = row_text(0, 0, 20);
     for (char& ch : top) {
       if (static_cast<unsigned char>(ch) == 0xC4) ch = '-';
-      if (static_cast<unsigned char>(ch) == 0xDA || static_cast<unsigned char>(ch) == 0xBF) ch = '+';
+      if (static_cast<unsigned char>(ch) == 0xDA || static_cast<unsigned char>(ch) == 0xBF)
+        ch = '+';
     }
     EXPECT_EQ(top, c.top) << c.title;
     for (int col = 0; col < 20; ++col) {
@@ -158,7 +160,7 @@ TEST_F(EditWindowTest, PrintfWrapsOnNewlineScrollsAndDropsPastTheBorder) {
   EXPECT_EQ(row_text(1, 1, 6), "ab7   ");
   EXPECT_EQ(row_text(2, 1, 6), "longer");
   EXPECT_EQ(char_at(2, 7), 0xB3);  // the right border is untouched
-  ewin_printf(w, "\nxy");  // on the last row: the inside scrolls up
+  ewin_printf(w, "\nxy");          // on the last row: the inside scrolls up
   EXPECT_EQ(row_text(1, 1, 6), "longer");
   EXPECT_EQ(row_text(2, 1, 6), "xy    ");
   EXPECT_EQ(char_at(0, 0), 0xDA);
@@ -188,7 +190,7 @@ TEST_F(EditWindowTest, ErrorWindowSizeAndPlace) {
     int column, width;
   };
   const Case cases[] = {
-      {"abc", 50, 10},                                  // short: at least 10 wide
+      {"abc", 50, 10},  // short: at least 10 wide
       {" End of Buffer ", 50, 17},
       {"Can't move/copy a block into itself", 43, 37},  // moved left to stay on screen
   };

@@ -60,8 +60,10 @@ TEST_P(EditorMoveTest, CursorAndView) {
   EXPECT_FALSE(session.changed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Moves, EditorMoveTest, ::testing::ValuesIn(kMoves),
                          [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(EditorTest, EndOfFileShowsThePageHoldingTheEndOfText) {
   struct Case {
@@ -70,11 +72,9 @@ TEST_F(EditorTest, EndOfFileShowsThePageHoldingTheEndOfText) {
     int want_screen_row;
   };
   const Case cases[] = {
-      {5, 0, 6},
-      {18, 1, 18},     // the row after the text scrolls into view
-      {40, 38, 3},
-      {155, 140, 16},  // last, partial page: the grid's last 19 rows
-      {158, 140, 18},  // text on the grid's last row: the cursor stays there
+      {5, 0, 6},      {18, 1, 18},     // the row after the text scrolls into view
+      {40, 38, 3},    {155, 140, 16},  // last, partial page: the grid's last 19 rows
+      {158, 140, 18},                  // text on the grid's last row: the cursor stays there
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last_text_row);
@@ -105,11 +105,13 @@ class EditorBlockTest : public EditorTest, public ::testing::WithParamInterface<
 
 const std::vector<std::uint16_t> kMarkRows2And3 = {k::Down, k::F5, k::Down, k::F6};
 
-std::vector<std::uint16_t> operator+(std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b) {
+std::vector<std::uint16_t> operator+(std::vector<std::uint16_t> a,
+                                     const std::vector<std::uint16_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
+// clang-format off
 const BlockCase kBlocks[] = {
     {"DeleteBlock", kMarkRows2And3 + std::vector<std::uint16_t>{k::F9}, {"a", "d", "e", "f", ""}, 0},
     {"CopyBlockBelow", kMarkRows2And3 + std::vector<std::uint16_t>{k::Down, k::Down, k::F8},
@@ -132,6 +134,7 @@ const BlockCase kBlocks[] = {
     {"EndAboveStartRestartsAtRow1", std::vector<std::uint16_t>{k::Down, k::Down, k::F5, k::Up, k::F6, k::F9},
      {"c", "d", "e", "f", ""}, 0},
 };
+// clang-format on
 
 TEST_P(EditorBlockTest, GridAfterBlockCommands) {
   const BlockCase& c = GetParam();
@@ -141,8 +144,10 @@ TEST_P(EditorBlockTest, GridAfterBlockCommands) {
   EXPECT_EQ(console.beeps(), c.beeps);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Blocks, EditorBlockTest, ::testing::ValuesIn(kBlocks),
                          [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The attribute of each of the first screen rows: M marked, . plain text.
 std::string marked_rows(int count) {
@@ -206,7 +211,9 @@ TEST_F(EditorTest, EraseAsksAndBlanksOnlyOnYes) {
     // The answer is read with the one-byte key reader, which runs the kit's
     // idle handler while it waits.
     kbd_idle_set([&] {
-      if (question.empty()) question = screen_testing::row_text(12, 29, 22) + "|" + screen_testing::row_text(13, 29, 22);
+      if (question.empty())
+        question =
+            screen_testing::row_text(12, 29, 22) + "|" + screen_testing::row_text(13, 29, 22);
     });
     console.keys({k::Down, k::End, k::F3}).idle();
     for (std::uint16_t kc : c.answer) console.key(kc);
@@ -255,9 +262,9 @@ TEST_F(EditorTest, MouseDragMarksRows) {
     std::vector<std::string> after_delete;
   };
   const Case cases[] = {
-      {"Down", 5, 7, {"a", "e", "f", ""}},      // text rows 2-4 marked and deleted
-      {"Up", 7, 6, {"d", "e", "f", ""}},        // dragging above the start marks from row 1
-      {"Click", 6, 6, {"a", "b", "d", "e"}},    // one row
+      {"Down", 5, 7, {"a", "e", "f", ""}},    // text rows 2-4 marked and deleted
+      {"Up", 7, 6, {"d", "e", "f", ""}},      // dragging above the start marks from row 1
+      {"Click", 6, 6, {"a", "b", "d", "e"}},  // one row
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,7 +435,10 @@ TEST_F(EditorTest, ViewOnlyIgnoresEditsAndLeavesOnSomeKeys) {
   const char* kLeft = "banner;help-off;help-on;";
   const char* kLeftByEsc = "banner;help-off;lines;help-on;";
   const Case cases[] = {
-      {"EnterIgnoredDelLeaves", {k::Enter, key('x'), k::Tab, k::F3, k::ctrl('d'), k::Right, k::Del}, kLeft, false},
+      {"EnterIgnoredDelLeaves",
+       {k::Enter, key('x'), k::Tab, k::F3, k::ctrl('d'), k::Right, k::Del},
+       kLeft,
+       false},
       {"BackTabLeaves", {k::Down, k::ShiftTab}, kLeft, false},
       {"BlockKeyLeaves", {k::F5}, kLeft, false},
       {"InsLeaves", {k::Ins}, kLeft, false},

@@ -52,7 +52,8 @@ void help_screen(const EditorSession& session) {
   ewin_set_colour(help, kEwinTitleSlot, 4, 14, 0);
   ewin_set_title(help, "[ Press any key to return to the editor ]");
   ewin_show(help);
-  for (std::string_view line : kLines) ewin_printf(help, "%.*s", static_cast<int>(line.size()), line.data());
+  for (std::string_view line : kLines)
+    ewin_printf(help, "%.*s", static_cast<int>(line.size()), line.data());
   wait_any_key(session);
   ewin_close(help);
 }

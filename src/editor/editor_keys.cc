@@ -17,7 +17,8 @@ int hex_digit(char c) {
 EditorKeyTable editor_keys_default() {
   EditorKeyTable table;
   for (int i = 0; i < kEditorKeyCount; ++i) {
-    editor_key_set(table, static_cast<EditorKey>(i), kEditorKeyDefaults[static_cast<std::size_t>(i)]);
+    editor_key_set(table, static_cast<EditorKey>(i),
+                   kEditorKeyDefaults[static_cast<std::size_t>(i)]);
   }
   return table;
 }
@@ -48,8 +49,10 @@ EditorKeyTable editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize> f
   return table;
 }
 
-void editor_keys_write(const EditorKeyTable& table, std::span<std::uint8_t, kEditorKeysSize> field) {
+void editor_keys_write(const EditorKeyTable& table,
+                       std::span<std::uint8_t, kEditorKeysSize> field) {
   for (std::size_t i = 0; i < kEditorKeysSize; ++i) {
-    field[i] = static_cast<std::uint8_t>(table.entries[i / kEditorKeyEntrySize][i % kEditorKeyEntrySize]);
+    field[i] =
+        static_cast<std::uint8_t>(table.entries[i / kEditorKeyEntrySize][i % kEditorKeyEntrySize]);
   }
 }

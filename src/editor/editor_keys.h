@@ -49,12 +49,15 @@ struct EditorKeyTable {
   // Entry i belongs to EditorKey(i); bytes exactly as stored in the field.
   std::array<EditorKeyEntry, kEditorKeyCount> entries{};
 
-  const EditorKeyEntry& entry(EditorKey key) const { return entries[static_cast<std::size_t>(key)]; }
+  const EditorKeyEntry& entry(EditorKey key) const {
+    return entries[static_cast<std::size_t>(key)];
+  }
   EditorKeyEntry& entry(EditorKey key) { return entries[static_cast<std::size_t>(key)]; }
 };
 
 // The default codes, as a new parameter record holds them.
-inline constexpr const std::array<std::uint16_t, kEditorKeyCount>& kEditorKeyDefaults = param::kDefaultEditorKeys;
+inline constexpr const std::array<std::uint16_t, kEditorKeyCount>& kEditorKeyDefaults =
+    param::kDefaultEditorKeys;
 
 // A table holding the default codes.
 EditorKeyTable editor_keys_default();

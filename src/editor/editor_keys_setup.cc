@@ -82,7 +82,8 @@ bool key_change(EditorKeyTable& keys, int row) {
 void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks) {
   win_open(kTop, kLeft, kBottom, kRight, kBorderSingle, kBorderAttr, kInsideAttr);
   win_title(kTitle, kTitleCentre, kTitleAttr);
-  const std::optional<KeyNameTable> names = hooks.expand_names ? hooks.expand_names() : std::nullopt;
+  const std::optional<KeyNameTable> names =
+      hooks.expand_names ? hooks.expand_names() : std::nullopt;
   if (!names) {
     win_puts("\nInsufficient memory for keycode table");
     kbd_wait();
@@ -122,7 +123,8 @@ void editor_keys_setup() {
     return std::span<std::uint8_t, kEditorKeysSize>(parameters().raw(param::editor_keys).data(),
                                                     kEditorKeysSize);
   };
-  static_assert(param::editor_keys.offset == kEditorKeysOffset && param::editor_keys.size == kEditorKeysSize);
+  static_assert(param::editor_keys.offset == kEditorKeysOffset &&
+                param::editor_keys.size == kEditorKeysSize);
   EditorKeyTable keys = editor_keys_read(field());
   editor::EditorKeysSetupHooks hooks;
   hooks.save = [&] {

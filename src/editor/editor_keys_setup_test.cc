@@ -203,8 +203,9 @@ TEST_F(EditorKeysSetupOnDatabaseTest, SavesTheNewKeyInTheParameterRecord) {
   editor_keys_setup();
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(parameters().editor_key(static_cast<int>(EditorKey::ExtendedChar)), 0x2D00);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(parameters().raw(param::editor_keys).data()), 5),
-            std::string("2d00\0", 5));
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char*>(parameters().raw(param::editor_keys).data()), 5),
+      std::string("2d00\0", 5));
 
   // What is stored reads back the same; the other keys kept their defaults.
   parameters() = parameters_defaults(false);

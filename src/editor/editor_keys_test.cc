@@ -36,12 +36,11 @@ TEST(EditorKeysTest, ReadsHexInEitherCaseUpToTheTerminator) {
     std::uint16_t code;
   };
   const Case cases[] = {
-      {{'3', 'E', '0', '0', '\0'}, 0x3E00},
-      {{'3', 'e', '0', '0', '\0'}, 0x3E00},
-      {{'1', 'b', '\0', 'f', 'f'}, 0x001B},   // stops at the terminator
-      {{'\0', '1', '2', '3', '4'}, 0x0000},   // empty entry
-      {{'1', '2', '3', '4', '5'}, 0x2345},    // no terminator: kept to 16 bits
-      {{'2', 'x', '0', '0', '\0'}, 0x0002},   // stops at a byte that is no digit
+      {{'3', 'E', '0', '0', '\0'}, 0x3E00}, {{'3', 'e', '0', '0', '\0'}, 0x3E00},
+      {{'1', 'b', '\0', 'f', 'f'}, 0x001B},  // stops at the terminator
+      {{'\0', '1', '2', '3', '4'}, 0x0000},  // empty entry
+      {{'1', '2', '3', '4', '5'}, 0x2345},   // no terminator: kept to 16 bits
+      {{'2', 'x', '0', '0', '\0'}, 0x0002},  // stops at a byte that is no digit
   };
   for (const Case& c : cases) {
     EditorKeyTable t;
@@ -61,12 +60,13 @@ TEST(EditorKeysTest, FieldRoundTripIsByteForByte) {
   std::array<std::uint8_t, 434> block{};
   block.fill(0x20);
   const EditorKeyTable defaults = editor_keys_default();
-  editor_keys_write(defaults, std::span<std::uint8_t, kEditorKeysSize>(block.data() + kEditorKeysOffset, kEditorKeysSize));
+  editor_keys_write(defaults, std::span<std::uint8_t, kEditorKeysSize>(
+                                  block.data() + kEditorKeysOffset, kEditorKeysSize));
   EXPECT_EQ(std::memcmp(block.data() + 309, "3e00\0", 5), 0);
   EXPECT_EQ(block[258], 0x20);
   EXPECT_EQ(block[344], 0x20);
-  const EditorKeyTable back =
-      editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize>(block.data() + kEditorKeysOffset, kEditorKeysSize));
+  const EditorKeyTable back = editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize>(
+      block.data() + kEditorKeysOffset, kEditorKeysSize));
   EXPECT_EQ(back.entries, defaults.entries);
 }
 

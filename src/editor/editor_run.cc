@@ -167,9 +167,11 @@ const std::array<Command, 36> kCommands = {{
     {kNone, 0, 0, InView::Ignored, [](EditorState& st, int ch) { st.type_char(static_cast<char>(ch)); return Next::Stay; }},
 }};
 
-bool matches(const Command& command, std::size_t index, int key, int ch, const std::array<std::uint16_t, kEditorKeyCount>& codes) {
+bool matches(const Command& command, std::size_t index, int key, int ch,
+             const std::array<std::uint16_t, kEditorKeyCount>& codes) {
   if (index + 1 == kCommands.size()) return ch >= 32 && ch <= 126;
-  if (command.configurable != kNone) return key == codes[static_cast<std::size_t>(command.configurable)];
+  if (command.configurable != kNone)
+    return key == codes[static_cast<std::size_t>(command.configurable)];
   return ch == command.ch1 || (command.ch2 != 0 && ch == command.ch2);
 }
 
@@ -235,7 +237,8 @@ void editor_run(EditWindow* window, std::span<char> text, EditorSession& session
 
   call(session.hooks.title_banner_draw);
   call(session.hooks.help_suspend);
-  show_auto_format(session, st.auto_format_on() ? "Automatic Paragraph Format is ON" : "Automatic Paragraph Format is OFF");
+  show_auto_format(session, st.auto_format_on() ? "Automatic Paragraph Format is ON"
+                                                : "Automatic Paragraph Format is OFF");
 
   b.marks = session.marks;
   b.marked_colour = session.marked_colour;
@@ -253,7 +256,8 @@ void editor_run(EditWindow* window, std::span<char> text, EditorSession& session
   b.compute_end_of_text();
 
   std::array<std::uint16_t, kEditorKeyCount> codes{};
-  for (int i = 0; i < kEditorKeyCount; ++i) codes[static_cast<std::size_t>(i)] = editor_key_code(session.keys, static_cast<EditorKey>(i));
+  for (int i = 0; i < kEditorKeyCount; ++i)
+    codes[static_cast<std::size_t>(i)] = editor_key_code(session.keys, static_cast<EditorKey>(i));
 
   for (;;) {
     bios_cursor_goto(window->column + b.col + 1, window->row + b.screen_row + 1);

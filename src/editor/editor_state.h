@@ -32,7 +32,9 @@ struct EditorState {
   bool dragging = false;
   int drag_row = 0;  // screen row where the drag stands
 
-  bool auto_format_on() const { return session.auto_paragraph != 'N' && session.auto_paragraph != ' '; }
+  bool auto_format_on() const {
+    return session.auto_paragraph != 'N' && session.auto_paragraph != ' ';
+  }
   int last_col() const { return buf.width - 1; }
 
   // Typing and line structure (editor_typing.cc).

@@ -34,7 +34,8 @@ void EditorState::type_char(char c) {
   }
   const std::string before(row, static_cast<std::size_t>(w));
   const int col = buf.col;
-  if (insert && col < w - 1) std::memmove(row + col + 1, row + col, static_cast<std::size_t>(w - 1 - col));
+  if (insert && col < w - 1)
+    std::memmove(row + col + 1, row + col, static_cast<std::size_t>(w - 1 - col));
   row[col] = c;
   buf.draw_cursor_row();
   if (row[w - 1] != ' ' && !wrap(col)) {

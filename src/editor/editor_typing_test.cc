@@ -13,7 +13,8 @@ namespace {
 using namespace editor_testing;
 namespace k = platform::keys;
 
-std::vector<std::uint16_t> operator+(std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b) {
+std::vector<std::uint16_t> operator+(std::vector<std::uint16_t> a,
+                                     const std::vector<std::uint16_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -35,6 +36,7 @@ const std::string k68a(68, 'a');
 const std::string k74x(74, 'x');
 const std::string k60a(60, 'a');
 
+// clang-format off
 const EditCase kCases[] = {
     {"TypeOnEmptyGrid", {}, typing("hello"), {"hello", ""}, 0, 5},
     {"OverwriteReplaces", {"abcdef"}, typing("XY"), {"XYcdef"}, 0, 2},
@@ -102,6 +104,7 @@ const EditCase kCases[] = {
      {"one two three four five six seven eight nine ten eleven twelve", "thirteen fourteen"},
      {k::F4}, {"one two three four five six seven eight nine ten eleven twelve thirteen", "fourteen", ""}, 0, 0},
 };
+// clang-format on
 
 TEST_P(EditorTypingTest, KeysGiveTheGrid) {
   const EditCase& c = GetParam();
@@ -112,11 +115,14 @@ TEST_P(EditorTypingTest, KeysGiveTheGrid) {
   EXPECT_EQ(rows(0, static_cast<int>(c.want.size())), c.want);
   EXPECT_EQ(cursor_screen_row(), c.want_row);
   EXPECT_EQ(cursor_col(), c.want_col);
-  for (std::size_t r = 0; r < c.want.size() && r < 19; ++r) EXPECT_EQ(shown(static_cast<int>(r)), c.want[r]) << "screen row " << r;
+  for (std::size_t r = 0; r < c.want.size() && r < 19; ++r)
+    EXPECT_EQ(shown(static_cast<int>(r)), c.want[r]) << "screen row " << r;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, EditorTypingTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(EditorTest, TypingSetsChangedAndMovesCursorOnlyThenNot) {
   load({"abc"});
@@ -227,7 +233,8 @@ TEST_F(EditorTest, ZeroBytesAfterTheTextBecomeBlanks) {
   load({"abc"});
   text[74] = '\0';
   run({});
-  EXPECT_EQ(std::string(text.begin() + 3, text.begin() + kRows * kWidth), std::string(kRows * kWidth - 3, ' '));
+  EXPECT_EQ(std::string(text.begin() + 3, text.begin() + kRows * kWidth),
+            std::string(kRows * kWidth - 3, ' '));
   EXPECT_EQ(text[kRows * kWidth], '\0');  // the 40 characters after the grid stay untouched
   EXPECT_FALSE(session.changed);
 }

@@ -20,11 +20,14 @@ constexpr std::uint8_t kCellAttr = 0x0F;
 constexpr std::uint8_t kSelectedAttr = 0xA0;
 constexpr int kPerRow = 27;
 
-std::uint16_t offset_of(int row, int col) { return static_cast<std::uint16_t>(row * 160 + col * 2); }
+std::uint16_t offset_of(int row, int col) {
+  return static_cast<std::uint16_t>(row * 160 + col * 2);
+}
 
 void cell_paint(int row, int col, std::uint8_t attr) {
   const std::uint16_t cell = video_read_cell(video_segment(), offset_of(row, col));
-  video_write_cell(video_segment(), offset_of(row, col), static_cast<std::uint16_t>((cell & 0xFF) | attr << 8));
+  video_write_cell(video_segment(), offset_of(row, col),
+                   static_cast<std::uint16_t>((cell & 0xFF) | attr << 8));
 }
 
 }  // namespace

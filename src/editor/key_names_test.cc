@@ -56,18 +56,18 @@ TEST(KeyCodeNameTest, NamesStoredCodes) {
     const char* name;
   };
   const Case cases[] = {
-      {"3e00", "F4"},          {"3E00", "F4"},         {"2106", "Ctrl-F"},
-      {"011b", "Esc"},         // plain column first, not Shift- or Ctrl-Esc
-      {"0e08", "<Bac"},        {"0e7f", "Ctrl-<Bac"},  {"372a", "<Gre"},
-      {"4a2d", "<Gre"},        {"4e2b", "<Gre"},       {"7200", "Ctrl-<Gre"},
-      {"1200", "Alt-E"},       {"1e01", "Ctrl-A"},     {"7700", "Ctrl-Home"},
-      {"7500", "Ctrl-End"},    {"3c00", "F2"},         {"1519", "Ctrl-Y"},
-      {"2004", "Ctrl-D"},      {"4400", "F10"},        {"5d00", "Shift-F10"},
-      {"6800", "Alt-F1"},      {"1c0d", "Ente"},       {"1c0a", "Ctrl-Ente"},
-      {"0340", "Shift-2"},     {"0300", "Ctrl-2"},     {"8100", "Alt-0"},
-      {"4c35", "Shift-<Key"},  {"2b5c", "\\"},         {"1e41", "Shift-A"},
-      {"ffff", "****"},        {"0000", "****"},       {"N/A ", "****"},
-      {"3e0", "****"},         {"", "****"},
+      {"3e00", "F4"},         {"3E00", "F4"},        {"2106", "Ctrl-F"},
+      {"011b", "Esc"},  // plain column first, not Shift- or Ctrl-Esc
+      {"0e08", "<Bac"},       {"0e7f", "Ctrl-<Bac"}, {"372a", "<Gre"},
+      {"4a2d", "<Gre"},       {"4e2b", "<Gre"},      {"7200", "Ctrl-<Gre"},
+      {"1200", "Alt-E"},      {"1e01", "Ctrl-A"},    {"7700", "Ctrl-Home"},
+      {"7500", "Ctrl-End"},   {"3c00", "F2"},        {"1519", "Ctrl-Y"},
+      {"2004", "Ctrl-D"},     {"4400", "F10"},       {"5d00", "Shift-F10"},
+      {"6800", "Alt-F1"},     {"1c0d", "Ente"},      {"1c0a", "Ctrl-Ente"},
+      {"0340", "Shift-2"},    {"0300", "Ctrl-2"},    {"8100", "Alt-0"},
+      {"4c35", "Shift-<Key"}, {"2b5c", "\\"},        {"1e41", "Shift-A"},
+      {"ffff", "****"},       {"0000", "****"},      {"N/A ", "****"},
+      {"3e0", "****"},        {"", "****"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);

@@ -35,7 +35,8 @@ struct Layout {
       const int length = static_cast<int>(word.size());
       if (next + length > room && next > 0) new_row();
       const int take = std::min(length, room - next);
-      rows.back().replace(static_cast<std::size_t>(next), static_cast<std::size_t>(take), word.substr(0, static_cast<std::size_t>(take)));
+      rows.back().replace(static_cast<std::size_t>(next), static_cast<std::size_t>(take),
+                          word.substr(0, static_cast<std::size_t>(take)));
       next += take + 1;
       word.remove_prefix(static_cast<std::size_t>(take));
       if (!word.empty()) new_row();
@@ -68,7 +69,8 @@ void paragraph_format(editor::EditorState& state, int column, int screen_row) {
 
   // The words of the range, read as one stream from the first column.
   const char* text = buf.start;
-  const std::size_t from = static_cast<std::size_t>(first) * static_cast<std::size_t>(w) + static_cast<std::size_t>(first_col);
+  const std::size_t from = static_cast<std::size_t>(first) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(first_col);
   const std::size_t to = static_cast<std::size_t>(last + 1) * static_cast<std::size_t>(w);
   std::vector<std::string_view> words;
   for (std::size_t p = from; p < to;) {
@@ -83,7 +85,8 @@ void paragraph_format(editor::EditorState& state, int column, int screen_row) {
 
   Layout layout(w);
   layout.new_row();
-  layout.rows.back().replace(0, static_cast<std::size_t>(first_col), buf.row(first), static_cast<std::size_t>(first_col));
+  layout.rows.back().replace(0, static_cast<std::size_t>(first_col), buf.row(first),
+                             static_cast<std::size_t>(first_col));
   layout.next = first_col;
   const bool joined = first_col < w && text[from] != ' ';
   if (first_col > 0 && !joined && buf.row(first)[first_col - 1] != ' ') layout.next = first_col + 1;
@@ -96,7 +99,8 @@ void paragraph_format(editor::EditorState& state, int column, int screen_row) {
     return;
   }
   for (int i = 0; i < need; ++i) {
-    std::memcpy(buf.row(first + i), layout.rows[static_cast<std::size_t>(i)].data(), static_cast<std::size_t>(w));
+    std::memcpy(buf.row(first + i), layout.rows[static_cast<std::size_t>(i)].data(),
+                static_cast<std::size_t>(w));
   }
   if (need < have) buf.remove_rows(first + need, have - need);
   buf.marks = {};

@@ -9,11 +9,11 @@ TEST(CalendarDatesTest, WeekdaysOfKnownDates) {
   struct Case {
     int year, month, day, weekday;
   } cases[] = {
-      {1992, 1, 1, 3},   // Wednesday
-      {1900, 3, 1, 4},   // Thursday
-      {1992, 8, 1, 6},   // Saturday
-      {2000, 2, 29, 2},  // Tuesday
-      {2026, 12, 20, 0}, // Sunday
+      {1992, 1, 1, 3},    // Wednesday
+      {1900, 3, 1, 4},    // Thursday
+      {1992, 8, 1, 6},    // Saturday
+      {2000, 2, 29, 2},   // Tuesday
+      {2026, 12, 20, 0},  // Sunday
       {1970, 1, 1, 4},
   };
   for (const Case& c : cases) {

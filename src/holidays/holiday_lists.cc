@@ -34,14 +34,16 @@ std::string note_with_names(std::string key, std::string_view line1, std::string
 }
 }  // namespace
 
-HolidayRecord fixed_holiday_record(int month, int day, std::string_view line1, std::string_view line2) {
+HolidayRecord fixed_holiday_record(int month, int day, std::string_view line1,
+                                   std::string_view line2) {
   std::string key{static_cast<char>(month), static_cast<char>(day)};
   return {{"", "", key, "F", note_with_names(key, line1, line2)}};
 }
 
-HolidayRecord variable_holiday_record(int month, int occurrence, int weekday, std::string_view line1,
-                                      std::string_view line2) {
-  std::string key{static_cast<char>(month), static_cast<char>(occurrence), static_cast<char>(weekday)};
+HolidayRecord variable_holiday_record(int month, int occurrence, int weekday,
+                                      std::string_view line1, std::string_view line2) {
+  std::string key{static_cast<char>(month), static_cast<char>(occurrence),
+                  static_cast<char>(weekday)};
   return {{"", "", key, "V", note_with_names(key, line1, line2)}};
 }
 
@@ -60,7 +62,8 @@ bool fixed_holiday_from_note(std::string_view stored, FixedHoliday& out) {
   out.month = static_cast<unsigned char>(note[0]);
   out.day = static_cast<unsigned char>(note[1]);
   out.line1 = holiday_name(std::string_view(note).substr(2, kHolidayNameLength));
-  out.line2 = holiday_name(std::string_view(note).substr(2 + kHolidayNameLength, kHolidayNameLength));
+  out.line2 =
+      holiday_name(std::string_view(note).substr(2 + kHolidayNameLength, kHolidayNameLength));
   return true;
 }
 
@@ -70,11 +73,13 @@ bool variable_holiday_from_note(std::string_view stored, VariableHoliday& out) {
   out.occurrence = static_cast<std::int16_t>(static_cast<unsigned char>(note[1]) - 1);
   out.weekday = static_cast<std::int16_t>(static_cast<unsigned char>(note[2]) - 1);
   out.line1 = holiday_name(std::string_view(note).substr(3, kHolidayNameLength));
-  out.line2 = holiday_name(std::string_view(note).substr(3 + kHolidayNameLength, kHolidayNameLength));
+  out.line2 =
+      holiday_name(std::string_view(note).substr(3 + kHolidayNameLength, kHolidayNameLength));
   return true;
 }
 
-int variable_holiday_day(int occurrence_index, int weekday_index, int first_weekday, int month_length) {
+int variable_holiday_day(int occurrence_index, int weekday_index, int first_weekday,
+                         int month_length) {
   const int first = 1 + ((weekday_index - first_weekday + 7) % 7 + 7) % 7;
   if (occurrence_index >= 0 && occurrence_index <= 3) return first + 7 * occurrence_index;
   int day = first;

@@ -85,9 +85,10 @@ struct HolidayRecord {
   std::array<std::string, 5> fields;
 };
 
-HolidayRecord fixed_holiday_record(int month, int day, std::string_view line1, std::string_view line2);
-HolidayRecord variable_holiday_record(int month, int occurrence, int weekday, std::string_view line1,
-                                      std::string_view line2);
+HolidayRecord fixed_holiday_record(int month, int day, std::string_view line1,
+                                   std::string_view line2);
+HolidayRecord variable_holiday_record(int month, int occurrence, int weekday,
+                                      std::string_view line1, std::string_view line2);
 
 // Decodes the "Note" field of a record; a field cut short reads as if it
 // were padded (key bytes 0, names blank). Always true.
@@ -97,4 +98,5 @@ bool variable_holiday_from_note(std::string_view note, VariableHoliday& out);
 // The day of the month on which a variable holiday falls: occurrence index
 // 0-3 first to fourth, 4 last; weekday index 0 Sunday; the weekday of the
 // month's 1st and the month's length.
-int variable_holiday_day(int occurrence_index, int weekday_index, int first_weekday, int month_length);
+int variable_holiday_day(int occurrence_index, int weekday_index, int first_weekday,
+                         int month_length);

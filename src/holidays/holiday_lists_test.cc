@@ -59,7 +59,8 @@ TEST(HolidayListTest, EndsAtMonthZeroAndRefusesPastItsRoom) {
   FixedHolidayList list;
   EXPECT_EQ(list.size(), 0);
   for (int i = 0; i < kHolidayListRoom; ++i) {
-    ASSERT_TRUE(list.append({1, static_cast<std::int16_t>(i + 1), holiday_name("x"), holiday_name("")}));
+    ASSERT_TRUE(
+        list.append({1, static_cast<std::int16_t>(i + 1), holiday_name("x"), holiday_name("")}));
   }
   EXPECT_EQ(list.size(), kHolidayListRoom);
   EXPECT_FALSE(list.append({2, 1, {}, {}}));

@@ -42,7 +42,8 @@ class HolidaysLoadTest : public ::testing::Test {
 TEST_F(HolidaysLoadTest, TakesTheFirstTwentyFiveOfEachKindInKeyOrder) {
   // Thirty fixed holidays added in reverse order, and phone entries and
   // notes around them.
-  for (int i = 30; i >= 1; --i) add(fixed_holiday_record(1 + (i - 1) / 28, 1 + (i - 1) % 28, "F" + std::to_string(i), ""));
+  for (int i = 30; i >= 1; --i)
+    add(fixed_holiday_record(1 + (i - 1) / 28, 1 + (i - 1) % 28, "F" + std::to_string(i), ""));
   add(variable_holiday_record(11, 4, 5, "Thanks-", "giving"));
   add(variable_holiday_record(5, 2, 2, "Memorial", "Day"));
   ASSERT_EQ(db_add(db_, index_, {"", "", "Smith", "P", "phone entry"}), 1);

@@ -39,7 +39,7 @@ inline constexpr std::uint16_t GreyMinus = 0x4A2D;
 inline constexpr std::uint16_t GreyStar = 0x372A;
 
 // Ctrl with the keys that give control characters besides the letters.
-inline constexpr std::uint16_t Ctrl2 = 0x0300;          // Ctrl-2 / Ctrl-@ (character 0)
+inline constexpr std::uint16_t Ctrl2 = 0x0300;  // Ctrl-2 / Ctrl-@ (character 0)
 inline constexpr std::uint16_t CtrlBackslash = 0x2B1C;
 inline constexpr std::uint16_t CtrlRightBracket = 0x1B1D;
 inline constexpr std::uint16_t Ctrl6 = 0x071E;

@@ -8,13 +8,13 @@
 namespace platform {
 
 struct LocalDateTime {
-  int year = 1980;   // four digits
-  int month = 1;     // 1-12
-  int day = 1;       // 1-31
-  int hour = 0;      // 0-23
+  int year = 1980;  // four digits
+  int month = 1;    // 1-12
+  int day = 1;      // 1-31
+  int hour = 0;     // 0-23
   int minute = 0;
   int second = 0;
-  int weekday = 2;   // 0 Sunday - 6 Saturday
+  int weekday = 2;  // 0 Sunday - 6 Saturday
 };
 
 class Clock {
@@ -39,7 +39,9 @@ class ManualClock final : public Clock {
  public:
   explicit ManualClock(LocalDateTime start = {}) : now_(start) {}
   LocalDateTime now() const override { return now_; }
-  std::uint32_t ticks() const override { return static_cast<std::uint32_t>(elapsed_ms_ * 182 / 10000); }
+  std::uint32_t ticks() const override {
+    return static_cast<std::uint32_t>(elapsed_ms_ * 182 / 10000);
+  }
   void sleep_ms(int milliseconds) override;
   void set(LocalDateTime when) { now_ = when; }
   // Moves the time of day on (the date is not carried over midnight).

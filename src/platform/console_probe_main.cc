@@ -32,7 +32,8 @@ using platform::VideoMemory;
 
 void put_text(VideoMemory& screen, int row, int col, const std::string& text, std::uint8_t attr) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    screen.set_cell(row, col + static_cast<int>(i), static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]) | attr << 8));
+    screen.set_cell(row, col + static_cast<int>(i),
+                    static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]) | attr << 8));
   }
 }
 
@@ -82,7 +83,8 @@ void draw_test_screen(VideoMemory& screen, std::uint16_t stop_key) {
     }
   }
   char help[80];
-  std::snprintf(help, sizeof help, "Every event is logged. Stop key %04x. Alt-Z suspends, Alt-F fatal.", stop_key);
+  std::snprintf(help, sizeof help,
+                "Every event is logged. Stop key %04x. Alt-Z suspends, Alt-F fatal.", stop_key);
   put_text(screen, 24, 0, help, 0x07);
   screen.cursor() = {23, 0, 0x0607};
 }
@@ -97,7 +99,8 @@ std::string describe(const platform::MouseEvent& m) {
                        : m.action == platform::MouseAction::Release ? "release"
                                                                     : "drag";
   const char* button = m.button == platform::MouseButton::Left ? "left" : "right";
-  return std::string("mouse ") + action + " " + button + " " + std::to_string(m.row) + " " + std::to_string(m.col);
+  return std::string("mouse ") + action + " " + button + " " + std::to_string(m.row) + " " +
+         std::to_string(m.col);
 }
 
 int run(std::FILE* log, std::uint16_t stop_key) {
@@ -106,9 +109,10 @@ int run(std::FILE* log, std::uint16_t stop_key) {
   VideoMemory& screen = platform::video_memory();
   if (!console.has_colour()) screen.set_mode(platform::kVideoModeMono);
   draw_test_screen(screen, stop_key);
-  log_line(log, "start pid=" + std::to_string(getpid()) + " colour=" + std::to_string(console.has_colour()) +
-                    " mouse=" + std::to_string(console.has_mouse()) + " utf8=" + std::to_string(console.utf8()) +
-                    " mode=" + std::to_string(screen.mode()));
+  log_line(log, "start pid=" + std::to_string(getpid()) +
+                    " colour=" + std::to_string(console.has_colour()) +
+                    " mouse=" + std::to_string(console.has_mouse()) + " utf8=" +
+                    std::to_string(console.utf8()) + " mode=" + std::to_string(screen.mode()));
   bool scroll_lock = console.scroll_lock();
   for (;;) {
     console.present(screen);
@@ -173,7 +177,8 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 2;
   }
-  const auto stop_key = static_cast<std::uint16_t>(argc > 2 ? std::strtoul(argv[2], nullptr, 16) : 0x2D00);
+  const auto stop_key =
+      static_cast<std::uint16_t>(argc > 2 ? std::strtoul(argv[2], nullptr, 16) : 0x2D00);
   try {
     return run(log, stop_key);
   } catch (const platform::TerminalError& error) {

@@ -20,7 +20,8 @@ TEST(Cp437Test, EveryCodeIsADistinctOneColumnCharacter) {
   std::set<char32_t> seen;
   for (int code = 1; code < 256; ++code) {
     const char32_t c = cp437_to_unicode(static_cast<std::uint8_t>(code));
-    EXPECT_TRUE(seen.insert(c).second) << "code " << code << " repeats U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_TRUE(seen.insert(c).second)
+        << "code " << code << " repeats U+" << std::hex << static_cast<unsigned>(c);
     EXPECT_EQ(wcwidth(static_cast<wchar_t>(c)), 1) << "code " << code;
   }
   std::setlocale(LC_CTYPE, saved.c_str());
@@ -38,7 +39,8 @@ TEST(Cp437Test, KnownGlyphs) {
       {0xB3, U'\u2502'}, {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDB, U'\u2588'},
       {0xE1, U'\u00DF'}, {0xF8, U'\u00B0'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
   };
-  for (const Case& c : cases) EXPECT_EQ(cp437_to_unicode(c.code), c.unicode) << "code " << int{c.code};
+  for (const Case& c : cases)
+    EXPECT_EQ(cp437_to_unicode(c.code), c.unicode) << "code " << int{c.code};
 }
 
 TEST(Cp437Test, UnicodeMapsBackToEveryCode) {
@@ -59,10 +61,10 @@ TEST(Cp437Test, FallbackDrawsLinesWithTheLineDrawingSet) {
     char character;
   };
   const Case cases[] = {
-      {0xDA, true, 'l'}, {0xC9, true, 'l'},  // single and double corners alike
-      {0xC4, true, 'q'}, {0xCD, true, 'q'}, {0xB3, true, 'x'}, {0xBA, true, 'x'},
-      {0xC5, true, 'n'}, {0xCE, true, 'n'}, {0xBC, true, 'j'}, {0xB0, true, 'a'},
-      {0xB2, true, 'a'}, {0xDB, true, '0'}, {0x10, true, '+'}, {0x1B, true, ','},
+      {0xDA, true, 'l'},  {0xC9, true, 'l'},  // single and double corners alike
+      {0xC4, true, 'q'},  {0xCD, true, 'q'},  {0xB3, true, 'x'},  {0xBA, true, 'x'},
+      {0xC5, true, 'n'},  {0xCE, true, 'n'},  {0xBC, true, 'j'},  {0xB0, true, 'a'},
+      {0xB2, true, 'a'},  {0xDB, true, '0'},  {0x10, true, '+'},  {0x1B, true, ','},
       {0x82, false, 'e'}, {0x41, false, 'A'}, {0x00, false, ' '}, {0xFF, false, ' '},
   };
   for (const Case& c : cases) {

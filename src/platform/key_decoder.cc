@@ -12,18 +12,22 @@ namespace {
 constexpr std::uint32_t kEsc = 0x1B;
 
 bool is_alt_key(std::uint32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '=';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '=';
 }
 
 // The number 1-10 of a plain function key code, 0 for any other code.
 int function_key_number(std::uint16_t code) {
   const int scan = code >> 8;
-  if ((code & 0xFF) == 0 && scan >= (keys::F1 >> 8) && scan <= (keys::F10 >> 8)) return scan - (keys::F1 >> 8) + 1;
+  if ((code & 0xFF) == 0 && scan >= (keys::F1 >> 8) && scan <= (keys::F10 >> 8))
+    return scan - (keys::F1 >> 8) + 1;
   return 0;
 }
 
 // Only ASCII characters can continue an escape sequence.
-bool ascii_unit(const std::optional<InputUnit>& unit) { return unit && !unit->is_key && unit->value < 0x80; }
+bool ascii_unit(const std::optional<InputUnit>& unit) {
+  return unit && !unit->is_key && unit->value < 0x80;
+}
 
 }  // namespace
 
@@ -37,7 +41,9 @@ KeyDecoder::KeyDecoder() {
   }
 }
 
-void KeyDecoder::map_curses_key(int curses_key, std::uint16_t code) { curses_keys_.emplace(curses_key, code); }
+void KeyDecoder::map_curses_key(int curses_key, std::uint16_t code) {
+  curses_keys_.emplace(curses_key, code);
+}
 
 std::optional<std::uint16_t> KeyDecoder::code_of_curses_key(int curses_key) const {
   const auto found = curses_keys_.find(curses_key);
@@ -51,7 +57,8 @@ std::optional<InputUnit> KeyDecoder::take_pending() {
   return unit;
 }
 
-std::optional<std::uint16_t> KeyDecoder::decode(InputUnit first, const Reader& next, const Reader& rest) {
+std::optional<std::uint16_t> KeyDecoder::decode(InputUnit first, const Reader& next,
+                                                const Reader& rest) {
   if (first.is_key) return code_of_curses_key(static_cast<int>(first.value));
   if (first.value == kEsc) return decode_escape(next, rest ? rest : next);
   return decode_character(first.value);

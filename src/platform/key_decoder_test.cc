@@ -45,7 +45,8 @@ TEST(KeyDecoderTest, EveryTableSequenceDecodesToItsCode) {
   KeyDecoder decoder;
   for (const KeyRow& row : key_table()) {
     if (row.bytes.empty()) continue;
-    EXPECT_EQ(decoder.decode_bytes(row.bytes), Codes{row.code}) << "row " << row.name << " code " << row.code;
+    EXPECT_EQ(decoder.decode_bytes(row.bytes), Codes{row.code})
+        << "row " << row.name << " code " << row.code;
   }
 }
 
@@ -60,7 +61,11 @@ TEST(KeyDecoderTest, ByteStrings) {
       {"digits and punctuation", "5/ ", {0x0635, 0x352F, keys::Space}},
       {"Alt+letter from ESC prefix", "\x1bx", {0x2D00}},
       {"Alt+Shift+letter is Alt+letter", "\x1bX", {0x2D00}},
-      {"Alt+digits use the top row codes", "\x1b" "1\x1b" "0", {0x7800, 0x8100}},
+      {"Alt+digits use the top row codes",
+       "\x1b"
+       "1\x1b"
+       "0",
+       {0x7800, 0x8100}},
       {"Alt with - and =", "\x1b-\x1b=", {0x8200, 0x8300}},
       {"Alt+comma has no PC code", "\x1b,", {}},
       {"a lone ESC", "\x1b", {keys::Esc}},
@@ -81,9 +86,17 @@ TEST(KeyDecoderTest, ByteStrings) {
       {"Ctrl letters", "\x01\x13\x1a", {0x1E01, 0x1F13, 0x2C1A}},
       {"Enter and Tab", "\r\t", {keys::Enter, keys::Tab}},
       {"grey plus and minus", "\x1bOk\x1bOm+-", {keys::GreyPlus, keys::GreyMinus, 0x0D2B, 0x0C2D}},
-      {"code page 437 letters typed in UTF-8", "\xc3\xa9\xc2\xa3\xe2\x96\x91", {0x0082, 0x009C, 0x00B0}},
-      {"characters outside the code page dropped", "\xe2\x82\xac" "a", {0x1E61}},
-      {"broken UTF-8 dropped, the next character kept", "\xc3" "a", {0x1E61}},
+      {"code page 437 letters typed in UTF-8",
+       "\xc3\xa9\xc2\xa3\xe2\x96\x91",
+       {0x0082, 0x009C, 0x00B0}},
+      {"characters outside the code page dropped",
+       "\xe2\x82\xac"
+       "a",
+       {0x1E61}},
+      {"broken UTF-8 dropped, the next character kept",
+       "\xc3"
+       "a",
+       {0x1E61}},
       {"F12 comes through as its code", "\x1b[24~", {keys::F12}},
   };
   for (const Case& c : cases) {
@@ -95,7 +108,9 @@ TEST(KeyDecoderTest, ByteStrings) {
 TEST(KeyDecoderTest, HighBytesAreDroppedWithoutUtf8) {
   KeyDecoder decoder;
   decoder.set_utf8(false);
-  EXPECT_EQ(decoder.decode_bytes("\xe9" "a\x82"), Codes{0x1E61});
+  EXPECT_EQ(decoder.decode_bytes("\xe9"
+                                 "a\x82"),
+            Codes{0x1E61});
 }
 
 TEST(KeyDecoderTest, CursesKeys) {

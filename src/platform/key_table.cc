@@ -18,11 +18,16 @@ namespace {
 std::vector<KeyRow> build_table() {
   using namespace keys;
   std::vector<KeyRow> rows;
-  auto named = [&](std::string name, std::string bytes, int curses_key, std::string cap, std::uint16_t code) {
+  auto named = [&](std::string name, std::string bytes, int curses_key, std::string cap,
+                   std::uint16_t code) {
     rows.push_back({std::move(name), std::move(bytes), curses_key, std::move(cap), code});
   };
-  auto seq = [&](std::string bytes, std::uint16_t code) { rows.push_back({"", std::move(bytes), 0, "", code}); };
-  auto curses = [&](int curses_key, std::uint16_t code) { rows.push_back({"", "", curses_key, "", code}); };
+  auto seq = [&](std::string bytes, std::uint16_t code) {
+    rows.push_back({"", std::move(bytes), 0, "", code});
+  };
+  auto curses = [&](int curses_key, std::uint16_t code) {
+    rows.push_back({"", "", curses_key, "", code});
+  };
 
   // Cursor and editing keys.
   named("Up", "\x1b[A", KEY_UP, "", Up);
@@ -72,13 +77,17 @@ std::vector<KeyRow> build_table() {
 
   // Function keys, plain and with Shift (2), Alt (3) and Ctrl (5) in the
   // xterm modifier notation.
-  const char* const plain_fn[12] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",   "\x1b[15~", "\x1b[17~",
-                                    "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
+  const char* const plain_fn[12] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",
+                                    "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
+                                    "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
   for (int n = 1; n <= 12; ++n) {
-    const std::uint16_t code = n == 11 ? F11 : n == 12 ? F12 : static_cast<std::uint16_t>(F1 + ((n - 1) << 8));
+    const std::uint16_t code = n == 11   ? F11
+                               : n == 12 ? F12
+                                         : static_cast<std::uint16_t>(F1 + ((n - 1) << 8));
     named("F" + std::to_string(n), plain_fn[n - 1], KEY_F(n), "", code);
   }
-  for (int n = 1; n <= 4; ++n) seq("\x1b[1" + std::to_string(n) + "~", static_cast<std::uint16_t>(F1 + ((n - 1) << 8)));
+  for (int n = 1; n <= 4; ++n)
+    seq("\x1b[1" + std::to_string(n) + "~", static_cast<std::uint16_t>(F1 + ((n - 1) << 8)));
   struct Modifier {
     const char* prefix;
     char digit;

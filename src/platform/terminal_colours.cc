@@ -28,9 +28,7 @@ CellLook cell_look(std::uint8_t attribute, ColourDepth depth) {
   const int bg = (attribute >> 4) & 0x07;
   look.blink = (attribute & 0x80) != 0;
   switch (depth) {
-    case ColourDepth::Sixteen:
-      look.pair = static_cast<short>(1 + bg * 16 + fg);
-      break;
+    case ColourDepth::Sixteen: look.pair = static_cast<short>(1 + bg * 16 + fg); break;
     case ColourDepth::Eight:
       look.pair = eight_pair(fg & 7, bg);
       look.bold = (fg & 8) != 0;

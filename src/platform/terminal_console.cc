@@ -261,8 +261,9 @@ void TerminalConsole::draw_cell(int index, std::uint16_t value) {
     mvadd_wch(top_ + row, left_ + col, &cell);
   } else {
     const Cp437Fallback fallback = cp437_fallback(character);
-    const chtype shape = fallback.line_drawing ? NCURSES_ACS(fallback.character)
-                                               : static_cast<chtype>(static_cast<unsigned char>(fallback.character));
+    const chtype shape = fallback.line_drawing
+                             ? NCURSES_ACS(fallback.character)
+                             : static_cast<chtype>(static_cast<unsigned char>(fallback.character));
     mvaddch(top_ + row, left_ + col, shape | attrs | COLOR_PAIR(look.pair));
   }
 }
@@ -289,7 +290,8 @@ void TerminalConsole::place_cursor() {
 
 void TerminalConsole::present(const VideoMemory& screen) {
   const bool mode_changed = screen.mode() != mode_copy_;
-  const bool cursor_changed = screen.cursor().row != cursor_copy_.row || screen.cursor().col != cursor_copy_.col ||
+  const bool cursor_changed = screen.cursor().row != cursor_copy_.row ||
+                              screen.cursor().col != cursor_copy_.col ||
                               screen.cursor().shape != cursor_copy_.shape;
   screen_copy_ = screen.cells();
   cursor_copy_ = screen.cursor();
@@ -350,7 +352,8 @@ void TerminalConsole::read_mouse() {
       right_down_ = true;
       push(MouseAction::Press, MouseButton::Right);
     }
-    if ((e.bstate & REPORT_MOUSE_POSITION) && left_down_) push(MouseAction::Drag, MouseButton::Left);
+    if ((e.bstate & REPORT_MOUSE_POSITION) && left_down_)
+      push(MouseAction::Drag, MouseButton::Left);
     if ((e.bstate & BUTTON1_RELEASED) && left_down_) {
       left_down_ = false;
       push(MouseAction::Release, MouseButton::Left);
@@ -364,7 +367,8 @@ void TerminalConsole::read_mouse() {
 
 std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
   const KeyDecoder::Reader read_now = [this] { return read_unit(0); };
   const KeyDecoder::Reader read_rest = [this] { return read_unit(kSequenceWaitMs); };
   for (;;) {
@@ -382,7 +386,8 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
     if (!unit) {
       int wait_ms = -1;
       if (timeout_ms >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return std::nullopt;
         wait_ms = static_cast<int>(left);
       }

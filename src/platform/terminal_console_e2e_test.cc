@@ -42,8 +42,8 @@ std::string x10_mouse(int button_byte, int pane_row, int pane_col) {
 }
 
 std::string sgr_mouse(int button, int pane_row, int pane_col, bool release) {
-  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(pane_col + 1) + ";" + std::to_string(pane_row + 1) +
-         (release ? "m" : "M");
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(pane_col + 1) + ";" +
+         std::to_string(pane_row + 1) + (release ? "m" : "M");
 }
 
 class TerminalConsoleE2eTest : public ::testing::Test {
@@ -55,8 +55,8 @@ class TerminalConsoleE2eTest : public ::testing::Test {
   // Starts the probe; the test fails when it does not come up.
   TmuxProbe& start(ProbeOptions options) {
     probe_ = std::make_unique<TmuxProbe>(std::move(options));
-    EXPECT_TRUE(probe_->wait_started()) << "probe did not start; log: "
-                                        << (probe_->log().empty() ? "" : probe_->log()[0]);
+    EXPECT_TRUE(probe_->wait_started())
+        << "probe did not start; log: " << (probe_->log().empty() ? "" : probe_->log()[0]);
     return *probe_;
   }
 
@@ -64,7 +64,8 @@ class TerminalConsoleE2eTest : public ::testing::Test {
 
   // Sends each key and compares the log line it produces; returns the
   // mismatches, one per line.
-  std::string send_and_compare(const std::vector<std::pair<std::string, std::string>>& keys_and_lines, bool raw) {
+  std::string send_and_compare(
+      const std::vector<std::pair<std::string, std::string>>& keys_and_lines, bool raw) {
     std::string mismatches;
     for (const auto& [keys, expected] : keys_and_lines) {
       const std::size_t index = probe_->log_size();
@@ -76,7 +77,8 @@ class TerminalConsoleE2eTest : public ::testing::Test {
       const std::string got = probe_->wait_log_line(index);
       if (got != expected) {
         std::string shown;
-        for (unsigned char c : keys) shown += c < 0x20 || c >= 0x7F ? "\\x" + std::to_string(c) : std::string(1, c);
+        for (unsigned char c : keys)
+          shown += c < 0x20 || c >= 0x7F ? "\\x" + std::to_string(c) : std::string(1, c);
         mismatches += "  " + shown + ": got '" + got + "', want '" + expected + "'\n";
       }
     }
@@ -84,14 +86,17 @@ class TerminalConsoleE2eTest : public ::testing::Test {
   }
 
   void expect_terminal_restored() {
-    EXPECT_EQ(probe_->display("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{cursor_flag} #{keypad_flag}"),
-              "0 0 0 1 0");
+    EXPECT_EQ(
+        probe_->display(
+            "#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{cursor_flag} #{keypad_flag}"),
+        "0 0 0 1 0");
   }
 
   std::unique_ptr<TmuxProbe> probe_;
 };
 
-class KeysUnderTerm : public TerminalConsoleE2eTest, public ::testing::WithParamInterface<const char*> {};
+class KeysUnderTerm : public TerminalConsoleE2eTest,
+                      public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(KeysUnderTerm, EveryNamedKeyArrivesAsItsBiosCode) {
   TmuxProbe& probe = start({.term = GetParam()});
@@ -112,7 +117,8 @@ TEST_P(KeysUnderTerm, EveryNamedKeyArrivesAsItsBiosCode) {
   // not in the code page and is dropped.
   const std::size_t index = probe.log_size();
   probe.send_literal("aZ5 /\u00e9\u00a3\u2591\u20acx");
-  const std::uint16_t typed[] = {0x1E61, 0x2C5A, 0x0635, 0x3920, 0x352F, 0x0082, 0x009C, 0x00B0, 0x2D78};
+  const std::uint16_t typed[] = {0x1E61, 0x2C5A, 0x0635, 0x3920, 0x352F,
+                                 0x0082, 0x009C, 0x00B0, 0x2D78};
   for (std::size_t i = 0; i < std::size(typed); ++i) {
     EXPECT_EQ(probe.wait_log_line(index + i), key_line(typed[i])) << "typed character " << i;
   }
@@ -125,12 +131,14 @@ TEST_P(KeysUnderTerm, EveryNamedKeyArrivesAsItsBiosCode) {
   expect_terminal_restored();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Terms, KeysUnderTerm, ::testing::Values("tmux-256color", "screen-256color", "xterm-256color", "screen", "xterm", "vt100"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;
                            return name;
                          });
+// clang-format on
 
 TEST_F(TerminalConsoleE2eTest, EveryTableSequenceSentRawArrivesAsItsCode) {
   start({.term = "screen-256color"});
@@ -151,25 +159,32 @@ struct MouseCase {
   bool sgr;  // the terminal type asks for SGR mouse reports
 };
 
-void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.term << (c.sgr ? " (SGR reports)" : " (X10 reports)"); }
+void PrintTo(const MouseCase& c, std::ostream* out) {
+  *out << c.term << (c.sgr ? " (SGR reports)" : " (X10 reports)");
+}
 
-class MouseUnderTerm : public TerminalConsoleE2eTest, public ::testing::WithParamInterface<MouseCase> {};
+class MouseUnderTerm : public TerminalConsoleE2eTest,
+                       public ::testing::WithParamInterface<MouseCase> {};
 
 TEST_P(MouseUnderTerm, ClickAndDragGiveEventsAtScreenCells) {
   const MouseCase param = GetParam();
   TmuxProbe& probe = start({.term = param.term});
   EXPECT_EQ(probe.display("#{mouse_button_flag}"), "1");  // motion with a button held is asked for
   auto press = [&](int button, int row, int col) {
-    return param.sgr ? sgr_mouse(button, kTop + row, kLeft + col, false) : x10_mouse(32 + button, kTop + row, kLeft + col);
+    return param.sgr ? sgr_mouse(button, kTop + row, kLeft + col, false)
+                     : x10_mouse(32 + button, kTop + row, kLeft + col);
   };
   auto drag = [&](int row, int col) {
-    return param.sgr ? sgr_mouse(32, kTop + row, kLeft + col, false) : x10_mouse(64, kTop + row, kLeft + col);
+    return param.sgr ? sgr_mouse(32, kTop + row, kLeft + col, false)
+                     : x10_mouse(64, kTop + row, kLeft + col);
   };
   auto motion = [&](int row, int col) {
-    return param.sgr ? sgr_mouse(35, kTop + row, kLeft + col, false) : x10_mouse(67, kTop + row, kLeft + col);
+    return param.sgr ? sgr_mouse(35, kTop + row, kLeft + col, false)
+                     : x10_mouse(67, kTop + row, kLeft + col);
   };
   auto release = [&](int button, int row, int col) {
-    return param.sgr ? sgr_mouse(button, kTop + row, kLeft + col, true) : x10_mouse(35, kTop + row, kLeft + col);
+    return param.sgr ? sgr_mouse(button, kTop + row, kLeft + col, true)
+                     : x10_mouse(35, kTop + row, kLeft + col);
   };
   const std::vector<std::pair<std::string, std::string>> cases = {
       {press(0, 12, 40), "mouse press left 12 40"},
@@ -196,18 +211,21 @@ TEST_P(MouseUnderTerm, ClickAndDragGiveEventsAtScreenCells) {
   }));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Terms, MouseUnderTerm,
                          ::testing::Values(MouseCase{"tmux-256color", false}, MouseCase{"screen-256color", false},
                                            MouseCase{"xterm-256color", true}),
                          [](const auto& info) {
                            return std::string(info.param.term).substr(0, std::string(info.param.term).find('-'));
-                         });
+      // clang-format on
+    });
 
 TEST_F(TerminalConsoleE2eTest, BoxDrawingAndGlyphsInUtf8) {
   TmuxProbe& probe = start({});
   const std::vector<std::string> lines = probe.capture();
   ASSERT_GT(lines.size(), static_cast<std::size_t>(kTop + kGridRow + 16));
-  EXPECT_NE(lines[kTop + kBoxRow].find("┌──────────┐ ╔══════════╗ ╓──────────╖ ╒══════════╕ ████████████"),
+  EXPECT_NE(lines[kTop + kBoxRow].find(
+                "┌──────────┐ ╔══════════╗ ╓──────────╖ ╒══════════╕ ████████████"),
             std::string::npos)
       << lines[kTop + kBoxRow];
   std::string wrong;
@@ -227,7 +245,8 @@ TEST_F(TerminalConsoleE2eTest, WithoutUtf8LinesComeFromTheLineDrawingSet) {
   const std::vector<std::string> lines = probe.capture();
   ASSERT_GT(lines.size(), static_cast<std::size_t>(kTop + kGridRow + 16));
   // tmux shows line-drawing cells by their letters in a plain capture.
-  EXPECT_NE(lines[kTop + kBoxRow].find("lqqqqqqqqqqk lqqqqqqqqqqk lqqqqqqqqqqk lqqqqqqqqqqk 000000000000"),
+  EXPECT_NE(lines[kTop + kBoxRow].find(
+                "lqqqqqqqqqqk lqqqqqqqqqqk lqqqqqqqqqqk lqqqqqqqqqqk 000000000000"),
             std::string::npos)
       << lines[kTop + kBoxRow];
   EXPECT_NE(lines[kTop + kGridRow + 8].find("C u e a a a a c e e e i i i A A"), std::string::npos)
@@ -241,7 +260,8 @@ struct ColourCase {
 
 void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.term; }
 
-class ColoursUnderTerm : public TerminalConsoleE2eTest, public ::testing::WithParamInterface<ColourCase> {};
+class ColoursUnderTerm : public TerminalConsoleE2eTest,
+                         public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(ColoursUnderTerm, EveryAttributeShowsItsPcColours) {
   const ColourCase param = GetParam();
@@ -262,8 +282,8 @@ TEST_P(ColoursUnderTerm, EveryAttributeShowsItsPcColours) {
     if (cell.fg != want_fg || cell.bg != curses_colour(bg) || cell.bold != want_bold ||
         cell.blink != (attribute >= 0x80)) {
       char text[96];
-      std::snprintf(text, sizeof text, " %02X(fg %d bg %d bold %d blink %d)", attribute, cell.fg, cell.bg, cell.bold,
-                    cell.blink);
+      std::snprintf(text, sizeof text, " %02X(fg %d bg %d bold %d blink %d)", attribute, cell.fg,
+                    cell.bg, cell.bold, cell.blink);
       wrong += text;
     }
   }
@@ -273,17 +293,22 @@ TEST_P(ColoursUnderTerm, EveryAttributeShowsItsPcColours) {
   EXPECT_EQ(screen[kTop + kGridRow + 0][kLeft + 3 * 4].fg, 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Terms, ColoursUnderTerm,
                          ::testing::Values(ColourCase{"tmux-256color", ColourDepth::Sixteen},
                                            ColourCase{"screen", ColourDepth::Eight}),
                          [](const auto& info) { return std::string(info.param.term).substr(0, std::string(info.param.term).find('-')); });
+// clang-format on
 
 TEST_F(TerminalConsoleE2eTest, TerminalWithoutColoursShowsMonochromeAttributes) {
   TmuxProbe& probe = start({.term = "vt100"});
-  EXPECT_NE(probe.log()[0].find("colour=0 mouse=0 utf8=1 mode=7"), std::string::npos) << probe.log()[0];
+  EXPECT_NE(probe.log()[0].find("colour=0 mouse=0 utf8=1 mode=7"), std::string::npos)
+      << probe.log()[0];
   const StyledScreen screen = testing::parse_styled_capture(probe.capture_with_escapes());
   ASSERT_GT(screen.size(), static_cast<std::size_t>(kTop + kGridRow + 16));
-  auto cell = [&](int attribute) { return screen[kTop + kGridRow + attribute / 16][kLeft + 3 * (attribute % 16) + 1]; };
+  auto cell = [&](int attribute) {
+    return screen[kTop + kGridRow + attribute / 16][kLeft + 3 * (attribute % 16) + 1];
+  };
   EXPECT_EQ(cell(0x00).character, U' ');  // black on black shows nothing
   EXPECT_TRUE(cell(0x01).underline);
   EXPECT_TRUE(cell(0x70).reverse);
@@ -342,7 +367,8 @@ TEST_F(TerminalConsoleE2eTest, HardwareCursorFollowsTheScreensCursor) {
     EXPECT_TRUE(probe.wait_screen([&](const std::vector<std::string>&) {
       got = probe.display("#{cursor_flag} #{cursor_x} #{cursor_y}");
       return got == want;
-    })) << "step " << i << ": got " << got << ", want " << want;
+    })) << "step "
+        << i << ": got " << got << ", want " << want;
   }
 }
 

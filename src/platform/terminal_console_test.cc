@@ -41,7 +41,9 @@ class TerminalConsoleTest : public ::testing::Test {
     unsetenv("COLUMNS");
   }
 
-  void type(const std::string& bytes) { ASSERT_EQ(write(pipe_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(pipe_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
   long output_size() const {
     struct stat info {};
@@ -121,7 +123,8 @@ TEST_F(TerminalConsoleTest, F12TogglesScrollLockWithoutAKey) {
 TEST_F(TerminalConsoleTest, MouseReportsInScreenCoordinates) {
   // The 80 x 25 screen is centred in 100 x 30: row 2, column 10 is its corner.
   auto report = [](int button, int row, int col) {
-    return std::string("\x1b[M") + static_cast<char>(button) + static_cast<char>(33 + col) + static_cast<char>(33 + row);
+    return std::string("\x1b[M") + static_cast<char>(button) + static_cast<char>(33 + col) +
+           static_cast<char>(33 + row);
   };
   type(report(32, 2 + 5, 10 + 7) + report(64, 2 + 6, 10 + 9) + report(35, 2 + 6, 10 + 9));
   const MouseEvent want[] = {

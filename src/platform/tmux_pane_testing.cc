@@ -61,7 +61,9 @@ bool TmuxPane::wait_gone(const std::string& text) const {
 }
 
 bool TmuxPane::dead() const { return tmux("display-message -p '#{pane_dead}'").find('1') == 0; }
-bool TmuxPane::wait_dead() const { return poll_until([&] { return dead(); }); }
+bool TmuxPane::wait_dead() const {
+  return poll_until([&] { return dead(); });
+}
 int TmuxPane::pid() const { return std::atoi(tmux("display-message -p '#{pane_pid}'").c_str()); }
 
 std::string TmuxPane::exit_status() const {

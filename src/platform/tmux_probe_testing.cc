@@ -1,8 +1,6 @@
 // The tmux driver of the end-to-end tests.
 #include "platform/tmux_probe_testing.h"
 
-#include "platform/command_testing.h"
-
 #include <unistd.h>
 
 #include <chrono>
@@ -13,13 +11,14 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/command_testing.h"
+
 namespace platform::testing {
 
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(8);
 constexpr auto kPoll = std::chrono::milliseconds(5);
-
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -100,7 +99,10 @@ std::u32string utf8_to_u32(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t value = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
+    char32_t value = extra == 3   ? lead & 0x07
+                     : extra == 2 ? lead & 0x0F
+                     : extra == 1 ? lead & 0x1F
+                                  : lead;
     ++i;
     for (int k = 0; k < extra && i < text.size(); ++k, ++i) {
       value = value << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
@@ -150,7 +152,6 @@ StyledScreen parse_styled_capture(std::string_view capture) {
   return screen;
 }
 
-
 bool TmuxProbe::tmux_available() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 std::string TmuxProbe::probe_path() {
@@ -169,12 +170,14 @@ TmuxProbe::TmuxProbe(ProbeOptions options) : options_(std::move(options)) {
   char pattern[] = "/tmp/planifex-e2e-XXXXXX";
   if (mkdtemp(pattern) != nullptr) directory_ = pattern;
   log_path_ = directory_ + "/events.log";
-  const std::string pane_command = "env TERM=" + shell_quote(options_.term) + " LANG=" + shell_quote(options_.locale) +
-                                   " LC_ALL=" + shell_quote(options_.locale) + " " + shell_quote(probe_path()) + " " +
-                                   shell_quote(log_path_) + " " + shell_quote(options_.stop_key) +
-                                   "; echo probe-exit=$?; sleep 300";
+  const std::string pane_command =
+      "env TERM=" + shell_quote(options_.term) + " LANG=" + shell_quote(options_.locale) +
+      " LC_ALL=" + shell_quote(options_.locale) + " " + shell_quote(probe_path()) + " " +
+      shell_quote(log_path_) + " " + shell_quote(options_.stop_key) +
+      "; echo probe-exit=$?; sleep 300";
   tmux("start-server \\; set -g status off \\; set -s escape-time 10 \\; new-session -d -x " +
-       std::to_string(options_.width) + " -y " + std::to_string(options_.height) + " " + shell_quote(pane_command));
+       std::to_string(options_.width) + " -y " + std::to_string(options_.height) + " " +
+       shell_quote(pane_command));
 }
 
 TmuxProbe::~TmuxProbe() {
@@ -186,14 +189,16 @@ TmuxProbe::~TmuxProbe() {
 }
 
 std::string TmuxProbe::tmux(const std::string& arguments) const {
-  return run_command("env -u TMUX LC_ALL=C.UTF-8 tmux -f /dev/null -L " + socket_ + " " + arguments + " 2>&1");
+  return run_command("env -u TMUX LC_ALL=C.UTF-8 tmux -f /dev/null -L " + socket_ + " " +
+                     arguments + " 2>&1");
 }
 
 bool TmuxProbe::wait_started() {
   return poll_until([&] {
-    const std::vector<std::string> lines = log();
-    return !lines.empty() && lines[0].rfind("start", 0) == 0;
-  }) && wait_screen_contains("PLANIFEX console probe");
+           const std::vector<std::string> lines = log();
+           return !lines.empty() && lines[0].rfind("start", 0) == 0;
+         }) &&
+         wait_screen_contains("PLANIFEX console probe");
 }
 
 std::vector<std::string> TmuxProbe::log() const {
@@ -215,7 +220,9 @@ std::string TmuxProbe::wait_log_line(std::size_t index) {
   return found;
 }
 
-void TmuxProbe::send_key(const std::string& tmux_name) { tmux("send-keys " + shell_quote(tmux_name)); }
+void TmuxProbe::send_key(const std::string& tmux_name) {
+  tmux("send-keys " + shell_quote(tmux_name));
+}
 
 void TmuxProbe::send_literal(const std::string& text) { tmux("send-keys -l " + shell_quote(text)); }
 

@@ -38,7 +38,8 @@ bool read_at(std::FILE* f, std::uint32_t offset, std::span<std::uint8_t> into) {
 
 namespace print {
 
-FontLibraryEntry font_library_entry_read(std::span<const std::uint8_t, kFontLibraryEntrySize> bytes) {
+FontLibraryEntry font_library_entry_read(
+    std::span<const std::uint8_t, kFontLibraryEntrySize> bytes) {
   FontLibraryEntry entry;
   for (int i = 0; i < kFontLibraryNameSize && bytes[i] != 0; ++i) {
     entry.name.push_back(static_cast<char>(bytes[i]));
@@ -82,8 +83,8 @@ std::optional<std::vector<std::uint8_t>> font_library_load(const std::filesystem
   if (!read_at(file.get(), 0, directory)) return std::nullopt;
   std::optional<FontLibraryEntry> found;
   for (int i = 0; i < kFontLibraryEntries && !found; ++i) {
-    auto entry = print::font_library_entry_read(
-        std::span<const std::uint8_t, kFontLibraryEntrySize>(
+    auto entry =
+        print::font_library_entry_read(std::span<const std::uint8_t, kFontLibraryEntrySize>(
             directory.data() + i * kFontLibraryEntrySize, kFontLibraryEntrySize));
     if (print::font_library_name_matches(entry.name, member_name)) found = std::move(entry);
   }

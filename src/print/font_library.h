@@ -39,7 +39,8 @@ struct FontLibraryEntry {
 namespace print {
 
 // Decodes one 41-byte entry; a name without its NUL ends at the field's end.
-FontLibraryEntry font_library_entry_read(std::span<const std::uint8_t, kFontLibraryEntrySize> bytes);
+FontLibraryEntry font_library_entry_read(
+    std::span<const std::uint8_t, kFontLibraryEntrySize> bytes);
 // Encodes one entry; the name is cut to 32 characters and NUL-padded.
 void font_library_entry_write(const FontLibraryEntry& entry,
                               std::span<std::uint8_t, kFontLibraryEntrySize> bytes);

@@ -3,6 +3,7 @@
 #include "print/font_library.h"
 
 #include <gtest/gtest.h>
+
 #include <functional>
 
 #include "print/lzhuf_fixtures_testing.h"

@@ -9,8 +9,8 @@
 namespace print::testing {
 
 const std::vector<std::string>& lzhuf_reference_names() {
-  static const std::vector<std::string> names = {"empty.bin",    "blanks.txt",   "text.txt",
-                                                 "binary.bin",   "allbytes.bin", "keytable.txt",
+  static const std::vector<std::string> names = {"empty.bin",  "blanks.txt",   "text.txt",
+                                                 "binary.bin", "allbytes.bin", "keytable.txt",
                                                  "big.bin"};
   return names;
 }
@@ -37,9 +37,9 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
-
 
 }  // namespace print::testing

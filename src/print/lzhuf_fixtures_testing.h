@@ -29,8 +29,8 @@ using TempDir = platform::testing::TempDirectory;
 
 // Skips the running test when the reference streams are not there; else
 // defines `fixtures` (a std::filesystem::path) in the calling scope.
-#define PLANIFEX_REQUIRE_LZHUF_FIXTURES(fixtures)                           \
-  std::string fixtures##_why;                                               \
+#define PLANIFEX_REQUIRE_LZHUF_FIXTURES(fixtures)                                   \
+  std::string fixtures##_why;                                                       \
   const auto fixtures##_dir = ::print::testing::lzhuf_fixture_dir(&fixtures##_why); \
-  if (!fixtures##_dir) GTEST_SKIP() << fixtures##_why;                      \
+  if (!fixtures##_dir) GTEST_SKIP() << fixtures##_why;                              \
   const std::filesystem::path fixtures = *fixtures##_dir

@@ -35,8 +35,8 @@ TEST(LzhufDecodeTest, StopsAtTheEndOfASmallerOutput) {
   const auto expected = read_file(fixtures / "text.txt");
   const auto stream = read_file(fixtures / "text.txt.lzh");
   // Sizes that end inside a match as well as between symbols.
-  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{77}, std::size_t{4099},
-                           expected.size() - 1}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{77}, std::size_t{4099}, expected.size() - 1}) {
     SCOPED_TRACE(size);
     std::vector<std::uint8_t> out(size + 16, 0xAA);
     EXPECT_EQ(lzhuf_decode(stream, std::span<std::uint8_t>(out).first(size)), size);
@@ -53,12 +53,12 @@ TEST(LzhufDecodeTest, HeaderDecidesTheLength) {
   };
   const Case cases[] = {
       {{}, std::nullopt},
-      {{0x05, 0x00, 0x00}, std::nullopt},           // header cut short
-      {{0x00, 0x00, 0x00, 0x00}, 0},                // empty member
-      {{0x00, 0x00, 0x00, 0x00, 0x12, 0x34}, 0},    // stream ignored
-      {{0x03, 0x00, 0x00, 0x00}, 3},                // no stream: zero bits
-      {{0xFF, 0xFF, 0x00, 0x00}, 65535},            // the limit itself
-      {{0x00, 0x00, 0x01, 0x00}, std::nullopt},     // 65,536 is too long
+      {{0x05, 0x00, 0x00}, std::nullopt},         // header cut short
+      {{0x00, 0x00, 0x00, 0x00}, 0},              // empty member
+      {{0x00, 0x00, 0x00, 0x00, 0x12, 0x34}, 0},  // stream ignored
+      {{0x03, 0x00, 0x00, 0x00}, 3},              // no stream: zero bits
+      {{0xFF, 0xFF, 0x00, 0x00}, 65535},          // the limit itself
+      {{0x00, 0x00, 0x01, 0x00}, std::nullopt},   // 65,536 is too long
       {{0xFF, 0xFF, 0xFF, 0xFF}, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -115,8 +115,8 @@ TEST(LzhufPositionTablesTest, CodeLengthsAndCodesFollowThePublishedRuns) {
   struct Run {
     int first, last, length, first_code;
   };
-  const Run runs[] = {{0, 31, 3, 0},      {32, 79, 4, 1},     {80, 143, 5, 4},
-                      {144, 191, 6, 12},  {192, 239, 7, 24},  {240, 255, 8, 48}};
+  const Run runs[] = {{0, 31, 3, 0},     {32, 79, 4, 1},    {80, 143, 5, 4},
+                      {144, 191, 6, 12}, {192, 239, 7, 24}, {240, 255, 8, 48}};
   const auto& t = lz::kPositionTables;
   for (const auto& run : runs) {
     for (int i = run.first; i <= run.last; ++i) {

@@ -19,14 +19,14 @@
 
 namespace print::lzhuf {
 
-inline constexpr int N = 4096;          // ring buffer size
-inline constexpr int F = 60;            // longest match
-inline constexpr int THRESHOLD = 2;     // a match codes at least THRESHOLD + 1 bytes
+inline constexpr int N = 4096;                      // ring buffer size
+inline constexpr int F = 60;                        // longest match
+inline constexpr int THRESHOLD = 2;                 // a match codes at least THRESHOLD + 1 bytes
 inline constexpr int N_CHAR = 256 - THRESHOLD + F;  // 314 symbols
 inline constexpr int T = N_CHAR * 2 - 1;            // 627 nodes
 inline constexpr int R = T - 1;                     // root node
 inline constexpr std::uint16_t MAX_FREQ = 0x8000;   // root frequency that forces a rebuild
-inline constexpr int kHeaderSize = 4;   // little-endian expanded length before the bit stream
+inline constexpr int kHeaderSize = 4;  // little-endian expanded length before the bit stream
 
 struct AdaptiveTree {
   std::array<std::uint16_t, T + 1> freq{};

@@ -56,10 +56,11 @@ int open_text_window(std::string_view text, std::string_view title, int border_a
   const int inside_height = std::min(static_cast<int>(lines.size()), platform::kScreenRows - 2);
   const int top = (platform::kScreenRows - inside_height - 2) / 2;
   const int left = (platform::kScreenCols - inside_width - 2) / 2;
-  const int handle =
-      win_open(top, left, top + inside_height + 1, left + inside_width + 1, kBorderDouble, border_attr, attr);
+  const int handle = win_open(top, left, top + inside_height + 1, left + inside_width + 1,
+                              kBorderDouble, border_attr, attr);
   if (handle == 0) return 0;
-  if (!title.empty()) win_title(title, kTitleCentre, border_attr == kErrorAttr ? kErrorTitleAttr : border_attr);
+  if (!title.empty())
+    win_title(title, kTitleCentre, border_attr == kErrorAttr ? kErrorTitleAttr : border_attr);
   for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < inside_height; ++i) {
     win_print_at(static_cast<int>(i), 1, attr, lines[i]);
   }

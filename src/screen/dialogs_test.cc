@@ -33,8 +33,9 @@ TEST_F(DialogsTest, YesNoTakesTheDefaultOnEnterAndHonoursEsc) {
     int expected;
   };
   const Case cases[] = {
-      {'Y', {keys::Enter}, 1},       {'N', {keys::Enter}, 0},        {'y', {keys::typed('n')}, 0},
-      {'N', {keys::typed('Y')}, 1},  {'Y', {keys::Esc}, -1},         {'Y', {keys::typed('q'), keys::typed('n')}, 0},
+      {'Y', {keys::Enter}, 1},      {'N', {keys::Enter}, 0},
+      {'y', {keys::typed('n')}, 0}, {'N', {keys::typed('Y')}, 1},
+      {'Y', {keys::Esc}, -1},       {'Y', {keys::typed('q'), keys::typed('n')}, 0},
   };
   for (const Case& c : cases) {
     ask("Exit to DOS? (Y or N) Y\b");

@@ -47,9 +47,8 @@ int form_begin(int inactive_attr, int active_attr);
 // the buffer becomes field-length blanks; mode 1: its contents are padded
 // with blanks or cut to the field length. The field is shown at once in the
 // inactive colour. A template with no input position is refused as invalid.
-int form_field(int row, int col, std::string& buffer, std::string_view picture,
-               char conversion, int mode, FormValidator validator = {},
-               int help_category = kFormNoHelp);
+int form_field(int row, int col, std::string& buffer, std::string_view picture, char conversion,
+               int mode, FormValidator validator = {}, int help_category = kFormNoHelp);
 
 // Attaches before and after functions (either may be empty) to the field
 // defined last.

@@ -73,7 +73,7 @@ TEST_F(FormDialogTest, AlarmTimeTypedPartlyKeepsTheCursorInTheTime) {
       nullptr);
   type("07");
   keys({keys::Enter, keys::F10});  // minutes missing: stays, on the minute tens
-  type("15p");                      // completes the time and moves on
+  type("15p");                     // completes the time and moves on
   type("Call home");
   keys({keys::Enter});
   ASSERT_EQ(form_read(), 0);

@@ -124,8 +124,8 @@ TEST_F(FormHooksTest, BeforeFunctionPushingEscEndsTheForm) {
 // The phone list's reader: command keys end the form as if accepted and
 // are left at the last-key place; typed text reaches the buffers.
 TEST_F(FormHooksTest, KeyFunctionEndsTheFormOnCommandKeys) {
-  const std::vector<int> command_keys = {keys::PgDn, keys::PgUp, keys::GreyPlus,
-                                         keys::alt('s'), keys::CtrlHome};
+  const std::vector<int> command_keys = {keys::PgDn, keys::PgUp, keys::GreyPlus, keys::alt('s'),
+                                         keys::CtrlHome};
   for (int command : command_keys) {
     ASSERT_EQ(form_begin(3, 0x70), 0);
     std::string name = "Smith", tel;
@@ -261,8 +261,8 @@ TEST_F(FormNestingTest, HookReadsAFormOnTheSameWindow) {
                 },
                 {}),
             0);
-  type("ab");      // fills a, moves to b: the inner form reads next
-  type("xyz");     // the inner form's field
+  type("ab");   // fills a, moves to b: the inner form reads next
+  type("xyz");  // the inner form's field
   keys({keys::Enter});
   type("cd");
   keys({keys::Enter});

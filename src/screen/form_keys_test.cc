@@ -59,18 +59,18 @@ TEST_F(FormKeysTest, MovementBetweenFields) {
       {{Down}, 2, 2},                     // nearest columns: the date field
       {{Tab, Down}, 2, 30},               // from column 20 the long field is nearer
       {{Down, Down}, 4, 10},
-      {{Down, Down, Down}, 4, 10},        // nothing below
-      {{Up}, 0, 0},                       // nothing above
-      {{Down, Right, Right, Up}, 0, 4},   // from column 5 to the nearest position
+      {{Down, Down, Down}, 4, 10},          // nothing below
+      {{Up}, 0, 0},                         // nothing above
+      {{Down, Right, Right, Up}, 0, 4},     // from column 5 to the nearest position
       {{Tab, Tab, Tab, Right, Up}, 0, 24},  // from column 31 the second field is nearer
       {{CtrlEnd}, 4, 12},
       {{CtrlEnd, CtrlHome}, 0, 0},
       {{Right, Right, Right, Right}, 0, 4},
       {{Right, Right, Right, Right, Right}, 0, 20},
-      {{CtrlEnd, Right}, 0, 0},           // last position of the last field: to the first
+      {{CtrlEnd, Right}, 0, 0},  // last position of the last field: to the first
       {{Left}, 4, 12},
       {{Tab, Left}, 0, 4},
-      {{Down, Right, Right}, 2, 5},       // over the literal slash
+      {{Down, Right, Right}, 2, 5},  // over the literal slash
       {{Down, Right, Right, Left}, 2, 3},
       {{Right, Right, Home}, 0, 0},
   };
@@ -96,7 +96,7 @@ TEST_F(FormKeysTest, EndAndWordMovesWithinAField) {
   using namespace keys;
   const Row rows[] = {
       {"ab cd     ", {End}, 0, 5},
-      {"ab cd     ", {End, End}, 0, 9},   // pressed again there: the last position
+      {"ab cd     ", {End, End}, 0, 9},  // pressed again there: the last position
       {"ab cd     ", {Right, Right, Right, Right, Right, Right, Right, End}, 0, 5},
       {"          ", {End}, 0, 9},
       {"abcdefghij", {End}, 0, 9},
@@ -106,7 +106,7 @@ TEST_F(FormKeysTest, EndAndWordMovesWithinAField) {
       {"ab  cd ef ", {End, CtrlLeft}, 0, 7},
       {"ab  cd ef ", {End, CtrlLeft, CtrlLeft}, 0, 4},
       {"ab  cd ef ", {End, CtrlLeft, CtrlLeft, CtrlLeft}, 0, 0},
-      {"ab  cd ef ", {CtrlLeft}, 1, 3},   // into the previous field: its last word
+      {"ab  cd ef ", {CtrlLeft}, 1, 3},  // into the previous field: its last word
   };
   for (const Row& r : rows) {
     ASSERT_EQ(form_begin(0x07, 0x70), 0);

@@ -35,9 +35,7 @@ struct Field {
 
   std::size_t length() const { return templ.length(); }
   // Inside column of an input position.
-  int column_of(std::size_t pos) const {
-    return col + templ.input(pos).column;
-  }
+  int column_of(std::size_t pos) const { return col + templ.input(pos).column; }
   int width() const { return templ.width(); }
 };
 

@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "platform/console.h"
-
 #include "screen/cursor.h"
 #include "screen/form.h"
 #include "screen/form_model.h"
@@ -24,9 +23,29 @@ namespace screen::forms {
 namespace {
 
 enum class Command {
-  Escape, Enter, Accept, NextField, PreviousField, Up, Down, FirstField, LastField,
-  Home, End, Left, Right, WordLeft, WordRight, Backspace, DeleteWordLeft, Delete,
-  DeleteWordRight, ClearToEnd, ClearRest, Restore, Insert,
+  Escape,
+  Enter,
+  Accept,
+  NextField,
+  PreviousField,
+  Up,
+  Down,
+  FirstField,
+  LastField,
+  Home,
+  End,
+  Left,
+  Right,
+  WordLeft,
+  WordRight,
+  Backspace,
+  DeleteWordLeft,
+  Delete,
+  DeleteWordRight,
+  ClearToEnd,
+  ClearRest,
+  Restore,
+  Insert,
 };
 
 struct KeyRow {
@@ -36,17 +55,28 @@ struct KeyRow {
 
 // The keys of a form; every other key is a typed character.
 constexpr KeyRow kKeys[] = {
-    {0x011B, Command::Escape},         {0x1C0D, Command::Enter},
-    {0x1C0A, Command::Accept},         {0x0F09, Command::NextField},
-    {0x0F00, Command::PreviousField},  {0x4800, Command::Up},
-    {0x5000, Command::Down},           {0x7700, Command::FirstField},
-    {0x7500, Command::LastField},      {0x4700, Command::Home},
-    {0x4F00, Command::End},            {0x4B00, Command::Left},
-    {0x4D00, Command::Right},          {0x7300, Command::WordLeft},
-    {0x7400, Command::WordRight},      {0x0E08, Command::Backspace},
-    {0x0E7F, Command::DeleteWordLeft}, {0x5300, Command::Delete},
-    {0x1414, Command::DeleteWordRight}, {0x1615, Command::ClearToEnd},
-    {0x1519, Command::ClearRest},      {0x1312, Command::Restore},
+    {0x011B, Command::Escape},
+    {0x1C0D, Command::Enter},
+    {0x1C0A, Command::Accept},
+    {0x0F09, Command::NextField},
+    {0x0F00, Command::PreviousField},
+    {0x4800, Command::Up},
+    {0x5000, Command::Down},
+    {0x7700, Command::FirstField},
+    {0x7500, Command::LastField},
+    {0x4700, Command::Home},
+    {0x4F00, Command::End},
+    {0x4B00, Command::Left},
+    {0x4D00, Command::Right},
+    {0x7300, Command::WordLeft},
+    {0x7400, Command::WordRight},
+    {0x0E08, Command::Backspace},
+    {0x0E7F, Command::DeleteWordLeft},
+    {0x5300, Command::Delete},
+    {0x1414, Command::DeleteWordRight},
+    {0x1615, Command::ClearToEnd},
+    {0x1519, Command::ClearRest},
+    {0x1312, Command::Restore},
     {0x5200, Command::Insert},
 };
 
@@ -360,9 +390,7 @@ class Session {
         field().work = *field().buffer;
         redraw();
         break;
-      case Command::Insert:
-        form_.insert = !form_.insert;
-        break;
+      case Command::Insert: form_.insert = !form_.insert; break;
     }
   }
 

@@ -37,10 +37,8 @@ TEST_F(FormDefineTest, RefusalsDefineNothing) {
     int result;
   };
   const Row rows[] = {
-      {0, 0, "##x", kWinErrBadTemplate},
-      {0, 0, "<01", kWinErrBadTemplate},
-      {0, 0, "#.#.", kWinErrBadTemplate},
-      {0, 0, "!C!#", kWinErrBadTemplate},
+      {0, 0, "##x", kWinErrBadTemplate},     {0, 0, "<01", kWinErrBadTemplate},
+      {0, 0, "#.#.", kWinErrBadTemplate},    {0, 0, "!C!#", kWinErrBadTemplate},
       {0, 0, "'label'", kWinErrBadTemplate},  // no input position
       {9, 0, "#", kWinErrOutside},            // the inside has rows 0-8
       {0, 61, "#", kWinErrOutside},           // the inside has columns 0-60
@@ -72,11 +70,8 @@ TEST_F(FormDefineTest, ModesSetTheBufferToTheFieldLength) {
     std::string after;
   };
   const Row rows[] = {
-      {"abc", 0, "     "},
-      {"", 0, "     "},
-      {"abc", 1, "abc  "},
-      {"abcdefgh", 1, "abcde"},
-      {"", 1, "     "},
+      {"abc", 0, "     "},      {"", 0, "     "}, {"abc", 1, "abc  "},
+      {"abcdefgh", 1, "abcde"}, {"", 1, "     "},
   };
   for (const Row& r : rows) {
     ASSERT_EQ(form_begin(0x07, 0x70), 0);
@@ -136,8 +131,17 @@ TEST_F(FormTypingTest, ClassesListsAndCases) {
       {"TTTT", 0, "(1)a-", "(1)-", "(1)-"},
       {"##.##", 0, "1234", "1234", "12.34"},
       {"F*", 0, "*a?", "a?", "a?"},
-      {"**", 0, "a\x01" "b", "ab", "ab"},
-      {"??", 0, "\x01" "b", "\x01" "b", "\x01" "b"},
+      {"**", 0,
+       "a\x01"
+       "b",
+       "ab", "ab"},
+      {"??", 0,
+       "\x01"
+       "b",
+       "\x01"
+       "b",
+       "\x01"
+       "b"},
       {"<apAP>", 'U', "p", "P", "P"},
       {"<YyNn>", 'U', "xy", "Y", "Y"},
       {"<pPtT>", 'U', "t", "T", "T"},
@@ -282,7 +286,7 @@ TEST_F(FormValidationTest, TypedBlankFailsUntilReplaced) {
       nullptr);
   type(" 5");  // the blank is typed
   keys({keys::CtrlEnter, keys::F10});
-  type("1");   // replaces it
+  type("1");  // replaces it
   keys({keys::CtrlEnter});
   ASSERT_EQ(form_read(), 0);
   EXPECT_EQ(refusals, 1);

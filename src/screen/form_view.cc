@@ -14,12 +14,8 @@ std::string field_text(const Field& field) {
   std::size_t input = 0;
   for (const TemplateElement& e : field.templ.elements()) {
     switch (e.kind) {
-      case TemplateElement::Kind::Literal:
-        text += e.text;
-        break;
-      case TemplateElement::Kind::Point:
-        text += '.';
-        break;
+      case TemplateElement::Kind::Literal: text += e.text; break;
+      case TemplateElement::Kind::Point: text += '.'; break;
       case TemplateElement::Kind::Input:
         text += template_position_hidden(e, field.conversion) ? ' ' : field.work[input];
         ++input;

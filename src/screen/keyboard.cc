@@ -205,7 +205,9 @@ void kbd_hotkeys_restore(KbdHotkeySaved saved) {
   state().hotkeys_enabled = saved.enabled;
 }
 
-KbdHandler kbd_idle_set(KbdHandler handler) { return std::exchange(state().idle, std::move(handler)); }
+KbdHandler kbd_idle_set(KbdHandler handler) {
+  return std::exchange(state().idle, std::move(handler));
+}
 
 KbdHandler kbd_break_handler_set(KbdHandler handler) {
   return std::exchange(state().on_break, std::move(handler));

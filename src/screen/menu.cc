@@ -92,12 +92,14 @@ void draw_item(const Menu& m, const Item& item, bool current) {
   const int width = bar_width_of(m, item);
   const int normal = item.choosable() ? m.item_attr : m.disabled_attr;
   const int attr = current ? m.bar_attr : normal;
-  win_print_in(m.window, item.row, item.col, attr, std::string(static_cast<std::size_t>(width), ' '));
+  win_print_in(m.window, item.row, item.col, attr,
+               std::string(static_cast<std::size_t>(width), ' '));
   const int offset = text_offset(m, item);
   win_print_in(m.window, item.row, item.col + offset, attr, item.text);
   const int at = letter_position(item);
   if (!current && item.choosable() && at >= 0) {
-    win_put_char_at(item.row, item.col + offset + at, m.hotkey_attr, item.text[static_cast<std::size_t>(at)]);
+    win_put_char_at(item.row, item.col + offset + at, m.hotkey_attr,
+                    item.text[static_cast<std::size_t>(at)]);
   }
 }
 
@@ -178,7 +180,8 @@ int step_rows(const Menu& m, int current, int direction) {
   for (const Item& it : m.items) {
     if (!it.choosable() || it.row == here.row) continue;
     const bool ahead = direction > 0 ? it.row > here.row : it.row < here.row;
-    if (ahead && (target_row < 0 || std::abs(it.row - here.row) < std::abs(target_row - here.row))) {
+    if (ahead &&
+        (target_row < 0 || std::abs(it.row - here.row) < std::abs(target_row - here.row))) {
       target_row = it.row;
     }
     if (!ahead && (far_row < 0 || (direction > 0 ? it.row < far_row : it.row > far_row))) {
@@ -244,7 +247,8 @@ class MenuRun {
         target = item_at(m_, where.row, where.col);
         choose = target >= 0 && m_.items[static_cast<std::size_t>(target)].choosable();
         if (!choose) continue;
-      } else if (current_ >= 0 && (key == platform::keys::Enter || key == platform::keys::CtrlEnter)) {
+      } else if (current_ >= 0 &&
+                 (key == platform::keys::Enter || key == platform::keys::CtrlEnter)) {
         target = current_;
         choose = true;
       } else if (current_ >= 0 && moves(key, target)) {
@@ -283,13 +287,20 @@ class MenuRun {
     const bool across = (m_.layout & kMenuAcross) != 0;
     const bool updown = (m_.layout & kMenuUpDown) != 0;
     const std::vector<int> order = reading_order(m_);
-    if (key == platform::keys::Right && across) target = step_along(m_, current_, +1);
-    else if (key == platform::keys::Left && across) target = step_along(m_, current_, -1);
-    else if (key == platform::keys::Down && updown) target = step_rows(m_, current_, +1);
-    else if (key == platform::keys::Up && updown) target = step_rows(m_, current_, -1);
-    else if (key == platform::keys::Home && !order.empty()) target = order.front();
-    else if (key == platform::keys::End && !order.empty()) target = order.back();
-    else return false;
+    if (key == platform::keys::Right && across)
+      target = step_along(m_, current_, +1);
+    else if (key == platform::keys::Left && across)
+      target = step_along(m_, current_, -1);
+    else if (key == platform::keys::Down && updown)
+      target = step_rows(m_, current_, +1);
+    else if (key == platform::keys::Up && updown)
+      target = step_rows(m_, current_, -1);
+    else if (key == platform::keys::Home && !order.empty())
+      target = order.front();
+    else if (key == platform::keys::End && !order.empty())
+      target = order.back();
+    else
+      return false;
     return true;
   }
 

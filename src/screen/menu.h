@@ -52,8 +52,8 @@ int menu_begin_in(int window);
 // Adds an item at an inside position of the menu window. The select letter is
 // shown in the hot-key attribute where it first occurs in the text (exact
 // case first, then either case). Returns 0 or an error number.
-int menu_item(int row, int col, std::string_view text, int select_letter, int tag,
-              int flags = 0, MenuHandler handler = {}, int hotkey = 0, int help_category = 0);
+int menu_item(int row, int col, std::string_view text, int select_letter, int tag, int flags = 0,
+              MenuHandler handler = {}, int hotkey = 0, int help_category = 0);
 // The last item's description, shown at row/col of the menu window in attr
 // while the item is current (and blanked when it stops being). A description
 // longer than the rest of the row goes on at the start of the next rows.

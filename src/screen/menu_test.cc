@@ -35,6 +35,7 @@ struct MainItem {
   const char* description;
 };
 
+// clang-format off
 const MainItem kMainMenu[] = {
     {0, 1, "Alarm", 'A', 2, 34, "Set alarm"},
     {0, 8, "Find", 'F', 3, 30, "Find a text string"},
@@ -53,6 +54,7 @@ const MainItem kMainMenu[] = {
     {1, 64, "prtcaL", 'L', 24, 31, "Print calendar"},
     {1, 72, "copY", 'Y', 47, 28, "Copy note to other days"},
 };
+// clang-format on
 
 class MenuTest : public screen_testing::KitTest {
  protected:
@@ -60,8 +62,11 @@ class MenuTest : public screen_testing::KitTest {
   void build_main_menu() {
     ASSERT_NE(menu_begin(0, 1, 2, 78, kBorderNone, 0, kMenuAttr), 0);
     for (const MainItem& item : kMainMenu) {
-      ASSERT_EQ(menu_item(item.row, item.col, item.text, item.letter, item.letter, 0, {}, 0, item.help), kWinOk);
-      const std::string description = std::string(static_cast<std::size_t>(item.blanks), ' ') + item.description;
+      ASSERT_EQ(
+          menu_item(item.row, item.col, item.text, item.letter, item.letter, 0, {}, 0, item.help),
+          kWinOk);
+      const std::string description =
+          std::string(static_cast<std::size_t>(item.blanks), ' ') + item.description;
       ASSERT_EQ(menu_item_text(2, 0, kPromptAttr, description), kWinOk);
     }
     ASSERT_EQ(menu_end('E', 7, 0, 0, kMenuAttr, kHotkeyAttr, 7, kBarAttr), kWinOk);
@@ -75,7 +80,8 @@ TEST_F(MenuTest, MainMenuAnswersItsLetters) {
   const std::string letters = "AFPXIDCNSEOHVTLY";
   for (char letter : letters) {
     for (std::uint16_t key : {keys::typed(static_cast<unsigned char>(letter)),
-                              keys::typed(static_cast<unsigned char>(letter + 32)), keys::alt(static_cast<char>(letter + 32))}) {
+                              keys::typed(static_cast<unsigned char>(letter + 32)),
+                              keys::alt(static_cast<char>(letter + 32))}) {
       SCOPED_TRACE(std::string(1, letter) + " key " + std::to_string(key));
       build_main_menu();
       console.key(key);
@@ -124,14 +130,14 @@ TEST_F(MenuTest, ArrowsFollowTheLayoutAndEnterChooses) {
     int expected;
   };
   const Case cases[] = {
-      {{keys::Right}, 'O'},                // past the end of row 0 to the next row
+      {{keys::Right}, 'O'},  // past the end of row 0 to the next row
       {{keys::Left}, 'S'},
-      {{keys::Down}, 'Y'},                 // nearest column on the row below
+      {{keys::Down}, 'Y'},  // nearest column on the row below
       {{keys::Left, keys::Down}, 'L'},
       {{keys::Left, keys::Left, keys::Down}, 'T'},
       {{keys::Home}, 'A'},
-      {{keys::Home, keys::Left}, 'Y'},     // wraps to the last item
-      {{keys::Down, keys::Down}, 'E'},     // and from the last row to the first
+      {{keys::Home, keys::Left}, 'Y'},  // wraps to the last item
+      {{keys::Down, keys::Down}, 'E'},  // and from the last row to the first
       {{keys::Home, keys::Down}, 'O'},
       {{keys::End, keys::Up}, 'E'},
   };
@@ -254,11 +260,14 @@ TEST_F(SetupMenuTest, LongDescriptionsFillTwoRowsOfANarrowMenu) {
   ASSERT_NE(menu_begin(9, 22, 18, 58, kBorderSingle, kBarAttr, kMenuAttr), 0);
   win_title("[ Planifex Setup ]", kTitleCentre, kBarAttr);
   menu_item(1, 4, "Nag string", 'N', 'N', 0, {}, 0, 25);
-  menu_item_text(6, 0, kPromptAttr, " Define characters for unfinished           TO DO list items         ");
+  menu_item_text(6, 0, kPromptAttr,
+                 " Define characters for unfinished           TO DO list items         ");
   menu_item(1, 19, "notes Printer", 'P', 'P', 0, {}, 0, 58);
-  menu_item_text(6, 0, kPromptAttr, " Define the printer to be used for            printing notes         ");
+  menu_item_text(6, 0, kPromptAttr,
+                 " Define the printer to be used for            printing notes         ");
   menu_item(4, 4, "Quit", 'Q', 'Q', 0, {}, 0, 62);
-  menu_item_text(6, 0, kPromptAttr, "          Quit setup and             return to the calendar display  ");
+  menu_item_text(6, 0, kPromptAttr,
+                 "          Quit setup and             return to the calendar display  ");
   menu_end('N', 7, 0, 0, kMenuAttr, kHotkeyAttr, 7, kBarAttr);
   std::vector<std::string> rows;
   kbd_idle_set([&] {

@@ -38,12 +38,8 @@ void mouse_apply(const platform::MouseEvent& event) {
   const bool left = event.button == platform::MouseButton::Left;
   const int index = left ? kMouseButtonLeft : kMouseButtonRight;
   switch (event.action) {
-    case platform::MouseAction::Press:
-      (left ? s.now.left_down : s.now.right_down) = true;
-      break;
-    case platform::MouseAction::Drag:
-      s.now.left_down = true;
-      break;
+    case platform::MouseAction::Press: (left ? s.now.left_down : s.now.right_down) = true; break;
+    case platform::MouseAction::Drag: s.now.left_down = true; break;
     case platform::MouseAction::Release:
       (left ? s.now.left_down : s.now.right_down) = false;
       ++s.releases[index];

@@ -70,13 +70,20 @@ class PickList {
         }
         continue;
       }
-      if (key == platform::keys::Up) current_ = std::max(0, current_ - 1);
-      else if (key == platform::keys::Down) current_ = std::min(count() - 1, current_ + 1);
-      else if (key == platform::keys::PgUp) current_ = std::max(0, current_ - rows_);
-      else if (key == platform::keys::PgDn) current_ = std::min(count() - 1, current_ + rows_);
-      else if (key == platform::keys::Home) current_ = 0;
-      else if (key == platform::keys::End) current_ = count() - 1;
-      else jump_to_letter(key & 0xFF);
+      if (key == platform::keys::Up)
+        current_ = std::max(0, current_ - 1);
+      else if (key == platform::keys::Down)
+        current_ = std::min(count() - 1, current_ + 1);
+      else if (key == platform::keys::PgUp)
+        current_ = std::max(0, current_ - rows_);
+      else if (key == platform::keys::PgDn)
+        current_ = std::min(count() - 1, current_ + rows_);
+      else if (key == platform::keys::Home)
+        current_ = 0;
+      else if (key == platform::keys::End)
+        current_ = count() - 1;
+      else
+        jump_to_letter(key & 0xFF);
     }
   }
 
@@ -87,7 +94,8 @@ class PickList {
       const int index = (current_ + step) % count();
       const std::string& item = items_[static_cast<std::size_t>(index)];
       const std::size_t at = item.find_first_not_of(' ');
-      if (at != std::string::npos && std::toupper(static_cast<unsigned char>(item[at])) == std::toupper(ch)) {
+      if (at != std::string::npos &&
+          std::toupper(static_cast<unsigned char>(item[at])) == std::toupper(ch)) {
         current_ = index;
         return;
       }

@@ -34,9 +34,9 @@ bool valid_rect(int top, int left, int bottom, int right) {
 
 int scr_save_region(int top, int left, int bottom, int right, const char* file_name) {
   if (file_name == nullptr || !valid_rect(top, left, bottom, right)) return 1;
-  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(left),
-                                     static_cast<std::uint8_t>(bottom),
-                                     static_cast<std::uint8_t>(right)};
+  std::vector<std::uint8_t> bytes = {
+      static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(left),
+      static_cast<std::uint8_t>(bottom), static_cast<std::uint8_t>(right)};
   const platform::VideoMemory& screen = platform::video_memory();
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) {

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/temp_directory_testing.h"
 #include "platform/video_memory.h"
 #include "screen/screen_testing.h"
-#include "platform/temp_directory_testing.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST_F(ScreenFileTest, RegionFileHoldsTheRectangleThenCharacterAttributePairs) {
   const fs::path file = dir_ / "ctf!@#$%.(_)";
   ASSERT_EQ(scr_save_region(1, 0, 2, 1, file.c_str()), 0);
   const std::vector<unsigned char> bytes = read_bytes(file);
-  const std::vector<unsigned char> expected = {1, 0, 2, 1, 0x41, 0x1E, 0x42, 0x70, 0x43, 0x07, 0x20, 0x07};
+  const std::vector<unsigned char> expected = {1,    0,    2,    1,    0x41, 0x1E,
+                                               0x42, 0x70, 0x43, 0x07, 0x20, 0x07};
   EXPECT_EQ(bytes, expected);
 }
 
@@ -73,11 +74,21 @@ TEST_F(ScreenFileTest, FailuresAreReported) {
   EXPECT_EQ(scr_save_region(5, 5, 4, 10, (dir_ / "f").c_str()), 1);
   EXPECT_EQ(scr_load_file((dir_ / "absent").c_str()), 1);
   const fs::path bad = dir_ / "bad";
-  { std::ofstream(bad, std::ios::binary) << std::string("\x00\x00\x00\x05" "ab", 6); }  // too short
+  {
+    std::ofstream(bad, std::ios::binary) << std::string(
+        "\x00\x00\x00\x05"
+        "ab",
+        6);
+  }  // too short
   const auto before = screen_testing::screen_cells();
   EXPECT_EQ(scr_load_file(bad.c_str()), 1);
   const fs::path off_screen = dir_ / "off";
-  { std::ofstream(off_screen, std::ios::binary) << std::string("\x00\x00\x1E\x00" "abcd", 8); }
+  {
+    std::ofstream(off_screen, std::ios::binary) << std::string(
+        "\x00\x00\x1E\x00"
+        "abcd",
+        8);
+  }
   EXPECT_EQ(scr_load_file(off_screen.c_str()), 1);
   EXPECT_EQ(screen_testing::screen_cells(), before);
 }

@@ -12,7 +12,8 @@ namespace screen_testing {
 
 std::string row_text(int row, int col, int width) {
   std::string text;
-  for (int c = col; c < col + width; ++c) text.push_back(static_cast<char>(platform::video_memory().character(row, c)));
+  for (int c = col; c < col + width; ++c)
+    text.push_back(static_cast<char>(platform::video_memory().character(row, c)));
   return text;
 }
 

@@ -7,9 +7,7 @@ namespace {
 
 // Toggles the setting a command letter names; false for an unknown letter.
 bool apply_command(char letter, TemplateSettings& s) {
-  auto toggle_case = [&s](CaseMode m) {
-    s.case_mode = (s.case_mode == m) ? CaseMode::None : m;
-  };
+  auto toggle_case = [&s](CaseMode m) { s.case_mode = (s.case_mode == m) ? CaseMode::None : m; };
   switch (letter) {
     case 'C': s.store_literal = !s.store_literal; return true;
     case 'E': s.esc_allowed = !s.esc_allowed; return true;
@@ -90,8 +88,7 @@ std::optional<PictureTemplate> PictureTemplate::parse(std::string_view text, Use
 bool template_position_accepts(const TemplateElement& e, unsigned char c, bool typing) {
   if (typing && c == ' ') return true;
   switch (e.check) {
-    case TemplateElement::Check::Class:
-      return template_class_accepts(e.class_letter, c);
+    case TemplateElement::Check::Class: return template_class_accepts(e.class_letter, c);
     case TemplateElement::Check::InList:
       return c != 0 && e.text.find(static_cast<char>(c)) != std::string::npos;
     case TemplateElement::Check::NotInList:

@@ -25,11 +25,11 @@ namespace screen {
 // The settings the one-line inputs' commands toggle. Outside one-line
 // inputs they keep their start values.
 struct TemplateSettings {
-  bool store_literal = false;  // C: literal text goes into the buffer too
-  bool esc_allowed = true;     // E
+  bool store_literal = false;           // C: literal text goes into the buffer too
+  bool esc_allowed = true;              // E
   CaseMode case_mode = CaseMode::None;  // L, U, M
-  bool echo_blank = false;     // P
-  bool enter_early = true;     // R: ENTER before the template is complete
+  bool echo_blank = false;              // P
+  bool enter_early = true;              // R: ENTER before the template is complete
 };
 
 struct TemplateElement {
@@ -38,9 +38,9 @@ struct TemplateElement {
 
   Kind kind = Kind::Input;
   Check check = Check::Class;
-  char class_letter = 0;  // Input with Check::Class
-  std::string text;       // the list (Input) or the literal text (Literal)
-  int column = 0;         // display column offset from the template's start
+  char class_letter = 0;      // Input with Check::Class
+  std::string text;           // the list (Input) or the literal text (Literal)
+  int column = 0;             // display column offset from the template's start
   TemplateSettings settings;  // in force at this element
 };
 

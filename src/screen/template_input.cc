@@ -39,7 +39,8 @@ class Line {
 
   void show(const std::string& text, int width) {
     std::string padded = text;
-    if (static_cast<int>(padded.size()) < width) padded.resize(static_cast<std::size_t>(width), ' ');
+    if (static_cast<int>(padded.size()) < width)
+      padded.resize(static_cast<std::size_t>(width), ' ');
     if (window_ != 0) {
       win_print_in(window_, row_, col_, attr_, padded);
     } else {

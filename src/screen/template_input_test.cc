@@ -84,10 +84,13 @@ TEST_F(TemplateInputTest, CommandsAndCases) {
       {"**!P!**", "abcd", 0, "abcd", "ab  "},
       {"'ab'!C!'cd'#", "1", 0, "cd1", "abcd1"},
       {"!C!#'-'#!C!'x'", "12", 0, "1-2", "1-2x"},
-      {"###", "1 2", 0, "1 2", "1 2"},  // blanks are typed; nothing validates
+      {"###", "1 2", 0, "1 2", "1 2"},       // blanks are typed; nothing validates
       {"!R!###", "12\r3", 0, "123", "123"},  // ENTER waits for the last position
-      {"!E!##", "\x1b" "12", 0, "12", "12"}, // ESC refused
-      {"##!E!", "\x1b", 1, "", ""},          // the setting at the cursor counts
+      {"!E!##",
+       "\x1b"
+       "12",
+       0, "12", "12"},               // ESC refused
+      {"##!E!", "\x1b", 1, "", ""},  // the setting at the cursor counts
       {"##", "1\x1b", 1, "1", "1"},
   };
   for (const Row& r : rows) {

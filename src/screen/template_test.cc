@@ -124,11 +124,11 @@ TEST(TemplateParseTest, RefusedTemplates) {
     Use use;
   };
   const Row rows[] = {
-      {"##a", Use::Field},       {"#$", Use::OneLine},    {"<01", Use::Field},
-      {"[01", Use::OneLine},     {"'open", Use::Field},   {"\"open", Use::OneLine},
-      {"#.#.#", Use::Field},     {"#.#", Use::OneLine},   {"!C!#", Use::Field},
-      {"!C#", Use::OneLine},     {"!Q!#", Use::OneLine},  {"!c!#", Use::OneLine},
-      {">#", Use::Field},        {"#]", Use::Field},      {"\t#", Use::Field},
+      {"##a", Use::Field},   {"#$", Use::OneLine},   {"<01", Use::Field},
+      {"[01", Use::OneLine}, {"'open", Use::Field},  {"\"open", Use::OneLine},
+      {"#.#.#", Use::Field}, {"#.#", Use::OneLine},  {"!C!#", Use::Field},
+      {"!C#", Use::OneLine}, {"!Q!#", Use::OneLine}, {"!c!#", Use::OneLine},
+      {">#", Use::Field},    {"#]", Use::Field},     {"\t#", Use::Field},
   };
   for (const Row& r : rows) {
     EXPECT_FALSE(PictureTemplate::parse(r.text, r.use)) << r.text;
@@ -146,7 +146,7 @@ TEST(TemplateParseTest, CommandsToggleFromWhereTheyStand) {
   EXPECT_EQ(t->input(1).settings.case_mode, CaseMode::Upper);
   EXPECT_FALSE(t->input(1).settings.echo_blank);
   EXPECT_TRUE(t->input(2).settings.echo_blank);
-  EXPECT_TRUE(t->elements()[3].settings.store_literal);  // the '-' literal
+  EXPECT_TRUE(t->elements()[3].settings.store_literal);       // the '-' literal
   EXPECT_EQ(t->input(3).settings.case_mode, CaseMode::None);  // U toggled off
   EXPECT_FALSE(t->input(3).settings.esc_allowed);
   EXPECT_TRUE(t->input(3).settings.enter_early);

@@ -23,7 +23,9 @@ void text_shift_right(std::string& text, int pos) {
   text.pop_back();
 }
 
-bool text_is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool text_is_blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 int text_replace_char(std::string& text, char from, char to) {
   int count = 0;

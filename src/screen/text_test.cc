@@ -25,7 +25,7 @@ TEST(TextTest, ShiftsKeepTheLength) {
     const char* after;
   };
   const Case cases[] = {
-      {"abcd", 1, true, "acd "}, {"abcd", 3, true, "abc "}, {"abcd", 4, true, "abcd"},
+      {"abcd", 1, true, "acd "},  {"abcd", 3, true, "abc "},  {"abcd", 4, true, "abcd"},
       {"abcd", 1, false, "a bc"}, {"abcd", 0, false, " abc"}, {"abcd", -1, false, "abcd"},
   };
   for (const Case& c : cases) {

@@ -23,9 +23,10 @@ TEST_F(VideoTest, ReadKeyGivesCharacterOrScanCodeWithTopBit) {
     int expected;
   };
   const Case cases[] = {
-      {keys::Home, 0xC7}, {keys::F1, 0xBB},     {keys::Up, 0xC8},    {keys::CtrlHome, 0xF7},
-      {keys::Enter, 0x0D}, {keys::Esc, 0x1B},   {keys::typed('a'), 'a'}, {keys::ctrl('b'), 0x02},
-      {keys::alt('x'), 0xAD}, {keys::GreyPlus, '+'},
+      {keys::Home, 0xC7},      {keys::F1, 0xBB},        {keys::Up, 0xC8},
+      {keys::CtrlHome, 0xF7},  {keys::Enter, 0x0D},     {keys::Esc, 0x1B},
+      {keys::typed('a'), 'a'}, {keys::ctrl('b'), 0x02}, {keys::alt('x'), 0xAD},
+      {keys::GreyPlus, '+'},
   };
   for (const Case& c : cases) console.key(c.code);
   for (const Case& c : cases) EXPECT_EQ(bios_read_key(), c.expected) << std::hex << c.code;
@@ -91,7 +92,8 @@ TEST_F(VideoTest, BiosCursorTakesColumnThenRow) {
   EXPECT_EQ(bios_cursor_read().col, 70);
   EXPECT_EQ(cur_read().row, 20);
   bios_cursor_shape(0x2000);
-  EXPECT_EQ(platform::cursor_look(platform::video_memory().cursor().shape), platform::CursorLook::Hidden);
+  EXPECT_EQ(platform::cursor_look(platform::video_memory().cursor().shape),
+            platform::CursorLook::Hidden);
 }
 
 TEST_F(VideoTest, KitCursorHidesAndShowsItsLastShape) {

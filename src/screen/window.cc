@@ -9,8 +9,6 @@
 //     screen, the target of output while no window is active.
 #include "screen/window.h"
 
-#include "screen/form_model.h"
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/video_memory.h"
 #include "screen/box_chars.h"
+#include "screen/form_model.h"
 #include "screen/kit_internal.h"
 
 namespace {
@@ -144,7 +143,8 @@ void draw_border(int index) {
 void fill_inside(int index, int attr) {
   const Window& w = window_at(index);
   for (int r = w.inside.top; r <= w.inside.bottom; ++r) {
-    for (int c = w.inside.left; c <= w.inside.right; ++c) put_cell(index, r, c, make_cell(' ', attr));
+    for (int c = w.inside.left; c <= w.inside.right; ++c)
+      put_cell(index, r, c, make_cell(' ', attr));
   }
 }
 
@@ -158,7 +158,8 @@ void place_hardware_cursor(const Window& w) {
 void scroll_up(int index) {
   const Window& w = window_at(index);
   for (int r = w.inside.top; r < w.inside.bottom; ++r) {
-    for (int c = w.inside.left; c <= w.inside.right; ++c) put_cell(index, r, c, get_cell(index, r + 1, c));
+    for (int c = w.inside.left; c <= w.inside.right; ++c)
+      put_cell(index, r, c, get_cell(index, r + 1, c));
   }
   for (int c = w.inside.left; c <= w.inside.right; ++c) {
     put_cell(index, w.inside.bottom, c, make_cell(' ', w.text_attr));
@@ -182,12 +183,8 @@ void write_at_cursor(int index, std::string_view text) {
   for (char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '\n':
-        new_line(index);
-        break;
-      case '\r':
-        w.cursor.col = 0;
-        break;
+      case '\n': new_line(index); break;
+      case '\r': w.cursor.col = 0; break;
       case '\b':
         if (w.cursor.col > 0) --w.cursor.col;
         break;
@@ -212,7 +209,8 @@ void put_line_cell(int index, int row, int col, screen::box::Arms arms, int attr
   const int r = w.inside.top + row;
   const int c = w.inside.left + col;
   if (!contains(w.inside, r, c)) return;
-  screen::box::Arms have = screen::box::arms_of(static_cast<std::uint8_t>(get_cell(index, r, c) & 0xFF));
+  screen::box::Arms have =
+      screen::box::arms_of(static_cast<std::uint8_t>(get_cell(index, r, c) & 0xFF));
   if (arms.up) have.up = arms.up;
   if (arms.down) have.down = arms.down;
   if (arms.left) have.left = arms.left;
@@ -226,8 +224,12 @@ void put_line_cell(int index, int row, int col, screen::box::Arms arms, int attr
   put_cell(index, r, c, make_cell(screen::box::char_for(have), attr));
 }
 
-std::uint8_t horizontal_weight(int border_type) { return (border_type == 1 || border_type == 3) ? 2 : 1; }
-std::uint8_t vertical_weight(int border_type) { return (border_type == 1 || border_type == 2) ? 2 : 1; }
+std::uint8_t horizontal_weight(int border_type) {
+  return (border_type == 1 || border_type == 3) ? 2 : 1;
+}
+std::uint8_t vertical_weight(int border_type) {
+  return (border_type == 1 || border_type == 2) ? 2 : 1;
+}
 
 }  // namespace
 
@@ -330,7 +332,8 @@ int win_title(std::string_view text, int position, int attr) {
   if (position == kTitleLeft) col = first;
   if (position == kTitleCentre) col = first + (room - length) / 2;
   for (int i = 0; i < length; ++i) {
-    put_cell(index, row, col + i, make_cell(static_cast<unsigned char>(text[static_cast<std::size_t>(i)]), attr));
+    put_cell(index, row, col + i,
+             make_cell(static_cast<unsigned char>(text[static_cast<std::size_t>(i)]), attr));
   }
   return kWinOk;
 }
@@ -353,7 +356,9 @@ int win_print_in(int handle, int row, int col, int attr, std::string_view text) 
     return kWinErrOutside;
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!put_inside(index, row, col + static_cast<int>(i), static_cast<unsigned char>(text[i]), attr)) break;
+    if (!put_inside(index, row, col + static_cast<int>(i), static_cast<unsigned char>(text[i]),
+                    attr))
+      break;
   }
   return kWinOk;
 }

@@ -31,13 +31,13 @@ inline constexpr int kTitleRight = 3;
 
 // The kit's error numbers.
 inline constexpr int kWinOk = 0;
-inline constexpr int kWinErrNoMemory = 2;      // too many windows / no room
-inline constexpr int kWinErrBadRect = 3;       // rectangle off the screen or inverted
-inline constexpr int kWinErrNoWindow = 4;      // no active window / bad handle
-inline constexpr int kWinErrOutside = 5;       // position outside the window
-inline constexpr int kWinErrBadTemplate = 6;   // used by the entry forms
-inline constexpr int kWinErrNoFields = 7;      // used by the entry forms
-inline constexpr int kWinErrNoForm = 19;       // used by the entry forms
+inline constexpr int kWinErrNoMemory = 2;     // too many windows / no room
+inline constexpr int kWinErrBadRect = 3;      // rectangle off the screen or inverted
+inline constexpr int kWinErrNoWindow = 4;     // no active window / bad handle
+inline constexpr int kWinErrOutside = 5;      // position outside the window
+inline constexpr int kWinErrBadTemplate = 6;  // used by the entry forms
+inline constexpr int kWinErrNoFields = 7;     // used by the entry forms
+inline constexpr int kWinErrNoForm = 19;      // used by the entry forms
 
 // Position of the text cursor of a window (inside coordinates).
 struct WinPos {

@@ -20,7 +20,8 @@ class WindowTest : public screen_testing::KitTest {
   void fill_pattern() {
     for (int r = 0; r < platform::kScreenRows; ++r) {
       for (int c = 0; c < platform::kScreenCols; ++c) {
-        platform::video_memory().set_cell(r, c, static_cast<std::uint16_t>(('A' + (r * 7 + c) % 26) | ((r + c) % 128) << 8));
+        platform::video_memory().set_cell(
+            r, c, static_cast<std::uint16_t>(('A' + (r * 7 + c) % 26) | ((r + c) % 128) << 8));
       }
     }
   }
@@ -65,8 +66,8 @@ TEST_F(WindowTest, WritingIntoACoveredWindowShowsWhenTheCoverCloses) {
   const int under = win_open(0, 0, 9, 39, kBorderNone, 0, 0x07);
   win_open(2, 2, 6, 20, kBorderSingle, 0x70, 0x70);
   win_print_in(under, 3, 0, 0x1E, "written underneath");
-  EXPECT_EQ(row_text(3, 0, 2), "wr");        // column 0-1 is not covered
-  EXPECT_EQ(char_at(3, 2), 0xB3);            // the cover's border stays
+  EXPECT_EQ(row_text(3, 0, 2), "wr");  // column 0-1 is not covered
+  EXPECT_EQ(char_at(3, 2), 0xB3);      // the cover's border stays
   win_close();
   EXPECT_EQ(row_text(3, 0, 18), "written underneath");
   EXPECT_EQ(attr_at(3, 10), 0x1E);
@@ -119,7 +120,8 @@ TEST_F(WindowTest, TitlesGoLeftCentredOrRightAndReplaceEachOther) {
   win_open(0, 0, 4, 19, kBorderDouble, 0x07, 0x07);
   win_title("[ Long title ]", kTitleCentre, 0x0E);
   win_title("[ A ]", kTitleCentre, 0x0E);
-  EXPECT_EQ(row_text(0, 0, 20), "\xC9" + std::string(6, '\xCD') + "[ A ]" + std::string(7, '\xCD') + "\xBB");
+  EXPECT_EQ(row_text(0, 0, 20),
+            "\xC9" + std::string(6, '\xCD') + "[ A ]" + std::string(7, '\xCD') + "\xBB");
   EXPECT_EQ(attr_at(0, 7), 0x0E);
   EXPECT_EQ(attr_at(0, 6), 0x07);
   win_title("L", kTitleLeft, 0x0E);

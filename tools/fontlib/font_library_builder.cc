@@ -11,8 +11,8 @@ namespace tools {
 std::variant<std::vector<std::uint8_t>, std::string> font_library_build(
     std::span<const FontLibraryMember> members) {
   if (members.size() > kFontLibraryEntries) {
-    return "a font library holds at most " + std::to_string(kFontLibraryEntries) + " members, not " +
-           std::to_string(members.size());
+    return "a font library holds at most " + std::to_string(kFontLibraryEntries) +
+           " members, not " + std::to_string(members.size());
   }
   std::vector<std::uint8_t> image(kFontLibraryDirectorySize, 0);
   for (std::size_t i = 0; i < members.size(); ++i) {
@@ -39,8 +39,8 @@ std::variant<std::vector<std::uint8_t>, std::string> font_library_build(
     const FontLibraryEntry entry{m.name, static_cast<std::uint32_t>(packed.size()),
                                  static_cast<std::uint32_t>(image.size())};
     print::font_library_entry_write(
-        entry, std::span<std::uint8_t, kFontLibraryEntrySize>(image.data() + i * kFontLibraryEntrySize,
-                                                              kFontLibraryEntrySize));
+        entry, std::span<std::uint8_t, kFontLibraryEntrySize>(
+                   image.data() + i * kFontLibraryEntrySize, kFontLibraryEntrySize));
     image.insert(image.end(), packed.begin(), packed.end());
   }
   return image;

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fontlib-build: cannot open %s\n", path.c_str());
       return 1;
     }
-    members.push_back({arg.substr(0, eq), {std::istreambuf_iterator<char>(in),
-                                           std::istreambuf_iterator<char>()}});
+    members.push_back({arg.substr(0, eq),
+                       {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
     if (in.bad()) {
       std::fprintf(stderr, "fontlib-build: cannot read %s\n", path.c_str());
       return 1;
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   }
   const auto& image = std::get<std::vector<std::uint8_t>>(built);
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  out.write(reinterpret_cast<const char*>(image.data()),
+            static_cast<std::streamsize>(image.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "fontlib-build: cannot write %s\n", argv[1]);

@@ -24,7 +24,8 @@ std::string upper_name(std::string_view name) {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -99,15 +100,18 @@ class Compiler {
     const std::string_view digits = rest.substr(0, space);
     unsigned value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || value > 0xFFFF) {
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
+        value > 0xFFFF) {
       error(place, "a category needs a number from 0 to 65535 and a name");
       in_category_ = false;
       return;
     }
-    if (!numbers_.insert(value).second) error(place, "category " + std::to_string(value) + " is defined twice");
+    if (!numbers_.insert(value).second)
+      error(place, "category " + std::to_string(value) + " is defined twice");
     categories_.push_back(Category{static_cast<std::uint16_t>(value), {}, {{}}});
     in_category_ = true;
-    add_name(place, space == std::string_view::npos ? std::string_view{} : trim(rest.substr(space)));
+    add_name(place,
+             space == std::string_view::npos ? std::string_view{} : trim(rest.substr(space)));
   }
 
   void end_page() {
@@ -195,7 +199,8 @@ class Compiler {
 
   void check_links() {
     for (const LinkUse& use : links_) {
-      if (!names_.count(upper_name(use.name))) error(use.place, "cross-reference to no category: " + use.name);
+      if (!names_.count(upper_name(use.name)))
+        error(use.place, "cross-reference to no category: " + use.name);
     }
   }
 

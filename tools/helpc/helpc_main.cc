@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
       std::cerr << "helpc: cannot read " << arg << "\n";
       return 1;
     }
-    sources.push_back({arg, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+    sources.push_back(
+        {arg, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
   }
   if (output.empty() || sources.empty()) {
     std::cerr << "usage: helpc -o OUTPUT SOURCE...\n";

@@ -1,7 +1,5 @@
 // The help compiler: its checks, and its output read back by the program's
 // help file reader, for a small source and for the real help texts.
-#include "help_compiler.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <iterator>
 
 #include "app/help_file.h"
+#include "help_compiler.h"
 
 namespace helpc {
 namespace {
@@ -31,7 +30,8 @@ void expect_reads_back(const CompileResult& result) {
     for (std::size_t p = 0; p < category.pages.size(); ++p) {
       const help::Page page = file.page(entry->offset, static_cast<int>(p));
       EXPECT_EQ(page.index, static_cast<int>(p)) << "category " << category.number;
-      EXPECT_EQ(page.last, p + 1 == category.pages.size()) << "category " << category.number << " page " << p;
+      EXPECT_EQ(page.last, p + 1 == category.pages.size())
+          << "category " << category.number << " page " << p;
       std::vector<std::string> expected;
       for (const std::string& line : category.pages[p]) expected.push_back(shown_text(line));
       EXPECT_EQ(page.rows, expected) << "category " << category.number << " page " << p;
@@ -40,21 +40,23 @@ void expect_reads_back(const CompileResult& result) {
 }
 
 TEST(HelpCompilerTest, CompilesPagesAliasesAndCrossReferences) {
-  const CompileResult result = compile({{"a.txt",
-                                         "@rem the main screen\n"
-                                         "@category 1 Help\n"
-                                         "@alias Main Screen\n"
-                                         "Line with ^Printer Name^ and ^^.\n"
-                                         "\n"
-                                         "@page\n"
-                                         "@@ starts with an at sign\n"
-                                         "@page\n"
-                                         "third\n"},
-                                        {"b.txt", "@category 52 Printer Name\nSee ^main screen^.\n"}});
+  const CompileResult result =
+      compile({{"a.txt",
+                "@rem the main screen\n"
+                "@category 1 Help\n"
+                "@alias Main Screen\n"
+                "Line with ^Printer Name^ and ^^.\n"
+                "\n"
+                "@page\n"
+                "@@ starts with an at sign\n"
+                "@page\n"
+                "third\n"},
+               {"b.txt", "@category 52 Printer Name\nSee ^main screen^.\n"}});
   ASSERT_TRUE(result.errors.empty()) << result.errors.front();
   ASSERT_EQ(result.categories.size(), 2u);
   EXPECT_EQ(result.categories[0].pages.size(), 3u);
-  EXPECT_EQ(result.categories[0].pages[0], std::vector<std::string>{"Line with ^Printer Name^ and ^^."});
+  EXPECT_EQ(result.categories[0].pages[0],
+            std::vector<std::string>{"Line with ^Printer Name^ and ^^."});
   EXPECT_EQ(result.categories[0].pages[1], std::vector<std::string>{"@ starts with an at sign"});
   EXPECT_TRUE(result.bytes.starts_with("*I"));
   expect_reads_back(result);
@@ -99,7 +101,8 @@ TEST(HelpCompilerTest, ReportsSourceProblemsWithTheirPlace) {
 }
 
 TEST(HelpCompilerTest, EmptyPagesAreDroppedButACategoryKeepsOne) {
-  const CompileResult result = compile({{"s.txt", "@category 1 A\n@page\n\n@page\nx\n@page\n@category 2 B\n"}});
+  const CompileResult result =
+      compile({{"s.txt", "@category 1 A\n@page\n\n@page\nx\n@page\n@category 2 B\n"}});
   ASSERT_TRUE(result.errors.empty());
   EXPECT_EQ(result.categories[0].pages, (std::vector<std::vector<std::string>>{{"x"}}));
   EXPECT_EQ(result.categories[1].pages.size(), 1u);
@@ -115,8 +118,8 @@ std::vector<SourceFile> real_sources() {
   std::vector<SourceFile> sources;
   for (const auto& path : paths) {
     std::ifstream in(path, std::ios::binary);
-    sources.push_back({path.filename().string(),
-                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+    sources.push_back({path.filename().string(), std::string((std::istreambuf_iterator<char>(in)),
+                                                             std::istreambuf_iterator<char>())});
   }
   return sources;
 }

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   }
   const auto output = tools::lzhuf_encode(input);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(output.data()), static_cast<std::streamsize>(output.size()));
+  out.write(reinterpret_cast<const char*>(output.data()),
+            static_cast<std::streamsize>(output.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "lzhuf-encode: cannot write %s\n", argv[2]);

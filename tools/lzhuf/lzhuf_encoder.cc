@@ -39,7 +39,8 @@ class Encoder {
     int r = N - F;
     for (int i = s; i < r; ++i) text_buf_[i] = ' ';
     int len = 0;
-    for (int c; len < F && (c = getc()) >= 0; ++len) text_buf_[r + len] = static_cast<std::uint8_t>(c);
+    for (int c; len < F && (c = getc()) >= 0; ++len)
+      text_buf_[r + len] = static_cast<std::uint8_t>(c);
     for (int i = 1; i <= F; ++i) insert_node(r - i);
     insert_node(r);
     do {

@@ -112,7 +112,8 @@ std::string database_on_path() {
     std::size_t start = 0;
     while (start <= list.size()) {
       const std::size_t end = list.find(':', start);
-      const std::string entry = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      const std::string entry =
+          list.substr(start, end == std::string::npos ? std::string::npos : end - start);
       directories.push_back(entry.empty() ? "." : entry);
       if (end == std::string::npos) break;
       start = end + 1;

@@ -6,13 +6,13 @@
 
 #include "app/app_state.h"
 #include "app/help.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
 #include "app/main/commands.h"
 #include "app/main/database_setup.h"
 #include "app/main/main_menu.h"
 #include "app/main/program_exit.h"
+#include "app/month_grid.h"
+#include "app/parameter_record.h"
+#include "app/title_lines.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -32,7 +32,8 @@ struct Letter {
 Letter letter_of(int key) {
   const int character = key & 0xFF;
   const int scan = (key >> 8) & 0xFF;
-  if (std::isalpha(character)) return {static_cast<char>(std::toupper(character)), LetterWay::Plain};
+  if (std::isalpha(character))
+    return {static_cast<char>(std::toupper(character)), LetterWay::Plain};
   if (character >= 1 && character <= 26 && key != keys::Enter && key != keys::Tab &&
       key != keys::Backspace && key != keys::CtrlEnter) {
     return {static_cast<char>('A' + character - 1), LetterWay::Ctrl};
@@ -87,9 +88,15 @@ void enter_key() {
 void letter_command(const Letter& typed) {
   MainCommands& commands = main_commands();
   switch (typed.letter) {
-    case 'A': if (commands.alarm) with_help(commands.alarm); break;
-    case 'F': if (commands.find) with_help(commands.find); break;
-    case 'P': if (commands.print_note) with_help([&] { commands.print_note('P'); }); break;
+    case 'A':
+      if (commands.alarm) with_help(commands.alarm);
+      break;
+    case 'F':
+      if (commands.find) with_help(commands.find);
+      break;
+    case 'P':
+      if (commands.print_note) with_help([&] { commands.print_note('P'); });
+      break;
     case 'X':
       if (typed.way == LetterWay::Alt) {
         exit_to_dos(true);
@@ -97,8 +104,12 @@ void letter_command(const Letter& typed) {
         with_help(commands.export_note);
       }
       break;
-    case 'I': if (commands.import_note) with_help(commands.import_note); break;
-    case 'D': if (commands.delete_note) with_help([&] { commands.delete_note(true); }); break;
+    case 'I':
+      if (commands.import_note) with_help(commands.import_note);
+      break;
+    case 'D':
+      if (commands.delete_note) with_help([&] { commands.delete_note(true); });
+      break;
     case 'C':
       if (typed.way != LetterWay::Ctrl) with_help(database_condense);
       break;
@@ -110,11 +121,21 @@ void letter_command(const Letter& typed) {
       break;
     case 'S': run_if(commands.shell); break;
     case 'E': exit_to_dos(true); break;
-    case 'O': if (commands.phone_list) with_help(commands.phone_list); break;
-    case 'H': if (commands.holidays) with_help([&] { commands.holidays('F'); }); break;
-    case 'V': if (commands.holidays) with_help([&] { commands.holidays('V'); }); break;
-    case 'T': if (commands.setup) with_help(commands.setup); break;
-    case 'L': if (commands.print_calendar) with_help(commands.print_calendar); break;
+    case 'O':
+      if (commands.phone_list) with_help(commands.phone_list);
+      break;
+    case 'H':
+      if (commands.holidays) with_help([&] { commands.holidays('F'); });
+      break;
+    case 'V':
+      if (commands.holidays) with_help([&] { commands.holidays('V'); });
+      break;
+    case 'T':
+      if (commands.setup) with_help(commands.setup);
+      break;
+    case 'L':
+      if (commands.print_calendar) with_help(commands.print_calendar);
+      break;
     case 'Y':
       if (commands.copy_start) {
         help_push_current();

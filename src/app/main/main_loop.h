@@ -11,4 +11,3 @@ void main_loop_pass();
 
 // Carries out one key of the main screen as the loop does.
 void main_key_dispatch(int key);
-

@@ -7,11 +7,11 @@
 
 #include "app/app_state.h"
 #include "app/help.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
 #include "app/main/commands.h"
 #include "app/main/database_setup.h"
 #include "app/main/program_exit.h"
+#include "app/parameter_record.h"
+#include "app/title_lines.h"
 #include "screen/menu.h"
 #include "screen/window.h"
 
@@ -39,8 +39,10 @@ constexpr MenuEntry kMainMenu[] = {
     {0, 64, "Shell", 'S', 11, 28, "Temporarily exit to DOS"},
     {0, 72, "Exit", 'E', 12, 21, "Terminate PLANIFEX and return to DOS"},
     {1, 2, "phOne list", 'O', 10, 23, "View or edit the telephone list"},
-    {1, 14, "fixed Holiday", 'H', 16, 6, "Set a holiday that occurs on the same date of the month every year"},
-    {1, 29, "Variable holiday", 'V', 23, 6, "Set a holiday that occurs on different dates of the month each year"},
+    {1, 14, "fixed Holiday", 'H', 16, 6,
+     "Set a holiday that occurs on the same date of the month every year"},
+    {1, 29, "Variable holiday", 'V', 23, 6,
+     "Set a holiday that occurs on different dates of the month each year"},
     {1, 57, "seTup", 'T', 39, 27, "Set calendar parameters"},
     {1, 64, "prtcaL", 'L', 24, 31, "Print calendar"},
     {1, 72, "copY", 'Y', 47, 28, "Copy note to other days"},
@@ -96,8 +98,10 @@ void main_menu_run() {
   const int prompt_attr = p.prompt_colour();
   menu_begin(0, 1, 2, 78, kBorderNone, window_attr, window_attr);
   for (const MenuEntry& entry : kMainMenu) {
-    menu_item(entry.row, entry.col, entry.text, entry.letter, entry.letter, 0, {}, 0, entry.help_category);
-    menu_item_text(2, 0, prompt_attr, std::string(entry.leading_blanks, ' ') + std::string(entry.description));
+    menu_item(entry.row, entry.col, entry.text, entry.letter, entry.letter, 0, {}, 0,
+              entry.help_category);
+    menu_item_text(2, 0, prompt_attr,
+                   std::string(entry.leading_blanks, ' ') + std::string(entry.description));
   }
   menu_end('E', 7, 0, 0, window_attr, p.byte(param::menu_hotkey_attr), 7, bar_attr);
 

@@ -10,13 +10,13 @@
 #include "app/app_state.h"
 #include "app/calendar_testing.h"
 #include "app/help.h"
-#include "app/month_grid.h"
-#include "db/database.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
 #include "app/main/commands.h"
 #include "app/main/main_loop.h"
 #include "app/main/program_exit.h"
+#include "app/month_grid.h"
+#include "app/parameter_record.h"
+#include "app/title_lines.h"
+#include "db/database.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -34,7 +34,8 @@ class MainScreenTest : public CalendarTest {
     CalendarTest::SetUp();
     const char* bin = std::getenv("PLANIFEX_BIN_DIR");
     ASSERT_NE(bin, nullptr);
-    std::filesystem::copy_file(std::filesystem::path(bin) / "PLANIFEX.HLP", directory / "PLANIFEX.HLP");
+    std::filesystem::copy_file(std::filesystem::path(bin) / "PLANIFEX.HLP",
+                               directory / "PLANIFEX.HLP");
     help::define_default();
     help_category_set(1);
     main_commands() = MainCommands{};
@@ -172,7 +173,7 @@ TEST_F(MainScreenTest, ExitQuestionAnswers) {
   struct Case {
     const char* typed;
     bool exits;
-  } cases[] = {{"n\r", false}, {"N\r", false}, {"\x1b", false}, {"y\r", true},
+  } cases[] = {{"n\r", false}, {"N\r", false}, {"\x1b", false},   {"y\r", true},
                {"Y\r", true},  {"\r", true},   {"q\rn\r", false}, {"q\ry\r", true}};
   for (const Case& c : cases) {
     if (c.exits) {

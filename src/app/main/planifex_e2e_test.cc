@@ -17,11 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::TmuxPane;
 using platform::testing::run_command;
+using platform::testing::TmuxPane;
 
 std::string quote(const std::string& word) { return platform::testing::shell_quote(word); }
-std::string run(const std::string& command, int* status = nullptr) { return run_command(command, status); }
+std::string run(const std::string& command, int* status = nullptr) {
+  return run_command(command, status);
+}
 
 // libfaketime's library, empty when it is not installed.
 std::string faketime_library() {
@@ -37,8 +39,9 @@ std::string faketime_library() {
 // libfaketime, else today's.
 std::string month_title_shown() {
   if (!faketime_library().empty()) return "December 2026";
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
+  static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -74,7 +77,8 @@ class PlanifexEndToEnd : public ::testing::Test {
   // Runs "planifex-db check" on the directory's database.
   std::string check_database(int* status) const {
     const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
-    return run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " check planifex",
+    return run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") +
+                   " check planifex",
                status);
   }
   // Waits for the month, answering the colour question on the first start
@@ -179,15 +183,17 @@ TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
   }
   const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
   int status = -1;
-  const std::string dump =
-      run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " dump planifex", &status);
+  const std::string dump = run(
+      "cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " dump planifex",
+      &status);
   EXPECT_EQ(status, 0) << dump;
   std::string first(74, ' ');
   first.replace(0, 32, "Meet Anna at the station at ten.");
   std::string third(74, ' ');
   third.replace(0, 10, "Buy bread.");
   const std::string text = first + std::string(74, ' ') + third;
-  EXPECT_NE(dump.find("\"hhmmss\",\"" + std::string(77, ' ') + "\",\"N\",\"" + text + "\"]"), std::string::npos)
+  EXPECT_NE(dump.find("\"hhmmss\",\"" + std::string(77, ' ') + "\",\"N\",\"" + text + "\"]"),
+            std::string::npos)
       << dump;
   if (!faketime_library().empty()) {
     EXPECT_NE(dump.find("\"record\":[\"20261220\",\"hhmmss\""), std::string::npos) << dump;

@@ -17,9 +17,9 @@
 #include "app/parameter_record.h"
 #include "app/parameters_io.h"
 #include "db/database.h"
+#include "holidays/holiday_lists.h"
 #include "platform/command_testing.h"
 #include "platform/temp_directory_testing.h"
-#include "holidays/holiday_lists.h"
 #include "screen/keyboard.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
@@ -112,11 +112,14 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   const std::string report = platform::testing::run_command(tool + " check planifex", &status);
   EXPECT_EQ(status, 0) << report;
   const std::string dump = platform::testing::run_command(tool + " dump planifex");
-  EXPECT_NE(dump.find("\"record\":[\"PARAMETR\",\"hhmmss\",\"" + std::string(77, ' ') + "\",\"A\",\"1.4"),
-            std::string::npos)
+  EXPECT_NE(
+      dump.find("\"record\":[\"PARAMETR\",\"hhmmss\",\"" + std::string(77, ' ') + "\",\"A\",\"1.4"),
+      std::string::npos)
       << dump;
-  EXPECT_NE(dump.find("\"record\":[\"\",\"\",\"\\u0001\\u0001\",\"F\",\"\\u0001\\u0001New Years Day       \"]"),
-            std::string::npos)
+  EXPECT_NE(
+      dump.find(
+          "\"record\":[\"\",\"\",\"\\u0001\\u0001\",\"F\",\"\\u0001\\u0001New Years Day       \"]"),
+      std::string::npos)
       << dump;
 
   // The month is on the screen with the first weekday's holiday names.
@@ -144,7 +147,9 @@ TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
     ASSERT_EQ(db_find(db, index, {"A", "PARAMETR"}), 2);
     ParameterRecord old = parameters_defaults(false);
     old.set_text(param::version, "1.3");
-    ASSERT_EQ(db_update(db, index, {"PARAMETR", "hhmmss", std::string(77, ' '), "A", old.stored_text()}), 1);
+    ASSERT_EQ(
+        db_update(db, index, {"PARAMETR", "hhmmss", std::string(77, ' '), "A", old.stored_text()}),
+        1);
     db_close(db);
   }
   screen::kit_reset();
