@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "db/database.h"
-#include "db/sample_data.h"
+#include "db/sample/sample_data.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "holidays/calendar_dates.h"
-#include "platform/temp_directory_testing.h"
+#include "platform/os/temp_directory_testing.h"
 #include "screen/screen_testing.h"
 
 namespace calendar_testing {

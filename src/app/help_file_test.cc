@@ -10,7 +10,7 @@
 
 #include "app/help_path.h"
 #include "app/help_testing.h"
-#include "platform/temp_directory_testing.h"
+#include "platform/os/temp_directory_testing.h"
 
 namespace help {
 namespace {

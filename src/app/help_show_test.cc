@@ -13,7 +13,7 @@
 #include "app/help_state.h"
 #include "app/help_testing.h"
 #include "platform/bios_keys.h"
-#include "platform/temp_directory_testing.h"
+#include "platform/os/temp_directory_testing.h"
 #include "platform/video_memory.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"

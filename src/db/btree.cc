@@ -60,13 +60,13 @@ bool cursor_and_file_known(const CbtCursor* cursor) {
 
 }  // namespace
 
-int cbt_init(int buffer_count, int buffer_size, db::FileSystem* files) {
+int cbt_init(int buffer_count, int buffer_size, platform::FileSystem* files) {
   auto& e = engine();
   if (e.pool) return fail(kCbtAlreadyInitialised), -1;
   if (buffer_count == 0) buffer_count = 5;
   if (buffer_count < 4) buffer_count = 4;
   if (buffer_size <= 0 || buffer_size < 26) buffer_size = 512;
-  e.files = files ? files : &db::posix_file_system();
+  e.files = files ? files : &platform::posix_file_system();
   e.pool = pool_create(buffer_size, buffer_count, e.files);
   if (!e.pool) return fail(kCbtOutOfMemory), -1;
   e.buffer_size = buffer_size;
@@ -115,7 +115,7 @@ CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_siz
     return fail(kCbtCannotCreate), nullptr;
 
   {
-    auto file = e.files->open(path, db::OpenMode::kCreate);
+    auto file = e.files->open(path, platform::OpenMode::kCreate);
     if (!file) return fail(kCbtCannotCreate), nullptr;
     std::uint8_t word[2];
     db::btree::put16(word, static_cast<std::uint16_t>(block_size));
@@ -209,7 +209,7 @@ int cbt_close(CbtCursor* cursor) {
 }
 
 int cbt_block_size(const std::string& path) {
-  auto file = db::cbt_file_system().open(path, db::OpenMode::kReadOnly);
+  auto file = db::cbt_file_system().open(path, platform::OpenMode::kReadOnly);
   if (!file) return fail(kCbtCannotOpen), -1;
   std::uint8_t bytes[db::btree::kHeaderBytes];
   if (!file->read_at(0, bytes)) return fail(kCbtReadFailed), -1;

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/db_file.h"
+#include "platform/os/file_system.h"
 #include "db/pool.h"
 
 // A key comparison: -1, 0 or 1 for a < b, a == b, a > b.
@@ -67,7 +67,7 @@ extern int cbt_error;
 // Creates the buffer pool (0 buffers means 5, fewer than 4 means 4; a size of
 // 0 or below 26 means 512). Files are reached through `files` (the POSIX file
 // system when null). Code 4 when already done, 5 when the pool cannot be made.
-int cbt_init(int buffer_count, int buffer_size, db::FileSystem* files = nullptr);
+int cbt_init(int buffer_count, int buffer_size, platform::FileSystem* files = nullptr);
 // Closes every open cursor and destroys the pool. 1 or -1 (first error kept).
 int cbt_shutdown();
 

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "db/db_engine.h"
-#include "db/db_file.h"
+#include "platform/os/file_system.h"
 #include "db/db_testing.h"
 
 namespace {
@@ -61,7 +61,7 @@ class FaultTest : public DbTest {
 };
 
 TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
-  db::FaultyFileSystem fs;
+  platform::FaultyFileSystem fs;
   dbeng::set_file_system(&fs);
   Records base;
   make_base(base);

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "db/btree.h"
-#include "db/db_file.h"
+#include "platform/os/file_system.h"
 
 namespace dbcbt {
 
-using DataHandle = std::unique_ptr<db::File>;
+using DataHandle = std::unique_ptr<platform::File>;
 
 // The file system the B+tree layer was started with; data files go through
 // the same one.
-inline db::FileSystem& file_system() { return db::cbt_file_system(); }
+inline platform::FileSystem& file_system() { return db::cbt_file_system(); }
 
 inline bool data_read(DataHandle& f, std::int64_t offset, std::span<std::uint8_t> out) {
   return f && offset >= 0 && f->read_at(static_cast<std::uint64_t>(offset), out);

@@ -58,7 +58,7 @@ struct Engine {
   int buffer_size = 512;                        // the pool's buffer size = the key buffer's size
   std::vector<std::unique_ptr<Database>> open;  // newest first
   Key key;                                      // the key buffer
-  db::FileSystem* files = nullptr;              // for the next isaminit; null = POSIX
+  platform::FileSystem* files = nullptr;              // for the next isaminit; null = POSIX
   // The record buffer: the stored length of the last record read and its
   // bytes.
   std::int32_t record_length = 0;
@@ -74,7 +74,7 @@ bool valid_index(const Database* db, const DbIndex* index);
 
 // The file system the next isaminit starts the layers with (null = the
 // operating system's). For tests that inject faults.
-void set_file_system(db::FileSystem* files);
+void set_file_system(platform::FileSystem* files);
 
 // Makes sure isaminit has run (5 buffers of 512 bytes).
 bool ensure_init();

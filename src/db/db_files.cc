@@ -154,7 +154,7 @@ void remove_open(Database* db) {
 
 namespace dbeng {
 
-void set_file_system(db::FileSystem* files) { engine().files = files; }
+void set_file_system(platform::FileSystem* files) { engine().files = files; }
 
 }  // namespace dbeng
 
@@ -221,7 +221,7 @@ std::unique_ptr<Database> database_named(std::string_view name) {
 Database* db_open(std::string_view name) {
   std::unique_ptr<Database> db = database_named(name);
   if (!db) return nullptr;
-  db->data = dbcbt::file_system().open(db->data_path, db::OpenMode::kReadWrite);
+  db->data = dbcbt::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
   if (!db->data) {
     db_error = 10;
     return nullptr;
@@ -257,7 +257,7 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
   {
     Database fresh;
     fresh.field_names = field_names;
-    fresh.data = files.open(*data_path, db::OpenMode::kCreateExclusive);
+    fresh.data = files.open(*data_path, platform::OpenMode::kCreateExclusive);
     bool ok = fresh.data && rec_write_header(&fresh) == 1;
     if (fresh.data && !fresh.data->close()) ok = false;
     if (!ok) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-class MemoryFile final : public db::File {
+class MemoryFile final : public platform::File {
  public:
   explicit MemoryFile(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
@@ -41,12 +41,12 @@ class MemoryFile final : public db::File {
   std::vector<std::uint8_t>& bytes_;
 };
 
-class MemoryFileSystem final : public db::FileSystem {
+class MemoryFileSystem final : public platform::FileSystem {
  public:
-  std::unique_ptr<db::File> open(const std::string& path, db::OpenMode mode) override {
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
     auto it = files_.find(path);
-    if (mode == db::OpenMode::kCreate || mode == db::OpenMode::kCreateExclusive) {
-      if (mode == db::OpenMode::kCreateExclusive && it != files_.end()) return nullptr;
+    if (mode == platform::OpenMode::kCreate || mode == platform::OpenMode::kCreateExclusive) {
+      if (mode == platform::OpenMode::kCreateExclusive && it != files_.end()) return nullptr;
       files_[path].clear();
       return std::make_unique<MemoryFile>(files_[path]);
     }

@@ -15,7 +15,7 @@
 #include "db/btree_testing.h"
 #include "db/db_names.h"
 #include "db/db_testing.h"
-#include "db/sample_data.h"
+#include "db/sample/sample_data.h"
 
 namespace {
 

@@ -27,13 +27,13 @@ struct PoolBuffer {
 
 struct Pool {
   int buffer_size = 0;
-  db::FileSystem* files = nullptr;
+  platform::FileSystem* files = nullptr;
   std::list<PoolBuffer> buffers;  // front: most recently used
 };
 
 struct PoolFile {
   int handle = -1;
-  std::unique_ptr<db::File> file;
+  std::unique_ptr<platform::File> file;
   Pool* pool = nullptr;
   int block_size = 0;
 };
@@ -121,14 +121,14 @@ BufferIt find_buffer(Pool& pool, int handle, std::uint8_t* data) {
 
 }  // namespace
 
-Pool* pool_create(int buffer_size, int buffer_count, db::FileSystem* files) {
+Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files) {
   auto pool = std::unique_ptr<Pool>(new (std::nothrow) Pool);
   if (!pool || buffer_size <= 0 || buffer_count <= 0) {
     pool_error = kPoolOutOfMemory;
     return nullptr;
   }
   pool->buffer_size = buffer_size;
-  pool->files = files ? files : &db::posix_file_system();
+  pool->files = files ? files : &platform::posix_file_system();
   try {
     for (int i = 0; i < buffer_count; ++i) {
       PoolBuffer buffer;
@@ -170,7 +170,7 @@ PoolFile* pool_open_file(const std::string& path, Pool* pool) {
     pool_error = kPoolUnknownPool;
     return nullptr;
   }
-  auto file = pool->files->open(path, db::OpenMode::kReadWrite);
+  auto file = pool->files->open(path, platform::OpenMode::kReadWrite);
   if (!file) {
     pool_error = kPoolIoError;
     return nullptr;

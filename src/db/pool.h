@@ -12,7 +12,16 @@
 #include <cstdint>
 #include <string>
 
-#include "db/db_file.h"
+#include "platform/os/file_system.h"
+
+namespace db {
+// The engine reads and writes its files through the platform's file layer.
+using platform::FaultyFileSystem;
+using platform::File;
+using platform::FileSystem;
+using platform::OpenMode;
+using platform::posix_file_system;
+}  // namespace db
 
 struct Pool;      // a buffer pool; pools form one list
 struct PoolFile;  // an index file opened in a pool
@@ -35,7 +44,7 @@ extern int pool_error;
 // Makes a pool of `buffer_count` empty, zeroed buffers of `buffer_size`
 // bytes; files are opened through `files` (the POSIX file system when null).
 // Null with code 2 when the buffers cannot all be allocated.
-Pool* pool_create(int buffer_size, int buffer_count, db::FileSystem* files = nullptr);
+Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files = nullptr);
 // Writes every changed buffer (code 4 on a failed write, the others are still
 // written), then releases the pool. 1 or -1.
 int pool_destroy(Pool* pool);

@@ -13,7 +13,7 @@
 #include "app/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
-#include "db/db_file.h"
+#include "platform/os/file_system.h"
 #include "editor/editor_keys.h"
 #include "platform/bios_keys.h"
 
@@ -162,7 +162,7 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
         // lives on the stack: the program ends inside edit(), and the
         // engine's closing at exit still uses it.
         db_shutdown();
-        db::FaultyFileSystem failing;
+        platform::FaultyFileSystem failing;
         failing.fail_writes_after(0);
         dbeng::set_file_system(&failing);
         edit(13);

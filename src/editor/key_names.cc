@@ -4,7 +4,7 @@
 #include <array>
 #include <new>
 
-#include "print/lzhuf.h"
+#include "print/fontlib/lzhuf.h"
 
 namespace editor {
 

@@ -9,7 +9,7 @@
 
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
-#include "platform/temp_directory_testing.h"
+#include "platform/os/temp_directory_testing.h"
 
 namespace {
 

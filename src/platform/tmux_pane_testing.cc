@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/command_testing.h"
+#include "platform/os/command_testing.h"
 
 namespace platform::testing {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/command_testing.h"
+#include "platform/os/command_testing.h"
 
 namespace platform::testing {
 

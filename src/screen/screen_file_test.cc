@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/temp_directory_testing.h"
+#include "platform/os/temp_directory_testing.h"
 #include "platform/video_memory.h"
 #include "screen/screen_testing.h"
 

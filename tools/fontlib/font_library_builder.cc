@@ -3,8 +3,8 @@
 #include "fontlib/font_library_builder.h"
 
 #include "lzhuf/lzhuf_encoder.h"
-#include "print/font_library.h"
-#include "print/lzhuf.h"
+#include "print/fontlib/font_library.h"
+#include "print/fontlib/lzhuf.h"
 
 namespace tools {
 

@@ -1,0 +1,283 @@
+// The planifex-db subcommands: create, index, add, delete, update, dump,
+// check, copy.
+#include "db/tool/db_tool.h"
+
+#include <istream>
+#include <ostream>
+
+#include "db/database.h"
+#include "db/db_examine.h"
+
+namespace dbtool {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kUsage =
+    "usage: planifex-db create NAME FIELD...\n"
+    "       planifex-db index NAME INDEX FIELD...\n"
+    "       planifex-db add NAME             (JSON arrays on standard input)\n"
+    "       planifex-db delete NAME INDEX VALUE...\n"
+    "       planifex-db update NAME INDEX VALUE...  (JSON array on standard input)\n"
+    "       planifex-db dump NAME\n"
+    "       planifex-db check NAME\n"
+    "       planifex-db copy SRC DST [INDEX]\n";
+
+// Decodes UTF-8 into code points; false on malformed input.
+bool decode_utf8(const std::string& s, std::vector<std::uint32_t>& out) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    std::uint32_t cp = c;
+    if (c >= 0x80) {
+      if ((c & 0xE0) == 0xC0) {
+        extra = 1, cp = c & 0x1F;
+      } else if ((c & 0xF0) == 0xE0) {
+        extra = 2, cp = c & 0x0F;
+      } else if ((c & 0xF8) == 0xF0) {
+        extra = 3, cp = c & 0x07;
+      } else {
+        return false;
+      }
+    }
+    if (s.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    out.push_back(cp);
+    i += 1 + extra;
+  }
+  return true;
+}
+
+struct Failure {
+  std::string message;
+};
+
+[[noreturn]] void engine_failure() { throw Failure{db_error_text(db_error)}; }
+
+DbRecord json_to_record(const json& j) {
+  if (!j.is_array()) throw Failure{"a record must be a JSON array of strings"};
+  DbRecord r;
+  for (const auto& v : j) {
+    std::string bytes;
+    if (!json_to_bytes(v, bytes)) {
+      throw Failure{"record values must be strings of code points U+0000-U+00FF"};
+    }
+    r.push_back(std::move(bytes));
+  }
+  return r;
+}
+
+json record_to_json(const DbRecord& r) {
+  json a = json::array();
+  for (const auto& v : r) a.push_back(bytes_to_json(v));
+  return a;
+}
+
+json names_to_json(const DbNames& names) {
+  json a = json::array();
+  for (const auto& v : names) a.push_back(bytes_to_json(v));
+  return a;
+}
+
+// An open database closed on every way out.
+class Open {
+ public:
+  explicit Open(const std::string& name) : db_(db_open(name)) {
+    if (db_ == nullptr) engine_failure();
+  }
+  ~Open() {
+    if (db_ != nullptr) db_close(db_);
+  }
+  Open(const Open&) = delete;
+  Open& operator=(const Open&) = delete;
+  Database* get() const { return db_; }
+  void close() {
+    Database* db = db_;
+    db_ = nullptr;
+    if (db_close(db) != 1) engine_failure();
+  }
+
+ private:
+  Database* db_;
+};
+
+DbIndex* index_of(Database* db, const std::string& name) {
+  DbIndex* ix = db_index(db, name);
+  if (ix == nullptr) engine_failure();
+  return ix;
+}
+
+void need(const std::vector<std::string>& args, std::size_t n) {
+  if (args.size() < n) throw Failure{"missing arguments\n" + std::string(kUsage)};
+}
+
+int cmd_create(const std::vector<std::string>& args) {
+  need(args, 2);
+  DbNames fields(args.begin() + 2, args.end());
+  Database* db = db_create(args[1], 0, fields);
+  if (db == nullptr) engine_failure();
+  if (db_close(db) != 1) engine_failure();
+  return 0;
+}
+
+int cmd_index(const std::vector<std::string>& args) {
+  need(args, 3);
+  Open db(args[1]);
+  DbNames fields(args.begin() + 3, args.end());
+  if (db_create_index(db.get(), args[2], fields) != 1) engine_failure();
+  db.close();
+  return 0;
+}
+
+int cmd_add(const std::vector<std::string>& args, std::istream& in) {
+  need(args, 2);
+  Open db(args[1]);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    json j = json::parse(line, nullptr, false);
+    if (j.is_discarded()) throw Failure{"not JSON: " + line};
+    if (db_add(db.get(), nullptr, json_to_record(j)) != 1) engine_failure();
+  }
+  db.close();
+  return 0;
+}
+
+// delete and update: find the record by its key values.
+int cmd_find_and(const std::vector<std::string>& args, std::istream& in, bool update) {
+  need(args, 3);
+  DbRecord replacement;
+  if (update) {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) throw Failure{"standard input is not JSON"};
+    replacement = json_to_record(j);
+  }
+  Open db(args[1]);
+  DbIndex* ix = index_of(db.get(), args[2]);
+  DbNames values(args.begin() + 3, args.end());
+  int r = db_find(db.get(), ix, values);
+  if (r == -1) engine_failure();
+  if (r != 2) {
+    db.close();
+    return 1;
+  }
+  r = update ? db_update(db.get(), ix, replacement) : db_delete(db.get(), ix);
+  if (r != 1) engine_failure();
+  db.close();
+  return 0;
+}
+
+int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
+  using json = nlohmann::ordered_json;  // keys in the order written
+  need(args, 2);
+  Open db(args[1]);
+  dbexamine::Snapshot s = dbexamine::read_snapshot(db.get());
+  for (const auto& ix : s.indexes) {
+    out << json{{"index", bytes_to_json(ix.name)},
+                {"number", ix.number},
+                {"fields", json(names_to_json(ix.fields))}}
+               .dump()
+        << '\n';
+  }
+  for (const auto& b : s.blocks) {
+    if (!b.free) {
+      out << json{{"pos", b.position}, {"record", json(record_to_json(b.record))}}.dump() << '\n';
+    }
+  }
+  for (const auto& ix : s.indexes) {
+    if (ix.number == 0) continue;
+    for (const auto& e : s.entries) {
+      if (!e.key.empty() && static_cast<unsigned char>(e.key[0]) == ix.number) {
+        out << json{{"entry", bytes_to_json(ix.name)},
+                    {"key", json(names_to_json(dbexamine::key_values(e.key)))},
+                    {"pos", e.value}}
+                   .dump()
+            << '\n';
+      }
+    }
+  }
+  for (const auto& b : s.blocks) {
+    if (b.free) {
+      out << json{{"free", b.position}, {"length", b.length}}.dump() << '\n';
+    }
+  }
+  db.close();
+  return 0;
+}
+
+int cmd_check(const std::vector<std::string>& args, std::ostream& out) {
+  need(args, 2);
+  auto problems = dbexamine::check_database(args[1]);
+  for (const auto& p : problems) out << p << '\n';
+  return problems.empty() ? 0 : 1;
+}
+
+int cmd_copy(const std::vector<std::string>& args) {
+  need(args, 3);
+  std::string index = args.size() > 3 ? args[3] : std::string();
+  if (db_copy(args[1], args[2], index, 0) != 1) engine_failure();
+  return 0;
+}
+
+}  // namespace
+
+json bytes_to_json(const std::string& bytes) {
+  std::string utf8;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (b >> 6));
+      utf8 += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+bool json_to_bytes(const json& j, std::string& bytes) {
+  if (!j.is_string()) return false;
+  std::vector<std::uint32_t> cps;
+  if (!decode_utf8(j.get_ref<const std::string&>(), cps)) return false;
+  bytes.clear();
+  for (auto cp : cps) {
+    if (cp > 0xFF) return false;
+    bytes += static_cast<char>(cp);
+  }
+  return true;
+}
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+  if (args.empty()) {
+    err << kUsage;
+    return 2;
+  }
+  const std::string& cmd = args[0];
+  try {
+    if (cmd == "create") return cmd_create(args);
+    if (cmd == "index") return cmd_index(args);
+    if (cmd == "add") return cmd_add(args, in);
+    if (cmd == "delete") return cmd_find_and(args, in, false);
+    if (cmd == "update") return cmd_find_and(args, in, true);
+    if (cmd == "dump") return cmd_dump(args, out);
+    if (cmd == "check") return cmd_check(args, out);
+    if (cmd == "copy") return cmd_copy(args);
+    err << "unknown command: " << cmd << '\n' << kUsage;
+    return 2;
+  } catch (const Failure& f) {
+    err << "planifex-db: " << f.message << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    err << "planifex-db: " << e.what() << '\n';
+    return 2;
+  }
+}
+
+}  // namespace dbtool

@@ -1,0 +1,11 @@
+// planifex-db: maintenance tool over the database engine (see db_tool.h).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "db/tool/db_tool.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return dbtool::run(args, std::cin, std::cout, std::cerr);
+}

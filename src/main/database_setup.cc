@@ -1,0 +1,176 @@
+// Finding, creating, repairing and condensing the database.
+#include "main/database_setup.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/title_lines.h"
+#include "db/database.h"
+#include "holidays/holiday_lists.h"
+#include "screen/dialogs.h"
+#include "screen/keyboard.h"
+#include "screen/window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const DbNames kFields = {"Date", "Time", "Short note", "Switch", "Note"};
+const DbNames kDateIndexFields = {"switch", "Date"};
+const DbNames kPhoneIndexFields = {"Switch", "Short note"};
+
+void message_window(std::string_view text) {
+  win_open(10, 24, 15, 55, kBorderDouble, 0x20, 0x20);
+  win_puts(text);
+  kbd_wait();
+  win_close();
+}
+
+[[noreturn]] void index_failure(std::string_view text) {
+  message_window(text);
+  db_shutdown();
+  std::exit(0);
+}
+
+void indexes_create(Database* db) {
+  if (db_create_index(db, "date & time", kDateIndexFields) != 1) {
+    db_close(db);
+    index_failure("Error Creating date index. Press any key...");
+  }
+  if (db_create_index(db, "phone index", kPhoneIndexFields) != 1) {
+    db_close(db);
+    index_failure("Error Creating phone index. Press any key...");
+  }
+}
+
+// Replaces the database files by the copy NEWDB when the copy succeeded.
+bool condense_copy() {
+  std::error_code ignored;
+  // A stale copy (or a link someone left in its place) is removed first, so
+  // the copy is made in new files.
+  fs::remove("NEWDB.DB", ignored);
+  fs::remove("NEWDB.IDX", ignored);
+  if (db_copy("planifex", "newdb", "", 512) != 1) {
+    fs::remove("NEWDB.DB", ignored);
+    fs::remove("NEWDB.IDX", ignored);
+    return false;
+  }
+  // Each rename replaces the old file in one step, so the database is never
+  // left without its data file (deleting first and renaming after would lose
+  // every record when a rename fails). An index file left behind is rebuilt
+  // at the next open.
+  std::error_code error;
+  fs::rename("NEWDB.DB", "PLANIFEX.DB", error);
+  if (error) return false;
+  fs::rename("NEWDB.IDX", "PLANIFEX.IDX", ignored);
+  return true;
+}
+
+// Opens the database; an index file that cannot be read is rebuilt from the
+// data file and both indexes are made again. Null when it does not open.
+Database* open_with_repair(std::string_view name) {
+  Database* db = db_open(name);
+  if (db == nullptr || db_error == 0) return db;
+  db_close(db);
+  condense_copy();
+  db = db_open(name);
+  if (db == nullptr) return nullptr;
+  const DbNames* names = db_index_names(db);
+  bool has_date = false;
+  bool has_phone = false;
+  if (names != nullptr) {
+    for (const std::string& index_name : *names) {
+      std::string lower = index_name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      has_date = has_date || lower == "date & time";
+      has_phone = has_phone || lower == "phone index";
+    }
+  }
+  if (!has_date && db_create_index(db, "date & time", kDateIndexFields) != 1) {
+    db_close(db);
+    index_failure("Error Creating date index. Press any key...");
+  }
+  if (!has_phone && db_create_index(db, "phone index", kPhoneIndexFields) != 1) {
+    db_close(db);
+    index_failure("Error Creating phone index. Press any key...");
+  }
+  return db;
+}
+
+// The first directory on PATH (the current one first) that holds
+// PLANIFEX.DB; empty when there is none.
+std::string database_on_path() {
+  std::vector<std::string> directories = {"."};
+  if (const char* path = std::getenv("PATH")) {
+    std::string list = path;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      const std::size_t end = list.find(':', start);
+      const std::string entry =
+          list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      directories.push_back(entry.empty() ? "." : entry);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  for (const std::string& directory : directories) {
+    std::error_code error;
+    if (fs::is_regular_file(fs::path(directory) / "PLANIFEX.DB", error)) return directory;
+  }
+  return {};
+}
+
+void default_holidays_add(Database* db) {
+  DbIndex* index = db_index(db, "phone index");
+  if (index == nullptr) return;
+  const HolidayRecord defaults[] = {
+      fixed_holiday_record(1, 1, "New Years ", "Day       "),
+      fixed_holiday_record(7, 4, "Independce", "Day       "),
+      fixed_holiday_record(12, 25, "Christmas ", "Day       "),
+      variable_holiday_record(11, 4, 5, "Thanks-   ", "giving    "),
+      variable_holiday_record(5, 2, 2, "Memorial  ", "Day       "),
+      variable_holiday_record(9, 1, 2, "Labor     ", "Day       "),
+  };
+  for (const HolidayRecord& holiday : defaults) {
+    db_add(db, index, DbRecord(holiday.fields.begin(), holiday.fields.end()));
+  }
+}
+
+}  // namespace
+
+void database_open_or_create(std::string_view name) {
+  Database* db = open_with_repair(name);
+  if (db == nullptr) {
+    const std::string directory = database_on_path();
+    if (!directory.empty() && directory != ".") {
+      std::error_code error;
+      fs::current_path(directory, error);
+      if (!error) db = open_with_repair(name);
+    }
+  }
+  if (db == nullptr && db_error == 10) {
+    db = db_create(name, 0, kFields);
+    if (db == nullptr) {
+      message_window("Error Creating file. Press any key...");
+      return;
+    }
+    indexes_create(db);
+    db_close(db);
+    db = db_open(name);
+    if (db != nullptr) default_holidays_add(db);
+  }
+  if (db != nullptr) db_close(db);
+}
+
+void database_condense() {
+  if (loop_state().calendar_window != 0) please_wait_show();
+  condense_copy();
+  database_open_or_create("planifex");
+  if (loop_state().calendar_window != 0) title_lines_draw();
+}

@@ -1,0 +1,245 @@
+// The main screen on the scripted console: the menu with its descriptions,
+// ESC and the right button, clicks on day cells, help after a command, and
+// the exit question.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/calendar_testing.h"
+#include "app/help.h"
+#include "main/commands.h"
+#include "main/main_loop.h"
+#include "main/program_exit.h"
+#include "app/month_grid.h"
+#include "app/parameter_record.h"
+#include "app/title_lines.h"
+#include "db/database.h"
+#include "platform/bios_keys.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/window.h"
+
+namespace {
+
+using calendar_testing::CalendarTest;
+using screen_testing::row_text;
+namespace keys = platform::keys;
+
+class MainScreenTest : public CalendarTest {
+ protected:
+  void SetUp() override {
+    CalendarTest::SetUp();
+    const char* bin = std::getenv("PLANIFEX_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(bin) / "PLANIFEX.HLP",
+                               directory / "PLANIFEX.HLP");
+    help::define_default();
+    help_category_set(1);
+    main_commands() = MainCommands{};
+    mouse_init();
+    show_month({1992, 8, 3});
+    weekday_header_draw();
+  }
+  void TearDown() override {
+    help_define(nullptr, 0, 0, 0, 0, 0);
+    CalendarTest::TearDown();
+  }
+  // Runs passes of the loop until the script is used up.
+  void run_script() {
+    while (!console.script_empty()) main_loop_pass();
+  }
+};
+
+TEST_F(MainScreenTest, MenuShowsTheDescriptionOfTheCurrentItem) {
+  console.key(keys::Esc);
+  int opened = 0;
+  main_commands().shell = [&] { ++opened; };
+  // The menu starts on "Exit"; Left goes to "Shell".
+  console.idle();
+  console.key(keys::Left).idle().key(keys::Enter);
+  bool checked_exit_description = false;
+  bool checked_shell_description = false;
+  clock.set({1992, 8, 3, 10, 0, 0, 1});
+  kbd_idle_set([&] {
+    if (!checked_exit_description) {
+      EXPECT_EQ(row_text(2, 1, 57), std::string(21, ' ') + "Terminate PLANIFEX and return to DOS");
+      checked_exit_description = true;
+    } else if (!checked_shell_description) {
+      EXPECT_EQ(row_text(2, 1, 51), std::string(28, ' ') + "Temporarily exit to DOS");
+      checked_shell_description = true;
+    }
+  });
+  main_loop_pass();
+  EXPECT_TRUE(checked_exit_description);
+  EXPECT_TRUE(checked_shell_description);
+  EXPECT_EQ(opened, 1);
+  // The menu's rows are given back.
+  EXPECT_EQ(row_text(0, 29, 13), "PLANIFEX V1.4");
+}
+
+TEST_F(MainScreenTest, RightButtonAndSlashOpenTheMenuLikeEsc) {
+  for (int key : {kKeyMouseRight, 0x352F, static_cast<int>(keys::Esc)}) {
+    bool shown = false;
+    // Only the menu, once open, is left with ESC: without it the loop would
+    // wait on and the script would run out.
+    kbd_idle_set([&] {
+      if (row_text(0, 2, 5) == "Alarm") {
+        shown = true;
+        kbd_push(keys::Esc);
+      }
+    });
+    if (key == kKeyMouseRight) {
+      console.mouse(platform::MouseAction::Press, platform::MouseButton::Right, 10, 10);
+      console.mouse(platform::MouseAction::Release, platform::MouseButton::Right, 10, 10);
+    } else {
+      console.key(static_cast<std::uint16_t>(key));
+    }
+    console.idle();
+    main_loop_pass();
+    EXPECT_TRUE(shown) << std::hex << key;
+    EXPECT_EQ(help::stack_depth(), 0);
+  }
+}
+
+TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
+  CalendarDate opened{};
+  main_commands().open_note = [&] { opened = current_date(); };
+  const GridCell& cell = grid_cells()[day_cell(12)];
+  console.click(cell.row + 1, cell.col + 4);
+  main_loop_pass();
+  EXPECT_EQ(opened, (CalendarDate{1992, 8, 12}));
+  // A click on a horizontal frame line or an empty cell does nothing.
+  opened = {};
+  console.click(8, 20);
+  console.click(grid_cells()[0].row, grid_cells()[0].col + 3);
+  run_script();
+  EXPECT_EQ(opened, CalendarDate{});
+  EXPECT_EQ(current_date().day, 12);
+}
+
+TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
+  main_commands().setup = [] {};
+  console.key(keys::Esc).text("t");
+  main_loop_pass();
+  EXPECT_EQ(help::current_category(), 1);
+  EXPECT_EQ(help::stack_depth(), 0);
+  bool titled = false;
+  kbd_idle_set([&] {
+    titled = row_text(3, 36, 10).find("[ Help ]") != std::string::npos;
+    kbd_push(keys::Esc);
+  });
+  console.key(keys::F1).idle();
+  console.key(keys::F5);  // a key the main screen ignores, to end the pass
+  main_loop_pass();
+  EXPECT_TRUE(titled);
+}
+
+TEST_F(MainScreenTest, LetterCommandsPushAndPopTheHelpCategory) {
+  int depth_inside = -1;
+  main_commands().find = [&] { depth_inside = help::stack_depth(); };
+  console.text("f");
+  main_loop_pass();
+  EXPECT_EQ(depth_inside, 1);
+  EXPECT_EQ(help::stack_depth(), 0);
+}
+
+TEST_F(MainScreenTest, AltXAsksBeforeExit) {
+  const auto before = screen_testing::screen_cells();
+  bool asked = false;
+  kbd_idle_set([&] { asked = asked || row_text(12, 28, 22) == "Exit to DOS? (Y or N) "; });
+  console.key(keys::alt('x')).idle().text("n").key(keys::Enter);
+  main_loop_pass();
+  EXPECT_TRUE(asked);
+  EXPECT_NE(loop_state().calendar_window, 0);
+  EXPECT_EQ(screen_testing::screen_cells(), before);
+  EXPECT_EXIT(
+      {
+        console.key(keys::alt('x')).text("y").key(keys::Enter);
+        main_loop_pass();
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        console.key(keys::Esc).text("e");
+        main_loop_pass();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainScreenTest, ExitQuestionAnswers) {
+  struct Case {
+    const char* typed;
+    bool exits;
+  } cases[] = {{"n\r", false}, {"N\r", false}, {"\x1b", false},   {"y\r", true},
+               {"Y\r", true},  {"\r", true},   {"q\rn\r", false}, {"q\ry\r", true}};
+  for (const Case& c : cases) {
+    if (c.exits) {
+      EXPECT_EXIT(
+          {
+            console.text("e").text(c.typed);
+            main_loop_pass();
+          },
+          ::testing::ExitedWithCode(0), "")
+          << c.typed;
+    } else {
+      console.text("e").text(c.typed);
+      main_loop_pass();
+      EXPECT_TRUE(console.script_empty()) << c.typed;
+      EXPECT_NE(loop_state().calendar_window, 0);
+    }
+  }
+}
+
+TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
+  int exports = 0;
+  int finds = 0;
+  main_commands().export_note = [&] { ++exports; };
+  main_commands().find = [&] { ++finds; };
+  console.text("x").text("X").key(keys::ctrl('x'));
+  console.text("f").key(keys::ctrl('f')).key(keys::alt('f'));
+  run_script();
+  EXPECT_EQ(exports, 3);
+  EXPECT_EQ(finds, 3);
+  // Ctrl-C is no condense: the database files stay as they are.
+  const auto size = std::filesystem::file_size(directory / "PLANIFEX.IDX");
+  console.key(keys::ctrl('c'));
+  run_script();
+  EXPECT_EQ(std::filesystem::file_size(directory / "PLANIFEX.IDX"), size);
+}
+
+TEST_F(MainScreenTest, DeleteAsksOnlyWhenStartedByItsLetter) {
+  std::vector<bool> asked;
+  main_commands().delete_note = [&](bool ask) { asked.push_back(ask); };
+  console.text("d");
+  main_loop_pass();
+  console.key(keys::Esc).text("d");
+  main_loop_pass();
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MainScreenTest, CondenseKeepsEveryRecordInSmallerFiles) {
+  for (int day = 1; day <= 28; ++day) add_note(1992, 2, day, std::string(74 * 10, 'n'));
+  Database* db = db_open("planifex");
+  DbIndex* index = db_index(db, "date & time");
+  for (int day = 1; day <= 28; day += 2) {
+    ASSERT_EQ(db_find(db, index, {"N", date_key(1992, 2, day)}), 2);
+    ASSERT_EQ(db_delete(db, index), 1);
+  }
+  db_close(db);
+  const auto data_before = std::filesystem::file_size(directory / "PLANIFEX.DB");
+  console.text("c");
+  main_loop_pass();
+  EXPECT_LT(std::filesystem::file_size(directory / "PLANIFEX.DB"), data_before);
+  EXPECT_FALSE(std::filesystem::exists(directory / "NEWDB.DB"));
+  db = db_open("planifex");
+  index = db_index(db, "date & time");
+  for (int day = 1; day <= 28; ++day) {
+    EXPECT_EQ(db_find(db, index, {"N", date_key(1992, 2, day)}), day % 2 == 0 ? 2 : 3) << day;
+  }
+  db_close(db);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The real planifex program in a tmux pane: the first start in an empty
+// directory, moving the highlight, the menu, help and exit; and ending it
+// with SIGHUP and SIGINT leaves a database that passes the check and a
+// terminal in its normal state.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "platform/os/command_testing.h"
+#include "platform/os/temp_directory_testing.h"
+#include "platform/tmux_pane_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::run_command;
+using platform::testing::TmuxPane;
+
+std::string quote(const std::string& word) { return platform::testing::shell_quote(word); }
+std::string run(const std::string& command, int* status = nullptr) {
+  return run_command(command, status);
+}
+
+// libfaketime's library, empty when it is not installed.
+std::string faketime_library() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (fs::exists(path)) return path;
+  }
+  return {};
+}
+
+// The month title the program shows at start: the fixed day's under
+// libfaketime, else today's.
+std::string month_title_shown() {
+  if (!faketime_library().empty()) return "December 2026";
+  static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
+}
+
+// The shell command line that starts planifex in a directory.
+std::string planifex_command(const fs::path& directory) {
+  const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+  std::string command = "cd " + quote(directory.string()) + " && ";
+  // The day is fixed with libfaketime when it is there; the monotonic clock
+  // stays real (the key reader's waits run on it), and a sanitizer build
+  // accepts the library loaded before its runtime.
+  const std::string faketime = faketime_library();
+  if (!faketime.empty()) {
+    command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote("@2026-12-20 09:05:00") +
+               " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
+  }
+  return command + "exec " + quote(bin + "/planifex");
+}
+
+// planifex running in a tmux pane of its own in a directory.
+class PlanifexPane : public TmuxPane {
+ public:
+  explicit PlanifexPane(const fs::path& directory) : TmuxPane(planifex_command(directory)) {}
+};
+
+class PlanifexEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxPane::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  }
+  // Runs "planifex-db check" on the directory's database.
+  std::string check_database(int* status) const {
+    const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+    return run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") +
+                   " check planifex",
+               status);
+  }
+  // Waits for the month, answering the colour question on the first start
+  // (the program makes its database before it asks, so the files alone do
+  // not tell).
+  void start(PlanifexPane& pane) {
+    if (first_start_) {
+      first_start_ = false;
+      ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
+      pane.keys("y");
+    }
+    ASSERT_TRUE(pane.wait_text(month_title_shown())) << pane.screen();
+  }
+
+  platform::testing::TempDirectory temp_;
+  const fs::path& directory_ = temp_.path();
+  bool first_start_ = true;
+};
+
+TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
+  PlanifexPane pane(directory_);
+  start(pane);
+  EXPECT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes  F1 = Help"));
+  if (!faketime_library().empty()) {
+    EXPECT_TRUE(pane.wait_text("Christmas")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("09:05:")) << pane.screen();
+  }
+
+  if (!faketime_library().empty()) {
+    // The highlight moves a day right and a week down: ENTER opens that day.
+    pane.keys("Right Down Enter");
+    EXPECT_TRUE(pane.wait_text("Notes for December 28, 2026")) << pane.screen();
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.wait_gone("Notes for December")) << pane.screen();
+  }
+
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.wait_text("Terminate PLANIFEX and return to DOS")) << pane.screen();
+  pane.keys("Left");
+  EXPECT_TRUE(pane.wait_text("Temporarily exit to DOS")) << pane.screen();
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.wait_gone("Temporarily exit to DOS")) << pane.screen();
+
+  pane.keys("F1");
+  EXPECT_TRUE(pane.wait_text("[ Help ]")) << pane.screen();
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.wait_gone("[ Help ]")) << pane.screen();
+
+  pane.keys("M-x");
+  EXPECT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  pane.keys("n Enter");
+  EXPECT_TRUE(pane.wait_gone("Exit to DOS?")) << pane.screen();
+  pane.keys("e");
+  EXPECT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  pane.keys("y Enter");
+  EXPECT_TRUE(pane.wait_dead()) << pane.screen();
+  // tmux does not always learn the status of a pane whose process ended on
+  // its own; when it does, it is 0.
+  const std::string status_text = pane.exit_status();
+  if (status_text != "\n") {
+    EXPECT_EQ(status_text, "0\n");
+  }
+
+  int status = -1;
+  const std::string report = check_database(&status);
+  EXPECT_EQ(status, 0) << report;
+}
+
+TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_text("Press ESC to exit, F1 for help")) << pane.screen();
+    pane.literal("Meet Anna at the station at ten.");
+    pane.keys("Enter Enter");
+    pane.literal("Buy bread.");
+    EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
+    // F1 in the editor shows the editor's own key screen.
+    pane.keys("F1");
+    EXPECT_TRUE(pane.wait_text("Press any key to return to the editor")) << pane.screen();
+    pane.keys("Space");
+    EXPECT_TRUE(pane.wait_gone("Press any key to return to the editor")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    // The day carries the note mark (code page 437's 0x0D).
+    EXPECT_TRUE(pane.wait_text("\u266A")) << pane.screen();
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.wait_text("Meet Anna at the station at ten.")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("Buy bread.")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    // Back on the month, F1 shows the main screen's help again.
+    pane.keys("F1");
+    EXPECT_TRUE(pane.wait_text("[ Help ]")) << pane.screen();
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.wait_gone("[ Help ]")) << pane.screen();
+    pane.keys("e");
+    ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+    pane.keys("y Enter");
+    ASSERT_TRUE(pane.wait_dead()) << pane.screen();
+  }
+  const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+  int status = -1;
+  const std::string dump = run(
+      "cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " dump planifex",
+      &status);
+  EXPECT_EQ(status, 0) << dump;
+  std::string first(74, ' ');
+  first.replace(0, 32, "Meet Anna at the station at ten.");
+  std::string third(74, ' ');
+  third.replace(0, 10, "Buy bread.");
+  const std::string text = first + std::string(74, ' ') + third;
+  EXPECT_NE(dump.find("\"hhmmss\",\"" + std::string(77, ' ') + "\",\"N\",\"" + text + "\"]"),
+            std::string::npos)
+      << dump;
+  if (!faketime_library().empty()) {
+    EXPECT_NE(dump.find("\"record\":[\"20261220\",\"hhmmss\""), std::string::npos) << dump;
+  }
+}
+
+TEST_F(PlanifexEndToEnd, HangupAndInterruptEndItCleanly) {
+  for (int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
+    PlanifexPane pane(directory_);
+    start(pane);
+    pane.keys("Right Right Down");
+    ASSERT_GT(pane.pid(), 0);
+    kill(pane.pid(), signal_number);
+    EXPECT_TRUE(pane.wait_dead()) << "signal " << signal_number << "\n" << pane.screen();
+    // The terminal was given back: the calendar is no longer on the
+    // (main) screen of the pane.
+    EXPECT_EQ(pane.screen().find("ESC = Menu"), std::string::npos) << pane.screen();
+    int status = -1;
+    const std::string report = check_database(&status);
+    EXPECT_EQ(status, 0) << "signal " << signal_number << ": " << report;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The exit command and the handlers that end the program.
+#include "main/program_exit.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/app_state.h"
+#include "main/commands.h"
+#include "app/title_lines.h"
+#include "db/database.h"
+#include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/window.h"
+
+namespace {
+
+std::string& start_path() {
+  static std::string path;
+  return path;
+}
+
+std::uint16_t& start_cursor_shape() {
+  static std::uint16_t shape = 0x0607;
+  return shape;
+}
+
+void return_to_start_directory() {
+  if (!start_path().empty()) {
+    std::error_code ignored;
+    std::filesystem::current_path(start_path(), ignored);
+  }
+}
+
+// Y, y or ENTER alone: 1; ESC, N or n: 0; anything else: ask again.
+bool exit_confirmed() {
+  for (;;) {
+    cur_show();
+    win_open(11, 27, 13, 53, kBorderDouble, 4, 15);
+    win_puts("Exit to DOS? (Y or N) Y\b");
+    std::string answer;
+    const int length = con_get_string(answer, 1);
+    win_close();
+    cur_hide();
+    if (length < 0) return false;
+    if (length == 0) return true;
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    if (c == 'Y') return true;
+    if (c == 'N') return false;
+  }
+}
+
+[[noreturn]] void end_program() {
+  db_shutdown();
+  return_to_start_directory();
+  cur_show();
+  std::exit(0);
+}
+
+}  // namespace
+
+void start_directory_remember() {
+  std::error_code error;
+  start_path() = std::filesystem::current_path(error).string();
+  start_cursor_shape() = cur_get_size();
+}
+
+const std::string& start_directory() { return start_path(); }
+
+void exit_to_dos(bool ask) {
+  if (ask && !exit_confirmed()) return;
+  LoopState& state = loop_state();
+  if ((state.copy_mode || state.range_mode) && main_commands().leave_mode)
+    main_commands().leave_mode();
+  if (state.calendar_window != 0) please_wait_show();
+  return_to_start_directory();
+  cur_show();
+  if (state.calendar_window != 0) {
+    win_activate(state.calendar_window);
+    win_close();
+    state.calendar_window = 0;
+  }
+  scr_cls(7);
+  cur_goto(23, 0);
+  cur_set_size(start_cursor_shape() >> 8, start_cursor_shape() & 0xFF);
+  end_program();
+}
+
+void ctrl_break_handler() {
+  cur_show();
+  win_goto(23, 0);
+  end_program();
+}
+
+void terminate_handler() { end_program(); }

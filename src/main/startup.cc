@@ -1,0 +1,53 @@
+// Start-up in its order: handlers, video, database, holidays, help, clock and
+// mouse, settings, the calendar window.
+#include "main/startup.h"
+
+#include "app/app_fatal.h"
+#include "app/app_state.h"
+#include "app/help.h"
+#include "main/commands.h"
+#include "main/database_setup.h"
+#include "main/program_exit.h"
+#include "app/month_grid.h"
+#include "app/parameter_record.h"
+#include "app/parameters_io.h"
+#include "app/title_lines.h"
+#include "holidays/holidays_load.h"
+#include "platform/clock.h"
+#include "screen/cursor.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/video.h"
+#include "screen/window.h"
+
+void startup_run() {
+  start_directory_remember();
+  commands_install();
+  kbd_break_handler_set(ctrl_break_handler);
+  kbd_terminate_handler_set(terminate_handler);
+
+  video_init();
+  cur_hide();
+
+  database_open_or_create("planifex");
+  if (!holidays_load()) app_fatal("\nError reopening database in load holidays function", 0);
+
+  help::define_default();
+  kbd_idle_set(clock_show);
+  if (mouse_init()) mouse_support(kMouseOn);
+
+  parameters_load();
+  // The to-do carry forward runs here, once it is part of the program.
+
+  scr_cls(parameters().byte(param::calendar_fg));
+  cur_hide();
+
+  const platform::LocalDateTime now = platform::clock().now();
+  current_date() = {now.year, now.month, now.day};
+
+  loop_state().calendar_window = win_open(0, 1, 24, 78, kBorderNone, parameters().calendar_colour(),
+                                          parameters().calendar_colour());
+  grid_frame_draw();
+  month_fill();
+  help_category_set(1);
+}

@@ -1,0 +1,205 @@
+// Start-up on real files in a temporary directory: creating the database
+// with its settings and default holidays, the colour question, replacing a
+// record of another version, finding the database on PATH, and repairing a
+// damaged index file.
+#include "main/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/parameter_record.h"
+#include "app/parameters_io.h"
+#include "db/database.h"
+#include "holidays/holiday_lists.h"
+#include "platform/os/command_testing.h"
+#include "platform/os/temp_directory_testing.h"
+#include "screen/keyboard.h"
+#include "screen/screen_testing.h"
+#include "screen/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen_testing::row_text;
+
+class StartupTest : public screen_testing::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    fs::create_directory(top_ / "home");
+    inside_.emplace(top_ / "home");
+    loop_state() = LoopState{};
+    clock.set({1992, 8, 3, 9, 5, 0, 1});
+    if (const char* path = std::getenv("PATH")) saved_path_ = path;
+  }
+  void TearDown() override {
+    db_shutdown();
+    setenv("PATH", saved_path_.c_str(), 1);
+    inside_.reset();
+    KitTest::TearDown();
+  }
+
+  // The records of one kind (Switch value) in the order of an index.
+  static std::vector<DbRecord> records(const char* index_name, std::string_view kinds) {
+    std::vector<DbRecord> out;
+    Database* db = db_open("planifex");
+    if (db == nullptr) return out;
+    DbIndex* index = db_index(db, index_name);
+    if (index != nullptr && db_first(db, index) == 1) {
+      do {
+        DbRecord record;
+        if (db_read(db, index, record) == 1 && record.size() > 3 &&
+            kinds.find(record[3]) != std::string_view::npos) {
+          out.push_back(record);
+        }
+      } while (db_next(db, index) == 1);
+    }
+    db_close(db);
+    return out;
+  }
+
+  platform::testing::TempDirectory temp_;
+  const fs::path& top_ = temp_.path();
+  std::optional<platform::testing::CurrentDirectory> inside_;
+  std::string saved_path_;
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
+  console.text("y");
+  startup_run();
+  EXPECT_TRUE(fs::exists("PLANIFEX.DB"));
+  EXPECT_TRUE(fs::exists("PLANIFEX.IDX"));
+
+  const std::vector<DbRecord> dated = records("date & time", "AN");
+  ASSERT_EQ(dated.size(), 1u);
+  EXPECT_EQ(dated[0][0], "PARAMETR");
+  EXPECT_EQ(dated[0][1], "hhmmss");
+  EXPECT_EQ(dated[0][2], std::string(77, ' '));
+  EXPECT_EQ(dated[0][3], "A");
+  EXPECT_EQ(dated[0][4], parameters_defaults(false).stored_text());
+
+  const std::vector<DbRecord> holidays = records("phone index", "FV");
+  ASSERT_EQ(holidays.size(), 6u);
+  // Fixed holidays in month-day order, then variable ones by month,
+  // occurrence, weekday.
+  EXPECT_EQ(holidays[0][2], std::string("\x01\x01", 2));
+  EXPECT_EQ(holidays[0][4], std::string("\x01\x01", 2) + "New Years Day       ");
+  EXPECT_EQ(holidays[1][4], std::string("\x07\x04", 2) + "IndependceDay       ");
+  EXPECT_EQ(holidays[2][4], std::string("\x0c\x19", 2) + "Christmas Day       ");
+  EXPECT_EQ(holidays[3][4], std::string("\x05\x02\x02", 3) + "Memorial  Day       ");
+  EXPECT_EQ(holidays[4][4], std::string("\x09\x01\x02", 3) + "Labor     Day       ");
+  EXPECT_EQ(holidays[5][4], std::string("\x0b\x04\x05", 3) + "Thanks-   giving    ");
+  for (const DbRecord& h : holidays) {
+    EXPECT_EQ(h[0], "");
+    EXPECT_EQ(h[1], "");
+  }
+  EXPECT_EQ(holidays[0][3], "F");
+  EXPECT_EQ(holidays[5][3], "V");
+
+  // The maintenance tool sees the same records and a sound database.
+  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const std::string tool = std::string(bin) + "/planifex-db";
+  db_shutdown();
+  int status = -1;
+  const std::string report = platform::testing::run_command(tool + " check planifex", &status);
+  EXPECT_EQ(status, 0) << report;
+  const std::string dump = platform::testing::run_command(tool + " dump planifex");
+  EXPECT_NE(
+      dump.find("\"record\":[\"PARAMETR\",\"hhmmss\",\"" + std::string(77, ' ') + "\",\"A\",\"1.4"),
+      std::string::npos)
+      << dump;
+  EXPECT_NE(
+      dump.find(
+          "\"record\":[\"\",\"\",\"\\u0001\\u0001\",\"F\",\"\\u0001\\u0001New Years Day       \"]"),
+      std::string::npos)
+      << dump;
+
+  // The month is on the screen with the first weekday's holiday names.
+  EXPECT_EQ(row_text(1, 2, 11), "August 1992");
+  EXPECT_EQ(parameters().byte(param::monochrome), 'N');
+}
+
+TEST_F(StartupTest, AnswerNStoresTheMonochromeSet) {
+  console.text("n");
+  startup_run();
+  const std::vector<DbRecord> dated = records("date & time", "AN");
+  ASSERT_EQ(dated.size(), 1u);
+  EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
+  EXPECT_EQ(parameters().byte(param::monochrome), 'Y');
+}
+
+TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
+  console.text("y");
+  startup_run();
+  // Make the stored block one of another version.
+  {
+    Database* db = db_open("planifex");
+    ASSERT_NE(db, nullptr);
+    DbIndex* index = db_index(db, "date & time");
+    ASSERT_EQ(db_find(db, index, {"A", "PARAMETR"}), 2);
+    ParameterRecord old = parameters_defaults(false);
+    old.set_text(param::version, "1.3");
+    ASSERT_EQ(
+        db_update(db, index, {"PARAMETR", "hhmmss", std::string(77, ' '), "A", old.stored_text()}),
+        1);
+    db_close(db);
+  }
+  screen::kit_reset();
+  loop_state() = LoopState{};
+  // The answer N can only have been read by the question.
+  console.text("n");
+  startup_run();
+  const std::vector<DbRecord> dated = records("date & time", "AN");
+  ASSERT_EQ(dated.size(), 1u);
+  EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
+}
+
+TEST_F(StartupTest, DatabaseOnThePathIsUsed) {
+  fs::create_directory(top_ / "diary");
+  fs::current_path(top_ / "diary");
+  console.text("y");
+  startup_run();
+  db_shutdown();
+  screen::kit_reset();
+  loop_state() = LoopState{};
+  fs::current_path(top_ / "home");
+  setenv("PATH", ("/nonexistent:" + (top_ / "diary").string()).c_str(), 1);
+  startup_run();  // no question: the settings are found
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "diary"));
+  EXPECT_FALSE(fs::exists(top_ / "home" / "PLANIFEX.DB"));
+}
+
+TEST_F(StartupTest, DamagedIndexFileIsRebuiltWithEveryRecord) {
+  console.text("y");
+  startup_run();
+  {
+    Database* db = db_open("planifex");
+    DbIndex* index = db_index(db, "date & time");
+    ASSERT_EQ(db_add(db, index, {"19920803", "120000", std::string(77, ' '), "N", "A note"}), 1);
+    db_close(db);
+  }
+  db_shutdown();
+  {
+    std::ofstream damage("PLANIFEX.IDX", std::ios::binary | std::ios::trunc);
+    damage << "not an index file";
+  }
+  screen::kit_reset();
+  loop_state() = LoopState{};
+  startup_run();
+  const std::vector<DbRecord> dated = records("date & time", "AN");
+  ASSERT_EQ(dated.size(), 2u);
+  EXPECT_EQ(dated[0][0], "PARAMETR");
+  EXPECT_EQ(dated[1][0], "19920803");
+  EXPECT_EQ(records("phone index", "FV").size(), 6u);
+  EXPECT_FALSE(fs::exists("NEWDB.DB"));
+}
+
+}  // namespace

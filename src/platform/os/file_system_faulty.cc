@@ -1,0 +1,65 @@
+// The fault-injecting file system: counts every read and write made through
+// the files it opened and fails the ones a test asked for.
+#include "platform/os/file_system.h"
+
+namespace platform {
+namespace {
+
+class FaultyFile final : public File {
+ public:
+  FaultyFile(FaultyFileSystem& owner, std::unique_ptr<File> base)
+      : owner_(owner), base_(std::move(base)) {}
+
+  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (!owner_.next_read_ok()) return false;
+    return base_->read_at(offset, out);
+  }
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (!owner_.next_write_ok()) return false;
+    return base_->write_at(offset, data);
+  }
+  std::int64_t size() override { return base_->size(); }
+  bool close() override { return base_->close(); }
+
+ private:
+  FaultyFileSystem& owner_;
+  std::unique_ptr<File> base_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
+  if (fail_opens_) return nullptr;
+  auto base = base_.open(path, mode);
+  if (!base) return nullptr;
+  return std::make_unique<FaultyFile>(*this, std::move(base));
+}
+
+void FaultyFileSystem::fail_read_at(std::int64_t n) { fail_read_ = reads_ + n; }
+void FaultyFileSystem::fail_write_at(std::int64_t n) { fail_write_ = writes_ + n; }
+void FaultyFileSystem::fail_writes_after(std::int64_t n) { fail_after_ = writes_ + n; }
+void FaultyFileSystem::clear_faults() {
+  fail_read_ = fail_write_ = fail_after_ = -1;
+  fail_opens_ = false;
+  fired_ = false;
+}
+
+bool FaultyFileSystem::next_read_ok() {
+  ++reads_;
+  if (reads_ == fail_read_) {
+    fired_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool FaultyFileSystem::next_write_ok() {
+  ++writes_;
+  if (writes_ == fail_write_ || (fail_after_ >= 0 && writes_ > fail_after_)) {
+    fired_ = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform
