@@ -3,7 +3,6 @@
 // the exit question.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
