@@ -1,14 +1,126 @@
-// The program's commands by their entry points.
+// The rows of the main screen's command table and key table, with the
+// handlers of the commands the program carries out. A row whose handler is
+// empty ({}) is a command whose key and menu item do nothing.
 #include "main/commands.h"
 
-#include "editor/day_note.h"
+#include <algorithm>
+#include <cctype>
 
-MainCommands& main_commands() {
-  static MainCommands commands;
-  return commands;
+#include "editor/day_note.h"
+#include "main/database_setup.h"
+#include "main/main_menu.h"
+#include "main/program_exit.h"
+#include "platform/bios_keys.h"
+
+namespace {
+
+namespace keys = platform::keys;
+using enum CommandHelp;
+using enum Question;
+using enum AfterKey;
+
+constexpr std::uint8_t kNotByCtrl = kLetterAnyWay & ~kLetterCtrl;
+constexpr std::uint8_t kNotByAlt = kLetterAnyWay & ~kLetterAlt;
+constexpr std::uint16_t kNoKey = 0;
+
+// In menu order (rows 0 and 1 of the menu, left to right), then the
+// commands that have no menu item.
+auto program_commands() {
+  // clang-format off
+  return std::to_array<MainCommand>({
+    // letter, ways typed, further key, help, question, handler,
+    //     menu item: row, column, text, help category, leading blanks, description
+    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {0, 1, "Alarm", 2, 34, "Set alarm"}},
+    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {0, 8, "Find", 3, 30, "Find a text string"}},
+    // Prints with print code 'P'.
+    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
+    // Alt-X is exit.
+    {'X', kNotByAlt, kNoKey, kPushPop, kNever, {},
+        {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
+    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
+    {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter, {},
+        {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
+    // Ctrl-C is Ctrl-Break, never a command.
+    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](bool) { database_condense(); },
+        {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
+    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, {},
+        {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
+    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, {},
+        {0, 64, "Shell", 11, 28, "Temporarily exit to DOS"}},
+    {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter, exit_to_dos,
+        {0, 72, "Exit", 12, 21, "Terminate PLANIFEX and return to DOS"}},
+    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
+    // The holiday dialog of kind 'F'.
+    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {1, 14, "fixed Holiday", 16, 6,
+         "Set a holiday that occurs on the same date of the month every year"}},
+    // The holiday dialog of kind 'V'.
+    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {1, 29, "Variable holiday", 23, 6,
+         "Set a holiday that occurs on different dates of the month each year"}},
+    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
+    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+        {1, 64, "prtcaL", 24, 31, "Print calendar"}},
+    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, {},
+        {1, 72, "copY", 47, 28, "Copy note to other days"}},
+    // Go to a date typed by the user.
+    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, {}, {}},
+  });
+  // clang-format on
 }
 
-void commands_install() {
-  MainCommands& commands = main_commands();
-  commands.open_note = note_edit_day;
+auto program_key_commands() {
+  // clang-format off
+  return std::to_array<MainKeyCommand>({
+    // keys, modes, help, after, handler
+    // The next step of the range.
+    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, {}},
+    // Copies the note to the highlighted day.
+    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, {}},
+    {{keys::Enter}, kOutsideModes, kPushPop, kNothing, [](bool) { note_edit_day(); }},
+    // The handler closes the mode's instruction window and releases the
+    // copy's note buffer.
+    {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode, {}},
+    {{keys::Esc, keys::Slash}, kOutsideModes, kUntouched, kNothing,
+        [](bool) { main_menu_run(); }},
+  });
+  // clang-format on
+}
+
+using CommandTable = decltype(program_commands());
+using KeyTable = decltype(program_key_commands());
+
+CommandTable& command_table() {
+  static CommandTable table = program_commands();
+  return table;
+}
+
+KeyTable& key_table() {
+  static KeyTable table = program_key_commands();
+  return table;
+}
+
+}  // namespace
+
+std::span<MainCommand> main_commands() { return command_table(); }
+
+std::span<MainKeyCommand> main_key_commands() { return key_table(); }
+
+void main_commands_reset() {
+  command_table() = program_commands();
+  key_table() = program_key_commands();
+}
+
+MainCommand* main_command(char letter) {
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const auto rows = main_commands();
+  const auto found =
+      std::ranges::find_if(rows, [&](const MainCommand& row) { return row.letter == upper; });
+  return found == rows.end() ? nullptr : &*found;
 }

@@ -3,20 +3,20 @@
 // the exit question.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/calendar_testing.h"
 #include "app/help.h"
-#include "main/commands.h"
-#include "main/main_loop.h"
-#include "main/program_exit.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
 #include "app/title_lines.h"
 #include "db/database.h"
+#include "main/commands.h"
+#include "main/main_loop.h"
+#include "main/main_screen_testing.h"
+#include "main/program_exit.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -24,39 +24,15 @@
 
 namespace {
 
-using calendar_testing::CalendarTest;
 using screen_testing::row_text;
 namespace keys = platform::keys;
 
-class MainScreenTest : public CalendarTest {
- protected:
-  void SetUp() override {
-    CalendarTest::SetUp();
-    const char* bin = std::getenv("PLANIFEX_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    std::filesystem::copy_file(std::filesystem::path(bin) / "PLANIFEX.HLP",
-                               directory / "PLANIFEX.HLP");
-    help::define_default();
-    help_category_set(1);
-    main_commands() = MainCommands{};
-    mouse_init();
-    show_month({1992, 8, 3});
-    weekday_header_draw();
-  }
-  void TearDown() override {
-    help_define(nullptr, 0, 0, 0, 0, 0);
-    CalendarTest::TearDown();
-  }
-  // Runs passes of the loop until the script is used up.
-  void run_script() {
-    while (!console.script_empty()) main_loop_pass();
-  }
-};
+using main_testing::MainScreenTest;
 
 TEST_F(MainScreenTest, MenuShowsTheDescriptionOfTheCurrentItem) {
   console.key(keys::Esc);
   int opened = 0;
-  main_commands().shell = [&] { ++opened; };
+  handler_of('S') = [&](bool) { ++opened; };
   // The menu starts on "Exit"; Left goes to "Shell".
   console.idle();
   console.key(keys::Left).idle().key(keys::Enter);
@@ -65,10 +41,12 @@ TEST_F(MainScreenTest, MenuShowsTheDescriptionOfTheCurrentItem) {
   clock.set({1992, 8, 3, 10, 0, 0, 1});
   kbd_idle_set([&] {
     if (!checked_exit_description) {
-      EXPECT_EQ(row_text(2, 1, 57), std::string(21, ' ') + "Terminate PLANIFEX and return to DOS");
+      const std::string line = main_command('E')->menu.description_line();
+      EXPECT_EQ(row_text(2, 1, static_cast<int>(line.size())), line);
       checked_exit_description = true;
     } else if (!checked_shell_description) {
-      EXPECT_EQ(row_text(2, 1, 51), std::string(28, ' ') + "Temporarily exit to DOS");
+      const std::string line = main_command('S')->menu.description_line();
+      EXPECT_EQ(row_text(2, 1, static_cast<int>(line.size())), line);
       checked_shell_description = true;
     }
   });
@@ -81,7 +59,7 @@ TEST_F(MainScreenTest, MenuShowsTheDescriptionOfTheCurrentItem) {
 }
 
 TEST_F(MainScreenTest, RightButtonAndSlashOpenTheMenuLikeEsc) {
-  for (int key : {kKeyMouseRight, 0x352F, static_cast<int>(keys::Esc)}) {
+  for (int key : {kKeyMouseRight, static_cast<int>(keys::Slash), static_cast<int>(keys::Esc)}) {
     bool shown = false;
     // Only the menu, once open, is left with ESC: without it the loop would
     // wait on and the script would run out.
@@ -106,7 +84,7 @@ TEST_F(MainScreenTest, RightButtonAndSlashOpenTheMenuLikeEsc) {
 
 TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
   CalendarDate opened{};
-  main_commands().open_note = [&] { opened = current_date(); };
+  key_handler_of(keys::Enter, kOutsideModes) = [&](bool) { opened = current_date(); };
   const GridCell& cell = grid_cells()[day_cell(12)];
   console.click(cell.row + 1, cell.col + 4);
   main_loop_pass();
@@ -121,7 +99,7 @@ TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
 }
 
 TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
-  main_commands().setup = [] {};
+  handler_of('T') = [](bool) {};
   console.key(keys::Esc).text("t");
   main_loop_pass();
   EXPECT_EQ(help::current_category(), 1);
@@ -139,7 +117,7 @@ TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
 
 TEST_F(MainScreenTest, LetterCommandsPushAndPopTheHelpCategory) {
   int depth_inside = -1;
-  main_commands().find = [&] { depth_inside = help::stack_depth(); };
+  handler_of('F') = [&](bool) { depth_inside = help::stack_depth(); };
   console.text("f");
   main_loop_pass();
   EXPECT_EQ(depth_inside, 1);
@@ -196,8 +174,8 @@ TEST_F(MainScreenTest, ExitQuestionAnswers) {
 TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
   int exports = 0;
   int finds = 0;
-  main_commands().export_note = [&] { ++exports; };
-  main_commands().find = [&] { ++finds; };
+  handler_of('X') = [&](bool) { ++exports; };
+  handler_of('F') = [&](bool) { ++finds; };
   console.text("x").text("X").key(keys::ctrl('x'));
   console.text("f").key(keys::ctrl('f')).key(keys::alt('f'));
   run_script();
@@ -212,7 +190,7 @@ TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
 
 TEST_F(MainScreenTest, DeleteAsksOnlyWhenStartedByItsLetter) {
   std::vector<bool> asked;
-  main_commands().delete_note = [&](bool ask) { asked.push_back(ask); };
+  handler_of('D') = [&](bool ask) { asked.push_back(ask); };
   console.text("d");
   main_loop_pass();
   console.key(keys::Esc).text("d");

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "main/commands.h"
 #include "app/title_lines.h"
 #include "db/database.h"
+#include "main/command_dispatch.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/window.h"
@@ -73,8 +73,7 @@ const std::string& start_directory() { return start_path(); }
 void exit_to_dos(bool ask) {
   if (ask && !exit_confirmed()) return;
   LoopState& state = loop_state();
-  if ((state.copy_mode || state.range_mode) && main_commands().leave_mode)
-    main_commands().leave_mode();
+  if (state.copy_mode || state.range_mode) loop_mode_leave();
   if (state.calendar_window != 0) please_wait_show();
   return_to_start_directory();
   cur_show();

@@ -5,7 +5,6 @@
 #include "app/app_fatal.h"
 #include "app/app_state.h"
 #include "app/help.h"
-#include "main/commands.h"
 #include "main/database_setup.h"
 #include "main/program_exit.h"
 #include "app/month_grid.h"
@@ -22,7 +21,6 @@
 
 void startup_run() {
   start_directory_remember();
-  commands_install();
   kbd_break_handler_set(ctrl_break_handler);
   kbd_terminate_handler_set(terminate_handler);
 

@@ -15,6 +15,7 @@ inline constexpr std::uint16_t ShiftTab = 0x0F00;
 inline constexpr std::uint16_t Backspace = 0x0E08;
 inline constexpr std::uint16_t CtrlBackspace = 0x0E7F;
 inline constexpr std::uint16_t Space = 0x3920;
+inline constexpr std::uint16_t Slash = 0x352F;
 
 inline constexpr std::uint16_t Up = 0x4800;
 inline constexpr std::uint16_t Down = 0x5000;
@@ -37,6 +38,9 @@ inline constexpr std::uint16_t CtrlPgUp = 0x8400;
 inline constexpr std::uint16_t GreyPlus = 0x4E2B;
 inline constexpr std::uint16_t GreyMinus = 0x4A2D;
 inline constexpr std::uint16_t GreyStar = 0x372A;
+
+// Alt with a letter: the letter key's scan code and character 0 (see alt()).
+inline constexpr std::uint16_t AltX = 0x2D00;
 
 // Ctrl with the keys that give control characters besides the letters.
 inline constexpr std::uint16_t Ctrl2 = 0x0300;  // Ctrl-2 / Ctrl-@ (character 0)

@@ -44,6 +44,9 @@ TEST(BiosKeysTest, TypedCharactersCarryTheirScanCodes) {
   EXPECT_EQ(keys::ctrl('f'), 0x2106);
   EXPECT_EQ(keys::alt('x'), 0x2D00);
   EXPECT_EQ(keys::shift_f(1), 0x5400);
+  // The named codes agree with the typed ones.
+  EXPECT_EQ(keys::typed('/'), keys::Slash);
+  EXPECT_EQ(keys::alt('x'), keys::AltX);
   EXPECT_EQ(keys::ctrl_f(1), 0x5E00);
   EXPECT_EQ(keys::alt_f(1), 0x6800);
 }

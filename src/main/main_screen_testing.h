@@ -1,0 +1,75 @@
+// Test support for the main screen: a calendar fixture with the help file
+// beside the database, help defined with category 1 current, the mouse on,
+// August 1992 shown on August 3 and the command tables holding the
+// program's handlers (put back after every test, so that handlers a test
+// put in never outlive it).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/calendar_testing.h"
+#include "app/help.h"
+#include "app/title_lines.h"
+#include "main/commands.h"
+#include "main/main_loop.h"
+#include "screen/mouse.h"
+
+namespace main_testing {
+
+class MainScreenTest : public calendar_testing::CalendarTest {
+ protected:
+  void SetUp() override {
+    CalendarTest::SetUp();
+    const char* bin = std::getenv("PLANIFEX_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(bin) / "PLANIFEX.HLP",
+                               directory / "PLANIFEX.HLP");
+    help::define_default();
+    help_category_set(1);
+    main_commands_reset();
+    mouse_init();
+    show_month({1992, 8, 3});
+    weekday_header_draw();
+  }
+  void TearDown() override {
+    main_commands_reset();
+    help_define(nullptr, 0, 0, 0, 0, 0);
+    CalendarTest::TearDown();
+  }
+  // Runs passes of the loop until the script is used up.
+  void run_script() {
+    while (!console.script_empty()) main_loop_pass();
+  }
+  // The handler of a command letter's row.
+  static CommandHandler& handler_of(char letter) {
+    MainCommand* command = main_command(letter);
+    if (command == nullptr) {
+      ADD_FAILURE() << "no command row for " << letter;
+      return unused_handler();
+    }
+    return command->handler;
+  }
+  // The handler of the key row that a key reaches in a mode of the loop.
+  static CommandHandler& key_handler_of(std::uint16_t key, std::uint8_t mode) {
+    for (MainKeyCommand& command : main_key_commands()) {
+      if ((command.modes & mode) == 0) continue;
+      for (const std::uint16_t reaching : command.keys) {
+        if (reaching == key) return command.handler;
+      }
+    }
+    ADD_FAILURE() << "no key row for " << std::hex << key;
+    return unused_handler();
+  }
+
+ private:
+  static CommandHandler& unused_handler() {
+    static CommandHandler handler;
+    return handler;
+  }
+};
+
+}  // namespace main_testing
