@@ -1,0 +1,23 @@
+// The schema database fixture.
+#include "records/records_testing.h"
+
+#include "db/database.h"
+#include "records/schema.h"
+
+namespace records_testing {
+
+void SchemaDatabaseTest::SetUp() {
+  inside_.emplace(directory.path());
+  Database* db = db_create(records::kDatabaseName, 0, records::field_names());
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db_create_index(db, records::kDateIndex, records::date_index_fields()), 1);
+  ASSERT_EQ(db_create_index(db, records::kPhoneIndex, records::phone_index_fields()), 1);
+  ASSERT_EQ(db_close(db), 1);
+}
+
+void SchemaDatabaseTest::TearDown() {
+  db_shutdown();
+  inside_.reset();
+}
+
+}  // namespace records_testing
