@@ -7,9 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "platform/os/fatal_exit.h"
@@ -23,21 +21,15 @@ namespace fs = std::filesystem;
 
 class OpenDatabaseTest : public records_testing::SchemaDatabaseTest {
  protected:
-  // Runs `body` in a child process whose standard output goes to a file and
-  // whose terminal restore writes a mark there; answers what the child wrote.
+  // What `body` prints when it ends the program, the terminal restore
+  // writing a mark first.
   std::string output_of_ending(const std::function<void()>& body, int status) {
-    const std::string path = (directory / "stdout.txt").string();
-    EXPECT_EXIT(
-        {
-          if (std::freopen(path.c_str(), "w", stdout) == nullptr) std::abort();
+    return records_testing::output_of_ending(
+        [&] {
           platform::fatal_exit_restore_set([] { std::fputs("[restored]", stdout); });
           body();
         },
-        ::testing::ExitedWithCode(status), "");
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+        status, directory.path());
   }
 };
 

@@ -1,6 +1,11 @@
 // The schema database fixture.
 #include "records/records_testing.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "db/database.h"
 #include "records/schema.h"
 
@@ -18,6 +23,21 @@ void SchemaDatabaseTest::SetUp() {
 void SchemaDatabaseTest::TearDown() {
   db_shutdown();
   inside_.reset();
+}
+
+std::string output_of_ending(const std::function<void()>& body, int status,
+                             const std::filesystem::path& directory) {
+  const std::string path = (directory / "fatal-end-output.txt").string();
+  EXPECT_EXIT(
+      {
+        if (std::freopen(path.c_str(), "w", stdout) == nullptr) std::abort();
+        body();
+      },
+      ::testing::ExitedWithCode(status), "");
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 }  // namespace records_testing
