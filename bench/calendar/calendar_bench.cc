@@ -25,15 +25,15 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "main/database_setup.h"
-#include "main/main_loop.h"
-#include "main/startup.h"
 #include "app/month_grid.h"
 #include "app/parameters_io.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
 #include "holidays/calendar_dates.h"
 #include "holidays/holidays_load.h"
+#include "main/database_setup.h"
+#include "main/main_loop.h"
+#include "main/startup.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
 #include "platform/scripted_console.h"
@@ -195,7 +195,7 @@ void BM_StartupStep(benchmark::State& state) {
   for (auto _ : state) {
     switch (step) {
       case kOpenOrCreate: database_open_or_create("planifex"); break;
-      case kHolidaysLoad: benchmark::DoNotOptimize(holidays_load()); break;
+      case kHolidaysLoad: holidays_load(); break;
       case kParametersLoad: parameters_load(); break;
       default: month_redraw(); break;
     }

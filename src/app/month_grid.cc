@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_fatal.h"
 #include "app/app_state.h"
 #include "app/parameter_record.h"
 #include "app/title_lines.h"
@@ -15,6 +14,9 @@
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
 #include "screen/window.h"
 
 namespace {
@@ -127,9 +129,9 @@ void grid_frame_draw() {
 }
 
 void month_fill() {
-  Database* db = db_open("planifex");
-  if (db == nullptr) app_fatal("\nError reopening database in filldate.c", 0);
-  DbIndex* index = db_index(db, "date & time");
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in filldate.c",
+                                 0);
+  DbIndex* index = database.index();
 
   MonthState& state = month_state();
   const CalendarDate shown = current_date();
@@ -150,7 +152,8 @@ void month_fill() {
     const int cell_number = cell_index + 1;
 
     const bool has_note =
-        index != nullptr && db_find(db, index, {"N", date_key(shown.year, shown.month, day)}) == 2;
+        index != nullptr && db_find(database.db(), index,
+                                    records::note_key(date_key(shown.year, shown.month, day))) == 2;
     state.note_flags[cell_number] = has_note ? 1 : 0;
     if (has_note) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
 
@@ -175,7 +178,6 @@ void month_fill() {
     }
   }
   day_highlight();
-  db_close(db);
 }
 
 void month_redraw() {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app_state.h"
 #include "app/calendar_testing.h"
 #include "app/parameter_record.h"
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
+#include "records/records_testing.h"
 #include "screen/window.h"
 
 namespace {
@@ -163,6 +166,13 @@ TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
   month_navigate(keys::Home);
   EXPECT_EQ(current_date(), (CalendarDate{2026, 12, 20}));
   EXPECT_EQ(row_text(1, 2, 13), "December 2026");
+}
+
+TEST_F(MonthGridTest, WithoutTheDatabaseFillingTheMonthEndsTheProgram) {
+  std::filesystem::remove("PLANIFEX.DB");
+  std::filesystem::remove("PLANIFEX.IDX");
+  EXPECT_EQ(records_testing::output_of_ending([] { month_fill(); }, 0, directory),
+            "\nError reopening database in filldate.c");
 }
 
 }  // namespace

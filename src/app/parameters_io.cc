@@ -3,9 +3,11 @@
 
 #include <string>
 
-#include "app/app_fatal.h"
 #include "app/parameter_record.h"
 #include "db/database.h"
+#include "records/open_database.h"
+#include "records/parameter_block.h"
+#include "records/schema.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
@@ -13,16 +15,9 @@
 
 namespace {
 
-constexpr std::size_t kParameterBufferSize = 531;
-const char kParameterDate[] = "PARAMETR";
-
 std::string& nag_buffer() {
   static std::string text;
   return text;
-}
-
-DbRecord parameter_fields(const ParameterRecord& record) {
-  return {kParameterDate, "hhmmss", std::string(77, ' '), "A", record.stored_text()};
 }
 
 }  // namespace
@@ -43,24 +38,22 @@ bool colour_question() {
 }
 
 void parameters_load() {
-  Database* db = db_open("planifex");
-  if (db == nullptr) app_fatal("\nError reopening database for param read", 0);
-  DbIndex* index = db_index(db, "date & time");
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for param read",
+                                 0);
+  DbIndex* index = database.index();
 
   bool found = false;
-  if (index != nullptr && db_find(db, index, {"A", kParameterDate}) == 2) {
+  if (index != nullptr && db_find(database.db(), index, records::parameter_key()) == 2) {
     DbRecord record;
-    if (db_read(db, index, record, kParameterBufferSize) != 1) {
-      db_close(db);
-      app_fatal("\nError reading parameter record", 1);
+    if (db_read(database.db(), index, record, records::kParameterRecordSize) != 1) {
+      database.end("\nError reading parameter record", 1);
     }
-    const std::string note = record.size() > 4 ? record[4] : std::string();
-    ParameterRecord block = ParameterRecord::from_stored(note);
+    ParameterRecord block = records::parameter_block(record);
     if (block.is_current_version()) {
       parameters() = block;
       found = true;
     } else {
-      db_delete(db, index);
+      db_delete(database.db(), index);
     }
   }
 
@@ -73,25 +66,20 @@ void parameters_load() {
     } else {
       colours_set_monochrome(parameters());
     }
-    if (index == nullptr || db_add(db, index, parameter_fields(parameters())) != 1) {
+    if (index == nullptr ||
+        db_add(database.db(), index, records::parameter_record(parameters())) != 1) {
       win_error("Error updating record");
     }
   }
-  db_close(db);
+  database.close();
   nag_buffer() = parameters_nag_string(parameters());
 }
 
 void parameters_save() {
-  Database* db = db_open("planifex");
-  if (db == nullptr) app_fatal("\nError reopening database", 0);
-  DbIndex* index = db_index(db, "date & time");
-  if (index == nullptr || db_find(db, index, {"A", kParameterDate}) != 2) {
-    db_close(db);
-    return;
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 0);
+  DbIndex* index = database.index();
+  if (index == nullptr || db_find(database.db(), index, records::parameter_key()) != 2) return;
+  if (db_update(database.db(), index, records::parameter_record(parameters())) != 1) {
+    database.end("\nError modifying parameter record", 1);
   }
-  if (db_update(db, index, parameter_fields(parameters())) != 1) {
-    db_close(db);
-    app_fatal("\nError modifying parameter record", 1);
-  }
-  db_close(db);
 }

@@ -18,6 +18,9 @@
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
 #include "screen/cursor.h"
 #include "screen/mouse.h"
 #include "screen/window.h"
@@ -26,7 +29,7 @@ namespace {
 
 // Where the text of a stored note and of a new one begins in the record
 // buffer.
-constexpr std::size_t kStoredTextOffset = 96;
+constexpr std::size_t kStoredTextOffset = records::kNoteTextOffset;
 constexpr std::size_t kNewTextOffset = 97;
 // The mark of a note just saved, on the highlighted day.
 constexpr int kSavedNoteMarkAttr = 0x7E;
@@ -82,25 +85,11 @@ std::string edited_text(const std::vector<char>& buffer, std::size_t offset,
 
 }  // namespace
 
-std::string note_short_text() { return std::string(77, ' '); }
-
-std::string note_text_trim(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c == '\0') c = ' ';
-  }
-  const std::size_t last = out.find_last_not_of(' ');
-  if (last == std::string::npos) return {};
-  const std::size_t rows = last / kNoteRowWidth + 1;
-  out.resize(std::min(out.size(), rows * kNoteRowWidth));
-  return out;
-}
-
 bool note_text_file_write(const std::string& path, std::string_view text) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return false;
-  for (std::size_t at = 0; at < text.size(); at += kNoteRowWidth) {
-    std::string_view row = text.substr(at, kNoteRowWidth);
+  for (std::size_t at = 0; at < text.size(); at += records::kNoteRowWidth) {
+    std::string_view row = text.substr(at, records::kNoteRowWidth);
     const std::size_t first = row.find_first_not_of(' ');
     if (first != std::string_view::npos) {
       row = row.substr(first, row.find_last_not_of(' ') - first + 1);
@@ -111,12 +100,6 @@ bool note_text_file_write(const std::string& path, std::string_view text) {
   return static_cast<bool>(file.flush());
 }
 
-std::string note_export_file_name(int year, int month, int day) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%02d%02d%04d.EXP", month, day, year);
-  return name;
-}
-
 void note_edit_day() {
   std::vector<char> buffer;
   try {
@@ -125,24 +108,25 @@ void note_edit_day() {
     app_fatal("\nInsufficient memory for editor", 1);
   }
   please_wait_show();
-  Database* db = db_open("planifex");
-  if (db == nullptr) app_fatal("\nError reopening database in procentr.c", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
+                                 0);
+  Database* db = database.db();
+  DbIndex* index = database.index();
 
   const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
-  DbIndex* index = db_index(db, "date & time");
   // A note that was there, or that could not be looked up or read: either
   // way it is written back with an update (which then fails and is
   // reported rather than storing a second note for the day).
   bool replace = false;
   std::size_t offset = kNewTextOffset;
-  const int found = index != nullptr ? db_find(db, index, {"N", key}) : -1;
+  const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
   if (found == 2) {
     replace = true;
     DbRecord record;
     if (db_read(db, index, record, kNoteBufferSize - 1) == 1) {
       offset = kStoredTextOffset;
-      const std::string text = record.size() > 4 ? record[4] : std::string();
+      const std::string_view text = records::note_text(record);
       const std::size_t room = kNoteBufferSize - 1 - offset;
       std::copy_n(text.begin(), std::min(text.size(), room),
                   buffer.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -163,29 +147,29 @@ void note_edit_day() {
   }
 
   if (!session.changed) {
-    db_close(db);
+    database.close();
     cur_hide();
     title_lines_draw();
     return;
   }
 
   please_wait_show();
-  const std::size_t grid =
-      static_cast<std::size_t>(kNoteEditorCapacity / kNoteRowWidth) * kNoteRowWidth;
-  const std::string new_text = note_text_trim(edited_text(buffer, offset, grid));
-  const DbRecord record = {key, "hhmmss", note_short_text(), "N", new_text};
+  const std::size_t grid = static_cast<std::size_t>(kNoteEditorCapacity / records::kNoteRowWidth) *
+                           records::kNoteRowWidth;
+  const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
+  const DbRecord record = records::note_record(key, new_text);
   const int written = replace ? db_update(db, index, record) : db_add(db, nullptr, record);
   if (written != 1) {
     const std::string message = db_error_text(db_error);
-    db_close(db);
-    const std::string rescue = note_export_file_name(day.year, day.month, day.day);
+    database.close();
+    const std::string rescue = records::note_export_file_name(day.year, day.month, day.day);
     if (note_text_file_write(rescue, new_text)) {
       app_fatal(message + "\nThe note was saved in the file " + rescue + "\n", 0);
     }
     app_fatal(message + "\n", 0);
   }
   db_flush(db);
-  db_close(db);
+  database.close();
   cur_hide();
   title_lines_draw();
   day_note_mark(day.day, true, kSavedNoteMarkAttr);

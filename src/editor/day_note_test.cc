@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -13,9 +14,11 @@
 #include "app/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
-#include "platform/os/file_system.h"
 #include "editor/editor_keys.h"
 #include "platform/bios_keys.h"
+#include "platform/os/file_system.h"
+#include "records/note_record.h"
+#include "records/records_testing.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ namespace keys = platform::keys;
 
 std::string row(std::string_view text) {
   std::string padded(text);
-  padded.resize(kNoteRowWidth, ' ');
+  padded.resize(records::kNoteRowWidth, ' ');
   return padded;
 }
 
@@ -109,20 +112,20 @@ TEST_F(DayNoteTest, EmptiedNoteStaysStoredEmptyWithItsMark) {
 }
 
 TEST_F(DayNoteTest, RowsFarApartAreWrittenBackWhole) {
-  std::string text(159 * kNoteRowWidth, ' ');
+  std::string text(159 * records::kNoteRowWidth, ' ');
   for (int r : {1, 2, 3, 150, 151, 158}) {
     const std::string label = "row " + std::to_string(r + 1000);
-    text.replace(static_cast<std::size_t>(r) * kNoteRowWidth, label.size(), label);
+    text.replace(static_cast<std::size_t>(r) * records::kNoteRowWidth, label.size(), label);
   }
-  store_note(9, note_text_trim(text));
+  store_note(9, records::note_text_trim(text));
   show_month({1992, 8, 3});
   // A change on the first row: type a character, then take it back.
   console.text("z").key(keys::Backspace).key(keys::Esc);
   edit(9);
   const auto record = stored(9);
   ASSERT_TRUE(record.has_value());
-  EXPECT_EQ((*record)[4], note_text_trim(text));
-  EXPECT_EQ((*record)[4].size(), 159u * kNoteRowWidth);
+  EXPECT_EQ((*record)[4], records::note_text_trim(text));
+  EXPECT_EQ((*record)[4].size(), 159u * records::kNoteRowWidth);
 }
 
 TEST_F(DayNoteTest, RowsBeyondTheEditorAreKept) {
@@ -140,7 +143,7 @@ TEST_F(DayNoteTest, RowsBeyondTheEditorAreKept) {
   const std::string& saved = (*record)[4];
   ASSERT_EQ(saved.size(), text.size());
   EXPECT_EQ(saved.substr(0, 6), "Aine 0");  // typed over the first character
-  EXPECT_EQ(saved.substr(159 * kNoteRowWidth), text.substr(159 * kNoteRowWidth));
+  EXPECT_EQ(saved.substr(159 * records::kNoteRowWidth), text.substr(159 * records::kNoteRowWidth));
 }
 
 TEST_F(DayNoteTest, LastNoteDateFollowsTheSavedNoteEvenWhenEarlier) {
@@ -176,6 +179,13 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   EXPECT_FALSE(stored(13).has_value());
 }
 
+TEST_F(DayNoteTest, WithoutTheDatabaseTheEditorEndsTheProgram) {
+  std::filesystem::remove("PLANIFEX.DB");
+  std::filesystem::remove("PLANIFEX.IDX");
+  EXPECT_EQ(records_testing::output_of_ending([this] { edit(5); }, 0, directory),
+            "\nError reopening database in procentr.c");
+}
+
 TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
   // Leaving is moved from ESC to Ctrl-Z; ESC then leaves no more.
   parameters().set_editor_key(static_cast<int>(EditorKey::Leave), platform::keys::ctrl('z'));
@@ -185,14 +195,6 @@ TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4].substr(0, 3), "abc");
   EXPECT_TRUE(console.script_empty());
-}
-
-TEST(NoteTextTest, TrimDropsTrailingBlankRowsAndZeroes) {
-  EXPECT_EQ(note_text_trim(std::string(3 * kNoteRowWidth, ' ')), "");
-  EXPECT_EQ(note_text_trim(row("a") + std::string(kNoteRowWidth, '\0')), row("a"));
-  EXPECT_EQ(note_text_trim(row("a") + row("") + row("b") + row("")), row("a") + row("") + row("b"));
-  EXPECT_EQ(note_text_trim(row("a") + "short"), row("a") + "short");
-  EXPECT_EQ(note_export_file_name(1992, 3, 5), "03051992.EXP");
 }
 
 }  // namespace

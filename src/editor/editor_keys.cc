@@ -1,19 +1,6 @@
 // Reading and writing the entries of the editor's key table.
 #include "editor/editor_keys.h"
 
-#include <cstdio>
-
-namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 EditorKeyTable editor_keys_default() {
   EditorKeyTable table;
   for (int i = 0; i < kEditorKeyCount; ++i) {
@@ -24,21 +11,12 @@ EditorKeyTable editor_keys_default() {
 }
 
 std::uint16_t editor_key_code(const EditorKeyTable& table, EditorKey key) {
-  std::uint32_t value = 0;
-  for (char c : table.entry(key)) {
-    const int digit = hex_digit(c);
-    if (digit < 0) break;
-    value = ((value << 4) | static_cast<std::uint32_t>(digit)) & 0xFFFF;
-  }
-  return static_cast<std::uint16_t>(value);
+  const EditorKeyEntry& entry = table.entry(key);
+  return records::editor_key_decode(std::string_view(entry.data(), entry.size()));
 }
 
 void editor_key_set(EditorKeyTable& table, EditorKey key, std::uint16_t code) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(code));
-  EditorKeyEntry& entry = table.entry(key);
-  for (std::size_t i = 0; i < 4; ++i) entry[i] = text[i];
-  entry[4] = '\0';
+  table.entry(key) = records::editor_key_encode(code);
 }
 
 EditorKeyTable editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize> field) {

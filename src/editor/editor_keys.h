@@ -4,7 +4,8 @@
 // four lower-case hexadecimal digits written with "%04x" and a terminator.
 //
 // EditorKeyTable is a copy of that field. The editor takes one from its caller
-// and never looks at the parameter block itself. Reading an entry back accepts
+// and never looks at the parameter block itself. An entry is read and written
+// as the parameter block's own entries are (records/editor_key_entry.h):
 // hexadecimal digits in either case up to the first byte that is not one (the
 // terminator), within the entry's 5 bytes, kept to 16 bits.
 #pragma once
@@ -14,7 +15,8 @@
 #include <cstdint>
 #include <span>
 
-#include "app/parameter_record.h"
+#include "records/editor_key_entry.h"
+#include "records/parameter_fields.h"
 
 // The configurable commands, in the order of their entries in the field.
 enum class EditorKey : std::uint8_t {
@@ -37,13 +39,13 @@ enum class EditorKey : std::uint8_t {
   UnmarkBlock,      // F10
 };
 
-inline constexpr int kEditorKeyCount = 17;
-inline constexpr std::size_t kEditorKeyEntrySize = 5;
+inline constexpr int kEditorKeyCount = records::kEditorKeyCount;
+inline constexpr std::size_t kEditorKeyEntrySize = records::kEditorKeyEntrySize;
 // Where the field sits in the parameter block, and its size.
-inline constexpr std::size_t kEditorKeysOffset = param::editor_keys.offset;
-inline constexpr std::size_t kEditorKeysSize = kEditorKeyCount * kEditorKeyEntrySize;
+inline constexpr std::size_t kEditorKeysOffset = records::param::editor_keys.offset;
+inline constexpr std::size_t kEditorKeysSize = records::param::editor_keys.size;
 
-using EditorKeyEntry = std::array<char, kEditorKeyEntrySize>;
+using EditorKeyEntry = records::EditorKeyEntryBytes;
 
 struct EditorKeyTable {
   // Entry i belongs to EditorKey(i); bytes exactly as stored in the field.
@@ -57,7 +59,7 @@ struct EditorKeyTable {
 
 // The default codes, as a new parameter record holds them.
 inline constexpr const std::array<std::uint16_t, kEditorKeyCount>& kEditorKeyDefaults =
-    param::kDefaultEditorKeys;
+    records::kDefaultEditorKeys;
 
 // A table holding the default codes.
 EditorKeyTable editor_keys_default();

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/parameter_record.h"
+
 namespace {
 
 std::string entry_text(const EditorKeyTable& t, EditorKey k) {
@@ -30,23 +32,15 @@ TEST(EditorKeysTest, EntriesSitAtTheirParameterBlockOffsets) {
   EXPECT_EQ(editor_key_offset(EditorKey::UnmarkBlock), 339u);
 }
 
-TEST(EditorKeysTest, ReadsHexInEitherCaseUpToTheTerminator) {
-  struct Case {
-    const char bytes[5];
-    std::uint16_t code;
-  };
-  const Case cases[] = {
-      {{'3', 'E', '0', '0', '\0'}, 0x3E00}, {{'3', 'e', '0', '0', '\0'}, 0x3E00},
-      {{'1', 'b', '\0', 'f', 'f'}, 0x001B},  // stops at the terminator
-      {{'\0', '1', '2', '3', '4'}, 0x0000},  // empty entry
-      {{'1', '2', '3', '4', '5'}, 0x2345},   // no terminator: kept to 16 bits
-      {{'2', 'x', '0', '0', '\0'}, 0x0002},  // stops at a byte that is no digit
-  };
-  for (const Case& c : cases) {
-    EditorKeyTable t;
-    std::memcpy(t.entry(EditorKey::DeleteWord).data(), c.bytes, 5);
-    EXPECT_EQ(editor_key_code(t, EditorKey::DeleteWord), c.code) << std::string(c.bytes, 5);
-  }
+TEST(EditorKeysTest, ReadsAShortEntryAsTheParameterBlockDoes) {
+  // The entries of the table and of the block are one format: a short entry
+  // (two digits and a terminator) is 0x3e in both, not 0 in one of them.
+  EditorKeyTable t = editor_keys_default();
+  std::memcpy(t.entry(EditorKey::DeleteWord).data(), "3e\0\0\0", 5);
+  ParameterRecord block = parameters_defaults(false);
+  std::memcpy(block.bytes().data() + editor_key_offset(EditorKey::DeleteWord), "3e\0\0\0", 5);
+  EXPECT_EQ(editor_key_code(t, EditorKey::DeleteWord), 0x3e);
+  EXPECT_EQ(block.editor_key(static_cast<int>(EditorKey::DeleteWord)), 0x3e);
 }
 
 TEST(EditorKeysTest, SetWritesFourDigitsAndReadsBack) {

@@ -1,7 +1,6 @@
-// Holiday records, the holiday lists and the variable-holiday date rule.
+// The holiday lists, their entries from holiday records, and the
+// variable-holiday date rule.
 #include "holidays/holiday_lists.h"
-
-#include <algorithm>
 
 HolidayName holiday_name(std::string_view text) {
   HolidayName name{};
@@ -25,57 +24,23 @@ VariableHolidayList& variable_holidays() {
   return list;
 }
 
-namespace {
-std::string note_with_names(std::string key, std::string_view line1, std::string_view line2) {
-  std::string note = key;
-  note += holiday_name_text(holiday_name(line1));
-  note += holiday_name_text(holiday_name(line2));
-  return note;
-}
-}  // namespace
-
-HolidayRecord fixed_holiday_record(int month, int day, std::string_view line1,
-                                   std::string_view line2) {
-  std::string key{static_cast<char>(month), static_cast<char>(day)};
-  return {{"", "", key, "F", note_with_names(key, line1, line2)}};
+FixedHoliday fixed_holiday_entry(const records::HolidayRecord& record) {
+  FixedHoliday entry;
+  entry.month = record.month;
+  entry.day = record.day;
+  entry.line1 = holiday_name(record.line1);
+  entry.line2 = holiday_name(record.line2);
+  return entry;
 }
 
-HolidayRecord variable_holiday_record(int month, int occurrence, int weekday,
-                                      std::string_view line1, std::string_view line2) {
-  std::string key{static_cast<char>(month), static_cast<char>(occurrence),
-                  static_cast<char>(weekday)};
-  return {{"", "", key, "V", note_with_names(key, line1, line2)}};
-}
-
-namespace {
-// A Note field cut short reads as if padded with blanks (its key bytes as 0).
-std::string padded_note(std::string_view note, std::size_t key_length) {
-  std::string text(note);
-  if (text.size() < key_length) text.resize(key_length, '\0');
-  text.resize(std::max(text.size(), key_length + 2 * kHolidayNameLength), ' ');
-  return text;
-}
-}  // namespace
-
-bool fixed_holiday_from_note(std::string_view stored, FixedHoliday& out) {
-  const std::string note = padded_note(stored, 2);
-  out.month = static_cast<unsigned char>(note[0]);
-  out.day = static_cast<unsigned char>(note[1]);
-  out.line1 = holiday_name(std::string_view(note).substr(2, kHolidayNameLength));
-  out.line2 =
-      holiday_name(std::string_view(note).substr(2 + kHolidayNameLength, kHolidayNameLength));
-  return true;
-}
-
-bool variable_holiday_from_note(std::string_view stored, VariableHoliday& out) {
-  const std::string note = padded_note(stored, 3);
-  out.month = static_cast<unsigned char>(note[0]);
-  out.occurrence = static_cast<std::int16_t>(static_cast<unsigned char>(note[1]) - 1);
-  out.weekday = static_cast<std::int16_t>(static_cast<unsigned char>(note[2]) - 1);
-  out.line1 = holiday_name(std::string_view(note).substr(3, kHolidayNameLength));
-  out.line2 =
-      holiday_name(std::string_view(note).substr(3 + kHolidayNameLength, kHolidayNameLength));
-  return true;
+VariableHoliday variable_holiday_entry(const records::HolidayRecord& record) {
+  VariableHoliday entry;
+  entry.month = record.month;
+  entry.occurrence = static_cast<std::int16_t>(record.occurrence - 1);
+  entry.weekday = static_cast<std::int16_t>(record.weekday - 1);
+  entry.line1 = holiday_name(record.line1);
+  entry.line2 = holiday_name(record.line2);
+  return entry;
 }
 
 int variable_holiday_day(int occurrence_index, int weekday_index, int first_weekday,

@@ -1,18 +1,10 @@
-// Holiday records and the two in-memory holiday lists.
+// The two in-memory holiday lists, and the variable-holiday rule.
 //
-// A holiday is a record of the "planifex" database under "phone index":
-//
-//   field        fixed holiday ("F")          variable holiday ("V")
-//   Date, Time   empty                        empty
-//   Short note   month, day (raw bytes)       month, occurrence 1-5, weekday 1-7
-//   Switch       "F"                          "V"
-//   Note         the Short note bytes, then name line 1 (10 characters),
-//                then name line 2 (10 characters): 22 or 23 bytes
-//
-// Occurrence 1-4 is first to fourth, 5 is last; weekday 1 is Sunday.
-// The lists hold up to 26 entries each (25 are loaded at start-up) and end at
-// the first entry whose month is 0. The grid reads them; only the holiday
-// dialogs change them after start-up.
+// The entries come from the holiday records of the database
+// (records/holiday_record.h), whose occurrence 1-5 and weekday 1-7 become
+// indexes from 0 here. The lists hold up to 26 entries each (25 are loaded
+// at start-up) and end at the first entry whose month is 0. The grid reads
+// them; only the holiday dialogs change them after start-up.
 #pragma once
 
 #include <array>
@@ -20,7 +12,9 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kHolidayNameLength = 10;
+#include "records/holiday_record.h"
+
+inline constexpr int kHolidayNameLength = static_cast<int>(records::kHolidayNameLength);
 inline constexpr int kHolidaysLoaded = 25;
 inline constexpr int kHolidayListRoom = 26;
 
@@ -79,21 +73,9 @@ using VariableHolidayList = HolidayList<VariableHoliday>;
 FixedHolidayList& fixed_holidays();
 VariableHolidayList& variable_holidays();
 
-// The five field values of a holiday record, in schema order
-// (Date, Time, Short note, Switch, Note).
-struct HolidayRecord {
-  std::array<std::string, 5> fields;
-};
-
-HolidayRecord fixed_holiday_record(int month, int day, std::string_view line1,
-                                   std::string_view line2);
-HolidayRecord variable_holiday_record(int month, int occurrence, int weekday,
-                                      std::string_view line1, std::string_view line2);
-
-// Decodes the "Note" field of a record; a field cut short reads as if it
-// were padded (key bytes 0, names blank). Always true.
-bool fixed_holiday_from_note(std::string_view note, FixedHoliday& out);
-bool variable_holiday_from_note(std::string_view note, VariableHoliday& out);
+// The list entries of holiday records.
+FixedHoliday fixed_holiday_entry(const records::HolidayRecord& record);
+VariableHoliday variable_holiday_entry(const records::HolidayRecord& record);
 
 // The day of the month on which a variable holiday falls: occurrence index
 // 0-3 first to fourth, 4 last; weekday index 0 Sunday; the weekday of the

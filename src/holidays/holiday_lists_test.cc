@@ -29,30 +29,26 @@ TEST(VariableHolidayDayTest, KnownDates) {
   }
 }
 
-TEST(HolidayRecordTest, FieldsCarryRawBytesAndPaddedNames) {
-  const HolidayRecord fixed = fixed_holiday_record(12, 25, "Christmas", "Day");
-  EXPECT_EQ(fixed.fields[0], "");
-  EXPECT_EQ(fixed.fields[2], std::string("\x0c\x19", 2));
-  EXPECT_EQ(fixed.fields[3], "F");
-  EXPECT_EQ(fixed.fields[4], std::string("\x0c\x19", 2) + "Christmas Day       ");
+TEST(HolidayEntryTest, RecordsBecomeEntriesWithIndexesFromZero) {
+  const VariableHoliday variable =
+      variable_holiday_entry(records::variable_holiday(11, 4, 5, "Thanks-", "giving"));
+  EXPECT_EQ(variable.month, 11);
+  EXPECT_EQ(variable.occurrence, 3);
+  EXPECT_EQ(variable.weekday, 4);
+  EXPECT_EQ(holiday_name_text(variable.line1), "Thanks-   ");
+  EXPECT_EQ(holiday_name_text(variable.line2), "giving    ");
+  EXPECT_EQ(variable.line1[kHolidayNameLength], '\0');  // the slot stays zero-filled
 
-  const HolidayRecord variable = variable_holiday_record(11, 4, 5, "Thanks-", "giving");
-  EXPECT_EQ(variable.fields[2], std::string("\x0b\x04\x05", 3));
-  EXPECT_EQ(variable.fields[4].size(), 23u);
+  const FixedHoliday fixed = fixed_holiday_entry(records::fixed_holiday(12, 25, "Christmas", ""));
+  EXPECT_EQ(fixed.month, 12);
+  EXPECT_EQ(fixed.day, 25);
+  EXPECT_EQ(holiday_name_text(fixed.line2), "          ");
 
-  VariableHoliday decoded;
-  ASSERT_TRUE(variable_holiday_from_note(variable.fields[4], decoded));
-  EXPECT_EQ(decoded.month, 11);
-  EXPECT_EQ(decoded.occurrence, 3);
-  EXPECT_EQ(decoded.weekday, 4);
-  EXPECT_EQ(holiday_name_text(decoded.line1), "Thanks-   ");
-  EXPECT_EQ(holiday_name_text(decoded.line2), "giving    ");
-
-  FixedHoliday short_note;
-  ASSERT_TRUE(fixed_holiday_from_note("\x01\x02Too short", short_note));
-  EXPECT_EQ(short_note.day, 2);
-  EXPECT_EQ(holiday_name_text(short_note.line1), "Too short ");
-  EXPECT_EQ(holiday_name_text(short_note.line2), "          ");
+  // A record whose key bytes were cut off reads as month 0, the end marker.
+  const VariableHoliday cut =
+      variable_holiday_entry(records::holiday_from_note(records::RecordKind::VariableHoliday, ""));
+  EXPECT_EQ(cut.month, 0);
+  EXPECT_EQ(cut.occurrence, -1);
 }
 
 TEST(HolidayListTest, EndsAtMonthZeroAndRefusesPastItsRoom) {

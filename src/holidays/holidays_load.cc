@@ -3,46 +3,46 @@
 
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
+#include "records/holiday_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
 
 namespace {
 
 constexpr std::size_t kHolidayReadLimit = 4096;
 
 // Walks the records of one kind from the first key of that kind on, calling
-// decode for each until 25 were taken, a read fails or another kind begins.
-template <typename Decode>
-void load_kind(Database* db, DbIndex* index, char kind, Decode decode) {
-  if (db_find(db, index, {std::string(1, kind), ""}) < 0) return;
+// take for each until 25 were taken, a read fails or another kind begins.
+template <typename Take>
+void load_kind(const records::OpenDatabase& database, records::RecordKind kind, Take take) {
+  Database* db = database.db();
+  DbIndex* index = database.index();
+  if (db_find(db, index, records::holiday_kind_start(kind)) < 0) return;
   for (int taken = 0; taken < kHolidaysLoaded; ++taken) {
     DbRecord record;
     if (db_read(db, index, record, kHolidayReadLimit) != 1) return;
-    record.resize(5);
-    if (record[3].empty() || record[3][0] != kind) return;
-    decode(record[4]);
+    const std::string_view kind_field = records::field_value(record, records::Field::Switch);
+    if (kind_field.empty() || kind_field[0] != static_cast<char>(kind)) return;
+    take(records::holiday_from_note(kind, records::field_value(record, records::Field::Note)));
     if (db_next(db, index) != 1) return;
   }
 }
 
 }  // namespace
 
-bool holidays_load() {
+void holidays_load() {
   FixedHolidayList& fixed = fixed_holidays();
   VariableHolidayList& variable = variable_holidays();
   fixed.clear();
   variable.clear();
-  Database* db = db_open("planifex");
-  if (db == nullptr) return false;
-  DbIndex* index = db_index(db, "phone index");
-  if (index != nullptr) {
-    load_kind(db, index, 'F', [&](const std::string& note) {
-      FixedHoliday entry;
-      if (fixed_holiday_from_note(note, entry)) fixed.append(entry);
-    });
-    load_kind(db, index, 'V', [&](const std::string& note) {
-      VariableHoliday entry;
-      if (variable_holiday_from_note(note, entry)) variable.append(entry);
-    });
-  }
-  db_close(db);
-  return true;
+  records::OpenDatabase database(records::kPhoneIndex,
+                                 "\nError reopening database in load holidays function", 0);
+  if (database.index() == nullptr) return;
+  load_kind(
+      database, records::RecordKind::FixedHoliday,
+      [&](const records::HolidayRecord& holiday) { fixed.append(fixed_holiday_entry(holiday)); });
+  load_kind(database, records::RecordKind::VariableHoliday,
+            [&](const records::HolidayRecord& holiday) {
+              variable.append(variable_holiday_entry(holiday));
+            });
 }

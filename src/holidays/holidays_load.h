@@ -4,6 +4,7 @@
 // Fills both holiday lists from the "planifex" database: at most 25 fixed
 // holidays in month-day order and 25 variable holidays in month, occurrence,
 // weekday order, each list ended by its marker. A record that cannot be read
-// stops the loading of its kind. Returns false when the database cannot be
-// opened (the lists are then left empty).
-bool holidays_load();
+// stops the loading of its kind. When the database cannot be opened the
+// program ends with "\nError reopening database in load holidays function"
+// and status 0.
+void holidays_load();

@@ -10,6 +10,11 @@
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "platform/os/temp_directory_testing.h"
+#include "records/holiday_record.h"
+#include "records/note_record.h"
+#include "records/phone_record.h"
+#include "records/records_testing.h"
+#include "records/schema.h"
 
 namespace {
 
@@ -19,18 +24,18 @@ class HolidaysLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     inside_.emplace(temp_.path());
-    db_ = db_create("planifex", 0, {"Date", "Time", "Short note", "Switch", "Note"});
+    db_ = db_create(records::kDatabaseName, 0, records::field_names());
     ASSERT_NE(db_, nullptr);
-    ASSERT_EQ(db_create_index(db_, "date & time", {"switch", "Date"}), 1);
-    ASSERT_EQ(db_create_index(db_, "phone index", {"Switch", "Short note"}), 1);
-    index_ = db_index(db_, "phone index");
+    ASSERT_EQ(db_create_index(db_, records::kDateIndex, records::date_index_fields()), 1);
+    ASSERT_EQ(db_create_index(db_, records::kPhoneIndex, records::phone_index_fields()), 1);
+    index_ = db_index(db_, records::kPhoneIndex);
   }
   void TearDown() override {
     db_shutdown();
     inside_.reset();
   }
-  void add(const HolidayRecord& holiday) {
-    ASSERT_EQ(db_add(db_, index_, DbRecord(holiday.fields.begin(), holiday.fields.end())), 1);
+  void add(const records::HolidayRecord& holiday) {
+    ASSERT_EQ(db_add(db_, index_, records::holiday_record(holiday)), 1);
   }
 
   platform::testing::TempDirectory temp_;
@@ -43,14 +48,14 @@ TEST_F(HolidaysLoadTest, TakesTheFirstTwentyFiveOfEachKindInKeyOrder) {
   // Thirty fixed holidays added in reverse order, and phone entries and
   // notes around them.
   for (int i = 30; i >= 1; --i)
-    add(fixed_holiday_record(1 + (i - 1) / 28, 1 + (i - 1) % 28, "F" + std::to_string(i), ""));
-  add(variable_holiday_record(11, 4, 5, "Thanks-", "giving"));
-  add(variable_holiday_record(5, 2, 2, "Memorial", "Day"));
-  ASSERT_EQ(db_add(db_, index_, {"", "", "Smith", "P", "phone entry"}), 1);
-  ASSERT_EQ(db_add(db_, index_, {"19920803", "hhmmss", std::string(77, ' '), "N", "a note"}), 1);
+    add(records::fixed_holiday(1 + (i - 1) / 28, 1 + (i - 1) % 28, "F" + std::to_string(i), ""));
+  add(records::variable_holiday(11, 4, 5, "Thanks-", "giving"));
+  add(records::variable_holiday(5, 2, 2, "Memorial", "Day"));
+  ASSERT_EQ(db_add(db_, index_, records::phone_record({"Smith", {}, "555"})), 1);
+  ASSERT_EQ(db_add(db_, index_, records::note_record("19920803", "a note")), 1);
   ASSERT_EQ(db_close(db_), 1);
 
-  ASSERT_TRUE(holidays_load());
+  holidays_load();
   const FixedHolidayList& fixed = fixed_holidays();
   ASSERT_EQ(fixed.size(), 25);
   EXPECT_EQ(fixed[0].month, 1);
@@ -67,13 +72,12 @@ TEST_F(HolidaysLoadTest, TakesTheFirstTwentyFiveOfEachKindInKeyOrder) {
   EXPECT_EQ(holiday_name_text(variable[1].line2), "giving    ");
 }
 
-TEST_F(HolidaysLoadTest, NoDatabaseLeavesTheListsEmpty) {
+TEST_F(HolidaysLoadTest, NoDatabaseEndsTheProgramWithItsMessage) {
   ASSERT_EQ(db_close(db_), 1);
-  fixed_holidays().append({1, 1, holiday_name("old"), holiday_name("")});
   fs::remove("PLANIFEX.DB");
   fs::remove("PLANIFEX.IDX");
-  EXPECT_FALSE(holidays_load());
-  EXPECT_EQ(fixed_holidays().size(), 0);
+  EXPECT_EQ(records_testing::output_of_ending([] { holidays_load(); }, 0, temp_.path()),
+            "\nError reopening database in load holidays function");
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "app/app_state.h"
 #include "app/title_lines.h"
 #include "db/database.h"
-#include "holidays/holiday_lists.h"
+#include "records/holiday_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
@@ -20,10 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const DbNames kFields = {"Date", "Time", "Short note", "Switch", "Note"};
-const DbNames kDateIndexFields = {"switch", "Date"};
-const DbNames kPhoneIndexFields = {"Switch", "Short note"};
 
 void message_window(std::string_view text) {
   win_open(10, 24, 15, 55, kBorderDouble, 0x20, 0x20);
@@ -38,13 +36,13 @@ void message_window(std::string_view text) {
   std::exit(0);
 }
 
-void indexes_create(Database* db) {
-  if (db_create_index(db, "date & time", kDateIndexFields) != 1) {
-    db_close(db);
+void indexes_create(records::OpenDatabase& db) {
+  if (db_create_index(db.db(), records::kDateIndex, records::date_index_fields()) != 1) {
+    db.close();
     index_failure("Error Creating date index. Press any key...");
   }
-  if (db_create_index(db, "phone index", kPhoneIndexFields) != 1) {
-    db_close(db);
+  if (db_create_index(db.db(), records::kPhoneIndex, records::phone_index_fields()) != 1) {
+    db.close();
     index_failure("Error Creating phone index. Press any key...");
   }
 }
@@ -56,7 +54,7 @@ bool condense_copy() {
   // the copy is made in new files.
   fs::remove("NEWDB.DB", ignored);
   fs::remove("NEWDB.IDX", ignored);
-  if (db_copy("planifex", "newdb", "", 512) != 1) {
+  if (db_copy(records::kDatabaseName, "newdb", "", 512) != 1) {
     fs::remove("NEWDB.DB", ignored);
     fs::remove("NEWDB.IDX", ignored);
     return false;
@@ -73,31 +71,34 @@ bool condense_copy() {
 }
 
 // Opens the database; an index file that cannot be read is rebuilt from the
-// data file and both indexes are made again. Null when it does not open.
-Database* open_with_repair(std::string_view name) {
-  Database* db = db_open(name);
-  if (db == nullptr || db_error == 0) return db;
-  db_close(db);
+// data file and both indexes are made again. Holds no database when it does
+// not open.
+records::OpenDatabase open_with_repair(std::string_view name) {
+  records::OpenDatabase db(db_open(name));
+  if (!db || db_error == 0) return db;
+  db.close();
   condense_copy();
-  db = db_open(name);
-  if (db == nullptr) return nullptr;
-  const DbNames* names = db_index_names(db);
+  db = records::OpenDatabase(db_open(name));
+  if (!db) return db;
+  const DbNames* names = db_index_names(db.db());
   bool has_date = false;
   bool has_phone = false;
   if (names != nullptr) {
     for (const std::string& index_name : *names) {
       std::string lower = index_name;
       for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      has_date = has_date || lower == "date & time";
-      has_phone = has_phone || lower == "phone index";
+      has_date = has_date || lower == records::kDateIndex;
+      has_phone = has_phone || lower == records::kPhoneIndex;
     }
   }
-  if (!has_date && db_create_index(db, "date & time", kDateIndexFields) != 1) {
-    db_close(db);
+  if (!has_date &&
+      db_create_index(db.db(), records::kDateIndex, records::date_index_fields()) != 1) {
+    db.close();
     index_failure("Error Creating date index. Press any key...");
   }
-  if (!has_phone && db_create_index(db, "phone index", kPhoneIndexFields) != 1) {
-    db_close(db);
+  if (!has_phone &&
+      db_create_index(db.db(), records::kPhoneIndex, records::phone_index_fields()) != 1) {
+    db.close();
     index_failure("Error Creating phone index. Press any key...");
   }
   return db;
@@ -127,26 +128,18 @@ std::string database_on_path() {
 }
 
 void default_holidays_add(Database* db) {
-  DbIndex* index = db_index(db, "phone index");
+  DbIndex* index = db_index(db, records::kPhoneIndex);
   if (index == nullptr) return;
-  const HolidayRecord defaults[] = {
-      fixed_holiday_record(1, 1, "New Years ", "Day       "),
-      fixed_holiday_record(7, 4, "Independce", "Day       "),
-      fixed_holiday_record(12, 25, "Christmas ", "Day       "),
-      variable_holiday_record(11, 4, 5, "Thanks-   ", "giving    "),
-      variable_holiday_record(5, 2, 2, "Memorial  ", "Day       "),
-      variable_holiday_record(9, 1, 2, "Labor     ", "Day       "),
-  };
-  for (const HolidayRecord& holiday : defaults) {
-    db_add(db, index, DbRecord(holiday.fields.begin(), holiday.fields.end()));
+  for (const records::HolidayRecord& holiday : records::default_holidays()) {
+    db_add(db, index, records::holiday_record(holiday));
   }
 }
 
 }  // namespace
 
 void database_open_or_create(std::string_view name) {
-  Database* db = open_with_repair(name);
-  if (db == nullptr) {
+  records::OpenDatabase db = open_with_repair(name);
+  if (!db) {
     const std::string directory = database_on_path();
     if (!directory.empty() && directory != ".") {
       std::error_code error;
@@ -154,23 +147,22 @@ void database_open_or_create(std::string_view name) {
       if (!error) db = open_with_repair(name);
     }
   }
-  if (db == nullptr && db_error == 10) {
-    db = db_create(name, 0, kFields);
-    if (db == nullptr) {
+  if (!db && db_error == 10) {
+    db = records::OpenDatabase(db_create(name, 0, records::field_names()));
+    if (!db) {
       message_window("Error Creating file. Press any key...");
       return;
     }
     indexes_create(db);
-    db_close(db);
-    db = db_open(name);
-    if (db != nullptr) default_holidays_add(db);
+    db.close();
+    db = records::OpenDatabase(db_open(name));
+    if (db) default_holidays_add(db.db());
   }
-  if (db != nullptr) db_close(db);
 }
 
 void database_condense() {
   if (loop_state().calendar_window != 0) please_wait_show();
   condense_copy();
-  database_open_or_create("planifex");
+  database_open_or_create(records::kDatabaseName);
   if (loop_state().calendar_window != 0) title_lines_draw();
 }

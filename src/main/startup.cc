@@ -2,17 +2,17 @@
 // mouse, settings, the calendar window.
 #include "main/startup.h"
 
-#include "app/app_fatal.h"
 #include "app/app_state.h"
 #include "app/help.h"
-#include "main/database_setup.h"
-#include "main/program_exit.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
 #include "app/parameters_io.h"
 #include "app/title_lines.h"
 #include "holidays/holidays_load.h"
+#include "main/database_setup.h"
+#include "main/program_exit.h"
 #include "platform/clock.h"
+#include "records/schema.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -27,8 +27,8 @@ void startup_run() {
   video_init();
   cur_hide();
 
-  database_open_or_create("planifex");
-  if (!holidays_load()) app_fatal("\nError reopening database in load holidays function", 0);
+  database_open_or_create(records::kDatabaseName);
+  holidays_load();
 
   help::define_default();
   kbd_idle_set(clock_show);

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "platform/bios_keys.h"
-#include "platform/fatal_exit.h"
+#include "platform/os/fatal_exit.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
 #include "platform/video_memory.h"

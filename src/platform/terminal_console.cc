@@ -20,6 +20,7 @@
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
 #include "platform/key_table.h"
+#include "platform/os/fatal_exit.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -82,6 +83,7 @@ TerminalConsole::TerminalConsole(TerminalOptions options) {
   if (!exit_hook_installed) {
     exit_hook_installed = true;
     std::atexit([] { TerminalConsole::restore_active(); });
+    fatal_exit_restore_set(&TerminalConsole::restore_active);
   }
 
   raw();

@@ -6,7 +6,8 @@
 // virtual screen (only cells that differ from it are sent); `drawn_valid_`
 // false forces a full repaint (after a resize, a resume, a mode change).
 // At most one TerminalConsole is active at a time; restore() is idempotent
-// and is run by the destructor, at exit and by fatal_exit.
+// and is run by the destructor, at exit and by fatal_exit (the first console
+// registers restore_active with it).
 #pragma once
 
 #include <array>

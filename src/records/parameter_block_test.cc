@@ -1,0 +1,122 @@
+// The settings block: the field table, a new record's values, the colour
+// sets, the storage rule, and the record that carries the block.
+#include "records/parameter_block.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "records/schema.h"
+
+namespace {
+
+using records::ParameterRecord;
+namespace param = records::param;
+
+std::string bytes_at(const ParameterRecord& record, std::size_t offset, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(record.bytes().data()) + offset, size);
+}
+
+TEST(ParameterFieldsTest, EveryFieldHasItsOwnName) {
+  std::set<std::string_view> names;
+  for (const records::ParameterField& field : param::kFields) {
+    EXPECT_TRUE(names.insert(field.name).second) << field.name;
+  }
+}
+
+TEST(ParameterBlockTest, NewBlockHoldsTheStoredFormatsValues) {
+  struct Case {
+    std::size_t offset;
+    std::string monochrome;  // the bytes with the monochrome set
+    std::string colour;      // and with the colour set
+  };
+  using namespace std::string_literals;
+  // clang-format off
+  const Case cases[] = {
+      {0,   "1.4\0    "s,                 "1.4\0    "s},  // version, reserved
+      {8,   "**" + std::string(38, ' '),  "**" + std::string(38, ' ')},
+      {48,  std::string(21, ' '),         std::string(21, ' ')},  // dates, reserved
+      {69,  "Y\x07\x00\x07\x07\x00"s,     "N\x1e\x01\x07\x03\x0e"s},
+      {75,  "\x07\x00\x0f\x00\x07\x00\x00\x07\x00\x07"s, "\x03\x00\x0f\x00\x06\x03\x06\x01\x03\x00"s},
+      {85,  "  N\x07\x00\x0f\x07\x00\x00\x07\x00\x07N"s, "  N\x03\x00\x34\x07\x06\x01\x06\x0e\x04N"s},
+      {98,  "\xf8\x02\xf7\x00\x0b\x00\xb0\x04\x08\x00\x01\x00\x00\x00T"s,
+            "\xf8\x02\xf7\x00\x0b\x00\xb0\x04\x08\x00\x01\x00\x00\x00T"s},
+      {113, "\0"s + std::string(20, ' '),  "\0"s + std::string(20, ' ')},
+      {155, "<UNDEFINED\0      "s,          "<UNDEFINED\0      "s},
+      {188, "5\0    LPT1\0"s,                "5\0    LPT1\0"s},
+      {207, "\0"s + std::string(12, ' ') + "LPT1\0"s, "\0"s + std::string(12, ' ') + "LPT1\0"s},
+      {233, "2400\0\0"s,                    "2400\0\0"s},
+      {253, "<2400\0"s "1200\0" "2106\0" "1e01\0"s, "<2400\0"s "1200\0" "2106\0" "1e01\0"s},
+      {309, "3e00\0"s,                      "3e00\0"s},
+      {339, "4400\0" "1200\0 1200\0 1200\0 \0"s, "4400\0" "1200\0 1200\0 1200\0 \0"s},
+      {396, "<5\0 UNDEFINED\0"s,             "<5\0 UNDEFINED\0"s},
+      {416, "LPT1\0"s + std::string(8, ' ') + "NNNc\0"s, "LPT1\0"s + std::string(8, ' ') + "NNNc\0"s},
+  };
+  // clang-format on
+  const ParameterRecord monochrome = records::parameters_defaults(true);
+  const ParameterRecord colour = records::parameters_defaults(false);
+  for (const Case& c : cases) {
+    EXPECT_EQ(bytes_at(monochrome, c.offset, c.monochrome.size()), c.monochrome) << c.offset;
+    EXPECT_EQ(bytes_at(colour, c.offset, c.colour.size()), c.colour) << c.offset;
+  }
+  EXPECT_EQ(colour.editor_key(10), 0x3e00);
+  EXPECT_TRUE(colour.is_current_version());
+}
+
+TEST(ParameterBlockTest, ColourSetsChangeOnlyTheValuesBySet) {
+  ParameterRecord record = records::parameters_defaults(false);
+  records::colours_set_monochrome(record);
+  const ParameterRecord monochrome = records::parameters_defaults(true);
+  EXPECT_TRUE(std::ranges::equal(record.bytes(), monochrome.bytes()));
+  records::colours_set_colour(record);
+  EXPECT_TRUE(std::ranges::equal(record.bytes(), records::parameters_defaults(false).bytes()));
+  EXPECT_EQ(record.calendar_colour(), 0x17);
+  EXPECT_EQ(monochrome.prompt_colour(), 0x70);
+}
+
+TEST(ParameterBlockTest, StorageRuleTurnsZerosIntoFfAndBack) {
+  const ParameterRecord record = records::parameters_defaults(true);
+  const std::string stored = record.stored_text();
+  EXPECT_EQ(stored.size(), 433u);
+  EXPECT_EQ(stored.find('\0'), std::string::npos);
+  EXPECT_EQ(static_cast<unsigned char>(stored[3]), 0xFF);    // version terminator
+  EXPECT_EQ(static_cast<unsigned char>(stored[71]), 0xFF);   // calendar_bg black
+  EXPECT_EQ(static_cast<unsigned char>(stored[313]), 0xFF);  // key terminator
+
+  const ParameterRecord loaded = ParameterRecord::from_stored(stored);
+  EXPECT_TRUE(std::ranges::equal(loaded.bytes(), record.bytes()));
+  EXPECT_EQ(std::ranges::count(loaded.bytes(), 0xFF), 0);
+}
+
+TEST(ParameterBlockTest, ForeignVersionIsNotCurrent) {
+  ParameterRecord record = records::parameters_defaults(false);
+  record.set_text(param::version, "1.3");
+  EXPECT_FALSE(record.is_current_version());
+  record = records::parameters_defaults(false);
+  record.set_byte(param::valid_mark, 'x');
+  EXPECT_FALSE(record.is_current_version());
+}
+
+TEST(ParameterRecordTest, RecordCarriesTheStoredBlockUnderItsKey) {
+  const ParameterRecord block = records::parameters_defaults(false);
+  const DbRecord record = records::parameter_record(block);
+  EXPECT_EQ(record,
+            (DbRecord{"PARAMETR", "hhmmss", std::string(77, ' '), "A", block.stored_text()}));
+  EXPECT_EQ(records::parameter_key(), (DbNames{"A", "PARAMETR"}));
+  EXPECT_TRUE(std::ranges::equal(records::parameter_block(record).bytes(), block.bytes()));
+}
+
+TEST(ParameterRecordTest, BlockOfARecordCutShortIsBlankFilled) {
+  // A read that left the "Note" field out, and one that cut it.
+  const ParameterRecord none = records::parameter_block({"PARAMETR", "hhmmss"});
+  EXPECT_EQ(bytes_at(none, 0, 4), "    ");
+  EXPECT_EQ(none.bytes()[433], 0);
+  EXPECT_FALSE(none.is_current_version());
+  const ParameterRecord cut =
+      records::parameter_block({"PARAMETR", "hhmmss", "", "A", std::string("1.4\xFF", 4) + "xy"});
+  EXPECT_EQ(bytes_at(cut, 0, 8), std::string("1.4\0xy  ", 8));
+}
+
+}  // namespace

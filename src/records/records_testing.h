@@ -1,0 +1,35 @@
+// Test support: a fixture that works in a fresh temporary directory holding
+// an empty "planifex" database made with the schema (its five fields and both
+// application indexes), closed; the engine is shut down after each test. And
+// a look at what a fatal end of the program printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/os/temp_directory_testing.h"
+
+namespace records_testing {
+
+class SchemaDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  platform::testing::TempDirectory directory;
+
+ private:
+  std::optional<platform::testing::CurrentDirectory> inside_;
+};
+
+// Runs `body` in a death-test child whose standard output goes to a file in
+// `directory`, expects the child to end with `status`, and answers what it
+// wrote to standard output.
+std::string output_of_ending(const std::function<void()>& body, int status,
+                             const std::filesystem::path& directory);
+
+}  // namespace records_testing
