@@ -15,6 +15,7 @@
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
+#include "platform/os/state_reset.h"
 #include "screen/window.h"
 
 namespace {
@@ -113,6 +114,10 @@ MonthState& month_state() {
   static MonthState state;
   return state;
 }
+
+namespace {
+const platform::StateReset month_state_reset([] { month_state() = MonthState{}; });
+}  // namespace
 
 int day_cell(int day) { return day + month_state().first_weekday - 1; }
 

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/os/state_reset.h"
+
 std::uint16_t ParameterRecord::word(ParameterField field) const {
   return static_cast<std::uint16_t>(bytes_[field.offset] | bytes_[field.offset + 1] << 8);
 }
@@ -191,6 +193,10 @@ ParameterRecord& parameters() {
   static ParameterRecord block = parameters_defaults(false);
   return block;
 }
+
+namespace {
+const platform::StateReset parameters_state([] { parameters() = parameters_defaults(false); });
+}  // namespace
 
 std::string parameters_nag_string(const ParameterRecord& record) {
   std::string_view text = record.text(param::nag_string);

@@ -6,6 +6,7 @@
 #include "app/app_fatal.h"
 #include "app/parameter_record.h"
 #include "db/database.h"
+#include "platform/os/state_reset.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
@@ -20,6 +21,7 @@ std::string& nag_buffer() {
   static std::string text;
   return text;
 }
+const platform::StateReset nag_state([] { nag_buffer().clear(); });
 
 DbRecord parameter_fields(const ParameterRecord& record) {
   return {kParameterDate, "hhmmss", std::string(77, ' '), "A", record.stored_text()};

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/os/state_reset.h"
+
 HolidayName holiday_name(std::string_view text) {
   HolidayName name{};
   for (int i = 0; i < kHolidayNameLength; ++i) {
@@ -24,6 +26,14 @@ VariableHolidayList& variable_holidays() {
   static VariableHolidayList list;
   return list;
 }
+
+namespace {
+// Both lists empty, as before start-up loads them.
+const platform::StateReset holiday_lists_state([] {
+  fixed_holidays().clear();
+  variable_holidays().clear();
+});
+}  // namespace
 
 namespace {
 std::string note_with_names(std::string key, std::string_view line1, std::string_view line2) {
