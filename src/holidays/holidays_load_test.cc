@@ -9,6 +9,7 @@
 
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
+#include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 class HolidaysLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform::app_state_reset();
     inside_.emplace(temp_.path());
     db_ = db_create("planifex", 0, {"Date", "Time", "Short note", "Switch", "Note"});
     ASSERT_NE(db_, nullptr);
@@ -25,10 +27,8 @@ class HolidaysLoadTest : public ::testing::Test {
     ASSERT_EQ(db_create_index(db_, "phone index", {"Switch", "Short note"}), 1);
     index_ = db_index(db_, "phone index");
   }
-  void TearDown() override {
-    db_shutdown();
-    inside_.reset();
-  }
+  // The database closes while its directory is current.
+  void TearDown() override { platform::app_state_reset(); }
   void add(const HolidayRecord& holiday) {
     ASSERT_EQ(db_add(db_, index_, DbRecord(holiday.fields.begin(), holiday.fields.end())), 1);
   }

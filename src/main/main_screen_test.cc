@@ -10,13 +10,13 @@
 #include "app/app_state.h"
 #include "app/calendar_testing.h"
 #include "app/help.h"
-#include "main/commands.h"
-#include "main/main_loop.h"
-#include "main/program_exit.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
 #include "app/title_lines.h"
 #include "db/database.h"
+#include "main/commands.h"
+#include "main/main_loop.h"
+#include "main/program_exit.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -38,14 +38,9 @@ class MainScreenTest : public CalendarTest {
                                directory / "PLANIFEX.HLP");
     help::define_default();
     help_category_set(1);
-    main_commands() = MainCommands{};
     mouse_init();
     show_month({1992, 8, 3});
     weekday_header_draw();
-  }
-  void TearDown() override {
-    help_define(nullptr, 0, 0, 0, 0, 0);
-    CalendarTest::TearDown();
   }
   // Runs passes of the loop until the script is used up.
   void run_script() {
