@@ -3,12 +3,13 @@
 # its seed corpus (a folder named fuzz_corpus beside the target's source, or
 # an empty one).
 #   scripts/fuzz.sh [seconds per target, default 60]
+# Warnings are errors when the environment says PLANIFEX_WERROR=ON (CI does).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$top/build-fuzz"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-      -DPLANIFEX_FUZZ=ON -DPLANIFEX_BENCH=OFF >/dev/null
+      -DPLANIFEX_FUZZ=ON -DPLANIFEX_BENCH=OFF -DPLANIFEX_WERROR="${PLANIFEX_WERROR:-OFF}" >/dev/null
 targets=$(ninja -C "$build" -t targets all | sed -n 's|^bin/\([a-z_0-9]*_fuzz\): .*|\1|p' | sort -u)
 [ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }
 # shellcheck disable=SC2086

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages PLANIFEX needs to build and test, when missing.
-# Does nothing when all are present. Uses sudo when not run as root.
+# Installs the Debian packages PLANIFEX needs, when missing. Does nothing when
+# all are present. Uses sudo when not run as root.
+#   scripts/setup.sh         what building and testing need: the program's
+#                            packages, the benchmarks' (Google Benchmark,
+#                            SQLite), tmux and faketime for the end-to-end
+#                            tests, clang for the clang build and the fuzzers
+#   scripts/setup.sh --run   only what building the program needs
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux nlohmann-json3-dev libsqlite3-dev clang
-          libclang-rt-14-dev faketime)
+          nlohmann-json3-dev)
+case "${1:-}" in
+  "") packages+=(libbenchmark-dev libsqlite3-dev tmux faketime clang libclang-rt-14-dev) ;;
+  --run) ;;
+  *) echo "usage: scripts/setup.sh [--run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,17 +2,39 @@
 # Installs what is missing, builds PLANIFEX and runs every test.
 #   scripts/test.sh              build in build/ and test
 #   scripts/test.sh --sanitize   the same in build-sanitize/ with ASan and UBSan
+#   scripts/test.sh --clang      the same in build-clang/, compiled by clang
+#   scripts/test.sh --release    the same in build-release/, optimised (Release)
+# Warnings are errors in the sanitizer build, and in every build when the
+# environment says PLANIFEX_WERROR=ON (CI does); otherwise a new compiler's
+# new warning does not stop the build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 
 build="$top/build"
-options=()
-if [ "${1:-}" = "--sanitize" ]; then
-  build="$top/build-sanitize"
-  options+=(-DPLANIFEX_SANITIZE=ON -DPLANIFEX_BENCH=OFF)
-fi
-cmake -S "$top" -B "$build" -G Ninja "${options[@]}" >/dev/null
+werror=${PLANIFEX_WERROR:-OFF}
+options=(-DPLANIFEX_BENCH=ON)
+case "${1:-}" in
+  "") ;;
+  --sanitize)
+    build="$top/build-sanitize"
+    werror=ON
+    options=(-DPLANIFEX_SANITIZE=ON -DPLANIFEX_BENCH=OFF)
+    ;;
+  --clang)
+    build="$top/build-clang"
+    options+=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+    ;;
+  --release)
+    build="$top/build-release"
+    options+=(-DCMAKE_BUILD_TYPE=Release)
+    ;;
+  *)
+    echo "usage: scripts/test.sh [--sanitize | --clang | --release]" >&2
+    exit 2
+    ;;
+esac
+cmake -S "$top" -B "$build" -G Ninja -DPLANIFEX_WERROR="$werror" "${options[@]}" >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

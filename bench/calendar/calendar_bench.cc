@@ -36,10 +36,9 @@
 #include "main/startup.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
+#include "platform/os/state_reset.h"
 #include "platform/scripted_console.h"
-#include "platform/signals.h"
 #include "platform/video_memory.h"
-#include "screen/window.h"
 
 namespace {
 
@@ -50,18 +49,16 @@ constexpr platform::LocalDateTime kToday{2010, 6, 15, 9, 5, 0, 2};
 
 enum Data : int { kThirtyYears = 0, kNoNotes = 1 };
 
-// A scripted console and the fixed clock attached, the kit fresh.
+// A scripted console and the fixed clock attached, the program's state as
+// before start-up.
 struct Session {
   Session() {
-    platform::signal_reset_for_tests();
     platform::attach_console(console);
     platform::attach_clock(clock);
-    screen::kit_reset();
-    loop_state() = LoopState{};
+    platform::app_state_reset();
   }
   ~Session() {
-    db_shutdown();
-    screen::kit_reset();
+    platform::app_state_reset();
     platform::detach_clock();
     platform::detach_console();
   }
@@ -160,16 +157,14 @@ bool start_calendar(benchmark::State& state, int data) {
   return true;
 }
 
-// Kit reset and start-up to the first full screen (the month with its note
-// marks and holidays drawn and the day highlighted).
+// The state reset and start-up to the first full screen (the month with its
+// note marks and holidays drawn and the day highlighted).
 void BM_StartupToFirstScreen(benchmark::State& state) {
   Session session;
   const int data = static_cast<int>(state.range(0));
   if (!start_calendar(state, data)) return;
   for (auto _ : state) {
-    db_shutdown();
-    screen::kit_reset();
-    loop_state() = LoopState{};
+    platform::app_state_reset();
     startup_run();
   }
   state.counters["marked_days"] = marked_days();

@@ -6,6 +6,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
+#include "platform/os/state_reset.h"
 #include "platform/scripted_console.h"
 #include "screen/menu.h"
 #include "screen/window.h"
@@ -16,10 +17,10 @@ struct Session {
   Session() {
     platform::attach_console(console);
     platform::attach_clock(clock);
-    screen::kit_reset();
+    platform::app_state_reset();
   }
   ~Session() {
-    screen::kit_reset();
+    platform::app_state_reset();
     platform::detach_clock();
     platform::detach_console();
   }

@@ -1,6 +1,8 @@
 // The loop state and the current date.
 #include "app/app_state.h"
 
+#include "platform/os/state_reset.h"
+
 LoopState& loop_state() {
   static LoopState state;
   return state;
@@ -10,3 +12,10 @@ CalendarDate& current_date() {
   static CalendarDate date;
   return date;
 }
+
+namespace {
+const platform::StateReset loop_state_reset([] {
+  loop_state() = LoopState{};
+  current_date() = CalendarDate{};
+});
+}  // namespace

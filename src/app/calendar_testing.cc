@@ -1,13 +1,10 @@
 // The calendar test fixture.
 #include "app/calendar_testing.h"
 
-#include <cstdlib>
-
 #include "app/app_state.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
 #include "db/database.h"
-#include "holidays/holiday_lists.h"
 #include "screen/window.h"
 
 namespace calendar_testing {
@@ -20,18 +17,8 @@ void CalendarTest::SetUp() {
   ASSERT_EQ(db_create_index(db, "date & time", {"switch", "Date"}), 1);
   ASSERT_EQ(db_create_index(db, "phone index", {"Switch", "Short note"}), 1);
   ASSERT_EQ(db_close(db), 1);
-  parameters() = parameters_defaults(false);
-  fixed_holidays().clear();
-  variable_holidays().clear();
-  loop_state() = LoopState{};
   loop_state().calendar_window = win_open(0, 1, 24, 78, kBorderNone, parameters().calendar_colour(),
                                           parameters().calendar_colour());
-}
-
-void CalendarTest::TearDown() {
-  db_shutdown();
-  inside.reset();
-  KitTest::TearDown();
 }
 
 void CalendarTest::add_note(int year, int month, int day, const std::string& text) {

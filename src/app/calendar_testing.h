@@ -1,6 +1,9 @@
-// Test support for the calendar screens: a fixture with a fresh kit and
-// scripted console, a temporary directory holding a "planifex" database with
-// its two indexes, the colour parameter block, and the calendar window open.
+// Test support for the calendar screens: a fixture with the program's state
+// as before start-up (the kit fixture's reset: the default colour parameter
+// block, empty holiday lists) and a scripted console, a temporary directory
+// holding a "planifex" database with its two indexes, and the calendar
+// window open. The directory stays current until the fixture goes, after the
+// kit fixture's closing reset has closed the database.
 #pragma once
 
 #include <filesystem>
@@ -16,7 +19,6 @@ namespace calendar_testing {
 class CalendarTest : public screen_testing::KitTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Adds a note record for the day (any text).
   void add_note(int year, int month, int day, const std::string& text = "note");

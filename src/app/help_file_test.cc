@@ -159,9 +159,13 @@ TEST(HelpFileTest, OpenReadsRawBytesAndFailsOnAMissingFile) {
   EXPECT_FALSE(HelpFile::open((dir / "MISSING.HLP").string()));
 
   // The search: a bare name in the current directory, then beside the
-  // program, then in <prefix>/share/planifex.
+  // program, then in the installed data directory (<prefix>/share/planifex
+  // for a program in <prefix>/bin).
   const auto bin = dir / "bin";
-  const auto share = dir / "share" / "planifex";
+  const std::vector<std::string> installed = installed_data_directories(bin.string());
+  ASSERT_EQ(installed.size(), 2u);
+  const std::filesystem::path share = installed[0];
+  EXPECT_TRUE(std::filesystem::path(installed[1]).is_absolute()) << installed[1];
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(share);
   std::filesystem::copy_file(path, share / "PLANIFEX.HLP");

@@ -1,4 +1,6 @@
-// The help file search of help_path.h.
+// The help file search of help_path.h. The build defines the installed data
+// directory, PLANIFEX_DATA_DIR, and its path from the installed program's
+// directory, PLANIFEX_DATA_DIR_FROM_BIN.
 #include "app/help_path.h"
 
 #include <filesystem>
@@ -21,13 +23,28 @@ std::string program_directory() {
 
 }  // namespace
 
+std::vector<std::string> installed_data_directories(const std::string& program_dir) {
+  std::vector<std::string> dirs;
+  if (!program_dir.empty()) {
+    const std::filesystem::path dir =
+        std::filesystem::path(program_dir) / PLANIFEX_DATA_DIR_FROM_BIN;
+    dirs.push_back(dir.lexically_normal().string());
+  }
+  dirs.emplace_back(PLANIFEX_DATA_DIR);
+  return dirs;
+}
+
 std::string help_file_path_from(std::string_view name, const std::string& program_dir) {
   const std::filesystem::path given(name);
-  if (given.has_parent_path() || is_file(given) || program_dir.empty()) return std::string(name);
-  const std::filesystem::path dir(program_dir);
-  if (is_file(dir / given)) return (dir / given).string();
-  const std::filesystem::path installed = dir.parent_path() / "share" / "planifex" / given;
-  if (is_file(installed)) return installed.string();
+  if (given.has_parent_path() || is_file(given)) return std::string(name);
+  if (!program_dir.empty()) {
+    const std::filesystem::path beside = std::filesystem::path(program_dir) / given;
+    if (is_file(beside)) return beside.string();
+  }
+  for (const std::string& dir : installed_data_directories(program_dir)) {
+    const std::filesystem::path installed = std::filesystem::path(dir) / given;
+    if (is_file(installed)) return installed.string();
+  }
   return std::string(name);
 }
 

@@ -1,11 +1,14 @@
 // Where the help file is found: a name with a directory is used as it
 // stands; a bare name is looked for in the current directory, then beside
 // the running program, then in the installed data directory
-// (<prefix>/share/planifex, the program being <prefix>/bin/planifex).
+// (<prefix>/share/planifex as the build was configured, and the same place
+// relative to the program, <prefix>/bin/planifex, for an installation made
+// under another prefix).
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace help {
 
@@ -15,5 +18,11 @@ std::string help_file_path(std::string_view name);
 
 // The same search with the program's directory given (for tests).
 std::string help_file_path_from(std::string_view name, const std::string& program_dir);
+
+// The installed data directories for a program in program_dir, in the order
+// they are searched: the one relative to the program first (an installation
+// with another prefix than the configured one finds its own files), then
+// the configured one.
+std::vector<std::string> installed_data_directories(const std::string& program_dir);
 
 }  // namespace help

@@ -69,16 +69,10 @@ class HelpShowTest : public screen_testing::KitTest {
   void SetUp() override {
     KitTest::SetUp();
     write_file(build_file(kCategories));
-    help_define(nullptr, 0, 0, 0, 0, 0);
     help_define(path().c_str(), keys::F1, 4, 0x0E, 0x0E, 0x74);
     help_window(3, 8, 23, 72, 1, 1);
     help_category_set(1);
   }
-  void TearDown() override {
-    help_define(nullptr, 0, 0, 0, 0, 0);
-    KitTest::TearDown();
-  }
-
   std::string path() const { return (dir_ / "PLANIFEX.HLP").string(); }
   void write_file(const std::string& bytes) {
     std::ofstream out(path(), std::ios::binary | std::ios::trunc);

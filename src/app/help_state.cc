@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/bios_keys.h"
+#include "platform/os/state_reset.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
 
@@ -24,6 +25,12 @@ HelpState& state() {
   static HelpState the_state;
   return the_state;
 }
+
+namespace {
+// No help defined and an empty stack. The hot key and the current category
+// belong to the window kit, which resets them itself.
+const platform::StateReset help_state([] { state() = HelpState{}; });
+}  // namespace
 
 void define_default() {
   help_define("PLANIFEX.HLP", platform::keys::F1, 4, 0x0E, 0x0E, 0x74);

@@ -14,6 +14,7 @@
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
+#include "platform/os/state_reset.h"
 #include "records/note_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
@@ -115,6 +116,10 @@ MonthState& month_state() {
   static MonthState state;
   return state;
 }
+
+namespace {
+const platform::StateReset month_state_reset([] { month_state() = MonthState{}; });
+}  // namespace
 
 int day_cell(int day) { return day + month_state().first_weekday - 1; }
 

@@ -1,10 +1,16 @@
 // The program's settings block and its nag string.
 #include "app/parameter_record.h"
 
+#include "platform/os/state_reset.h"
+
 ParameterRecord& parameters() {
   static ParameterRecord block = parameters_defaults(false);
   return block;
 }
+
+namespace {
+const platform::StateReset parameters_state([] { parameters() = parameters_defaults(false); });
+}  // namespace
 
 std::string parameters_nag_string(const ParameterRecord& record) {
   std::string_view text = record.text(param::nag_string);

@@ -5,6 +5,7 @@
 
 #include "app/parameter_record.h"
 #include "db/database.h"
+#include "platform/os/state_reset.h"
 #include "records/open_database.h"
 #include "records/parameter_block.h"
 #include "records/schema.h"
@@ -19,6 +20,7 @@ std::string& nag_buffer() {
   static std::string text;
   return text;
 }
+const platform::StateReset nag_state([] { nag_buffer().clear(); });
 
 }  // namespace
 

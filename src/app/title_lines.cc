@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/parameter_record.h"
 #include "platform/clock.h"
+#include "platform/os/state_reset.h"
 #include "screen/cursor.h"
 #include "screen/window.h"
 
@@ -47,6 +48,14 @@ void month_title_set(int year, int month) {
 }
 
 std::string month_title() { return month_title_text(); }
+
+namespace {
+// No month title and no clock text written yet.
+const platform::StateReset title_state([] {
+  month_title_text().clear();
+  last_clock_text().clear();
+});
+}  // namespace
 
 void title_lines_draw() {
   const int header = parameters().header_colour();

@@ -4,12 +4,19 @@
 
 #include <algorithm>
 
+#include "platform/os/state_reset.h"
+
 namespace dbeng {
 
 Engine& engine() {
   static Engine e;
   return e;
 }
+
+namespace {
+// The engine as before its first use: every database closed, the pool gone.
+const platform::StateReset engine_state([] { db_shutdown(); });
+}  // namespace
 
 bool valid_db(const Database* db) {
   if (db != nullptr) {

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/os/state_reset.h"
 #include "screen/video.h"
 
 namespace {
@@ -34,6 +35,13 @@ EditWindow*& error_window() {
   static EditWindow* window = nullptr;
   return window;
 }
+
+// No window at all. The windows are dropped, not closed: what they covered
+// is not given back (the screen has a reset of its own).
+const platform::StateReset window_state([] {
+  error_window() = nullptr;
+  stack().clear();
+});
 
 void draw_border(const EditWindow& w) {
   const std::uint8_t* chars = kBorderChars[std::clamp(w.border_type, 0, 4)];

@@ -13,10 +13,6 @@ using screen_testing::row_text;
 
 class EditWindowTest : public screen_testing::KitTest {
  protected:
-  void TearDown() override {
-    editor::ewin_reset();
-    KitTest::TearDown();
-  }
   // A screen full of distinct cells, to see what a window gives back.
   void pattern() {
     for (int r = 0; r < 25; ++r)

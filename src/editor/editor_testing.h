@@ -36,10 +36,6 @@ class EditorTest : public screen_testing::KitTest {
     session.hooks.help_suspend = [this] { calls += "help-off;"; };
     session.hooks.help_restore = [this] { calls += "help-on;"; };
   }
-  void TearDown() override {
-    editor::ewin_reset();
-    KitTest::TearDown();
-  }
 
   // Puts rows of text at the start of the grid (each padded to 74).
   void load(std::initializer_list<std::string_view> rows, int first = 0) {

@@ -2,6 +2,8 @@
 // variable-holiday date rule.
 #include "holidays/holiday_lists.h"
 
+#include "platform/os/state_reset.h"
+
 HolidayName holiday_name(std::string_view text) {
   HolidayName name{};
   for (int i = 0; i < kHolidayNameLength; ++i) {
@@ -23,6 +25,14 @@ VariableHolidayList& variable_holidays() {
   static VariableHolidayList list;
   return list;
 }
+
+namespace {
+// Both lists empty, as before start-up loads them.
+const platform::StateReset holiday_lists_state([] {
+  fixed_holidays().clear();
+  variable_holidays().clear();
+});
+}  // namespace
 
 FixedHoliday fixed_holiday_entry(const records::HolidayRecord& record) {
   FixedHoliday entry;

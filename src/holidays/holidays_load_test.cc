@@ -9,6 +9,7 @@
 
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
+#include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "records/holiday_record.h"
 #include "records/note_record.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 class HolidaysLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform::app_state_reset();
     inside_.emplace(temp_.path());
     db_ = db_create(records::kDatabaseName, 0, records::field_names());
     ASSERT_NE(db_, nullptr);
@@ -30,10 +32,8 @@ class HolidaysLoadTest : public ::testing::Test {
     ASSERT_EQ(db_create_index(db_, records::kPhoneIndex, records::phone_index_fields()), 1);
     index_ = db_index(db_, records::kPhoneIndex);
   }
-  void TearDown() override {
-    db_shutdown();
-    inside_.reset();
-  }
+  // The database closes while its directory is current.
+  void TearDown() override { platform::app_state_reset(); }
   void add(const records::HolidayRecord& holiday) {
     ASSERT_EQ(db_add(db_, index_, records::holiday_record(holiday)), 1);
   }

@@ -11,6 +11,7 @@
 #include "main/main_menu.h"
 #include "main/program_exit.h"
 #include "platform/bios_keys.h"
+#include "platform/os/state_reset.h"
 
 namespace {
 
@@ -116,6 +117,11 @@ void main_commands_reset() {
   command_table() = program_commands();
   key_table() = program_key_commands();
 }
+
+namespace {
+// The program's own handlers in every row, as a test may have replaced some.
+const platform::StateReset commands_state(main_commands_reset);
+}  // namespace
 
 MainCommand* main_command(char letter) {
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));

@@ -1,8 +1,8 @@
 // Test support for the main screen: a calendar fixture with the help file
 // beside the database, help defined with category 1 current, the mouse on,
-// August 1992 shown on August 3 and the command tables holding the
-// program's handlers (put back after every test, so that handlers a test
-// put in never outlive it).
+// August 1992 shown on August 3. The state reset of every test puts the
+// program's handlers back in the command tables, so that handlers a test put
+// in never outlive it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,15 +30,9 @@ class MainScreenTest : public calendar_testing::CalendarTest {
                                directory / "PLANIFEX.HLP");
     help::define_default();
     help_category_set(1);
-    main_commands_reset();
     mouse_init();
     show_month({1992, 8, 3});
     weekday_header_draw();
-  }
-  void TearDown() override {
-    main_commands_reset();
-    help_define(nullptr, 0, 0, 0, 0, 0);
-    CalendarTest::TearDown();
   }
   // Runs passes of the loop until the script is used up.
   void run_script() {

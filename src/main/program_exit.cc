@@ -12,11 +12,14 @@
 #include "app/title_lines.h"
 #include "db/database.h"
 #include "main/command_dispatch.h"
+#include "platform/os/state_reset.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/window.h"
 
 namespace {
+
+constexpr std::uint16_t kNormalCursorShape = 0x0607;
 
 std::string& start_path() {
   static std::string path;
@@ -24,9 +27,15 @@ std::string& start_path() {
 }
 
 std::uint16_t& start_cursor_shape() {
-  static std::uint16_t shape = 0x0607;
+  static std::uint16_t shape = kNormalCursorShape;
   return shape;
 }
+
+// No start directory remembered and the normal cursor shape.
+const platform::StateReset start_state([] {
+  start_path().clear();
+  start_cursor_shape() = kNormalCursorShape;
+});
 
 void return_to_start_directory() {
   if (!start_path().empty()) {

@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/parameter_record.h"
 #include "app/parameters_io.h"
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "platform/os/command_testing.h"
+#include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "screen/keyboard.h"
 #include "screen/screen_testing.h"
@@ -35,16 +35,15 @@ class StartupTest : public screen_testing::KitTest {
     KitTest::SetUp();
     fs::create_directory(top_ / "home");
     inside_.emplace(top_ / "home");
-    loop_state() = LoopState{};
     clock.set({1992, 8, 3, 9, 5, 0, 1});
     if (const char* path = std::getenv("PATH")) saved_path_ = path;
   }
   void TearDown() override {
-    db_shutdown();
     setenv("PATH", saved_path_.c_str(), 1);
-    inside_.reset();
     KitTest::TearDown();
   }
+  // Ends the program's run as far as its state goes, for the next start-up.
+  static void restart() { platform::app_state_reset(); }
 
   // The records of one kind (Switch value) in the order of an index.
   static std::vector<DbRecord> records(const char* index_name, std::string_view kinds) {
@@ -152,8 +151,7 @@ TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
         1);
     db_close(db);
   }
-  screen::kit_reset();
-  loop_state() = LoopState{};
+  restart();
   // The answer N can only have been read by the question.
   console.text("n");
   startup_run();
@@ -167,9 +165,7 @@ TEST_F(StartupTest, DatabaseOnThePathIsUsed) {
   fs::current_path(top_ / "diary");
   console.text("y");
   startup_run();
-  db_shutdown();
-  screen::kit_reset();
-  loop_state() = LoopState{};
+  restart();
   fs::current_path(top_ / "home");
   setenv("PATH", ("/nonexistent:" + (top_ / "diary").string()).c_str(), 1);
   startup_run();  // no question: the settings are found
@@ -186,13 +182,11 @@ TEST_F(StartupTest, DamagedIndexFileIsRebuiltWithEveryRecord) {
     ASSERT_EQ(db_add(db, index, {"19920803", "120000", std::string(77, ' '), "N", "A note"}), 1);
     db_close(db);
   }
-  db_shutdown();
+  restart();
   {
     std::ofstream damage("PLANIFEX.IDX", std::ios::binary | std::ios::trunc);
     damage << "not an index file";
   }
-  screen::kit_reset();
-  loop_state() = LoopState{};
   startup_run();
   const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 2u);

@@ -3,6 +3,8 @@
 
 #include <csignal>
 
+#include "platform/os/state_reset.h"
+
 namespace platform {
 
 namespace {
@@ -55,5 +57,9 @@ void signal_reset_for_tests() {
   terminate_flag = 0;
   resize_flag = 0;
 }
+
+namespace {
+const StateReset signal_state(signal_reset_for_tests);
+}  // namespace
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/bios_keys.h"
+#include "platform/os/state_reset.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ namespace {
 class TerminalConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    app_state_reset();
     setenv("LINES", "30", 1);
     setenv("COLUMNS", "100", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
@@ -33,7 +35,7 @@ class TerminalConsoleTest : public ::testing::Test {
 
   void TearDown() override {
     console_.reset();
-    signal_reset_for_tests();
+    app_state_reset();
     if (input_ != nullptr) std::fclose(input_);
     if (pipe_[1] >= 0) close(pipe_[1]);
     if (output_ != nullptr) std::fclose(output_);

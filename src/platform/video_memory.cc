@@ -1,6 +1,8 @@
 // The virtual PC text screen.
 #include "platform/video_memory.h"
 
+#include "platform/os/state_reset.h"
+
 namespace platform {
 
 namespace {
@@ -59,5 +61,17 @@ VideoMemory& video_memory() {
   static VideoMemory screen;
   return screen;
 }
+
+namespace {
+// The screen as the machine starts: blank, in colour mode, the cursor at the
+// top left in its normal shape.
+void screen_reset() {
+  VideoMemory& screen = video_memory();
+  screen.fill(kBlankCell);
+  screen.set_mode(kVideoModeColour);
+  screen.cursor() = CursorState{};
+}
+const StateReset screen_state(screen_reset);
+}  // namespace
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Invariant: while hidden, the shape to give back is kept in shown_shape.
 #include "screen/cursor.h"
 
+#include "platform/os/state_reset.h"
 #include "platform/video_memory.h"
 #include "screen/kit_internal.h"
 
@@ -37,6 +38,10 @@ void reset_cursor() {
   state() = CursorKit{};
   hw() = platform::CursorState{};
 }
+
+namespace {
+const platform::StateReset cursor_state(reset_cursor);
+}  // namespace
 }  // namespace screen::internal
 
 void cur_hide() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/os/state_reset.h"
 #include "screen/form_model.h"
 
 namespace screen::forms {
@@ -41,5 +42,9 @@ void discard_form(const Form* form) {
 void drop_forms_of(int window) { registry().erase(window); }
 
 void drop_all_forms() { registry().clear(); }
+
+namespace {
+const platform::StateReset form_state(drop_all_forms);
+}  // namespace
 
 }  // namespace screen::forms

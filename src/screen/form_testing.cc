@@ -2,21 +2,14 @@
 #include "screen/form_testing.h"
 
 #include "screen/cursor.h"
-#include "screen/form_model.h"
 #include "screen/window.h"
 
 namespace form_testing {
 
 void FormTest::SetUp() {
   KitTest::SetUp();
-  screen::forms::drop_all_forms();
   window = win_open(kTop, kLeft, kTop + 10, kLeft + 62, kBorderSingle, 0x07, 0x07);
   ASSERT_NE(window, 0);
-}
-
-void FormTest::TearDown() {
-  screen::forms::drop_all_forms();
-  KitTest::TearDown();
 }
 
 std::string FormTest::text_at(int row, int col, int width) const {

@@ -1,5 +1,5 @@
-// Test support for entry forms: a fixture with a fresh kit, no forms left
-// from an earlier test and one window open, and helpers that read the
+// Test support for entry forms: a fixture with a fresh kit (no forms left
+// from an earlier test: the kit fixture's reset) and one window open, and helpers that read the
 // window's inside as text, attributes and the cursor's inside position.
 #pragma once
 
@@ -19,7 +19,6 @@ inline constexpr int kLeft = 9;
 class FormTest : public screen_testing::KitTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Inside text and attributes of the window.
   std::string text_at(int row, int col, int width) const;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <utility>
 
+#include "platform/os/state_reset.h"
 #include "platform/signals.h"
 #include "platform/video_memory.h"
 #include "screen/kit_internal.h"
@@ -156,6 +157,10 @@ void wait_slice() {
 }
 
 void reset_keyboard() { state() = KeyboardState{}; }
+
+namespace {
+const platform::StateReset keyboard_state(reset_keyboard);
+}  // namespace
 
 }  // namespace screen::internal
 

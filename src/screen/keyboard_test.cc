@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bios_keys.h"
+#include "platform/os/state_reset.h"
 #include "platform/signals.h"
 #include "platform/video_memory.h"
 #include "screen/mouse.h"
@@ -206,7 +207,7 @@ TEST(KeyboardDefaultTest, BreakEndsTheProgramCleanlyByDefault) {
       {
         platform::ScriptedConsole console;
         platform::attach_console(console);
-        screen::kit_reset();
+        platform::app_state_reset();
         console.idle(5);
         platform::signal_simulate_break();
         kbd_get();

@@ -37,7 +37,8 @@ void check_signals();
 void mouse_apply(const platform::MouseEvent& event);
 bool mouse_reports_buttons();
 
-// Reset hooks of the parts (kit_reset calls them all).
+// Reset hooks of the parts: each part adds its own to the program's state
+// reset (platform/os/state_reset.h), and kit_reset calls them all.
 void reset_windows();
 void reset_keyboard();
 void reset_mouse();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/bios_keys.h"
+#include "platform/os/state_reset.h"
 #include "screen/keyboard.h"
 #include "screen/kit_internal.h"
 #include "screen/mouse.h"
@@ -376,6 +377,10 @@ Item* last_item() {
 
 namespace screen::internal {
 void reset_menus() { definitions().clear(); }
+
+namespace {
+const platform::StateReset menu_state(reset_menus);
+}  // namespace
 }  // namespace screen::internal
 
 int menu_begin(int top, int left, int bottom, int right, int border_type, int border_attr,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/os/state_reset.h"
 #include "screen/kit_internal.h"
 
 namespace {
@@ -52,6 +53,10 @@ void mouse_apply(const platform::MouseEvent& event) {
 bool mouse_reports_buttons() { return state().support != kMouseKeysOnly; }
 
 void reset_mouse() { state() = MouseState{}; }
+
+namespace {
+const platform::StateReset mouse_state(reset_mouse);
+}  // namespace
 
 }  // namespace screen::internal
 

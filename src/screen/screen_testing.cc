@@ -4,9 +4,8 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/signals.h"
+#include "platform/os/state_reset.h"
 #include "platform/video_memory.h"
-#include "screen/window.h"
 
 namespace screen_testing {
 
@@ -57,17 +56,15 @@ ScreenPos find_text(std::string_view text) {
 bool screen_contains(std::string_view text) { return find_text(text).found(); }
 
 void kit_attach(platform::ScriptedConsole& console, platform::ManualClock& clock) {
-  platform::signal_reset_for_tests();
   platform::attach_console(console);
   platform::attach_clock(clock);
-  screen::kit_reset();
+  platform::app_state_reset();
 }
 
 void kit_detach() {
-  screen::kit_reset();
+  platform::app_state_reset();
   platform::detach_clock();
   platform::detach_console();
-  platform::signal_reset_for_tests();
 }
 
 void KitTest::SetUp() { kit_attach(console, clock); }

@@ -1,6 +1,7 @@
 // Test support for screens drawn through the window kit: a fixture that
-// attaches a scripted console and a manual clock and resets the kit around
-// every test, and printers of virtual-screen rows as text and attributes.
+// attaches a scripted console and a manual clock and resets the program's
+// long-lived state (platform::app_state_reset) around every test, and
+// printers of virtual-screen rows as text and attributes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,13 +38,17 @@ struct ScreenPos {
 ScreenPos find_text(std::string_view text);
 bool screen_contains(std::string_view text);
 
-// For fixtures of their own: attach the console and clock and reset the kit
-// (and signal flags); detach undoes it.
+// For fixtures of their own: attach the console and clock and reset the
+// program's long-lived state; detach resets it again (closing what a test
+// left open while the test's directory is still current) and undoes the
+// attachment.
 void kit_attach(platform::ScriptedConsole& console, platform::ManualClock& clock);
 void kit_detach();
 
-// Fixture: a fresh kit, a colour scripted console with a mouse and a manual
-// clock attached; signals cleared. Tests queue input on `console`.
+// Fixture: the program's state as before start-up (a fresh kit, no
+// settings read, no database open, signals cleared), a colour scripted
+// console with a mouse and a manual clock attached. Tests queue input on
+// `console`.
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override;

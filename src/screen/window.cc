@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/os/state_reset.h"
 #include "platform/video_memory.h"
 #include "screen/box_chars.h"
 #include "screen/form_model.h"
@@ -235,6 +236,10 @@ std::uint8_t vertical_weight(int border_type) {
 
 namespace screen::internal {
 void reset_windows() { kit() = WindowKit{{}, full_screen(), 0}; }
+
+namespace {
+const platform::StateReset window_state(reset_windows);
+}  // namespace
 }  // namespace screen::internal
 
 int win_open(int top, int left, int bottom, int right, int border_type, int border_attr, int attr) {

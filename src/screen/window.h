@@ -125,6 +125,8 @@ void win_help_category_set(int category);
 
 namespace screen {
 // Drops every window, menu, queued key, hot key, handler and mouse state and
-// clears the screen: the kit as at program start. For tests and start-up.
+// clears the screen: the kit as at program start. Each part of the kit also
+// adds its own reset to platform::app_state_reset (platform/os/state_reset.h),
+// the one reset that tests use.
 void kit_reset();
 }  // namespace screen

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 namespace layers {
@@ -103,6 +102,26 @@ bool LayerRules::allows(const std::string& from, const std::string& to, bool tes
   return tests != tests_.end() && tests->second.contains(to);
 }
 
+std::string quoted_include(std::string_view line) {
+  auto skip_blanks = [&line] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  };
+  auto take = [&line](std::string_view word) {
+    if (!line.starts_with(word)) return false;
+    line.remove_prefix(word.size());
+    return true;
+  };
+  skip_blanks();
+  if (!take("#")) return {};
+  skip_blanks();
+  if (!take("include")) return {};
+  skip_blanks();
+  if (!take("\"")) return {};
+  const std::size_t end = line.find('"');
+  if (end == std::string_view::npos || end == 0) return {};
+  return std::string(line.substr(0, end));
+}
+
 bool is_test_code(std::string_view path) {
   for (std::string_view end : {"_test.cc", "_testing.cc", "_testing.h"}) {
     if (path.size() >= end.size() && path.substr(path.size() - end.size()) == end) return true;
@@ -112,7 +131,6 @@ bool is_test_code(std::string_view path) {
 
 std::vector<Violation> check_tree(const std::filesystem::path& root, const LayerRules& rules) {
   namespace fs = std::filesystem;
-  static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const fs::path& path = entry.path();
@@ -129,9 +147,8 @@ std::vector<Violation> check_tree(const std::filesystem::path& root, const Layer
     int number = 0;
     for (std::string line; std::getline(in, line);) {
       ++number;
-      std::smatch match;
-      if (!std::regex_search(line, match, include_line)) continue;
-      const std::string header = match[1];
+      const std::string header = quoted_include(line);
+      if (header.empty()) continue;
       const std::string to = rules.layer_of(header);
       if (to.empty()) continue;
       if (from.empty() || !rules.allows(from, to, is_test_code(relative))) {

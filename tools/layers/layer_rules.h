@@ -60,4 +60,9 @@ std::string describe(const Violation& violation);
 // True for test programs and test support, by their file names.
 bool is_test_code(std::string_view path);
 
+// The header a line includes by a quoted name (blanks allowed around '#'
+// and before the name: `  #  include "db/pool.h"`), or "" when the line is
+// no such include.
+std::string quoted_include(std::string_view line);
+
 }  // namespace layers

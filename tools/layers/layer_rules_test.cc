@@ -63,6 +63,24 @@ TEST(LayerRulesTest, TableErrorsAreReported) {
   }
 }
 
+TEST(LayerCheckTest, QuotedIncludesAreFoundInTheirForms) {
+  struct Case {
+    const char* line;
+    const char* header;
+  } cases[] = {
+      {"#include \"db/pool.h\"", "db/pool.h"},
+      {"  #  include\t\"db/pool.h\"  // the pool", "db/pool.h"},
+      {"#include\"db/pool.h\"", "db/pool.h"},
+      {"#include <vector>", ""},
+      {"// #include \"db/pool.h\"", ""},
+      {"#include \"\"", ""},
+      {"#include \"db/pool.h", ""},
+      {"#pragma once", ""},
+      {"#includes \"x.h\"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(layers::quoted_include(c.line), c.header) << c.line;
+}
+
 void write(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path) << text;

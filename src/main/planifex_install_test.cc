@@ -1,0 +1,66 @@
+// The installation: cmake --install into a fresh prefix puts the programs in
+// its bin/ and the help file in its share/planifex/, and the installed
+// program, started in a directory that has no help file, shows its help on
+// F1. The build defines PLANIFEX_CMAKE (the cmake program), PLANIFEX_BUILD_DIR
+// and the install folders PLANIFEX_INSTALL_BINDIR and PLANIFEX_INSTALL_DATADIR
+// (relative to the prefix).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/os/command_testing.h"
+#include "platform/os/temp_directory_testing.h"
+#include "platform/tmux_pane_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::run_command;
+using platform::testing::shell_quote;
+using platform::testing::TmuxPane;
+
+class PlanifexInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxPane::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  platform::testing::TempDirectory prefix_;
+  platform::testing::TempDirectory home_;
+};
+
+TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
+  int status = -1;
+  const std::string log =
+      run_command(shell_quote(PLANIFEX_CMAKE) + " --install " + shell_quote(PLANIFEX_BUILD_DIR) +
+                      " --prefix " + shell_quote(prefix_.path().string()) + " 2>&1",
+                  &status);
+  ASSERT_EQ(status, 0) << log;
+  const fs::path bin = prefix_ / PLANIFEX_INSTALL_BINDIR;
+  const fs::path data = prefix_ / PLANIFEX_INSTALL_DATADIR;
+  EXPECT_TRUE(fs::is_regular_file(bin / "planifex")) << log;
+  EXPECT_TRUE(fs::is_regular_file(bin / "planifex-db")) << log;
+  ASSERT_TRUE(fs::is_regular_file(data / "PLANIFEX.HLP")) << log;
+  // Only the data directory holds the help file: the program must look there.
+  ASSERT_FALSE(fs::exists(bin / "PLANIFEX.HLP"));
+
+  TmuxPane pane("cd " + shell_quote(home_.path().string()) + " && exec " +
+                shell_quote((bin / "planifex").string()));
+  ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
+  pane.keys("y");
+  ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes  F1 = Help")) << pane.screen();
+  pane.keys("F1");
+  ASSERT_TRUE(pane.wait_text("PLANIFEX shows one month as a grid of days.")) << pane.screen();
+  pane.keys("Escape");
+  EXPECT_TRUE(pane.wait_gone("PLANIFEX shows one month")) << pane.screen();
+  pane.keys("e");
+  ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  pane.keys("y Enter");
+  EXPECT_TRUE(pane.wait_dead()) << pane.screen();
+
+  EXPECT_TRUE(fs::exists(home_ / "PLANIFEX.DB"));
+  EXPECT_FALSE(fs::exists(home_ / "PLANIFEX.HLP"));
+}
+
+}  // namespace
