@@ -1,8 +1,8 @@
 // A day's note: load, edit, write back, mark.
 #include "editor/day_note.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <new>
 #include <span>
 #include <vector>
@@ -18,6 +18,8 @@
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
+#include "platform/os/os.h"
+#include "platform/os/whole_file.h"
 #include "screen/cursor.h"
 #include "screen/mouse.h"
 #include "screen/window.h"
@@ -97,18 +99,19 @@ std::string note_text_trim(std::string_view text) {
 }
 
 bool note_text_file_write(const std::string& path, std::string_view text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
+  std::string lines;
   for (std::size_t at = 0; at < text.size(); at += kNoteRowWidth) {
     std::string_view row = text.substr(at, kNoteRowWidth);
     const std::size_t first = row.find_first_not_of(' ');
     if (first != std::string_view::npos) {
       row = row.substr(first, row.find_last_not_of(' ') - first + 1);
-      file << row;
+      lines += row;
     }
-    file << '\n';
+    lines += '\n';
   }
-  return static_cast<bool>(file.flush());
+  return platform::write_whole_file(
+      platform::os().files(), path,
+      std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
 }
 
 std::string note_export_file_name(int year, int month, int day) {

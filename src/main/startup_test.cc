@@ -5,7 +5,6 @@
 #include "main/startup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,8 @@
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "platform/os/command_testing.h"
+#include "platform/os/fake_environment_testing.h"
+#include "platform/os/os.h"
 #include "platform/os/temp_directory_testing.h"
 #include "screen/keyboard.h"
 #include "screen/screen_testing.h"
@@ -37,11 +38,9 @@ class StartupTest : public screen_testing::KitTest {
     inside_.emplace(top_ / "home");
     loop_state() = LoopState{};
     clock.set({1992, 8, 3, 9, 5, 0, 1});
-    if (const char* path = std::getenv("PATH")) saved_path_ = path;
   }
   void TearDown() override {
     db_shutdown();
-    setenv("PATH", saved_path_.c_str(), 1);
     inside_.reset();
     KitTest::TearDown();
   }
@@ -68,7 +67,6 @@ class StartupTest : public screen_testing::KitTest {
   platform::testing::TempDirectory temp_;
   const fs::path& top_ = temp_.path();
   std::optional<platform::testing::CurrentDirectory> inside_;
-  std::string saved_path_;
 };
 
 TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
@@ -171,7 +169,10 @@ TEST_F(StartupTest, DatabaseOnThePathIsUsed) {
   screen::kit_reset();
   loop_state() = LoopState{};
   fs::current_path(top_ / "home");
-  setenv("PATH", ("/nonexistent:" + (top_ / "diary").string()).c_str(), 1);
+  platform::testing::FakeEnvironment environment(
+      {{"PATH", "/nonexistent:" + (top_ / "diary").string()}});
+  platform::ScopedOs os;
+  os.use(environment);
   startup_run();  // no question: the settings are found
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "diary"));
   EXPECT_FALSE(fs::exists(top_ / "home" / "PLANIFEX.DB"));
