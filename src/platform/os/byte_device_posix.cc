@@ -87,14 +87,14 @@ Opened<ByteDevice> open_append_device(const std::string& path) {
   return {std::make_unique<AppendDevice>(fd), 0};
 }
 
-Opened<ByteDevice> open_command_pipe(std::string_view command) {
-  ProcessSpec spec;
-  spec.argv = split_command_words(command);
-  if (spec.argv.empty()) return {nullptr, EINVAL};
-  spec.input = ChildInput::kPipe;
-  spec.output = ChildOutput::kNull;
-  spec.error = ChildOutput::kNull;
-  StartedChild started = os().processes().start(spec);
+Opened<ByteDevice> open_command_pipe(std::string_view command_text) {
+  ChildCommand command;
+  command.argv = split_command_words(command_text);
+  if (command.argv.empty()) return {nullptr, EINVAL};
+  command.input = ChildInput::kPipe;
+  command.output = ChildOutput::kNull;
+  command.error = ChildOutput::kNull;
+  StartedChild started = os().processes().start(command);
   if (!started.child) return {nullptr, started.error};
   return {std::make_unique<CommandPipe>(std::move(started.child)), 0};
 }

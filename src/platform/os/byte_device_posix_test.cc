@@ -101,10 +101,10 @@ TEST_F(ByteDeviceTest, TheCommandIsStartedWithItsWordsAndNoScreenOutput) {
   EXPECT_TRUE(device->close().ok());
   ASSERT_EQ(processes.started().size(), 1u);
   const testing::FakeChildRecord& child = processes.started()[0];
-  EXPECT_EQ(child.spec.argv, (std::vector<std::string>{"lp", "-d", "office", "-o", "raw"}));
-  EXPECT_EQ(child.spec.input, ChildInput::kPipe);
-  EXPECT_EQ(child.spec.output, ChildOutput::kNull);
-  EXPECT_EQ(child.spec.error, ChildOutput::kNull);
+  EXPECT_EQ(child.command.argv, (std::vector<std::string>{"lp", "-d", "office", "-o", "raw"}));
+  EXPECT_EQ(child.command.input, ChildInput::kPipe);
+  EXPECT_EQ(child.command.output, ChildOutput::kNull);
+  EXPECT_EQ(child.command.error, ChildOutput::kNull);
   EXPECT_EQ(child.input, "job");
   EXPECT_TRUE(child.waited);
 }

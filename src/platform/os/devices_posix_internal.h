@@ -11,7 +11,7 @@ namespace platform::internal {
 
 // byte_device_posix.cc
 Opened<ByteDevice> open_append_device(const std::string& path);
-Opened<ByteDevice> open_command_pipe(std::string_view command);
+Opened<ByteDevice> open_command_pipe(std::string_view command_text);
 // serial_line_posix.cc
 Opened<SerialLine> open_serial_line(const std::string& path);
 // The line settings a configure() makes from the current ones: raw, no flow

@@ -12,7 +12,7 @@ class FakeChild final : public ChildProcess {
   ~FakeChild() override { close_input(); }
 
   IoResult write_input(std::span<const std::uint8_t> bytes) override {
-    if (record_.spec.input != ChildInput::kPipe || record_.input_closed) return {0, EBADF};
+    if (record_.command.input != ChildInput::kPipe || record_.input_closed) return {0, EBADF};
     record_.input.append(bytes.begin(), bytes.end());
     return {bytes.size(), 0};
   }
@@ -29,14 +29,14 @@ class FakeChild final : public ChildProcess {
 
 }  // namespace
 
-StartedChild FakeProcesses::start(const ProcessSpec& spec) {
+StartedChild FakeProcesses::start(const ChildCommand& command) {
   FakeChildRecord& record = started_.emplace_back();
-  record.spec = spec;
+  record.command = command;
   if (!answers_.empty()) {
     record.status = answers_.front();
     answers_.pop_front();
   }
-  if (spec.argv.empty()) record.status = ExitStatus::not_started(EINVAL);
+  if (command.argv.empty()) record.status = ExitStatus::not_started(EINVAL);
   if (record.status.how == ExitStatus::How::kNotStarted) return {nullptr, record.status.value};
   record.started = true;
   return {std::make_unique<FakeChild>(record), 0};

@@ -15,7 +15,7 @@
 namespace platform::testing {
 
 struct FakeChildRecord {
-  ProcessSpec spec;
+  ChildCommand command;
   bool started = false;       // false: the start failed as scripted
   std::string input;          // every byte written into its input
   bool input_closed = false;  // its input pipe was closed
@@ -28,7 +28,7 @@ class FakeProcesses final : public Processes {
   // The status of the next start not yet scripted; each is used once.
   void answer(ExitStatus status) { answers_.push_back(status); }
 
-  StartedChild start(const ProcessSpec& spec) override;
+  StartedChild start(const ChildCommand& command) override;
 
   const std::deque<FakeChildRecord>& started() const { return started_; }
 

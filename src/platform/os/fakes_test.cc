@@ -75,7 +75,7 @@ TEST(FakeProcessesTest, StartsAreRecordedAndEndAsScripted) {
   ASSERT_EQ(processes.started().size(), 3u);
   EXPECT_EQ(processes.started()[0].input, "job");
   EXPECT_FALSE(processes.started()[1].started);
-  EXPECT_EQ(processes.started()[1].spec.argv[1], "07:15p");
+  EXPECT_EQ(processes.started()[1].command.argv[1], "07:15p");
   EXPECT_TRUE(processes.started()[2].waited);
 }
 

@@ -36,7 +36,7 @@ enum class ChildOutput : std::uint8_t {
   kNull,     // /dev/null (what DOS called NUL)
 };
 
-struct ProcessSpec {
+struct ChildCommand {
   std::vector<std::string> argv;  // the program and its arguments; not empty
   ChildInput input = ChildInput::kInherit;
   ChildOutput output = ChildOutput::kInherit;
@@ -86,10 +86,10 @@ struct StartedChild {
 class Processes {
  public:
   virtual ~Processes() = default;
-  virtual StartedChild start(const ProcessSpec& spec) = 0;
+  virtual StartedChild start(const ChildCommand& command) = 0;
   // Starts the program and waits for it; an input of kPipe gets its end of
   // file at once.
-  ExitStatus run(const ProcessSpec& spec);
+  ExitStatus run(const ChildCommand& command);
 };
 
 // Real children (posix_spawnp, waitpid).

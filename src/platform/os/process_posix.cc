@@ -87,11 +87,11 @@ void output_to_null(SpawnSetup& setup, int fd, ChildOutput output) {
 
 class PosixProcesses final : public Processes {
  public:
-  StartedChild start(const ProcessSpec& spec) override {
-    if (spec.argv.empty() || spec.argv[0].empty()) return {nullptr, EINVAL};
+  StartedChild start(const ChildCommand& command) override {
+    if (command.argv.empty() || command.argv[0].empty()) return {nullptr, EINVAL};
     SpawnSetup setup;
     int pipe_fds[2] = {-1, -1};
-    switch (spec.input) {
+    switch (command.input) {
       case ChildInput::kInherit: break;
       case ChildInput::kNull:
         posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
@@ -101,8 +101,8 @@ class PosixProcesses final : public Processes {
         posix_spawn_file_actions_adddup2(&setup.actions, pipe_fds[0], 0);
         break;
     }
-    output_to_null(setup, 1, spec.output);
-    output_to_null(setup, 2, spec.error);
+    output_to_null(setup, 1, command.output);
+    output_to_null(setup, 2, command.error);
 
     sigset_t all;
     sigfillset(&all);
@@ -113,8 +113,8 @@ class PosixProcesses final : public Processes {
     posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> argv;
-    argv.reserve(spec.argv.size() + 1);
-    for (const std::string& word : spec.argv) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.reserve(command.argv.size() + 1);
+    for (const std::string& word : command.argv) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
     pid_t pid = -1;
@@ -131,8 +131,8 @@ class PosixProcesses final : public Processes {
 
 }  // namespace
 
-ExitStatus Processes::run(const ProcessSpec& spec) {
-  StartedChild started = start(spec);
+ExitStatus Processes::run(const ChildCommand& command) {
+  StartedChild started = start(command);
   if (!started.child) return ExitStatus::not_started(started.error);
   return started.child->wait();
 }

@@ -20,7 +20,7 @@ std::string read_text(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-ProcessSpec shell(std::string script) { return {{"/bin/sh", "-c", std::move(script)}}; }
+ChildCommand shell(std::string script) { return {{"/bin/sh", "-c", std::move(script)}}; }
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -28,7 +28,7 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
 
 TEST(PosixProcessesTest, ExitStatusesAreReportedAsTheyEnded) {
   struct Case {
-    ProcessSpec spec;
+    ChildCommand command;
     ExitStatus status;
   };
   const Case cases[] = {
@@ -41,8 +41,8 @@ TEST(PosixProcessesTest, ExitStatusesAreReportedAsTheyEnded) {
       {{{}}, ExitStatus::not_started(EINVAL)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(posix_processes().run(c.spec), c.status)
-        << (c.spec.argv.empty() ? "" : c.spec.argv[0]);
+    EXPECT_EQ(posix_processes().run(c.command), c.status)
+        << (c.command.argv.empty() ? "" : c.command.argv[0]);
   }
   EXPECT_TRUE(ExitStatus::exited(0).ok());
   EXPECT_FALSE(ExitStatus::exited(1).ok());
@@ -66,9 +66,9 @@ TEST(PosixProcessesTest, ArgumentsReachTheProgramWithoutACommandProcessor) {
 TEST(PosixProcessesTest, PipedInputReachesTheChildUntilItIsClosed) {
   testing::TempDirectory temp;
   const std::string out = (temp / "job").string();
-  ProcessSpec spec = shell("cat > '" + out + "'");
-  spec.input = ChildInput::kPipe;
-  StartedChild started = posix_processes().start(spec);
+  ChildCommand command = shell("cat > '" + out + "'");
+  command.input = ChildInput::kPipe;
+  StartedChild started = posix_processes().start(command);
   ASSERT_TRUE(started.child);
   const std::string job = std::string(
       "\x1b"
@@ -82,8 +82,8 @@ TEST(PosixProcessesTest, PipedInputReachesTheChildUntilItIsClosed) {
 }
 
 TEST(PosixProcessesTest, AChildThatStopsReadingRefusesTheWrite) {
-  ProcessSpec spec{{"/bin/true"}, ChildInput::kPipe};
-  StartedChild started = posix_processes().start(spec);
+  ChildCommand command{{"/bin/true"}, ChildInput::kPipe};
+  StartedChild started = posix_processes().start(command);
   ASSERT_TRUE(started.child);
   // Whatever the program does with SIGPIPE, the refused write must come
   // back as EPIPE rather than end the test.
@@ -104,8 +104,8 @@ TEST(PosixProcessesTest, StreamsAreInheritedOrSentToTheNullDevice) {
   const auto ours = [](int fd) {
     return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
   };
-  ProcessSpec to_null = shell(leads_to(0, "/dev/null") + " && " + leads_to(1, "/dev/null") +
-                              " && " + leads_to(2, "/dev/null"));
+  ChildCommand to_null = shell(leads_to(0, "/dev/null") + " && " + leads_to(1, "/dev/null") +
+                               " && " + leads_to(2, "/dev/null"));
   to_null.input = ChildInput::kNull;
   to_null.output = ChildOutput::kNull;
   to_null.error = ChildOutput::kNull;
