@@ -32,7 +32,7 @@ class FakeOutput final : public ByteDevice {
 class FakeSerial final : public SerialLine {
  public:
   explicit FakeSerial(FakeSerialRecord& record) : record_(record) {}
-  ~FakeSerial() override { record_.closed = true; }
+  ~FakeSerial() override { close(); }
 
   bool is_terminal() override { return record_.terminal; }
   int configure(const LineSettings& settings) override {
@@ -42,15 +42,21 @@ class FakeSerial final : public SerialLine {
     return 0;
   }
   IoResult read_pending(std::span<std::uint8_t> into) override {
+    if (record_.closed) return {0, EBADF};
     const std::size_t n = std::min(into.size(), record_.input.size());
     std::copy_n(record_.input.begin(), n, into.begin());
     record_.input.erase(0, n);
     return {n, 0};
   }
   IoResult write(std::span<const std::uint8_t> bytes) override {
+    if (record_.closed) return {0, EBADF};
     record_.written.append(bytes.begin(), bytes.end());
     if (record_.respond) record_.respond(record_);
     return {bytes.size(), 0};
+  }
+  int close() override {
+    record_.closed = true;
+    return 0;
   }
 
  private:

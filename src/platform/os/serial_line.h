@@ -9,7 +9,8 @@
 // line's output queue, but gives up with ETIMEDOUT once no byte has moved
 // for kSerialWriteStallMs.
 //
-// Closing puts back the line settings found at opening.
+// Closing puts back the line settings found at opening; a line is closed by
+// its destructor if close() was not called.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,9 @@ class SerialLine {
   // Takes up to into.size() bytes that have arrived; done 0 when none have.
   virtual IoResult read_pending(std::span<std::uint8_t> into) = 0;
   virtual IoResult write(std::span<const std::uint8_t> bytes) = 0;
+  // 0, or the errno value of a failed close. Reading and writing after it
+  // give EBADF.
+  virtual int close() = 0;
 };
 
 }  // namespace platform

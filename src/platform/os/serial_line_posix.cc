@@ -67,10 +67,7 @@ int tcsetattr_retrying(int fd, const termios& modes) {
 class PosixSerialLine final : public SerialLine {
  public:
   PosixSerialLine(int fd, std::optional<termios> original) : fd_(fd), original_(original) {}
-  ~PosixSerialLine() override {
-    if (original_) tcsetattr_retrying(fd_, *original_);
-    ::close(fd_);
-  }
+  ~PosixSerialLine() override { close(); }
   PosixSerialLine(const PosixSerialLine&) = delete;
   PosixSerialLine& operator=(const PosixSerialLine&) = delete;
 
@@ -86,6 +83,7 @@ class PosixSerialLine final : public SerialLine {
   }
 
   IoResult read_pending(std::span<std::uint8_t> into) override {
+    if (fd_ < 0) return {0, EBADF};
     for (;;) {
       const ssize_t n = ::read(fd_, into.data(), into.size());
       if (n >= 0) return {static_cast<std::size_t>(n), 0};
@@ -96,6 +94,7 @@ class PosixSerialLine final : public SerialLine {
   }
 
   IoResult write(std::span<const std::uint8_t> bytes) override {
+    if (fd_ < 0) return {0, EBADF};
     IoResult result;
     while (result.done < bytes.size()) {
       const ssize_t n = ::write(fd_, bytes.data() + result.done, bytes.size() - result.done);
@@ -122,6 +121,14 @@ class PosixSerialLine final : public SerialLine {
       }
     }
     return result;
+  }
+
+  int close() override {
+    if (fd_ < 0) return 0;
+    if (original_) tcsetattr_retrying(fd_, *original_);
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0 ? 0 : errno;
   }
 
  private:

@@ -190,7 +190,11 @@ TEST_F(SerialLineTest, ClosingPutsBackTheSettingsFoundAtOpening) {
   auto line = open_line();
   ASSERT_TRUE(line);
   ASSERT_EQ(line->configure({300, 7, 2, Parity::kEven}), 0);
-  line.reset();
+  EXPECT_EQ(line->close(), 0);
+  EXPECT_EQ(line->close(), 0);
+  std::uint8_t buffer[4];
+  EXPECT_EQ(line->read_pending(buffer).error, EBADF);
+  EXPECT_EQ(line->write(bytes_of("AT")).error, EBADF);
   const termios modes = settings();
   EXPECT_EQ(modes.c_cflag, original_.c_cflag);
   EXPECT_EQ(modes.c_lflag, original_.c_lflag);
