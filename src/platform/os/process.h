@@ -8,8 +8,8 @@
 // only) a pipe the caller writes into. The child starts with the default
 // action for every signal and nothing blocked, whatever the program itself
 // ignores (the program ignores SIGPIPE; a print queue started from it must
-// not). No other descriptor of the program reaches the child: every one is
-// opened close-on-exec.
+// not). The descriptors of platform/os (files, pipes, devices) are all
+// opened close-on-exec, so none of them reaches a child.
 //
 // Suspending the terminal around an interactive child is the console
 // backend's job, not this one's.
