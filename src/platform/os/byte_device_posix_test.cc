@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "platform/os/bytes_testing.h"
 #include "platform/os/devices.h"
 #include "platform/os/fake_processes_testing.h"
 #include "platform/os/os.h"
@@ -15,10 +15,8 @@
 namespace platform {
 namespace {
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::bytes_of;
+using testing::file_text;
 
 class ByteDeviceTest : public ::testing::Test {
  protected:
@@ -44,7 +42,7 @@ TEST_F(ByteDeviceTest, AFileIsAppendedToAndMadeWhenMissing) {
     EXPECT_TRUE(device->close().ok());
     EXPECT_EQ(device->write_text("after").error, EBADF);
   }
-  EXPECT_EQ(read_text(path),
+  EXPECT_EQ(file_text(path),
             "first\f\x1b"
             "E second");
   EXPECT_EQ(refusal((temp_ / "missing" / "printer.out").string()), ENOENT);
@@ -67,7 +65,7 @@ TEST_F(ByteDeviceTest, APipeFeedsTheCommandAndReportsHowItEnded) {
   const CloseResult closed = device->close();
   EXPECT_TRUE(closed.ok());
   EXPECT_EQ(closed.child, ExitStatus::exited(0));
-  EXPECT_EQ(read_text(path), "raw \x1b(s0P bytes");
+  EXPECT_EQ(file_text(path), "raw \x1b(s0P bytes");
 
   auto refusing = open("|false");
   ASSERT_TRUE(refusing);

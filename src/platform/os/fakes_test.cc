@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/os/bytes_testing.h"
 #include "platform/os/fake_devices_testing.h"
 #include "platform/os/fake_processes_testing.h"
 #include "platform/os/memory_file_system_testing.h"
@@ -15,10 +16,6 @@
 
 namespace platform::testing {
 namespace {
-
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 TEST(MemoryFileSystemTest, RelativePathsFollowTheCurrentDirectory) {
   MemoryFileSystem files("/home/user");

@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/bytes_testing.h"
 #include "platform/os/file_system.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::bytes_of;
+using testing::file_text;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace fs = std::filesystem;
 
 void write_text(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -50,7 +49,7 @@ TEST_F(PosixFileSystemTest, CreateExclusiveGivesTheAskedPermissions) {
 TEST_F(PosixFileSystemTest, CreateExclusiveRefusesAnExistingNameAndNeverFollowsALink) {
   write_text(temp_ / "old", "keep");
   EXPECT_FALSE(files_.create_exclusive(at("old"), 0600));
-  EXPECT_EQ(read_text(temp_ / "old"), "keep");
+  EXPECT_EQ(file_text(temp_ / "old"), "keep");
 
   // A dangling link would otherwise create its target.
   fs::create_symlink(temp_ / "target", temp_ / "link");
@@ -71,10 +70,10 @@ TEST_F(PosixFileSystemTest, RenameReplacesTheTargetInOneStep) {
   write_text(temp_ / "NEWDB.DB", "new");
   write_text(temp_ / "PLANIFEX.DB", "old");
   EXPECT_TRUE(files_.rename(at("NEWDB.DB"), at("PLANIFEX.DB")));
-  EXPECT_EQ(read_text(temp_ / "PLANIFEX.DB"), "new");
+  EXPECT_EQ(file_text(temp_ / "PLANIFEX.DB"), "new");
   EXPECT_FALSE(fs::exists(temp_ / "NEWDB.DB"));
   EXPECT_FALSE(files_.rename(at("NEWDB.DB"), at("PLANIFEX.DB")));
-  EXPECT_EQ(read_text(temp_ / "PLANIFEX.DB"), "new");
+  EXPECT_EQ(file_text(temp_ / "PLANIFEX.DB"), "new");
 }
 
 TEST_F(PosixFileSystemTest, RegularFilesAreToldFromEverythingElse) {

@@ -9,22 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "platform/os/bytes_testing.h"
 #include "platform/os/process.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace platform {
 namespace {
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::bytes_of;
+using testing::file_text;
 
 ChildCommand shell(std::string script) { return {{"/bin/sh", "-c", std::move(script)}}; }
-
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 TEST(PosixProcessesTest, ExitStatusesAreReportedAsTheyEnded) {
   struct Case {
@@ -59,7 +54,7 @@ TEST(PosixProcessesTest, ArgumentsReachTheProgramWithoutACommandProcessor) {
   ASSERT_TRUE(posix_processes()
                   .run({{"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", out, hostile, ""}})
                   .ok());
-  EXPECT_EQ(read_text(out), hostile + "||");
+  EXPECT_EQ(file_text(out), hostile + "||");
   EXPECT_TRUE(std::filesystem::exists(temp / "victim"));
 }
 
@@ -77,7 +72,7 @@ TEST(PosixProcessesTest, PipedInputReachesTheChildUntilItIsClosed) {
   EXPECT_TRUE(started.child->write_input(bytes_of(job)).ok());
   EXPECT_EQ(started.child->wait(), ExitStatus::exited(0));
   EXPECT_EQ(started.child->wait(), ExitStatus::exited(0));
-  EXPECT_EQ(read_text(out), job);
+  EXPECT_EQ(file_text(out), job);
   EXPECT_EQ(started.child->write_input(bytes_of("late")).error, EBADF);
 }
 
@@ -132,7 +127,7 @@ TEST(PosixProcessesTest, AChildStartsWithNoSignalIgnoredOrBlocked) {
   ASSERT_TRUE(status.ok());
   // The masks in hexadecimal, bit n-1 for signal n. Signals above 31 are
   // the C library's own and are left out.
-  std::istringstream lines(read_text(out));
+  std::istringstream lines(file_text(out));
   std::string name;
   std::string mask;
   int seen = 0;

@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/bytes_testing.h"
 #include "platform/os/devices.h"
 #include "platform/os/devices_posix_internal.h"
 
 namespace platform {
 namespace {
 
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using testing::bytes_of;
+using testing::file_text;
 
 class SerialLineTest : public ::testing::Test {
  protected:

@@ -10,21 +10,16 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os/bytes_testing.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace platform {
 namespace {
 
+using testing::bytes_of;
+using testing::file_text;
+
 namespace fs = std::filesystem;
-
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class WholeFileTest : public ::testing::Test {
  protected:
@@ -49,7 +44,7 @@ TEST_F(WholeFileTest, ReadGivesEveryByteWithinTheLimit) {
 TEST_F(WholeFileTest, WriteReplacesALongerContent) {
   std::ofstream(temp_ / "f") << "a much longer old content";
   ASSERT_TRUE(write_whole_file(files_, at("f"), bytes_of("new")));
-  EXPECT_EQ(read_text(temp_ / "f"), "new");
+  EXPECT_EQ(file_text(temp_ / "f"), "new");
   EXPECT_FALSE(write_whole_file(files_, at("missing/f"), bytes_of("new")));
 }
 
@@ -58,8 +53,8 @@ TEST_F(WholeFileTest, NewFileReplacesAPlantedLinkWithAPrivateFile) {
   fs::create_symlink(temp_ / "victim", temp_ / "calscrn.cal");
   ASSERT_TRUE(write_new_file(files_, at("calscrn.cal"), bytes_of("screen"), 0600));
   EXPECT_FALSE(fs::is_symlink(temp_ / "calscrn.cal"));
-  EXPECT_EQ(read_text(temp_ / "calscrn.cal"), "screen");
-  EXPECT_EQ(read_text(temp_ / "victim"), "keep me");
+  EXPECT_EQ(file_text(temp_ / "calscrn.cal"), "screen");
+  EXPECT_EQ(file_text(temp_ / "victim"), "keep me");
   struct stat st;
   ASSERT_EQ(::stat(at("calscrn.cal").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
