@@ -3,8 +3,11 @@
 // read out of bounds or run forever.
 #include "app/help_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <limits>
+
+#include "platform/os/os.h"
+#include "platform/os/whole_file.h"
 
 namespace help {
 namespace {
@@ -102,11 +105,10 @@ void layout_line(std::string_view line, int row, std::string& shown, std::vector
 }
 
 std::optional<HelpFile> HelpFile::open(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return HelpFile(std::move(bytes));
+  const auto bytes = platform::read_whole_file(platform::os().files(), path,
+                                               std::numeric_limits<std::size_t>::max());
+  if (!bytes) return std::nullopt;
+  return HelpFile(std::string(bytes->begin(), bytes->end()));
 }
 
 std::optional<std::string> HelpFile::read_line() {

@@ -10,6 +10,9 @@
 
 #include "app/help_path.h"
 #include "app/help_testing.h"
+#include "platform/os/fake_environment_testing.h"
+#include "platform/os/memory_file_system_testing.h"
+#include "platform/os/os.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace help {
@@ -177,6 +180,23 @@ TEST(HelpFileTest, OpenReadsRawBytesAndFailsOnAMissingFile) {
   // The current directory comes first.
   const platform::testing::CurrentDirectory inside(dir);
   EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), "PLANIFEX.HLP");
+}
+
+TEST(HelpFileTest, AnInstalledProgramFindsItsHelpInTheDataDirectory) {
+  platform::testing::MemoryFileSystem files("/home/user");
+  const std::string help = build_file({{1, "Help", "installed\r\n*E\r\n"}});
+  files.add_file("/opt/planifex/share/planifex/PLANIFEX.HLP", help);
+  platform::testing::FakeEnvironment environment({}, "/opt/planifex/bin/planifex");
+  platform::ScopedOs os;
+  os.use(files).use(environment);
+  const std::string path = help_file_path("PLANIFEX.HLP");
+  EXPECT_EQ(path, "/opt/planifex/share/planifex/PLANIFEX.HLP");
+  const auto file = HelpFile::open(path);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->size(), help.size());
+  // Without a program path only the current directory is looked in.
+  environment.set_program_path("");
+  EXPECT_EQ(help_file_path("PLANIFEX.HLP"), "PLANIFEX.HLP");
 }
 
 }  // namespace

@@ -1,24 +1,24 @@
-// The help file search of help_path.h. The build defines the installed data
+// The help file search of help_path.h, through the operating system's file
+// and environment interfaces. The build defines the installed data
 // directory, PLANIFEX_DATA_DIR, and its path from the installed program's
 // directory, PLANIFEX_DATA_DIR_FROM_BIN.
 #include "app/help_path.h"
 
 #include <filesystem>
-#include <system_error>
+
+#include "platform/os/os.h"
 
 namespace help {
 namespace {
 
 bool is_file(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return platform::os().files().is_regular_file(path.string());
 }
 
 std::string program_directory() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return exe.parent_path().string();
+  const std::string program = platform::os().environment().program_path();
+  if (program.empty()) return {};
+  return std::filesystem::path(program).parent_path().string();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A day's note: load, edit, write back, mark.
 #include "editor/day_note.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <new>
 #include <span>
 #include <vector>
@@ -18,6 +18,8 @@
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
+#include "platform/os/os.h"
+#include "platform/os/whole_file.h"
 #include "records/note_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
@@ -86,18 +88,19 @@ std::string edited_text(const std::vector<char>& buffer, std::size_t offset,
 }  // namespace
 
 bool note_text_file_write(const std::string& path, std::string_view text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
+  std::string lines;
   for (std::size_t at = 0; at < text.size(); at += records::kNoteRowWidth) {
     std::string_view row = text.substr(at, records::kNoteRowWidth);
     const std::size_t first = row.find_first_not_of(' ');
     if (first != std::string_view::npos) {
       row = row.substr(first, row.find_last_not_of(' ') - first + 1);
-      file << row;
+      lines += row;
     }
-    file << '\n';
+    lines += '\n';
   }
-  return static_cast<bool>(file.flush());
+  return platform::write_whole_file(
+      platform::os().files(), path,
+      std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
 }
 
 void note_edit_day() {

@@ -1,25 +1,23 @@
 // Finding, creating, repairing and condensing the database.
 #include "main/database_setup.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/title_lines.h"
 #include "db/database.h"
+#include "holidays/holiday_lists.h"
+#include "platform/os/os.h"
+#include "platform/os/path_search.h"
 #include "records/holiday_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,24 +47,22 @@ void indexes_create(records::OpenDatabase& db) {
 
 // Replaces the database files by the copy NEWDB when the copy succeeded.
 bool condense_copy() {
-  std::error_code ignored;
+  platform::FileSystem& files = platform::os().files();
   // A stale copy (or a link someone left in its place) is removed first, so
   // the copy is made in new files.
-  fs::remove("NEWDB.DB", ignored);
-  fs::remove("NEWDB.IDX", ignored);
+  files.remove("NEWDB.DB");
+  files.remove("NEWDB.IDX");
   if (db_copy(records::kDatabaseName, "newdb", "", 512) != 1) {
-    fs::remove("NEWDB.DB", ignored);
-    fs::remove("NEWDB.IDX", ignored);
+    files.remove("NEWDB.DB");
+    files.remove("NEWDB.IDX");
     return false;
   }
   // Each rename replaces the old file in one step, so the database is never
   // left without its data file (deleting first and renaming after would lose
   // every record when a rename fails). An index file left behind is rebuilt
   // at the next open.
-  std::error_code error;
-  fs::rename("NEWDB.DB", "PLANIFEX.DB", error);
-  if (error) return false;
-  fs::rename("NEWDB.IDX", "PLANIFEX.IDX", ignored);
+  if (!files.rename("NEWDB.DB", "PLANIFEX.DB")) return false;
+  files.rename("NEWDB.IDX", "PLANIFEX.IDX");
   return true;
 }
 
@@ -108,23 +104,13 @@ records::OpenDatabase open_with_repair(std::string_view name) {
 // PLANIFEX.DB; empty when there is none.
 std::string database_on_path() {
   std::vector<std::string> directories = {"."};
-  if (const char* path = std::getenv("PATH")) {
-    std::string list = path;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-      const std::size_t end = list.find(':', start);
-      const std::string entry =
-          list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      directories.push_back(entry.empty() ? "." : entry);
-      if (end == std::string::npos) break;
-      start = end + 1;
+  if (const auto path = platform::os().environment().get("PATH")) {
+    for (std::string& directory : platform::search_path_directories(*path)) {
+      directories.push_back(std::move(directory));
     }
   }
-  for (const std::string& directory : directories) {
-    std::error_code error;
-    if (fs::is_regular_file(fs::path(directory) / "PLANIFEX.DB", error)) return directory;
-  }
-  return {};
+  return platform::directory_holding(platform::os().files(), directories, "PLANIFEX.DB")
+      .value_or(std::string());
 }
 
 void default_holidays_add(Database* db) {
@@ -141,10 +127,9 @@ void database_open_or_create(std::string_view name) {
   records::OpenDatabase db = open_with_repair(name);
   if (!db) {
     const std::string directory = database_on_path();
-    if (!directory.empty() && directory != ".") {
-      std::error_code error;
-      fs::current_path(directory, error);
-      if (!error) db = open_with_repair(name);
+    if (!directory.empty() && directory != "." &&
+        platform::os().files().change_directory(directory)) {
+      db = open_with_repair(name);
     }
   }
   if (!db && db_error == 10) {

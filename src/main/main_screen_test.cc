@@ -3,6 +3,8 @@
 // the exit question.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -145,6 +147,21 @@ TEST_F(MainScreenTest, AltXAsksBeforeExit) {
         main_loop_pass();
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainScreenTest, ExitReturnsToTheDirectoryOfTheStart) {
+  // The program changed to the directory where it found its database.
+  std::filesystem::create_directory(directory / "found");
+  const std::string start = std::filesystem::canonical(directory).string();
+  EXPECT_EXIT(
+      {
+        start_directory_remember();
+        std::filesystem::current_path(directory / "found");
+        std::atexit(
+            [] { std::fprintf(stderr, "ended in %s\n", std::filesystem::current_path().c_str()); });
+        exit_to_dos(false);
+      },
+      ::testing::ExitedWithCode(0), "ended in " + start + "\n");
 }
 
 TEST_F(MainScreenTest, ExitQuestionAnswers) {

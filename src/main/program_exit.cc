@@ -1,17 +1,15 @@
 // The exit command and the handlers that end the program.
 #include "main/program_exit.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/title_lines.h"
 #include "db/database.h"
 #include "main/command_dispatch.h"
+#include "platform/os/os.h"
 #include "platform/os/state_reset.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
@@ -38,10 +36,7 @@ const platform::StateReset start_state([] {
 });
 
 void return_to_start_directory() {
-  if (!start_path().empty()) {
-    std::error_code ignored;
-    std::filesystem::current_path(start_path(), ignored);
-  }
+  if (!start_path().empty()) platform::os().files().change_directory(start_path());
 }
 
 // Y, y or ENTER alone: 1; ESC, N or n: 0; anything else: ask again.
@@ -72,8 +67,7 @@ bool exit_confirmed() {
 }  // namespace
 
 void start_directory_remember() {
-  std::error_code error;
-  start_path() = std::filesystem::current_path(error).string();
+  start_path() = platform::os().files().current_directory().value_or(std::string());
   start_cursor_shape() = cur_get_size();
 }
 

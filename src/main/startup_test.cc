@@ -5,7 +5,6 @@
 #include "main/startup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,8 @@
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "platform/os/command_testing.h"
+#include "platform/os/fake_environment_testing.h"
+#include "platform/os/os.h"
 #include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "screen/keyboard.h"
@@ -36,11 +37,6 @@ class StartupTest : public screen_testing::KitTest {
     fs::create_directory(top_ / "home");
     inside_.emplace(top_ / "home");
     clock.set({1992, 8, 3, 9, 5, 0, 1});
-    if (const char* path = std::getenv("PATH")) saved_path_ = path;
-  }
-  void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
-    KitTest::TearDown();
   }
   // Ends the program's run as far as its state goes, for the next start-up.
   static void restart() { platform::app_state_reset(); }
@@ -67,7 +63,6 @@ class StartupTest : public screen_testing::KitTest {
   platform::testing::TempDirectory temp_;
   const fs::path& top_ = temp_.path();
   std::optional<platform::testing::CurrentDirectory> inside_;
-  std::string saved_path_;
 };
 
 TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
@@ -167,7 +162,10 @@ TEST_F(StartupTest, DatabaseOnThePathIsUsed) {
   startup_run();
   restart();
   fs::current_path(top_ / "home");
-  setenv("PATH", ("/nonexistent:" + (top_ / "diary").string()).c_str(), 1);
+  platform::testing::FakeEnvironment environment(
+      {{"PATH", "/nonexistent:" + (top_ / "diary").string()}});
+  platform::ScopedOs os;
+  os.use(environment);
   startup_run();  // no question: the settings are found
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "diary"));
   EXPECT_FALSE(fs::exists(top_ / "home" / "PLANIFEX.DB"));

@@ -1,29 +1,20 @@
 // Screen rectangles saved to and loaded from files (layout in
-// screen_file.h). A file is written whole or reported as failed; loading
-// checks the header against the screen and the file's length first.
+// screen_file.h) through the operating system's file interface. A file is
+// written whole or reported as failed; loading checks the header against the
+// screen and the file's length first.
 #include "screen/screen_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <vector>
 
+#include "platform/os/os.h"
+#include "platform/os/whole_file.h"
 #include "platform/video_memory.h"
 
 namespace {
 
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+// The largest screen file: the whole screen.
+constexpr std::size_t kLargestFile = 4 + 2u * platform::kScreenCells;
 
 bool valid_rect(int top, int left, int bottom, int right) {
   return top >= 0 && left >= 0 && bottom < platform::kScreenRows && right < platform::kScreenCols &&
@@ -45,16 +36,9 @@ int scr_save_region(int top, int left, int bottom, int right, const char* file_n
     }
   }
   // A work file: whatever has its name (a stale file, a planted link) is
-  // removed, and the new file is created exclusively without following links.
-  ::unlink(file_name);
-  const int fd = ::open(file_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return 1;
-  const bool written = write_all(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0 || !written) {
-    ::unlink(file_name);
-    return 1;
-  }
-  return 0;
+  // removed, and the new file is created exclusively without following links,
+  // readable by its owner only.
+  return platform::write_new_file(platform::os().files(), file_name, bytes, 0600) ? 0 : 1;
 }
 
 int scr_save_file(const char* file_name) {
@@ -63,22 +47,11 @@ int scr_save_file(const char* file_name) {
 
 int scr_load_file(const char* file_name) {
   if (file_name == nullptr) return 1;
-  const int fd = ::open(file_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return 1;
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return 1;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-    if (bytes.size() > 4 + 2u * platform::kScreenCells) break;
-  }
-  ::close(fd);
+  // A longer file is no screen file; a symbolic link is not followed.
+  const auto read = platform::read_whole_file(platform::os().files(), file_name, kLargestFile,
+                                              platform::OpenMode::kReadOnlyNoFollow);
+  if (!read) return 1;
+  const std::vector<std::uint8_t>& bytes = *read;
   if (bytes.size() < 4) return 1;
   const int top = bytes[0], left = bytes[1], bottom = bytes[2], right = bytes[3];
   if (!valid_rect(top, left, bottom, right)) return 1;

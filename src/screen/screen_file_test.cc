@@ -67,6 +67,14 @@ TEST_F(ScreenFileTest, ASymbolicLinkIsReplacedNotFollowed) {
   EXPECT_FALSE(fs::is_symlink(link));
   EXPECT_EQ(read_bytes(target).size(), 7u);
   EXPECT_EQ(fs::file_size(link), 4u + 4000u);
+  // The screen is private to its owner.
+  EXPECT_EQ(fs::status(link).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  // Nor is a screen loaded through a link.
+  const fs::path loaded_link = dir_ / "planted";
+  fs::create_symlink(link, loaded_link);
+  EXPECT_EQ(scr_load_file(loaded_link.c_str()), 1);
+  EXPECT_EQ(scr_load_file(link.c_str()), 0);
 }
 
 TEST_F(ScreenFileTest, FailuresAreReported) {

@@ -1,16 +1,23 @@
 // Files as the program sees them: every byte the database engine reads from or
 // writes to its index and data files, and every other file the program keeps,
-// goes through this interface, so that tests can put a fault-injecting file
-// system in front of the real one.
+// goes through this interface, so that tests can put a fault-injecting or an
+// in-memory file system in front of the real one. The directory operations
+// (current directory, change, list) belong here too: a relative path is
+// always taken from the file system's current directory.
 //
 // Reads and writes are positioned and exact: a call either moves all of the
 // bytes asked for or reports failure. Nothing is buffered here.
+//
+// The database engine needs only open, remove and exists; a file system made
+// for it alone may leave the other operations, which then report failure.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -29,11 +36,13 @@ class File {
 };
 
 enum class OpenMode {
-  kReadWrite,        // an existing file, for reading and writing
-  kReadOnly,         // an existing file, for reading only
-  kCreate,           // create or truncate, for reading and writing
-  kCreateExclusive,  // create a file that must not exist yet (never follows a
-                     // symbolic link someone left there)
+  kReadWrite,         // an existing file, for reading and writing
+  kReadOnly,          // an existing file, for reading only
+  kCreate,            // create or truncate, for reading and writing
+  kCreateExclusive,   // create a file that must not exist yet (never follows a
+                      // symbolic link someone left there)
+  kReadOnlyNoFollow,  // an existing file, for reading only; a symbolic link of
+                      // that name is refused, not followed
 };
 
 class FileSystem {
@@ -43,9 +52,29 @@ class FileSystem {
   virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode) = 0;
   virtual bool remove(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
+
+  // Creates a file that must not exist yet, for reading and writing, with the
+  // given permission bits (such as 0600); a symbolic link of that name makes
+  // it fail rather than being followed. Null when it cannot be created.
+  virtual std::unique_ptr<File> create_exclusive(const std::string& path,
+                                                 std::uint32_t permissions);
+  // Gives the file `from` the name `to` in one step, replacing a file that
+  // had that name.
+  virtual bool rename(const std::string& from, const std::string& to);
+  // True when the path names a regular file (a link to one counts).
+  virtual bool is_regular_file(const std::string& path);
+  // The absolute path of the current directory; nothing when it cannot be
+  // told (it was removed, or its path is too long).
+  virtual std::optional<std::string> current_directory();
+  virtual bool change_directory(const std::string& path);
+  // The names in a directory, "." and ".." left out, sorted by byte value;
+  // nothing when the directory cannot be read.
+  virtual std::optional<std::vector<std::string>> list_directory(const std::string& path);
 };
 
-// The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink).
+// The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink,
+// rename, getcwd/chdir, opendir). New files get the permissions 0644 (less
+// the umask) unless created with create_exclusive.
 FileSystem& posix_file_system();
 
 // A file system that passes everything to another one and fails chosen
@@ -60,6 +89,18 @@ class FaultyFileSystem final : public FileSystem {
   std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
   bool remove(const std::string& path) override { return base_.remove(path); }
   bool exists(const std::string& path) override { return base_.exists(path); }
+  // Subject to fail_opens; writes to the new file count like any other.
+  std::unique_ptr<File> create_exclusive(const std::string& path,
+                                         std::uint32_t permissions) override;
+  bool rename(const std::string& from, const std::string& to) override {
+    return base_.rename(from, to);
+  }
+  bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
+  std::optional<std::string> current_directory() override { return base_.current_directory(); }
+  bool change_directory(const std::string& path) override { return base_.change_directory(path); }
+  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+    return base_.list_directory(path);
+  }
 
   void fail_read_at(std::int64_t n);
   void fail_write_at(std::int64_t n);

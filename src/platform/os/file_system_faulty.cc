@@ -35,6 +35,14 @@ std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode m
   return std::make_unique<FaultyFile>(*this, std::move(base));
 }
 
+std::unique_ptr<File> FaultyFileSystem::create_exclusive(const std::string& path,
+                                                         std::uint32_t permissions) {
+  if (fail_opens_) return nullptr;
+  auto base = base_.create_exclusive(path, permissions);
+  if (!base) return nullptr;
+  return std::make_unique<FaultyFile>(*this, std::move(base));
+}
+
 void FaultyFileSystem::fail_read_at(std::int64_t n) { fail_read_ = reads_ + n; }
 void FaultyFileSystem::fail_write_at(std::int64_t n) { fail_write_ = writes_ + n; }
 void FaultyFileSystem::fail_writes_after(std::int64_t n) { fail_after_ = writes_ + n; }

@@ -1,12 +1,17 @@
-// The POSIX file system of the database engine: positioned exact reads and
-// writes with pread/pwrite, retried on EINTR and on short transfers.
-#include "platform/os/file_system.h"
-
+// The POSIX file system: positioned exact reads and writes with pread/pwrite,
+// retried on EINTR and on short transfers, and the directory operations.
+// Every descriptor is opened close-on-exec, so no child process inherits one.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/os/file_system.h"
 
 namespace platform {
 namespace {
@@ -68,15 +73,63 @@ class PosixFileSystem final : public FileSystem {
       case OpenMode::kReadOnly: flags |= O_RDONLY; break;
       case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
       case OpenMode::kCreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+      case OpenMode::kReadOnlyNoFollow: flags |= O_RDONLY | O_NOFOLLOW; break;
     }
-    int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) return nullptr;
-    return std::make_unique<PosixFile>(fd);
+    return open_flags(path, flags, 0644);
   }
   bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
   bool exists(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+  }
+
+  std::unique_ptr<File> create_exclusive(const std::string& path,
+                                         std::uint32_t permissions) override {
+    // The umask may take bits away, never add them.
+    return open_flags(path, O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
+                      static_cast<mode_t>(permissions & 07777));
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+  }
+  bool is_regular_file(const std::string& path) override {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+  std::optional<std::string> current_directory() override {
+    std::string buffer(256, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+      if (errno != ERANGE || buffer.size() >= (1u << 20)) return std::nullopt;
+      buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+  }
+  bool change_directory(const std::string& path) override { return ::chdir(path.c_str()) == 0; }
+  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const bool failed = errno != 0;
+    ::closedir(dir);
+    if (failed) return std::nullopt;
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  static std::unique_ptr<File> open_flags(const std::string& path, int flags, mode_t mode) {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixFile>(fd);
   }
 };
 

@@ -1,0 +1,130 @@
+// The fakes, as far as the layers above rely on them: the in-memory file
+// system resolving paths from its current directory and keeping POSIX's
+// rules for the operations the program uses, recorded processes with
+// scripted statuses, printer channels failing a chosen write, and a serial
+// line answered by a scripted modem.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/os/bytes_testing.h"
+#include "platform/os/fake_devices_testing.h"
+#include "platform/os/fake_processes_testing.h"
+#include "platform/os/memory_file_system_testing.h"
+#include "platform/os/path_search.h"
+#include "platform/os/whole_file.h"
+
+namespace platform::testing {
+namespace {
+
+TEST(MemoryFileSystemTest, RelativePathsFollowTheCurrentDirectory) {
+  MemoryFileSystem files("/home/user");
+  files.add_file("/usr/share/planifex/PLANIFEX.HLP", "help");
+  EXPECT_EQ(files.current_directory(), "/home/user");
+  EXPECT_TRUE(files.change_directory("../../usr/./share/planifex/"));
+  EXPECT_EQ(files.current_directory(), "/usr/share/planifex");
+  EXPECT_TRUE(files.is_regular_file("PLANIFEX.HLP"));
+  EXPECT_FALSE(files.is_regular_file("."));
+  EXPECT_FALSE(files.change_directory("PLANIFEX.HLP"));
+  EXPECT_FALSE(files.change_directory("/missing"));
+  EXPECT_EQ(files.current_directory(), "/usr/share/planifex");
+  EXPECT_EQ(files.list_directory("/usr/share"), std::vector<std::string>{"planifex"});
+  const std::vector<std::string> path = search_path_directories("/bin:/usr/share/planifex");
+  EXPECT_EQ(directory_holding(files, path, "PLANIFEX.HLP"), "/usr/share/planifex");
+}
+
+TEST(MemoryFileSystemTest, FilesAreCreatedRenamedAndRemovedAsOnPosix) {
+  MemoryFileSystem files("/work");
+  ASSERT_TRUE(write_new_file(files, "calscrn.cal", bytes_of("screen"), 0600));
+  EXPECT_EQ(files.contents("/work/calscrn.cal"), "screen");
+  EXPECT_EQ(files.permissions("calscrn.cal"), 0600u);
+  EXPECT_FALSE(files.create_exclusive("calscrn.cal", 0600));
+  EXPECT_FALSE(write_whole_file(files, "/missing/f", bytes_of("x")));
+
+  files.add_file("PLANIFEX.DB", "old");
+  auto reader = files.open("PLANIFEX.DB", OpenMode::kReadOnly);
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(write_whole_file(files, "NEWDB.DB", bytes_of("new")));
+  EXPECT_TRUE(files.rename("NEWDB.DB", "PLANIFEX.DB"));
+  EXPECT_FALSE(files.exists("NEWDB.DB"));
+  EXPECT_EQ(files.contents("PLANIFEX.DB"), "new");
+  std::uint8_t kept[3];
+  EXPECT_TRUE(reader->read_at(0, kept));  // an open file keeps its bytes
+  EXPECT_EQ(std::string(kept, kept + 3), "old");
+  EXPECT_FALSE(reader->write_at(0, kept));
+  EXPECT_TRUE(files.remove("PLANIFEX.DB"));
+  EXPECT_FALSE(files.remove("PLANIFEX.DB"));
+  EXPECT_FALSE(files.rename("PLANIFEX.DB", "X"));
+}
+
+TEST(FakeProcessesTest, StartsAreRecordedAndEndAsScripted) {
+  FakeProcesses processes;
+  processes.answer(ExitStatus::exited(4));
+  processes.answer(ExitStatus::not_started(ENOENT));
+  StartedChild queue = processes.start({{"lp", "-o", "raw"}, ChildInput::kPipe});
+  ASSERT_TRUE(queue.child);
+  EXPECT_TRUE(queue.child->write_input(bytes_of("job")).ok());
+  EXPECT_EQ(queue.child->wait(), ExitStatus::exited(4));
+  EXPECT_EQ(queue.child->write_input(bytes_of("late")).error, EBADF);
+  EXPECT_EQ(processes.run({{"tocsin", "07:15p", "Dentist"}}), ExitStatus::not_started(ENOENT));
+  EXPECT_EQ(processes.run({{"/bin/sh"}}), ExitStatus::exited(0));
+
+  ASSERT_EQ(processes.started().size(), 3u);
+  EXPECT_EQ(processes.started()[0].input, "job");
+  EXPECT_FALSE(processes.started()[1].started);
+  EXPECT_EQ(processes.started()[1].command.argv[1], "07:15p");
+  EXPECT_TRUE(processes.started()[2].waited);
+}
+
+TEST(FakeDevicesTest, TheChosenWriteFailsAndTheRestAreKept) {
+  FakeDevices devices;
+  devices.fail_write_at(2, ENOSPC);
+  devices.close_with({0, ExitStatus::exited(1)});
+  auto printer = devices.open_output("|lp -o raw").device;
+  ASSERT_TRUE(printer);
+  EXPECT_TRUE(printer->write_text("one ").ok());
+  const IoResult refused = printer->write_text("two ");
+  EXPECT_EQ(refused.error, ENOSPC);
+  EXPECT_EQ(refused.done, 0u);
+  EXPECT_TRUE(printer->write_text("two ").ok());  // the retry
+  EXPECT_FALSE(printer->close().ok());
+  devices.refuse_next_open(EACCES);
+  EXPECT_EQ(devices.open_output("/dev/usb/lp0").error, EACCES);
+
+  ASSERT_EQ(devices.outputs().size(), 1u);
+  EXPECT_EQ(devices.outputs()[0].target, "|lp -o raw");
+  EXPECT_EQ(devices.outputs()[0].bytes, "one two ");
+  EXPECT_EQ(devices.outputs()[0].writes, 3);
+  EXPECT_TRUE(devices.outputs()[0].closed);
+}
+
+TEST(FakeDevicesTest, ASerialLineTalksToAScriptedModem) {
+  FakeDevices devices;
+  auto line = devices.open_serial("/dev/ttyS1").device;
+  ASSERT_TRUE(line);
+  FakeSerialRecord& modem = devices.serials()[0];
+  modem.respond = [](FakeSerialRecord& self) {
+    if (self.written.ends_with("ATZ\r")) self.input += "ATZ\r\r\nOK\r\n";
+  };
+  EXPECT_TRUE(line->is_terminal());
+  EXPECT_EQ(line->configure({600, 8, 1, Parity::kNone}), 0);
+  EXPECT_EQ(line->configure({1000, 8, 1, Parity::kNone}), EINVAL);
+  EXPECT_EQ(modem.settings->speed, 600u);
+  EXPECT_TRUE(line->write(bytes_of("ATZ\r")).ok());
+  std::uint8_t buffer[4];
+  std::string heard;
+  for (IoResult r = line->read_pending(buffer); r.done > 0; r = line->read_pending(buffer)) {
+    heard.append(buffer, buffer + r.done);
+  }
+  EXPECT_EQ(heard, "ATZ\r\r\nOK\r\n");
+  line.reset();
+  EXPECT_TRUE(modem.closed);
+
+  devices.serials_are_terminals(false);
+  auto file = devices.open_serial("/tmp/not-a-port").device;
+  EXPECT_FALSE(file->is_terminal());
+  EXPECT_EQ(file->configure({}), ENOTTY);
+}
+
+}  // namespace
+}  // namespace platform::testing

@@ -1,0 +1,128 @@
+// The real file system on a temporary directory: exclusive creation with its
+// permissions and without following links, reading without following links,
+// rename, the regular-file test, the current directory and listings, and the
+// fault-injecting file system passing the new operations on.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/os/bytes_testing.h"
+#include "platform/os/file_system.h"
+#include "platform/os/temp_directory_testing.h"
+
+namespace platform {
+namespace {
+
+using testing::bytes_of;
+using testing::file_text;
+
+namespace fs = std::filesystem;
+
+void write_text(const fs::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  std::string at(std::string_view name) const { return (temp_ / name).string(); }
+
+  FileSystem& files_ = posix_file_system();
+  testing::TempDirectory temp_;
+};
+
+TEST_F(PosixFileSystemTest, CreateExclusiveGivesTheAskedPermissions) {
+  auto file = files_.create_exclusive(at("work"), 0600);
+  ASSERT_TRUE(file);
+  const std::uint8_t bytes[] = {1, 2, 3};
+  EXPECT_TRUE(file->write_at(0, bytes));
+  EXPECT_TRUE(file->close());
+  struct stat st;
+  ASSERT_EQ(::stat(at("work").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 3);
+}
+
+TEST_F(PosixFileSystemTest, CreateExclusiveRefusesAnExistingNameAndNeverFollowsALink) {
+  write_text(temp_ / "old", "keep");
+  EXPECT_FALSE(files_.create_exclusive(at("old"), 0600));
+  EXPECT_EQ(file_text(temp_ / "old"), "keep");
+
+  // A dangling link would otherwise create its target.
+  fs::create_symlink(temp_ / "target", temp_ / "link");
+  EXPECT_FALSE(files_.create_exclusive(at("link"), 0600));
+  EXPECT_FALSE(fs::exists(temp_ / "target"));
+  EXPECT_FALSE(files_.create_exclusive(at("missing/work"), 0600));
+}
+
+TEST_F(PosixFileSystemTest, ReadingWithoutFollowingRefusesOnlyLinks) {
+  write_text(temp_ / "real", "text");
+  fs::create_symlink(temp_ / "real", temp_ / "link");
+  EXPECT_TRUE(files_.open(at("real"), OpenMode::kReadOnlyNoFollow));
+  EXPECT_FALSE(files_.open(at("link"), OpenMode::kReadOnlyNoFollow));
+  EXPECT_TRUE(files_.open(at("link"), OpenMode::kReadOnly));
+}
+
+TEST_F(PosixFileSystemTest, RenameReplacesTheTargetInOneStep) {
+  write_text(temp_ / "NEWDB.DB", "new");
+  write_text(temp_ / "PLANIFEX.DB", "old");
+  EXPECT_TRUE(files_.rename(at("NEWDB.DB"), at("PLANIFEX.DB")));
+  EXPECT_EQ(file_text(temp_ / "PLANIFEX.DB"), "new");
+  EXPECT_FALSE(fs::exists(temp_ / "NEWDB.DB"));
+  EXPECT_FALSE(files_.rename(at("NEWDB.DB"), at("PLANIFEX.DB")));
+  EXPECT_EQ(file_text(temp_ / "PLANIFEX.DB"), "new");
+}
+
+TEST_F(PosixFileSystemTest, RegularFilesAreToldFromEverythingElse) {
+  write_text(temp_ / "file", "x");
+  fs::create_directory(temp_ / "dir");
+  fs::create_symlink(temp_ / "file", temp_ / "link");
+  EXPECT_TRUE(files_.is_regular_file(at("file")));
+  EXPECT_TRUE(files_.is_regular_file(at("link")));
+  EXPECT_FALSE(files_.is_regular_file(at("dir")));
+  EXPECT_FALSE(files_.is_regular_file(at("missing")));
+  EXPECT_FALSE(files_.is_regular_file("/dev/null"));
+}
+
+TEST_F(PosixFileSystemTest, CurrentDirectoryFollowsChangesAndRefusals) {
+  const testing::CurrentDirectory restore(fs::current_path());
+  fs::create_directory(temp_ / "inner");
+  ASSERT_TRUE(files_.change_directory(at("inner")));
+  EXPECT_EQ(files_.current_directory(), fs::canonical(temp_ / "inner").string());
+  EXPECT_FALSE(files_.change_directory(at("missing")));
+  EXPECT_TRUE(files_.change_directory(".."));
+  EXPECT_EQ(files_.current_directory(), fs::canonical(temp_.path()).string());
+}
+
+TEST_F(PosixFileSystemTest, ListingGivesSortedNamesWithoutDotEntries) {
+  write_text(temp_ / "b", "");
+  write_text(temp_ / "A", "");
+  fs::create_directory(temp_ / "c");
+  EXPECT_EQ(files_.list_directory(temp_.path().string()),
+            (std::vector<std::string>{"A", "b", "c"}));
+  EXPECT_EQ(files_.list_directory(at("c")), std::vector<std::string>{});
+  EXPECT_FALSE(files_.list_directory(at("missing")));
+  EXPECT_FALSE(files_.list_directory(at("b")));
+}
+
+TEST_F(PosixFileSystemTest, FaultyFileSystemCountsWritesToExclusiveFiles) {
+  FaultyFileSystem faulty(files_);
+  faulty.fail_write_at(2);
+  auto file = faulty.create_exclusive(at("work"), 0600);
+  ASSERT_TRUE(file);
+  const std::uint8_t byte[] = {7};
+  EXPECT_TRUE(file->write_at(0, byte));
+  EXPECT_FALSE(file->write_at(1, byte));
+  EXPECT_TRUE(faulty.fault_fired());
+  file.reset();
+  EXPECT_TRUE(faulty.rename(at("work"), at("moved")));
+  EXPECT_TRUE(faulty.is_regular_file(at("moved")));
+  faulty.fail_opens(true);
+  EXPECT_FALSE(faulty.create_exclusive(at("other"), 0600));
+}
+
+}  // namespace
+}  // namespace platform

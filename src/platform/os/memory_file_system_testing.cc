@@ -1,0 +1,181 @@
+// The in-memory file system of memory_file_system_testing.h.
+#include "platform/os/memory_file_system_testing.h"
+
+#include <algorithm>
+
+namespace platform::testing {
+namespace {
+
+class MemoryFile final : public File {
+ public:
+  MemoryFile(std::shared_ptr<std::vector<std::uint8_t>> bytes, bool writable)
+      : bytes_(std::move(bytes)), writable_(writable) {}
+
+  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (!bytes_ || offset > bytes_->size() || bytes_->size() - offset < out.size()) return false;
+    std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return true;
+  }
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (!bytes_ || !writable_) return false;
+    if (bytes_->size() < offset + data.size()) bytes_->resize(offset + data.size());
+    std::copy(data.begin(), data.end(), bytes_->begin() + static_cast<std::ptrdiff_t>(offset));
+    return true;
+  }
+  std::int64_t size() override { return bytes_ ? static_cast<std::int64_t>(bytes_->size()) : -1; }
+  bool close() override {
+    bytes_.reset();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<std::vector<std::uint8_t>> bytes_;
+  bool writable_;
+};
+
+std::string parent_of(const std::string& absolute_path) {
+  const std::size_t slash = absolute_path.rfind('/');
+  return slash == 0 ? "/" : absolute_path.substr(0, slash);
+}
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem(std::string_view current_directory) : current_("/") {
+  directories_.insert("/");
+  current_ = absolute(current_directory);
+  add_directory(current_);
+}
+
+std::string MemoryFileSystem::absolute(std::string_view path) const {
+  std::string whole =
+      path.starts_with('/') ? std::string(path) : current_ + "/" + std::string(path);
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= whole.size()) {
+    std::size_t end = whole.find('/', at);
+    if (end == std::string::npos) end = whole.size();
+    const std::string part = whole.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+bool MemoryFileSystem::parent_is_directory(const std::string& absolute_path) const {
+  return absolute_path != "/" && directories_.count(parent_of(absolute_path)) > 0;
+}
+
+std::unique_ptr<File> MemoryFileSystem::create(const std::string& absolute_path,
+                                               std::uint32_t permissions) {
+  if (!parent_is_directory(absolute_path) || directories_.count(absolute_path) > 0) return nullptr;
+  Entry entry{std::make_shared<std::vector<std::uint8_t>>(), permissions};
+  files_[absolute_path] = entry;
+  return std::make_unique<MemoryFile>(entry.bytes, true);
+}
+
+std::unique_ptr<File> MemoryFileSystem::open(const std::string& path, OpenMode mode) {
+  const std::string name = absolute(path);
+  const auto found = files_.find(name);
+  switch (mode) {
+    case OpenMode::kCreate:
+      if (found != files_.end()) {
+        found->second.bytes->clear();
+        return std::make_unique<MemoryFile>(found->second.bytes, true);
+      }
+      return create(name, 0644);
+    case OpenMode::kCreateExclusive: return exists(name) ? nullptr : create(name, 0644);
+    case OpenMode::kReadWrite:
+    case OpenMode::kReadOnly:
+    case OpenMode::kReadOnlyNoFollow:
+      if (found == files_.end()) return nullptr;
+      return std::make_unique<MemoryFile>(found->second.bytes, mode == OpenMode::kReadWrite);
+  }
+  return nullptr;
+}
+
+bool MemoryFileSystem::remove(const std::string& path) { return files_.erase(absolute(path)) > 0; }
+
+bool MemoryFileSystem::exists(const std::string& path) {
+  const std::string name = absolute(path);
+  return files_.count(name) > 0 || directories_.count(name) > 0;
+}
+
+std::unique_ptr<File> MemoryFileSystem::create_exclusive(const std::string& path,
+                                                         std::uint32_t permissions) {
+  const std::string name = absolute(path);
+  return exists(name) ? nullptr : create(name, permissions & 07777);
+}
+
+bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+  const std::string source = absolute(from);
+  const std::string target = absolute(to);
+  const auto found = files_.find(source);
+  if (found == files_.end() || !parent_is_directory(target) || directories_.count(target) > 0)
+    return false;
+  if (source == target) return true;
+  Entry moved = found->second;
+  files_.erase(found);
+  files_[target] = moved;
+  return true;
+}
+
+bool MemoryFileSystem::is_regular_file(const std::string& path) {
+  return files_.count(absolute(path)) > 0;
+}
+
+bool MemoryFileSystem::change_directory(const std::string& path) {
+  const std::string name = absolute(path);
+  if (directories_.count(name) == 0) return false;
+  current_ = name;
+  return true;
+}
+
+std::optional<std::vector<std::string>> MemoryFileSystem::list_directory(const std::string& path) {
+  const std::string name = absolute(path);
+  if (directories_.count(name) == 0) return std::nullopt;
+  std::vector<std::string> names;
+  const auto add_child = [&](const std::string& entry) {
+    if (entry != "/" && parent_of(entry) == name)
+      names.push_back(entry.substr(entry.rfind('/') + 1));
+  };
+  for (const auto& [file, entry] : files_) add_child(file);
+  for (const std::string& directory : directories_) add_child(directory);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void MemoryFileSystem::add_directory(std::string_view path) {
+  const std::string name = absolute(path);
+  for (std::size_t slash = name.find('/', 1); slash != std::string::npos;
+       slash = name.find('/', slash + 1)) {
+    directories_.insert(name.substr(0, slash));
+  }
+  directories_.insert(name);
+}
+
+void MemoryFileSystem::add_file(std::string_view path, std::string_view bytes) {
+  const std::string name = absolute(path);
+  add_directory(parent_of(name));
+  files_[name] =
+      Entry{std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.end()), 0644};
+}
+
+std::optional<std::string> MemoryFileSystem::contents(std::string_view path) const {
+  const auto found = files_.find(absolute(path));
+  if (found == files_.end()) return std::nullopt;
+  return std::string(found->second.bytes->begin(), found->second.bytes->end());
+}
+
+std::optional<std::uint32_t> MemoryFileSystem::permissions(std::string_view path) const {
+  const auto found = files_.find(absolute(path));
+  if (found == files_.end()) return std::nullopt;
+  return found->second.permissions;
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,64 @@
+// Test support: a file system held in memory, with directories and a
+// current directory, for tests of code that finds, writes and replaces
+// files. Paths are taken as POSIX does: a relative path from the current
+// directory, "." and ".." resolved by name (there are no symbolic links).
+//
+// Invariants: "/" is always a directory; every file and directory has a
+// directory as its parent; a name is a file or a directory, never both. A
+// File opened before its name was removed or replaced keeps its bytes, as
+// on POSIX.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/file_system.h"
+
+namespace platform::testing {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  // The current directory is made with its parents.
+  explicit MemoryFileSystem(std::string_view current_directory = "/");
+
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
+  bool remove(const std::string& path) override;
+  bool exists(const std::string& path) override;
+  std::unique_ptr<File> create_exclusive(const std::string& path,
+                                         std::uint32_t permissions) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  bool is_regular_file(const std::string& path) override;
+  std::optional<std::string> current_directory() override { return current_; }
+  bool change_directory(const std::string& path) override;
+  std::optional<std::vector<std::string>> list_directory(const std::string& path) override;
+
+  // Set-up: a directory with its parents; a file (its parents made) with the
+  // permissions 0644.
+  void add_directory(std::string_view path);
+  void add_file(std::string_view path, std::string_view bytes);
+  // Inspection; nothing when there is no such file.
+  std::optional<std::string> contents(std::string_view path) const;
+  std::optional<std::uint32_t> permissions(std::string_view path) const;
+  // The absolute, resolved form of a path.
+  std::string absolute(std::string_view path) const;
+
+ private:
+  struct Entry {
+    std::shared_ptr<std::vector<std::uint8_t>> bytes;
+    std::uint32_t permissions = 0644;
+  };
+  bool parent_is_directory(const std::string& absolute_path) const;
+  std::unique_ptr<File> create(const std::string& absolute_path, std::uint32_t permissions);
+
+  std::map<std::string, Entry> files_;
+  std::set<std::string> directories_;
+  std::string current_;
+};
+
+}  // namespace platform::testing
