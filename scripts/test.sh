@@ -4,9 +4,8 @@
 #   scripts/test.sh --sanitize   the same in build-sanitize/ with ASan and UBSan
 #   scripts/test.sh --clang      the same in build-clang/, compiled by clang
 #   scripts/test.sh --release    the same in build-release/, optimised (Release)
-# Warnings are errors in the sanitizer build, and in every build when the
-# environment says PLANIFEX_WERROR=ON (CI does); otherwise a new compiler's
-# new warning does not stop the build.
+# Warnings are errors when the environment says PLANIFEX_WERROR=ON (CI does);
+# otherwise a new compiler's new warning does not stop the build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -18,7 +17,6 @@ case "${1:-}" in
   "") ;;
   --sanitize)
     build="$top/build-sanitize"
-    werror=ON
     options=(-DPLANIFEX_SANITIZE=ON -DPLANIFEX_BENCH=OFF)
     ;;
   --clang)
