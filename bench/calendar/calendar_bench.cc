@@ -25,15 +25,15 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "main/database_setup.h"
-#include "main/main_loop.h"
-#include "main/startup.h"
 #include "app/month_grid.h"
 #include "app/parameters_io.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
 #include "holidays/calendar_dates.h"
 #include "holidays/holidays_load.h"
+#include "main/database_setup.h"
+#include "main/main_loop.h"
+#include "main/startup.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
 #include "platform/scripted_console.h"
@@ -82,8 +82,8 @@ std::string screen_row(int row, int col, int width) {
 
 // Writes the sample database into the current directory and gives it its
 // parameter record by starting once and answering the colour question.
-bool write_database(const dbsample::SampleSize& size) {
-  if (dbsample::write_sample_database("planifex", size) != 1) return false;
+bool write_database(const db::sample::SampleSize& size) {
+  if (db::sample::write_sample_database("planifex", size) != 1) return false;
   db_shutdown();
   Session session;
   session.console.text("y");
@@ -122,7 +122,7 @@ class BenchFiles {
     enter(kThirtyYears);
     const bool full = write_database({});
     enter(kNoNotes);
-    dbsample::SampleSize no_notes;
+    db::sample::SampleSize no_notes;
     no_notes.notes = 0;
     const bool empty = write_database(no_notes);
     fs::current_path(start_);

@@ -13,13 +13,13 @@
 
 namespace {
 
-using dbeng::Bytes;
-using dbeng::kFreeByLength;
-using dbeng::kFreeByPosition;
+using db::Bytes;
+using db::kFreeByLength;
+using db::kFreeByPosition;
 
 constexpr std::int32_t kMaxBlock = 32767;
 
-using dbeng::Key;
+using db::Key;
 
 char byte(std::uint32_t v) { return static_cast<char>(v & 0xFF); }
 std::uint32_t ubyte(char c) { return static_cast<unsigned char>(c); }
@@ -50,7 +50,7 @@ bool cbt_ok(int result) {
 }
 
 bool write_bytes(Database* db, std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  if (!dbcbt::data_write(db->data, offset, bytes)) {
+  if (!db::data_write(db->data, offset, bytes)) {
     db_error = 7;
     return false;
   }
@@ -59,15 +59,15 @@ bool write_bytes(Database* db, std::int64_t offset, std::span<const std::uint8_t
 
 bool write_length_word(Database* db, std::int32_t position, std::int32_t word) {
   std::uint8_t w[2];
-  dbeng::put16(w, static_cast<std::uint16_t>(static_cast<std::int16_t>(word)));
+  db::put16(w, static_cast<std::uint16_t>(static_cast<std::int16_t>(word)));
   return write_bytes(db, position, w);
 }
 
 // Reads the signed length word at position; false at a short read.
 bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
   std::uint8_t w[2];
-  if (!dbcbt::data_read(db->data, position, w)) return false;
-  word = static_cast<std::int16_t>(dbeng::get16(w));
+  if (!db::data_read(db->data, position, w)) return false;
+  word = static_cast<std::int16_t>(db::get16(w));
   return true;
 }
 
@@ -78,18 +78,18 @@ bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
 bool write_record(Database* db, std::int32_t position, std::int32_t length, const DbRecord& record,
                   std::int32_t tail_free = 0) {
   Bytes out;
-  out.reserve(dbeng::stored_size(record, db->field_count) + 2);
+  out.reserve(db::stored_size(record, db->field_count) + 2);
   out.resize(2);
-  dbeng::put16(out.data(), static_cast<std::uint16_t>(length));
+  db::put16(out.data(), static_cast<std::uint16_t>(length));
   for (std::size_t i = 0; i < db->field_count; ++i) {
-    std::string_view v = i < record.size() ? dbeng::stored_value(record[i]) : std::string_view{};
+    std::string_view v = i < record.size() ? db::stored_value(record[i]) : std::string_view{};
     out.insert(out.end(), v.begin(), v.end());
     out.push_back(0);
   }
   if (tail_free > 0) {
     out.resize(out.size() + 2);
-    dbeng::put16(out.data() + out.size() - 2,
-                 static_cast<std::uint16_t>(static_cast<std::int16_t>(-tail_free)));
+    db::put16(out.data() + out.size() - 2,
+              static_cast<std::uint16_t>(static_cast<std::int16_t>(-tail_free)));
   }
   return write_bytes(db, position, out);
 }
@@ -99,8 +99,8 @@ bool enter_free(Database* db, std::int32_t position, std::int32_t length) {
   if (!write_length_word(db, position, -length)) return false;
   auto lk = length_key(length);
   auto pk = position_key(position);
-  return cbt_ok(dbcbt::insert(db->free_space, lk, position, true)) &&
-         cbt_ok(dbcbt::insert(db->free_space, pk, length, false));
+  return cbt_ok(db::cbt::insert(db->free_space, lk, position, true)) &&
+         cbt_ok(db::cbt::insert(db->free_space, pk, length, false));
 }
 
 // Turns the free block (old_pos, old_len) into (new_pos, new_len), writing
@@ -113,21 +113,21 @@ bool change_free(Database* db, std::int32_t old_pos, std::int32_t old_len, std::
   auto opk = position_key(old_pos);
   auto npk = position_key(new_pos);
   // Position keys are unique; an unchanged one only changes its value.
-  return cbt_ok(dbcbt::replace(db->free_space, olk, old_pos, nlk, new_pos, true)) &&
-         cbt_ok(dbcbt::replace(db->free_space, opk, old_len, npk, new_len, old_pos == new_pos));
+  return cbt_ok(db::cbt::replace(db->free_space, olk, old_pos, nlk, new_pos, true)) &&
+         cbt_ok(db::cbt::replace(db->free_space, opk, old_len, npk, new_len, old_pos == new_pos));
 }
 
 bool remove_free(Database* db, std::int32_t position, std::int32_t length) {
   auto lk = length_key(length);
   auto pk = position_key(position);
-  return cbt_ok(dbcbt::remove(db->free_space, lk, position)) &&
-         cbt_ok(dbcbt::remove(db->free_space, pk, length));
+  return cbt_ok(db::cbt::remove(db->free_space, lk, position)) &&
+         cbt_ok(db::cbt::remove(db->free_space, pk, length));
 }
 
 }  // namespace
 
 std::int32_t rec_store(Database* db, const DbRecord& record) {
-  const auto size = static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
+  const auto size = static_cast<std::int64_t>(db::stored_size(record, db->field_count));
   if (size > kMaxBlock) {
     // The length word cannot hold it.
     db_error = 7;
@@ -136,11 +136,11 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
   const auto s = static_cast<std::int32_t>(size);
   if (db->free_space != nullptr) {
     std::int32_t q = 0;
-    int r = dbcbt::last(db->free_space, q);
+    int r = db::cbt::last(db->free_space, q);
     if (!cbt_ok(r)) return 0;
     Key key;
     if (r == 1) {
-      if (!cbt_ok(dbcbt::key(db->free_space, key))) return 0;
+      if (!cbt_ok(db::cbt::key(db->free_space, key))) return 0;
     }
     if (r == 1 && key.size() == 3 && ubyte(key[0]) == kFreeByLength) {
       const auto b = static_cast<std::int32_t>((ubyte(key[1]) << 8) | ubyte(key[2]));
@@ -156,7 +156,7 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
       }
     }
   }
-  const std::int64_t end = dbcbt::data_size(db->data);
+  const std::int64_t end = db::data_size(db->data);
   if (end < 0 || end > INT32_MAX - size - 2) {
     db_error = 7;
     return 0;
@@ -175,7 +175,7 @@ int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std
   }
   length = word;
   bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(word), limit));
-  if (!dbcbt::data_read(db->data, std::int64_t{position} + 2, bytes)) {
+  if (!db::data_read(db->data, std::int64_t{position} + 2, bytes)) {
     db_error = 7;
     return -1;
   }
@@ -183,13 +183,13 @@ int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std
 }
 
 int rec_read(Database* db, std::int32_t position) {
-  auto& e = dbeng::engine();
+  auto& e = db::engine();
   return rec_read_limited(db, position, kDbNoLimit, e.record_length, e.record);
 }
 
 std::int32_t rec_rewrite(Database* db, std::int32_t position, std::int32_t old_length,
                          const DbRecord& record) {
-  const auto size = static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
+  const auto size = static_cast<std::int64_t>(db::stored_size(record, db->field_count));
   if (old_length < size) {
     std::int32_t moved = rec_store(db, record);
     if (moved == 0) return 0;
@@ -218,21 +218,21 @@ int rec_release(Database* db, std::int32_t p, std::int32_t l) {
   std::int32_t pn = 0, ln = 0, pp = 0, lp = 0;
   auto pk = position_key(p);
   std::int32_t value = 0;
-  int r = dbcbt::find(db->free_space, pk, value);
+  int r = db::cbt::find(db->free_space, pk, value);
   if (!cbt_ok(r)) return -1;
   Key key;
   if (r == 2 || r == 3) {
-    if (!cbt_ok(dbcbt::key(db->free_space, key))) return -1;
+    if (!cbt_ok(db::cbt::key(db->free_space, key))) return -1;
     if (is_position_key(key)) {
       has_next = true;
       pn = position_from_key(key);
       ln = value;
     }
   }
-  r = dbcbt::prev(db->free_space, value);
+  r = db::cbt::prev(db->free_space, value);
   if (!cbt_ok(r)) return -1;
   if (r == 1) {
-    if (!cbt_ok(dbcbt::key(db->free_space, key))) return -1;
+    if (!cbt_ok(db::cbt::key(db->free_space, key))) return -1;
     if (is_position_key(key)) {
       has_prev = true;
       pp = position_from_key(key);
@@ -291,7 +291,7 @@ std::int32_t rec_next(Database* db, std::int32_t position) {
 int rec_write_header(Database* db) {
   Bytes names;
   for (const auto& name : db->field_names) {
-    std::string_view v = dbeng::stored_value(name);
+    std::string_view v = db::stored_value(name);
     names.insert(names.end(), v.begin(), v.end());
     names.push_back(0);
   }
@@ -301,8 +301,8 @@ int rec_write_header(Database* db) {
   }
   if (!write_bytes(db, 4, names)) return -1;
   std::uint8_t head[4];
-  dbeng::put16(head, static_cast<std::uint16_t>(names.size()));
-  dbeng::put16(head + 2, static_cast<std::uint16_t>(db->field_names.size()));
+  db::put16(head, static_cast<std::uint16_t>(names.size()));
+  db::put16(head + 2, static_cast<std::uint16_t>(db->field_names.size()));
   if (!write_bytes(db, 0, head)) return -1;
   db->field_count = static_cast<std::uint16_t>(db->field_names.size());
   db->first_record = static_cast<std::int32_t>(4 + names.size());
@@ -311,14 +311,14 @@ int rec_write_header(Database* db) {
 
 int rec_read_header(Database* db) {
   std::uint8_t head[4];
-  if (!dbcbt::data_read(db->data, 0, head)) {
+  if (!db::data_read(db->data, 0, head)) {
     db_error = 7;
     return -1;
   }
-  const std::uint16_t n = dbeng::get16(head);
-  const std::uint16_t f = dbeng::get16(head + 2);
+  const std::uint16_t n = db::get16(head);
+  const std::uint16_t f = db::get16(head + 2);
   Bytes names(n);
-  if (!dbcbt::data_read(db->data, 4, names)) {
+  if (!db::data_read(db->data, 4, names)) {
     db_error = 7;
     return -1;
   }

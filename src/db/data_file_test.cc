@@ -7,11 +7,9 @@
 
 #include "db/db_testing.h"
 
+namespace db::testing {
 namespace {
 
-using dbtest::DbTest;
-using dbtest::free_blocks;
-using dbtest::snapshot;
 using Blocks = std::vector<std::pair<int, int>>;
 
 // Fields "K" (one letter naming the record, indexed) and "V" (filler); a
@@ -45,7 +43,7 @@ class DataFileTest : public DbTest {
     ASSERT_EQ(db_update(db_, ix_, value(c2, size2)), 1) << db_error;
   }
   // Closes, takes a snapshot, reopens.
-  dbexamine::Snapshot look() {
+  db::Snapshot look() {
     EXPECT_EQ(db_close(db_), 1);
     auto s = snapshot("t");
     db_ = db_open("t");
@@ -55,13 +53,13 @@ class DataFileTest : public DbTest {
   // The whole-database check, with the database closed for it.
   std::vector<std::string> check() {
     EXPECT_EQ(db_close(db_), 1);
-    auto problems = dbexamine::check_database("t");
+    auto problems = db::check_database("t");
     db_ = db_open("t");
     ix_ = db_index(db_, "k");
     return problems;
   }
   // Block positions of the records, by their letter.
-  static std::map<char, std::pair<int, int>> records(const dbexamine::Snapshot& s) {
+  static std::map<char, std::pair<int, int>> records(const db::Snapshot& s) {
     std::map<char, std::pair<int, int>> out;
     for (const auto& b : s.blocks) {
       if (!b.free) out[b.record.at(0).empty() ? '-' : b.record[0][0]] = {b.position, b.length};
@@ -69,7 +67,7 @@ class DataFileTest : public DbTest {
     return out;
   }
   // The free-space entries: (by length) and (by position) as (P, L) pairs.
-  static std::pair<Blocks, Blocks> free_entries(const dbexamine::Snapshot& s) {
+  static std::pair<Blocks, Blocks> free_entries(const db::Snapshot& s) {
     Blocks by_length, by_position;
     auto u = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)); };
     for (const auto& e : s.entries) {
@@ -247,3 +245,4 @@ TEST_F(DataFileTest, RecordOverTheLongestBlockIsRefused) {
 }
 
 }  // namespace
+}  // namespace db::testing

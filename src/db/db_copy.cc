@@ -10,7 +10,7 @@
 namespace {
 
 std::optional<std::string> data_path(std::string_view name) {
-  auto p = dbnames::database_path(name, ".DB");
+  auto p = db::database_path(name, ".DB");
   if (!p) db_error = 16;
   return p;
 }
@@ -60,7 +60,7 @@ int db_copy(std::string_view source, std::string_view destination, std::string_v
   // Same indexes, in the source's list order, numbered afresh.
   std::vector<std::pair<std::string, DbNames>> indexes;
   for (auto& ix : src->indexes) {
-    if (ix->name == dbeng::kPhysicalIndex) continue;
+    if (ix->name == db::kPhysicalIndex) continue;
     DbNames fields;
     for (std::uint16_t f : ix->fields) {
       fields.push_back(src->field_names[static_cast<std::size_t>(f)]);

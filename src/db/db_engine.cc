@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace dbeng {
+namespace db {
 
 Engine& engine() {
   static Engine e;
@@ -110,7 +110,7 @@ bool same_name(std::string_view a, std::string_view b) {
 
 void state_from_cursor(DbIndex& index) {
   Key key;
-  int r = dbcbt::key(index.cursor, key);
+  int r = cbt::key(index.cursor, key);
   if (r == 1) {
     index.state = (!key.empty() && static_cast<unsigned char>(key[0]) == index.number) ? 1 : -3;
   } else if (r == -2 || r == -3) {
@@ -129,10 +129,10 @@ int current_position(DbIndex& index, std::int32_t& position) {
     position = index.position;
     return 1;
   }
-  int r = dbcbt::value(index.cursor, position);
+  int r = cbt::value(index.cursor, position);
   if (r == 1) return 1;
   db_error = r == -1 ? 9 : 4;
   return -1;
 }
 
-}  // namespace dbeng
+}  // namespace db

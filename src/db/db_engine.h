@@ -30,7 +30,7 @@ struct DbIndex {
 
 struct Database {
   std::string data_path;
-  dbcbt::DataHandle data;  // the open data file
+  db::DataHandle data;  // the open data file
   std::uint16_t field_count = 0;
   DbNames field_names;
   std::int32_t first_record = 0;  // 4 + length of the name block
@@ -42,7 +42,7 @@ struct Database {
   std::vector<std::unique_ptr<DbIndex>> indexes;
 };
 
-namespace dbeng {
+namespace db {
 
 inline constexpr std::string_view kPhysicalIndex = "Physical Index";
 inline constexpr std::uint8_t kFreeByLength = 0xFF;
@@ -58,7 +58,7 @@ struct Engine {
   int buffer_size = 512;                        // the pool's buffer size = the key buffer's size
   std::vector<std::unique_ptr<Database>> open;  // newest first
   Key key;                                      // the key buffer
-  platform::FileSystem* files = nullptr;              // for the next isaminit; null = POSIX
+  platform::FileSystem* files = nullptr;        // for the next isaminit; null = POSIX
   // The record buffer: the stored length of the last record read and its
   // bytes.
   std::int32_t record_length = 0;
@@ -114,7 +114,7 @@ inline std::uint16_t get16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-}  // namespace dbeng
+}  // namespace db
 
 // --- The data file (records and their free space) -----------------------
 // Each sets db_error on failure.
@@ -126,7 +126,7 @@ int rec_read(Database* db, std::int32_t position);
 // Reads the length word at position and at most `limit` bytes of the block:
 // 1 or -1 (error 7; also for a free block).
 int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std::int32_t& length,
-                     dbeng::Bytes& bytes);
+                     db::Bytes& bytes);
 // Rewrites the record at `position` (stored length old_length): the new
 // position, or 0 on failure.
 std::int32_t rec_rewrite(Database* db, std::int32_t position, std::int32_t old_length,

@@ -8,7 +8,7 @@
 #include "db/btree_check.h"
 #include "db/db_engine.h"
 
-namespace dbexamine {
+namespace db {
 namespace {
 
 std::uint32_t ub(char c) { return static_cast<unsigned char>(c); }
@@ -25,7 +25,7 @@ std::string hex_key(const std::string& key) {
 }
 
 void read_blocks(Database* db, Snapshot& s) {
-  s.file_size = dbcbt::data_size(db->data);
+  s.file_size = data_size(db->data);
   std::int64_t p = db->first_record;
   if (s.file_size < p) {
     s.problems.push_back("data file: shorter (" + std::to_string(s.file_size) +
@@ -34,17 +34,17 @@ void read_blocks(Database* db, Snapshot& s) {
   }
   while (p < s.file_size) {
     std::uint8_t w[2];
-    if (p + 2 > s.file_size || !dbcbt::data_read(db->data, p, w)) {
+    if (p + 2 > s.file_size || !data_read(db->data, p, w)) {
       s.problems.push_back("data file: block at " + std::to_string(p) +
                            " has no complete length word");
       return;
     }
-    const auto word = static_cast<std::int16_t>(dbeng::get16(w));
+    const auto word = static_cast<std::int16_t>(get16(w));
     if (word == 0) {
       s.problems.push_back("data file: block at " + std::to_string(p) + " has length 0");
       return;
     }
-    Block b;
+    DataBlock b;
     b.position = static_cast<std::int32_t>(p);
     b.free = word < 0;
     b.length = word < 0 ? -word : word;
@@ -55,12 +55,12 @@ void read_blocks(Database* db, Snapshot& s) {
       return;
     }
     if (!b.free) {
-      dbeng::Bytes bytes(static_cast<std::size_t>(b.length));
-      if (!dbcbt::data_read(db->data, p + 2, bytes)) {
+      Bytes bytes(static_cast<std::size_t>(b.length));
+      if (!data_read(db->data, p + 2, bytes)) {
         s.problems.push_back("data file: record at " + std::to_string(p) + " cannot be read");
         return;
       }
-      b.record = dbeng::split_values(bytes, db->field_count);
+      b.record = split_values(bytes, db->field_count);
       // A record ends with the 0 of its last value.
       std::size_t need = 0;
       for (const auto& v : b.record) need += v.size() + 1;
@@ -81,14 +81,14 @@ void read_entries(Database* db, Snapshot& s) {
     return;
   }
   for (;;) {
-    Entry e;
-    int r = dbcbt::next(c, e.value);
+    IndexEntry e;
+    int r = cbt::next(c, e.value);
     if (r == -1) {
       s.problems.push_back("index file: walk failed (code " + std::to_string(cbt_error) + ")");
       break;
     }
     if (r != 1) break;
-    if (dbcbt::key(c, e.key) != 1) {
+    if (cbt::key(c, e.key) != 1) {
       s.problems.push_back("index file: key unreadable");
       break;
     }
@@ -142,11 +142,11 @@ std::vector<std::string> check_database(const std::string& name) {
   if (s.has_index_file) {
     CbtCursor* c = cbt_open(db->index_path, nullptr);
     if (c != nullptr) {
-      for (auto& p : db::cbt_check(c).problems) problems.push_back("index file: " + p);
+      for (auto& p : cbt_check(c).problems) problems.push_back("index file: " + p);
       cbt_close(c);
     }
     // Records and their entries.
-    std::map<std::int32_t, const Block*> records;
+    std::map<std::int32_t, const DataBlock*> records;
     std::map<std::int32_t, std::int32_t> free_blocks;  // position -> length
     for (const auto& b : s.blocks) {
       if (b.free) {
@@ -168,9 +168,9 @@ std::vector<std::string> check_database(const std::string& name) {
       }
       const std::uint32_t prefix = ub(e.key[0]);
       if (prefix == 0) continue;  // the directory
-      if (prefix == dbeng::kFreeByLength && e.key.size() == 3) {
+      if (prefix == kFreeByLength && e.key.size() == 3) {
         by_length.insert({static_cast<std::int32_t>((ub(e.key[1]) << 8) | ub(e.key[2])), e.value});
-      } else if (prefix == dbeng::kFreeByPosition && e.key.size() == 5) {
+      } else if (prefix == kFreeByPosition && e.key.size() == 5) {
         by_position.insert({static_cast<std::int32_t>((ub(e.key[1]) << 24) | (ub(e.key[2]) << 16) |
                                                       (ub(e.key[3]) << 8) | ub(e.key[4])),
                             e.value});
@@ -190,9 +190,9 @@ std::vector<std::string> check_database(const std::string& name) {
           problems.push_back("record at " + std::to_string(pos) + " has " + std::to_string(n) +
                              " entries in index \"" + ix->name + "\"");
         }
-        dbeng::Key expected;
-        if (n >= 1 && dbeng::build_key(*ix, block->record, expected) &&
-            db::compare_ordinary(expected, *range.first->second) != 0) {
+        Key expected;
+        if (n >= 1 && build_key(*ix, block->record, expected) &&
+            compare_ordinary(expected, *range.first->second) != 0) {
           problems.push_back("record at " + std::to_string(pos) + " has the wrong key in index \"" +
                              ix->name + "\": [" + hex_key(*range.first->second) + "]");
         }
@@ -235,4 +235,4 @@ std::vector<std::string> check_database(const std::string& name) {
   return problems;
 }
 
-}  // namespace dbexamine
+}  // namespace db

@@ -11,9 +11,9 @@
 
 #include "db/database.h"
 
-namespace dbexamine {
+namespace db {
 
-struct Block {
+struct DataBlock {
   std::int32_t position = 0;
   std::int32_t length = 0;  // without the length word; free blocks positive too
   bool free = false;
@@ -26,16 +26,16 @@ struct IndexInfo {
   DbNames fields;
 };
 
-struct Entry {
+struct IndexEntry {
   std::string key;  // the B+tree key bytes
   std::int32_t value = 0;
 };
 
 struct Snapshot {
   DbNames fields;
-  std::vector<IndexInfo> indexes;  // in the database's list order
-  std::vector<Block> blocks;       // in storage order
-  std::vector<Entry> entries;      // every entry of the index file, in order
+  std::vector<IndexInfo> indexes;   // in the database's list order
+  std::vector<DataBlock> blocks;    // in storage order
+  std::vector<IndexEntry> entries;  // every entry of the index file, in order
   std::int64_t file_size = 0;
   bool has_index_file = false;
   std::vector<std::string> problems;  // found while reading
@@ -54,4 +54,4 @@ std::vector<std::string> check_database(const std::string& name);
 // The key field values of an index key (its first byte dropped).
 DbNames key_values(const std::string& key);
 
-}  // namespace dbexamine
+}  // namespace db

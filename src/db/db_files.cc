@@ -12,18 +12,18 @@
 
 namespace {
 
-using dbeng::Key;
+using db::Key;
 
 void shutdown_at_exit() { db_shutdown(); }
 
 std::optional<std::string> path_of(std::string_view name, std::string_view ext) {
-  auto p = dbnames::database_path(name, ext);
+  auto p = db::database_path(name, ext);
   if (!p) db_error = 16;
   return p;
 }
 
 bool path_open(const std::string& data_path) {
-  for (const auto& d : dbeng::engine().open) {
+  for (const auto& d : db::engine().open) {
     if (d->data_path == data_path) return true;
   }
   return false;
@@ -32,13 +32,13 @@ bool path_open(const std::string& data_path) {
 // The directory key of an index; error 11 when longer than the key buffer.
 bool directory_key(std::string_view name, const DbNames& fields, Key& key) {
   key.assign(1, '\0');
-  key += dbeng::stored_value(std::string(name));
+  key += db::stored_value(std::string(name));
   key.push_back('\0');
   for (const auto& f : fields) {
-    key += dbeng::stored_value(f);
+    key += db::stored_value(f);
     key.push_back('\0');
   }
-  if (key.size() > static_cast<std::size_t>(dbeng::engine().buffer_size)) {
+  if (key.size() > static_cast<std::size_t>(db::engine().buffer_size)) {
     db_error = 11;
     return false;
   }
@@ -48,7 +48,7 @@ bool directory_key(std::string_view name, const DbNames& fields, Key& key) {
 // Field number of a name (letter case ignored), -1 when none.
 int field_number(const Database& db, std::string_view name) {
   for (std::size_t i = 0; i < db.field_names.size(); ++i) {
-    if (dbeng::same_name(db.field_names[i], name)) return static_cast<int>(i);
+    if (db::same_name(db.field_names[i], name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -66,7 +66,7 @@ void close_cursors(Database& db, int& first_error) {
 std::unique_ptr<DbIndex> physical_index(Database& db) {
   auto ix = std::make_unique<DbIndex>();
   ix->number = 0;
-  ix->name = std::string(dbeng::kPhysicalIndex);
+  ix->name = std::string(db::kPhysicalIndex);
   ix->db = &db;
   for (std::uint16_t i = 0; i < db.field_count; ++i) {
     ix->fields.push_back(static_cast<std::uint16_t>(i));
@@ -90,14 +90,14 @@ int read_directory(Database& db) {
       return -1;
     }
     std::int32_t number = 0;
-    int r = dbcbt::next(db.directory, number);
+    int r = db::cbt::next(db.directory, number);
     if (r == -1) {
       db_error = 9;
       return -1;
     }
     if (r != 1) return 1;
     Key key;
-    if (dbcbt::key(db.directory, key) != 1) {
+    if (db::cbt::key(db.directory, key) != 1) {
       db_error = 9;
       return -1;
     }
@@ -141,7 +141,7 @@ int read_directory(Database& db) {
 }
 
 void remove_open(Database* db) {
-  auto& open = dbeng::engine().open;
+  auto& open = db::engine().open;
   for (auto it = open.begin(); it != open.end(); ++it) {
     if (it->get() == db) {
       open.erase(it);
@@ -152,14 +152,14 @@ void remove_open(Database* db) {
 
 }  // namespace
 
-namespace dbeng {
+namespace db {
 
 void set_file_system(platform::FileSystem* files) { engine().files = files; }
 
-}  // namespace dbeng
+}  // namespace db
 
 int isaminit(int buffers, int buffer_size) {
-  auto& e = dbeng::engine();
+  auto& e = db::engine();
   if (e.initialised) {
     db_error = 22;
     return -1;
@@ -179,7 +179,7 @@ int isaminit(int buffers, int buffer_size) {
 }
 
 int db_shutdown() {
-  auto& e = dbeng::engine();
+  auto& e = db::engine();
   if (!e.initialised) return 1;
   int first = 0;
   e.index_names_result.clear();
@@ -202,7 +202,7 @@ namespace {
 // (3).
 std::unique_ptr<Database> database_named(std::string_view name) {
   db_error = 0;
-  if (!dbeng::ensure_init()) return nullptr;
+  if (!db::ensure_init()) return nullptr;
   auto data_path = path_of(name, ".DB");
   auto index_path = path_of(name, ".IDX");
   if (!data_path || !index_path) return nullptr;
@@ -221,7 +221,7 @@ std::unique_ptr<Database> database_named(std::string_view name) {
 Database* db_open(std::string_view name) {
   std::unique_ptr<Database> db = database_named(name);
   if (!db) return nullptr;
-  db->data = dbcbt::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
+  db->data = db::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
   if (!db->data) {
     db_error = 10;
     return nullptr;
@@ -239,7 +239,7 @@ Database* db_open(std::string_view name) {
     db_error = error;
   }
   Database* handle = db.get();
-  dbeng::engine().open.insert(dbeng::engine().open.begin(), std::move(db));
+  db::engine().open.insert(db::engine().open.begin(), std::move(db));
   return handle;
 }
 
@@ -248,7 +248,7 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
   if (!named) return nullptr;
   const std::string* data_path = &named->data_path;
   const std::string* index_path = &named->index_path;
-  auto& files = dbcbt::file_system();
+  auto& files = db::file_system();
   // Existing files of these names are replaced: removed, then created
   // afresh and exclusively, so that a symbolic link left in their place is
   // never followed.
@@ -274,7 +274,7 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
   }
   Key key;
   bool ok =
-      directory_key(dbeng::kPhysicalIndex, field_names, key) && cbt_insert(c, key, 0, false) == 1;
+      directory_key(db::kPhysicalIndex, field_names, key) && cbt_insert(c, key, 0, false) == 1;
   if (!ok && db_error == 0) db_error = 9;
   if (cbt_close(c) != 1 && ok) {
     ok = false;
@@ -290,7 +290,7 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
 
 int db_flush(Database* db) {
   db_error = 0;
-  if (!dbeng::valid_db(db)) return -1;
+  if (!db::valid_db(db)) return -1;
   // All cursors of a database share its one index file; flushing through
   // one of them writes every changed block and the header.
   if (db->free_space != nullptr && cbt_flush(db->free_space) != 1) {
@@ -302,7 +302,7 @@ int db_flush(Database* db) {
 
 int db_close(Database* db) {
   db_error = 0;
-  if (!dbeng::valid_db(db)) return -1;
+  if (!db::valid_db(db)) return -1;
   int first = 0;
   if (db_flush(db) != 1) first = db_error;
   close_cursors(*db, first);
@@ -316,13 +316,13 @@ int db_close(Database* db) {
 
 DbIndex* db_index(Database* db, std::string_view name) {
   db_error = 0;
-  if (!dbeng::valid_db(db)) return nullptr;
+  if (!db::valid_db(db)) return nullptr;
   if (db->index_path.empty()) {
     db_error = 12;
     return nullptr;
   }
   for (auto& ix : db->indexes) {
-    if (dbeng::same_name(ix->name, name)) {
+    if (db::same_name(ix->name, name)) {
       ix->state = -2;
       ix->position = 0;
       return ix.get();
@@ -334,13 +334,13 @@ DbIndex* db_index(Database* db, std::string_view name) {
 
 int db_create_index(Database* db, std::string_view name, const DbNames& field_names) {
   db_error = 0;
-  if (!dbeng::valid_db(db)) return -1;
+  if (!db::valid_db(db)) return -1;
   if (db->index_path.empty()) {
     db_error = 12;
     return -1;
   }
   for (auto& ix : db->indexes) {
-    if (dbeng::same_name(ix->name, name)) {
+    if (db::same_name(ix->name, name)) {
       db_error = 17;
       return -1;
     }
@@ -372,7 +372,7 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
   }
   auto ix = std::make_unique<DbIndex>();
   ix->number = static_cast<std::int16_t>(number);
-  ix->name = std::string(dbeng::stored_value(std::string(name)));
+  ix->name = std::string(db::stored_value(std::string(name)));
   ix->db = db;
   ix->fields = std::move(fields);
   ix->cursor = cbt_open(db->index_path, nullptr);
@@ -399,8 +399,8 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
       failed();
       continue;
     }
-    const DbRecord record = dbeng::split_values(dbeng::engine().record, db->field_count);
-    if (!dbeng::build_key(*index, record, key)) {
+    const DbRecord record = db::split_values(db::engine().record, db->field_count);
+    if (!db::build_key(*index, record, key)) {
       failed();
     } else if (cbt_insert(index->cursor, key, p, true) != 1) {
       db_error = 9;

@@ -13,9 +13,9 @@
 #include "app/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
-#include "platform/os/file_system.h"
 #include "editor/editor_keys.h"
 #include "platform/bios_keys.h"
+#include "platform/os/file_system.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
         db_shutdown();
         platform::FaultyFileSystem failing;
         failing.fail_writes_after(0);
-        dbeng::set_file_system(&failing);
+        db::set_file_system(&failing);
         edit(13);
       },
       ::testing::ExitedWithCode(0), "");

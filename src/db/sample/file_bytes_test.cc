@@ -25,9 +25,9 @@
 #include "db/db_testing.h"
 #include "db/sample/sample_data.h"
 
+namespace db::testing {
 namespace {
 
-using dbtest::DbTest;
 using Bytes = std::vector<std::uint8_t>;
 
 std::uint64_t digest(const Bytes& bytes) {
@@ -67,23 +67,23 @@ std::filesystem::path expected_copies() {
 // with the copy an earlier run kept.
 ::testing::AssertionResult has_digest(const std::string& path, const std::string& expected,
                                       const std::string& copy) {
-  const Bytes actual = db::testing::read_file(path);
+  const Bytes actual = read_file(path);
   const auto kept = expected_copies() / copy;
   if (hex(digest(actual)) == expected) {
-    if (hex(digest(db::testing::read_file(kept.string()))) != expected) {
+    if (hex(digest(read_file(kept.string()))) != expected) {
       // Written whole under another name first; a copy is trusted only
       // when its digest is the recorded one anyway.
       std::error_code ec;
       std::filesystem::create_directories(kept.parent_path(), ec);
       const std::string part = kept.string() + ".part";
-      db::testing::write_file(part, actual);
+      write_file(part, actual);
       std::filesystem::rename(part, kept, ec);
     }
     return ::testing::AssertionSuccess();
   }
   auto failure = ::testing::AssertionFailure()
                  << path << ": digest " << hex(digest(actual)) << ", expected " << expected;
-  const Bytes want = db::testing::read_file(kept.string());
+  const Bytes want = read_file(kept.string());
   if (hex(digest(want)) != expected) {
     return failure << "; no expected copy in " << kept
                    << ": a run on a build that still writes the recorded bytes keeps one";
@@ -100,8 +100,8 @@ std::filesystem::path expected_copies() {
 ::testing::AssertionResult database_has_digests(const std::string& name, const std::string& digests,
                                                 const std::string& stage) {
   const auto slash = digests.find('/');
-  const std::string data = *dbnames::database_path(name, ".DB");
-  const std::string index = *dbnames::database_path(name, ".IDX");
+  const std::string data = *db::database_path(name, ".DB");
+  const std::string index = *db::database_path(name, ".IDX");
   auto r = has_digest(data, digests.substr(0, slash), stage + ".DB");
   if (!r) return r;
   return has_digest(index, digests.substr(slash + 1), stage + ".IDX");
@@ -119,26 +119,26 @@ struct Lcg {
 TEST_F(DbTest, SampleWorkloadFilesAreUnchanged) {
   // The benchmark's workload at a smaller size: adds, every note rewritten
   // longer, a share deleted, then copies in storage and in date order.
-  dbsample::SampleSize size;
+  db::sample::SampleSize size;
   size.notes = 2500;
   size.holidays = 120;
   size.phones = 300;
-  ASSERT_EQ(dbsample::write_sample_database("work", size), 1);
+  ASSERT_EQ(db::sample::write_sample_database("work", size), 1);
   EXPECT_TRUE(database_has_digests("work", "33eb303b9a500f2f/d60a9ef4c7eaa3f7", "sample-added"));
 
   Database* db = db_open("work");
   ASSERT_NE(db, nullptr);
-  DbIndex* ix = db_index(db, dbsample::kDateIndex);
+  DbIndex* ix = db_index(db, db::sample::kDateIndex);
   ASSERT_NE(ix, nullptr);
   DbRecord r;
   for (int i = 0; i < size.notes; i += 2) {
-    ASSERT_EQ(db_find(db, ix, {"N", dbsample::date_key(i)}), 2);
+    ASSERT_EQ(db_find(db, ix, {"N", db::sample::date_key(i)}), 2);
     ASSERT_EQ(db_read(db, ix, r), 1);
     r[4] += std::string(74 * (1 + i % 3), '+');
     ASSERT_EQ(db_update(db, ix, r), 1);
   }
   for (int i = 0; i < size.notes; i += 7) {
-    ASSERT_EQ(db_find(db, ix, {"N", dbsample::date_key(i)}), 2);
+    ASSERT_EQ(db_find(db, ix, {"N", db::sample::date_key(i)}), 2);
     ASSERT_EQ(db_delete(db, ix), 1);
   }
   ASSERT_EQ(db_close(db), 1);
@@ -147,7 +147,7 @@ TEST_F(DbTest, SampleWorkloadFilesAreUnchanged) {
 
   ASSERT_EQ(db_copy("work", "stored", "", 0), 1);
   EXPECT_TRUE(database_has_digests("stored", "5ad879747afe282b/3e608be0e6bca19c", "sample-stored"));
-  ASSERT_EQ(db_copy("work", "bydate", dbsample::kDateIndex, 0), 1);
+  ASSERT_EQ(db_copy("work", "bydate", db::sample::kDateIndex, 0), 1);
   EXPECT_TRUE(database_has_digests("bydate", "31dea734c96b56ad/738656e8aa96f9c3", "sample-bydate"));
 }
 
@@ -258,3 +258,4 @@ TEST_F(DbTest, IndexFileAloneIsUnchanged) {
 }
 
 }  // namespace
+}  // namespace db::testing

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace dbsample {
+namespace db::sample {
 namespace {
 
 // splitmix64: the same numbers on every platform.
@@ -139,4 +139,4 @@ int write_sample_database(const std::string& name, const SampleSize& size) {
   return result;
 }
 
-}  // namespace dbsample
+}  // namespace db::sample

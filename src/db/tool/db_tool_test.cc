@@ -8,6 +8,7 @@
 
 #include "db/db_testing.h"
 
+namespace db::testing {
 namespace {
 
 struct ToolRun {
@@ -16,7 +17,7 @@ struct ToolRun {
   std::string err;
 };
 
-class ToolTest : public dbtest::DbTest {
+class ToolTest : public DbTest {
  protected:
   ToolRun tool(const std::string& args, const std::string& input = "") {
     const char* bin = std::getenv("PLANIFEX_BIN_DIR");
@@ -113,3 +114,4 @@ TEST_F(ToolTest, ErrorsGiveTheEngineMessageAndStatusTwo) {
 }
 
 }  // namespace
+}  // namespace db::testing
