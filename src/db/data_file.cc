@@ -183,7 +183,7 @@ int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std
 }
 
 int rec_read(Database* db, std::int32_t position) {
-  auto& e = db::engine();
+  auto& e = db::database_state();
   return rec_read_limited(db, position, kDbNoLimit, e.record_length, e.record);
 }
 

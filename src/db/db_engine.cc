@@ -6,14 +6,9 @@
 
 namespace db {
 
-Engine& engine() {
-  static Engine e;
-  return e;
-}
-
 bool valid_db(const Database* db) {
   if (db != nullptr) {
-    for (const auto& d : engine().open) {
+    for (const auto& d : database_state().open) {
       if (d.get() == db) return true;
     }
   }
@@ -33,7 +28,7 @@ bool valid_index(const Database* db, const DbIndex* index) {
 }
 
 bool ensure_init() {
-  if (engine().initialised) return true;
+  if (database_state().initialised) return true;
   return isaminit(5, 512) == 1;
 }
 
@@ -53,7 +48,7 @@ std::size_t stored_size(const DbRecord& record, std::size_t count) {
 namespace {
 
 bool append_value(Key& key, std::string_view v) {
-  if (key.size() + v.size() + 1 > static_cast<std::size_t>(engine().buffer_size)) {
+  if (key.size() + v.size() + 1 > static_cast<std::size_t>(database_state().buffer_size)) {
     db_error = 11;
     return false;
   }

@@ -1,6 +1,7 @@
-// The engine's internal state: the Database and DbIndex objects, the list of
-// open databases, the key buffer and the record buffer, and small helpers
-// shared by the data file layer and the database interface.
+// The database layer's internals: the Database and DbIndex objects, its part
+// of the engine state (the list of open databases, the key buffer and the
+// record buffer), and small helpers shared by the data file layer and the
+// database interface.
 //
 // Invariants: every Database in the open list is valid and has a distinct
 // data file path; a DbIndex belongs to exactly one Database and numbers
@@ -52,9 +53,10 @@ using Bytes = std::vector<std::uint8_t>;
 // A B+tree key (bytes in a string).
 using Key = std::string;
 
-// Engine-wide state.
-struct Engine {
-  bool initialised = false;
+// The database layer's part of the engine state.
+struct DatabaseState {
+  bool initialised = false;                     // isaminit has run
+  bool exit_handler_registered = false;         // db_shutdown runs at exit
   int buffer_size = 512;                        // the pool's buffer size = the key buffer's size
   std::vector<std::unique_ptr<Database>> open;  // newest first
   Key key;                                      // the key buffer
@@ -66,7 +68,7 @@ struct Engine {
   DbNames index_names_result;
   DbNames index_fields_result;
 };
-Engine& engine();
+DatabaseState& database_state();
 
 // Checks of handles; each sets db_error (1 or 2) and answers false.
 bool valid_db(const Database* db);

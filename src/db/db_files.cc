@@ -23,7 +23,7 @@ std::optional<std::string> path_of(std::string_view name, std::string_view ext) 
 }
 
 bool path_open(const std::string& data_path) {
-  for (const auto& d : db::engine().open) {
+  for (const auto& d : db::database_state().open) {
     if (d->data_path == data_path) return true;
   }
   return false;
@@ -38,7 +38,7 @@ bool directory_key(std::string_view name, const DbNames& fields, Key& key) {
     key += db::stored_value(f);
     key.push_back('\0');
   }
-  if (key.size() > static_cast<std::size_t>(db::engine().buffer_size)) {
+  if (key.size() > static_cast<std::size_t>(db::database_state().buffer_size)) {
     db_error = 11;
     return false;
   }
@@ -141,7 +141,7 @@ int read_directory(Database& db) {
 }
 
 void remove_open(Database* db) {
-  auto& open = db::engine().open;
+  auto& open = db::database_state().open;
   for (auto it = open.begin(); it != open.end(); ++it) {
     if (it->get() == db) {
       open.erase(it);
@@ -154,12 +154,12 @@ void remove_open(Database* db) {
 
 namespace db {
 
-void set_file_system(platform::FileSystem* files) { engine().files = files; }
+void set_file_system(platform::FileSystem* files) { database_state().files = files; }
 
 }  // namespace db
 
 int isaminit(int buffers, int buffer_size) {
-  auto& e = db::engine();
+  auto& e = db::database_state();
   if (e.initialised) {
     db_error = 22;
     return -1;
@@ -170,16 +170,15 @@ int isaminit(int buffers, int buffer_size) {
   }
   e.initialised = true;
   e.buffer_size = db::pool_buffer_size(db::cbt_pool());
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
+  if (!e.exit_handler_registered) {
+    e.exit_handler_registered = true;
     std::atexit(shutdown_at_exit);
   }
   return 1;
 }
 
 int db_shutdown() {
-  auto& e = db::engine();
+  auto& e = db::database_state();
   if (!e.initialised) return 1;
   int first = 0;
   e.index_names_result.clear();
@@ -239,7 +238,7 @@ Database* db_open(std::string_view name) {
     db_error = error;
   }
   Database* handle = db.get();
-  db::engine().open.insert(db::engine().open.begin(), std::move(db));
+  db::database_state().open.insert(db::database_state().open.begin(), std::move(db));
   return handle;
 }
 
@@ -399,7 +398,7 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
       failed();
       continue;
     }
-    const DbRecord record = db::split_values(db::engine().record, db->field_count);
+    const DbRecord record = db::split_values(db::database_state().record, db->field_count);
     if (!db::build_key(*index, record, key)) {
       failed();
     } else if (cbt_insert(index->cursor, key, p, true) != 1) {

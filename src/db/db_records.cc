@@ -155,7 +155,7 @@ int db_prev(Database* db, DbIndex* index) {
 
 int db_find(Database* db, DbIndex* index, const DbNames& key_values) {
   if (!begin_keyed(db, index)) return -1;
-  auto& key = db::engine().key;
+  auto& key = db::database_state().key;
   if (!db::build_key_from_values(*index, key_values, key)) return -1;
   std::int32_t v = 0;
   int r = db::cbt::find(index->cursor, key, v);
@@ -248,7 +248,7 @@ int db_update(Database* db, DbIndex* index, const DbRecord& record) {
   std::int32_t position = 0;
   if (db::current_position(*index, position) != 1) return -1;
   if (rec_read(db, position) != 1) return -1;
-  auto& e = db::engine();
+  auto& e = db::database_state();
   const std::int32_t old_length = e.record_length;
   const DbRecord old = db::split_values(e.record, db->field_count);
   std::int32_t moved = rec_rewrite(db, position, old_length, record);
@@ -282,7 +282,7 @@ int db_delete(Database* db, DbIndex* index) {
   std::int32_t position = 0;
   if (db::current_position(*index, position) != 1) return -1;
   if (rec_read(db, position) != 1) return -1;
-  auto& e = db::engine();
+  auto& e = db::database_state();
   const std::int32_t length = e.record_length;
   const DbRecord old = db::split_values(e.record, db->field_count);
   if (rec_release(db, position, length) != 1) return -1;
@@ -318,7 +318,7 @@ const DbNames* db_field_names(Database* db) {
 const DbNames* db_index_names(Database* db) {
   db_error = 0;
   if (!db::valid_db(db)) return nullptr;
-  auto& out = db::engine().index_names_result;
+  auto& out = db::database_state().index_names_result;
   out.clear();
   for (const auto& ix : db->indexes) out.push_back(ix->name);
   return &out;
@@ -326,7 +326,7 @@ const DbNames* db_index_names(Database* db) {
 
 const DbNames* db_index_fields(Database* db, DbIndex* index) {
   if (!begin(db, index)) return nullptr;
-  auto& out = db::engine().index_fields_result;
+  auto& out = db::database_state().index_fields_result;
   out.clear();
   for (std::uint16_t f : index->fields) {
     out.push_back(db->field_names[static_cast<std::size_t>(f)]);
