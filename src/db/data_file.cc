@@ -43,7 +43,7 @@ std::int32_t position_from_key(const Key& key) {
 
 bool cbt_ok(int result) {
   if (result == -1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return false;
   }
   return true;
@@ -51,7 +51,7 @@ bool cbt_ok(int result) {
 
 bool write_bytes(Database* db, std::int64_t offset, std::span<const std::uint8_t> bytes) {
   if (!db::data_write(db->data, offset, bytes)) {
-    db_error = 7;
+    db_error = kDbFileError;
     return false;
   }
   return true;
@@ -130,7 +130,7 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
   const auto size = static_cast<std::int64_t>(db::stored_size(record, db->field_count));
   if (size > kMaxBlock) {
     // The length word cannot hold it.
-    db_error = 7;
+    db_error = kDbFileError;
     return 0;
   }
   const auto s = static_cast<std::int32_t>(size);
@@ -158,7 +158,7 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
   }
   const std::int64_t end = db::data_size(db->data);
   if (end < 0 || end > INT32_MAX - size - 2) {
-    db_error = 7;
+    db_error = kDbFileError;
     return 0;
   }
   const auto position = static_cast<std::int32_t>(end);
@@ -170,13 +170,13 @@ int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std
                      Bytes& bytes) {
   std::int32_t word = 0;
   if (position < db->first_record || !read_length_word(db, position, word) || word <= 0) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   length = word;
   bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(word), limit));
   if (!db::data_read(db->data, std::int64_t{position} + 2, bytes)) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   return 1;
@@ -282,7 +282,7 @@ std::int32_t rec_first(Database* db) { return skip_free(db, db->first_record); }
 std::int32_t rec_next(Database* db, std::int32_t position) {
   std::int32_t word = 0;
   if (position < db->first_record || !read_length_word(db, position, word)) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   return skip_free(db, std::int64_t{position} + 2 + (word < 0 ? -std::int64_t{word} : word));
@@ -296,7 +296,7 @@ int rec_write_header(Database* db) {
     names.push_back(0);
   }
   if (names.size() > 0xFFFF || db->field_names.size() > 0xFFFF) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   if (!write_bytes(db, 4, names)) return -1;
@@ -312,14 +312,14 @@ int rec_write_header(Database* db) {
 int rec_read_header(Database* db) {
   std::uint8_t head[4];
   if (!db::data_read(db->data, 0, head)) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   const std::uint16_t n = db::get16(head);
   const std::uint16_t f = db::get16(head + 2);
   Bytes names(n);
   if (!db::data_read(db->data, 4, names)) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   // Split into F names; a name block that holds fewer gives empty names.

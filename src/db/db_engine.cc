@@ -12,7 +12,7 @@ bool valid_db(const Database* db) {
       if (d.get() == db) return true;
     }
   }
-  db_error = 1;
+  db_error = kDbBadDatabaseHandle;
   return false;
 }
 
@@ -23,7 +23,7 @@ bool valid_index(const Database* db, const DbIndex* index) {
       if (i.get() == index) return true;
     }
   }
-  db_error = 2;
+  db_error = kDbBadIndexHandle;
   return false;
 }
 
@@ -49,7 +49,7 @@ namespace {
 
 bool append_value(Key& key, std::string_view v) {
   if (key.size() + v.size() + 1 > static_cast<std::size_t>(database_state().buffer_size)) {
-    db_error = 11;
+    db_error = kDbKeyTooLong;
     return false;
   }
   key.insert(key.end(), v.begin(), v.end());
@@ -118,7 +118,7 @@ void state_from_cursor(DbIndex& index) {
 int current_position(DbIndex& index, std::int32_t& position) {
   if (index.number == 0) {
     if (index.position == 0) {
-      db_error = 4;
+      db_error = kDbNoCurrentRecord;
       return -1;
     }
     position = index.position;
@@ -126,7 +126,7 @@ int current_position(DbIndex& index, std::int32_t& position) {
   }
   int r = cbt::value(index.cursor, position);
   if (r == 1) return 1;
-  db_error = r == -1 ? 9 : 4;
+  db_error = r == -1 ? kDbCbtError : kDbNoCurrentRecord;
   return -1;
 }
 

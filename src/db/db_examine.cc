@@ -134,7 +134,7 @@ std::vector<std::string> check_database(const std::string& name) {
     problems.push_back(std::string("cannot open: ") + db_error_text(db_error));
     return problems;
   }
-  if (db_error != 0) {
+  if (db_error != kDbOk) {
     problems.push_back(std::string("index file: ") + db_error_text(db_error));
   }
   Snapshot s = read_snapshot(db);

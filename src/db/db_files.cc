@@ -18,7 +18,7 @@ void shutdown_at_exit() { db_shutdown(); }
 
 std::optional<std::string> path_of(std::string_view name, std::string_view ext) {
   auto p = db::database_path(name, ext);
-  if (!p) db_error = 16;
+  if (!p) db_error = kDbBadName;
   return p;
 }
 
@@ -39,7 +39,7 @@ bool directory_key(std::string_view name, const DbNames& fields, Key& key) {
     key.push_back('\0');
   }
   if (key.size() > static_cast<std::size_t>(db::database_state().buffer_size)) {
-    db_error = 11;
+    db_error = kDbKeyTooLong;
     return false;
   }
   return true;
@@ -55,7 +55,7 @@ int field_number(const Database& db, std::string_view name) {
 
 void close_cursors(Database& db, int& first_error) {
   auto close = [&](CbtCursor*& c) {
-    if (c != nullptr && cbt_close(c) != 1 && first_error == 0) first_error = 9;
+    if (c != nullptr && cbt_close(c) != 1 && first_error == kDbOk) first_error = kDbCbtError;
     c = nullptr;
   };
   for (auto& ix : db.indexes) close(ix->cursor);
@@ -79,31 +79,31 @@ int read_directory(Database& db) {
   db.directory = cbt_open(db.index_path, nullptr);
   db.free_space = cbt_open(db.index_path, db::compare_plain);
   if (db.directory == nullptr || db.free_space == nullptr) {
-    db_error = 12;
+    db_error = kDbIndexFileCorrupt;
     return -1;
   }
   // A directory has at most 97 entries (numbers 0-96); more means a
   // damaged file, perhaps a leaf chain that runs in a circle.
   for (int entries = 0;; ++entries) {
     if (entries > 97) {
-      db_error = 12;
+      db_error = kDbIndexFileCorrupt;
       return -1;
     }
     std::int32_t number = 0;
     int r = db::cbt::next(db.directory, number);
     if (r == -1) {
-      db_error = 9;
+      db_error = kDbCbtError;
       return -1;
     }
     if (r != 1) return 1;
     Key key;
     if (db::cbt::key(db.directory, key) != 1) {
-      db_error = 9;
+      db_error = kDbCbtError;
       return -1;
     }
     if (key.empty() || key[0] != '\0') return 1;
     if (number < 0 || number > 96) {
-      db_error = 12;
+      db_error = kDbIndexFileCorrupt;
       return -1;
     }
     auto ix = std::make_unique<DbIndex>();
@@ -123,7 +123,7 @@ int read_directory(Database& db) {
       take(field);
       int f = field_number(db, field);
       if (f < 0) {
-        db_error = 12;
+        db_error = kDbIndexFileCorrupt;
         return -1;
       }
       ix->fields.push_back(static_cast<std::uint16_t>(f));
@@ -131,7 +131,7 @@ int read_directory(Database& db) {
     if (ix->number > 0) {
       ix->cursor = cbt_open(db.index_path, nullptr);
       if (ix->cursor == nullptr) {
-        db_error = 9;
+        db_error = kDbCbtError;
         return -1;
       }
     }
@@ -161,11 +161,11 @@ void set_file_system(platform::FileSystem* files) { database_state().files = fil
 int isaminit(int buffers, int buffer_size) {
   auto& e = db::database_state();
   if (e.initialised) {
-    db_error = 22;
+    db_error = kDbAlreadyInitialised;
     return -1;
   }
   if (cbt_init(buffers, buffer_size, e.files) != 1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   e.initialised = true;
@@ -180,18 +180,18 @@ int isaminit(int buffers, int buffer_size) {
 int db_shutdown() {
   auto& e = db::database_state();
   if (!e.initialised) return 1;
-  int first = 0;
+  int first = kDbOk;
   e.index_names_result.clear();
   e.index_fields_result.clear();
   while (!e.open.empty()) {
-    if (db_close(e.open.front().get()) != 1 && first == 0) first = db_error;
+    if (db_close(e.open.front().get()) != 1 && first == kDbOk) first = db_error;
   }
-  if (cbt_shutdown() != 1 && first == 0) first = 9;
+  if (cbt_shutdown() != 1 && first == kDbOk) first = kDbCbtError;
   e.initialised = false;
   e.key.clear();
   e.record.clear();
   db_error = first;
-  return first == 0 ? 1 : -1;
+  return first == kDbOk ? 1 : -1;
 }
 
 namespace {
@@ -200,13 +200,13 @@ namespace {
 // db_error set when the name is not valid or the database is open already
 // (3).
 std::unique_ptr<Database> database_named(std::string_view name) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::ensure_init()) return nullptr;
   auto data_path = path_of(name, ".DB");
   auto index_path = path_of(name, ".IDX");
   if (!data_path || !index_path) return nullptr;
   if (path_open(*data_path)) {
-    db_error = 3;
+    db_error = kDbInUse;
     return nullptr;
   }
   auto db = std::make_unique<Database>();
@@ -222,7 +222,7 @@ Database* db_open(std::string_view name) {
   if (!db) return nullptr;
   db->data = db::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
   if (!db->data) {
-    db_error = 10;
+    db_error = kDbFileNotFound;
     return nullptr;
   }
   if (rec_read_header(db.get()) != 1) return nullptr;
@@ -260,24 +260,24 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
     bool ok = fresh.data && rec_write_header(&fresh) == 1;
     if (fresh.data && !fresh.data->close()) ok = false;
     if (!ok) {
-      db_error = 7;
+      db_error = kDbFileError;
       files.remove(*data_path);
       return nullptr;
     }
   }
   CbtCursor* c = cbt_create(*index_path, nullptr, block_size);
   if (c == nullptr) {
-    db_error = cbt_error == kCbtBlockTooBig ? 20 : 9;
+    db_error = cbt_error == kCbtBlockTooBig ? kDbBlockTooBig : kDbCbtError;
     files.remove(*data_path);
     return nullptr;
   }
   Key key;
   bool ok =
       directory_key(db::kPhysicalIndex, field_names, key) && cbt_insert(c, key, 0, false) == 1;
-  if (!ok && db_error == 0) db_error = 9;
+  if (!ok && db_error == kDbOk) db_error = kDbCbtError;
   if (cbt_close(c) != 1 && ok) {
     ok = false;
-    db_error = 9;
+    db_error = kDbCbtError;
   }
   if (!ok) {
     files.remove(*data_path);
@@ -288,36 +288,36 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
 }
 
 int db_flush(Database* db) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::valid_db(db)) return -1;
   // All cursors of a database share its one index file; flushing through
   // one of them writes every changed block and the header.
   if (db->free_space != nullptr && cbt_flush(db->free_space) != 1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   return 1;
 }
 
 int db_close(Database* db) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::valid_db(db)) return -1;
-  int first = 0;
+  int first = kDbOk;
   if (db_flush(db) != 1) first = db_error;
   close_cursors(*db, first);
   db->indexes.clear();
-  if (db->data && !db->data->close() && first == 0) first = 7;
+  if (db->data && !db->data->close() && first == kDbOk) first = kDbFileError;
   db->data.reset();
   remove_open(db);
   db_error = first;
-  return first == 0 ? 1 : -1;
+  return first == kDbOk ? 1 : -1;
 }
 
 DbIndex* db_index(Database* db, std::string_view name) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::valid_db(db)) return nullptr;
   if (db->index_path.empty()) {
-    db_error = 12;
+    db_error = kDbIndexFileCorrupt;
     return nullptr;
   }
   for (auto& ix : db->indexes) {
@@ -327,20 +327,20 @@ DbIndex* db_index(Database* db, std::string_view name) {
       return ix.get();
     }
   }
-  db_error = 8;
+  db_error = kDbUnknownIndexName;
   return nullptr;
 }
 
 int db_create_index(Database* db, std::string_view name, const DbNames& field_names) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::valid_db(db)) return -1;
   if (db->index_path.empty()) {
-    db_error = 12;
+    db_error = kDbIndexFileCorrupt;
     return -1;
   }
   for (auto& ix : db->indexes) {
     if (db::same_name(ix->name, name)) {
-      db_error = 17;
+      db_error = kDbDuplicateIndexName;
       return -1;
     }
   }
@@ -348,7 +348,7 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
   for (const auto& f : field_names) {
     int n = field_number(*db, f);
     if (n < 0) {
-      db_error = 18;
+      db_error = kDbUnknownFieldName;
       return -1;
     }
     fields.push_back(static_cast<std::uint16_t>(n));
@@ -362,11 +362,11 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
     if (!used) break;
   }
   if (number > 96) {
-    db_error = 13;
+    db_error = kDbTooManyIndexes;
     return -1;
   }
   if (cbt_insert(db->directory, key, number, false) != 1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   auto ix = std::make_unique<DbIndex>();
@@ -376,7 +376,7 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
   ix->fields = std::move(fields);
   ix->cursor = cbt_open(db->index_path, nullptr);
   if (ix->cursor == nullptr) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   DbIndex* index = ix.get();
@@ -386,14 +386,14 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
   // Fill from the stored records; a record that fails is passed over and
   // the first error is kept.
   int result = 1;
-  int error = 0;
+  int error = kDbOk;
   auto failed = [&] {
     result = -1;
-    if (error == 0) error = db_error;
+    if (error == kDbOk) error = db_error;
   };
   std::int32_t p = rec_first(db);
   for (; p > 0; p = rec_next(db, p)) {
-    db_error = 0;
+    db_error = kDbOk;
     if (rec_read(db, p) != 1) {
       failed();
       continue;
@@ -402,7 +402,7 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
     if (!db::build_key(*index, record, key)) {
       failed();
     } else if (cbt_insert(index->cursor, key, p, true) != 1) {
-      db_error = 9;
+      db_error = kDbCbtError;
       failed();
     }
   }

@@ -59,7 +59,7 @@ class MemoryFileSystem final : public platform::FileSystem {
 };
 
 void expect_engine_error() {
-  if (db_error < 0 || db_error > 22) std::abort();
+  if (db_error < 0 || db_error > kDbAlreadyInitialised) std::abort();
 }
 
 constexpr int kSteps = 300;  // bounds every walk, whatever the links say

@@ -13,7 +13,7 @@ using db::Bytes;
 
 // Starts an operation on (db, index): clears db_error, checks both handles.
 bool begin(Database* db, DbIndex* index) {
-  db_error = 0;
+  db_error = kDbOk;
   return db::valid_index(db, index);
 }
 
@@ -22,7 +22,7 @@ bool begin(Database* db, DbIndex* index) {
 bool begin_keyed(Database* db, DbIndex* index) {
   if (!begin(db, index)) return false;
   if (index->number == 0) {
-    db_error = 6;
+    db_error = kDbNotForThisIndex;
     return false;
   }
   return true;
@@ -30,7 +30,7 @@ bool begin_keyed(Database* db, DbIndex* index) {
 
 bool cbt_failed(int r) {
   if (r == -1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return true;
   }
   return false;
@@ -130,7 +130,7 @@ int db_first(Database* db, DbIndex* index) {
 int db_last(Database* db, DbIndex* index) {
   if (!begin(db, index)) return -1;
   if (index->number == 0) {
-    db_error = 6;
+    db_error = kDbNotForThisIndex;
     return -1;
   }
   return tree_last(index);
@@ -218,7 +218,7 @@ int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size) {
 }
 
 int db_add(Database* db, DbIndex* index, const DbRecord& record) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::valid_db(db)) return -1;
   std::int32_t position = rec_store(db, record);
   if (position == 0) return -1;
@@ -235,7 +235,7 @@ int db_add(Database* db, DbIndex* index, const DbRecord& record) {
   int r = db::cbt::find_exact(index->cursor, key, v);
   if (cbt_failed(r)) return -1;
   if (r != 2) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   index->state = 1;
@@ -276,7 +276,7 @@ int db_update(Database* db, DbIndex* index, const DbRecord& record) {
 int db_delete(Database* db, DbIndex* index) {
   if (!begin(db, index)) return -1;
   if (index->state != 1) {
-    db_error = 4;
+    db_error = kDbNoCurrentRecord;
     return -1;
   }
   std::int32_t position = 0;
@@ -304,19 +304,19 @@ int db_delete(Database* db, DbIndex* index) {
 }
 
 int db_field_count(Database* db) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::valid_db(db)) return -1;
   return db->field_count;
 }
 
 const DbNames* db_field_names(Database* db) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::valid_db(db)) return nullptr;
   return &db->field_names;
 }
 
 const DbNames* db_index_names(Database* db) {
-  db_error = 0;
+  db_error = kDbOk;
   if (!db::valid_db(db)) return nullptr;
   auto& out = db::database_state().index_names_result;
   out.clear();
