@@ -1,11 +1,58 @@
-// The data file: header with the field names, then blocks of a 16-bit
-// length word and a record (positive length) or free space (negative).
-// Free blocks are entered twice in the index file: (0xFF, length) -> position
-// and (0xFE, position) -> length. Writes go straight to the file.
+// The data file (NAME.DB): the records of a database and the space of
+// deleted ones, field by field in little-endian order, and the entries of
+// that free space in the index file. Writes go straight to the file.
 //
-// Invariants kept when no write fails: the blocks cover the file from the
-// first record position to its end without gaps; every free block has exactly
-// its two entries; no block is longer than 32767 bytes.
+//   Offset  Size    Meaning
+//   ------  ------  --------------------------------------------------------
+//        0  2       N: length of the field name block (unsigned)
+//        2  2       F: number of fields (unsigned)
+//        4  N       the F field names in field order, each followed by a 0
+//    4 + N  ...     blocks, one after the other, to the end of the file
+//
+// Block at position P (a position is the offset of a block's length word;
+// the indexes hold record positions as their entries' values):
+//
+//   Offset  Size    Meaning
+//   ------  ------  --------------------------------------------------------
+//        0  2       L: length word (signed), never 0
+//        2  abs(L)  L > 0, a record: its F values in field order, each
+//                   followed by a 0; bytes after the F-th value are stale
+//                   L < 0, free space: its bytes mean nothing
+//
+// The next block starts at P + 2 + abs(L). A record gets a length word of its
+// stored size S (the sum over its values of length + 1), or more when it
+// took a free block at most 2 bytes longer or was rewritten shorter in place.
+//
+// Free-space entries in the index file, reached through the database's
+// free-space cursor (plain comparison); both prefixes sort after every other
+// key, so they are the last entries of the tree:
+//
+//   Key (bytes)                           Value       Equal keys
+//   ------------------------------------  ----------  ----------
+//   0xFF, L bits 15-8, 7-0                position P  allowed
+//   0xFE, P bits 31-24, 23-16, 15-8, 7-0  length L    refused
+//
+// (L here is abs(L), the free block's length without its length word.)
+//
+// Invariants (numbered; the database check in db_examine.cc checks exactly
+// these and names each breach "data file: invariant N"). They hold whenever
+// no write failed; 5 and 6 for changes made while the index file was open.
+//  1. The file holds its whole header: N, F and the N bytes of the name
+//     block, which are exactly F names, each followed by one 0 byte.
+//  2. From 4 + N the blocks follow one another without gaps: each begins
+//     with a whole length word, its 2 + abs(L) bytes end inside the file,
+//     and the last one ends at the end of the file.
+//  3. No length word is 0, and no block is longer than 32767 bytes (no length
+//     word is -32768).
+//  4. A record holds its F values within its L bytes, each ended by a 0.
+//  5. Every free block has exactly one entry of each kind, (0xFF, L) -> P
+//     and (0xFE, P) -> L; every free-space entry names a free block with its
+//     position and length; a key beginning with 0xFF is 3 bytes long, one
+//     beginning with 0xFE 5 bytes.
+//  6. Every record has exactly one entry in each index numbered 1 to 96,
+//     whose key is the record's key in that index, and every entry of an
+//     index points at a record; every key of the tree begins with 0x00 (the
+//     directory), the number of an index, 0xFE or 0xFF.
 #include <array>
 #include <cstring>
 
@@ -14,12 +61,10 @@
 namespace {
 
 using db::Bytes;
+using db::Key;
 using db::kFreeByLength;
 using db::kFreeByPosition;
-
-constexpr std::int32_t kMaxBlock = 32767;
-
-using db::Key;
+using db::kMaxBlockLength;
 
 char byte(std::uint32_t v) { return static_cast<char>(v & 0xFF); }
 std::uint32_t ubyte(char c) { return static_cast<unsigned char>(c); }
@@ -128,7 +173,7 @@ bool remove_free(Database* db, std::int32_t position, std::int32_t length) {
 
 std::int32_t rec_store(Database* db, const DbRecord& record) {
   const auto size = static_cast<std::int64_t>(db::stored_size(record, db->field_count));
-  if (size > kMaxBlock) {
+  if (size > kMaxBlockLength) {
     // The length word cannot hold it.
     db_error = kDbFileError;
     return 0;
@@ -247,12 +292,12 @@ int rec_release(Database* db, std::int32_t p, std::int32_t l) {
   const std::int64_t with_prev = std::int64_t{lp} + l + 2;
   const std::int64_t with_next = std::int64_t{l} + ln + 2;
   bool ok;
-  if (prev_touches && next_touches && with_both <= kMaxBlock) {
+  if (prev_touches && next_touches && with_both <= kMaxBlockLength) {
     ok = change_free(db, pp, lp, pp, static_cast<std::int32_t>(with_both)) &&
          remove_free(db, pn, ln);
-  } else if (prev_touches && with_prev <= kMaxBlock) {
+  } else if (prev_touches && with_prev <= kMaxBlockLength) {
     ok = change_free(db, pp, lp, pp, static_cast<std::int32_t>(with_prev));
-  } else if (next_touches && with_next <= kMaxBlock) {
+  } else if (next_touches && with_next <= kMaxBlockLength) {
     ok = change_free(db, pn, ln, p, static_cast<std::int32_t>(with_next));
   } else {
     ok = enter_free(db, p, l);

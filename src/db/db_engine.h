@@ -48,6 +48,9 @@ namespace db {
 inline constexpr std::string_view kPhysicalIndex = "Physical Index";
 inline constexpr std::uint8_t kFreeByLength = 0xFF;
 inline constexpr std::uint8_t kFreeByPosition = 0xFE;
+// The longest block of the data file, record or free (its length word is a
+// signed 16-bit number).
+inline constexpr std::int32_t kMaxBlockLength = 32767;
 
 using Bytes = std::vector<std::uint8_t>;
 // A B+tree key (bytes in a string).
