@@ -25,15 +25,15 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "main/database_setup.h"
+#include "main/main_loop.h"
+#include "main/startup.h"
 #include "app/month_grid.h"
 #include "app/parameters_io.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
 #include "holidays/calendar_dates.h"
 #include "holidays/holidays_load.h"
-#include "main/database_setup.h"
-#include "main/main_loop.h"
-#include "main/startup.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
 #include "platform/scripted_console.h"

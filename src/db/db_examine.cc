@@ -1,5 +1,7 @@
-// Reading a whole database (blocks and index entries) and checking that the
-// data file and the index file agree.
+// Reading a whole database (blocks and index entries), and the database
+// check: the index file's numbered invariants (btree_format.h, checked by
+// btree_check.cc) and the data file's (data_file.cc, checked here), each
+// breach named by its number. Nothing here changes the files.
 #include "db/db_examine.h"
 
 #include <algorithm>

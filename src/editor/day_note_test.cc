@@ -13,9 +13,9 @@
 #include "app/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
+#include "platform/os/file_system.h"
 #include "editor/editor_keys.h"
 #include "platform/bios_keys.h"
-#include "platform/os/file_system.h"
 
 namespace {
 
