@@ -1,7 +1,7 @@
 // The engine state: one object for the whole program that owns the state of
-// every layer of the engine, made on first use. Each layer reaches only its
-// own part, through its accessor (pool_state, btree_state, database_state),
-// and sees nothing of the others'.
+// every layer of the engine, made when the program starts. Each layer
+// reaches only its own part, through its accessor (pool_state, btree_state,
+// database_state), and sees nothing of the others'.
 //
 //   part      layer                    holds
 //   --------  -----------------------  -----------------------------------------
@@ -16,8 +16,9 @@
 //
 // Invariants: the parts are made in layer order and destroyed the other way
 // round, so no part outlives the one below it. The object is made before
-// isaminit registers db_shutdown to run at exit, so that the engine is shut
-// down (databases closed, changed blocks written) before the object goes.
+// main and isaminit registers db_shutdown to run at exit, so the engine is
+// shut down (databases closed, changed blocks written) before the object
+// goes.
 #include "db/btree_internal.h"
 #include "db/db_engine.h"
 #include "db/pool_internal.h"
@@ -31,15 +32,15 @@ struct Engine {
   DatabaseState database;
 };
 
-Engine& engine() {
-  static Engine state;
-  return state;
-}
+// A plain object rather than one made on first use: the layers reach their
+// parts on every block and cursor step, and no static initialiser of the
+// program uses the engine.
+Engine state;
 
 }  // namespace
 
-PoolState& pool_state() { return engine().pool; }
-BtreeState& btree_state() { return engine().btree; }
-DatabaseState& database_state() { return engine().database; }
+PoolState& pool_state() { return state.pool; }
+BtreeState& btree_state() { return state.btree; }
+DatabaseState& database_state() { return state.database; }
 
 }  // namespace db
