@@ -79,8 +79,8 @@ std::string screen_row(int row, int col, int width) {
 
 // Writes the sample database into the current directory and gives it its
 // parameter record by starting once and answering the colour question.
-bool write_database(const dbsample::SampleSize& size) {
-  if (dbsample::write_sample_database("planifex", size) != 1) return false;
+bool write_database(const db::sample::SampleSize& size) {
+  if (db::sample::write_sample_database("planifex", size) != 1) return false;
   db_shutdown();
   Session session;
   session.console.text("y");
@@ -119,7 +119,7 @@ class BenchFiles {
     enter(kThirtyYears);
     const bool full = write_database({});
     enter(kNoNotes);
-    dbsample::SampleSize no_notes;
+    db::sample::SampleSize no_notes;
     no_notes.notes = 0;
     const bool empty = write_database(no_notes);
     fs::current_path(start_);

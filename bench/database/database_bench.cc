@@ -31,15 +31,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<DbRecord>& records() {
-  static const auto r = dbsample::sample_records();
+  static const auto r = db::sample::sample_records();
   return r;
 }
 
-int note_count() { return dbsample::SampleSize{}.notes; }
+int note_count() { return db::sample::SampleSize{}.notes; }
 
 std::vector<std::string> tenth_of_dates() {
   std::vector<std::string> dates;
-  for (int i = 0; i < note_count(); ++i) dates.push_back(dbsample::date_key(i));
+  for (int i = 0; i < note_count(); ++i) dates.push_back(db::sample::date_key(i));
   std::mt19937 rng(7);
   std::shuffle(dates.begin(), dates.end(), rng);
   dates.resize(dates.size() / 10);
@@ -61,10 +61,10 @@ struct Engine {
   }
   static void run(Step step) {
     if (step == kAdd) {
-      Database* db = db_create("bench", 0, dbsample::schema_fields());
+      Database* db = db_create("bench", 0, db::sample::schema_fields());
       if (db == nullptr ||
-          db_create_index(db, dbsample::kDateIndex, dbsample::date_index_fields()) != 1 ||
-          db_create_index(db, dbsample::kPhoneIndex, dbsample::phone_index_fields()) != 1) {
+          db_create_index(db, db::sample::kDateIndex, db::sample::date_index_fields()) != 1 ||
+          db_create_index(db, db::sample::kPhoneIndex, db::sample::phone_index_fields()) != 1) {
         fail("create");
       }
       for (const auto& r : records()) {
@@ -74,7 +74,7 @@ struct Engine {
     } else if (step == kMonths) {
       for (int m = 0; m < 360; ++m) {
         Database* db = db_open("bench");
-        DbIndex* ix = db_index(db, dbsample::kDateIndex);
+        DbIndex* ix = db_index(db, db::sample::kDateIndex);
         if (ix == nullptr) fail("open");
         char key[16];
         int found = 0;
@@ -87,7 +87,7 @@ struct Engine {
       }
     } else if (step == kWalk) {
       Database* db = db_open("bench");
-      DbIndex* ix = db_index(db, dbsample::kDateIndex);
+      DbIndex* ix = db_index(db, db::sample::kDateIndex);
       DbRecord r;
       std::size_t bytes = 0;
       for (int s = db_first(db, ix); s == 1; s = db_next(db, ix)) {
@@ -98,11 +98,11 @@ struct Engine {
       db_close(db);
     } else if (step == kRewrite) {
       Database* db = db_open("bench");
-      DbIndex* ix = db_index(db, dbsample::kDateIndex);
+      DbIndex* ix = db_index(db, db::sample::kDateIndex);
       DbRecord r;
       const std::string row(74, '+');
       for (int i = 0; i < note_count(); ++i) {
-        if (db_find(db, ix, {"N", dbsample::date_key(i)}) != 2 || db_read(db, ix, r) != 1) {
+        if (db_find(db, ix, {"N", db::sample::date_key(i)}) != 2 || db_read(db, ix, r) != 1) {
           fail("find");
         }
         r[4] += row;
@@ -111,7 +111,7 @@ struct Engine {
       db_close(db);
     } else if (step == kDelete) {
       Database* db = db_open("bench");
-      DbIndex* ix = db_index(db, dbsample::kDateIndex);
+      DbIndex* ix = db_index(db, db::sample::kDateIndex);
       for (const auto& d : tenth_of_dates()) {
         if (db_find(db, ix, {"N", d}) != 2 || db_delete(db, ix) != 1) fail("delete");
       }
@@ -213,7 +213,7 @@ struct Sqlite {
       const std::string row(74, '+');
       for (int i = 0; i < note_count(); ++i) {
         bind(find, 1, "N");
-        bind(find, 2, dbsample::date_key(i));
+        bind(find, 2, db::sample::date_key(i));
         check(sqlite3_step(find), db, "find");
         const sqlite3_int64 id = sqlite3_column_int64(find, 0);
         std::string note(reinterpret_cast<const char*>(sqlite3_column_text(find, 5)),

@@ -45,7 +45,7 @@ TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
         db_shutdown();
         platform::FaultyFileSystem failing;
         failing.fail_writes_after(0);
-        dbeng::set_file_system(&failing);
+        db::set_file_system(&failing);
         parameters_save();
       },
       1, directory);

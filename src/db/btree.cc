@@ -11,20 +11,20 @@
 
 #include "db/btree_internal.h"
 
-using db::btree::engine;
+using db::btree_state;
 using db::btree::fail;
 using db::btree::OpenFile;
 
 namespace {
 
 OpenFile* find_open_file(const std::string& path) {
-  for (auto& f : engine().open_files)
+  for (auto& f : btree_state().open_files)
     if (f->path == path) return f.get();
   return nullptr;
 }
 
 bool file_known(const OpenFile* file) {
-  auto& files = engine().open_files;
+  auto& files = btree_state().open_files;
   bool known =
       std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.get() == file; });
   if (!known) cbt_error = kCbtUnknownFile;
@@ -32,26 +32,26 @@ bool file_known(const OpenFile* file) {
 }
 
 void drop_open_file(OpenFile* file) {
-  engine().open_files.remove_if([&](const auto& f) { return f.get() == file; });
+  btree_state().open_files.remove_if([&](const auto& f) { return f.get() == file; });
 }
 
 void drop_cursor(CbtCursor* cursor) {
-  engine().cursors.remove_if([&](const auto& c) { return c.get() == cursor; });
+  btree_state().cursors.remove_if([&](const auto& c) { return c.get() == cursor; });
 }
 
 CbtCursor* make_cursor(OpenFile* file, CbtCompare compare) {
   auto cursor = std::make_unique<CbtCursor>();
   cursor->file = file;
   cursor->compare = compare ? compare : db::compare_ordinary;
-  engine().cursors.push_back(std::move(cursor));
-  return engine().cursors.back().get();
+  btree_state().cursors.push_back(std::move(cursor));
+  return btree_state().cursors.back().get();
 }
 
 OpenFile* new_open_file(const std::string& path) {
   auto file = std::make_unique<OpenFile>();
   file->path = path;
-  engine().open_files.push_back(std::move(file));
-  return engine().open_files.back().get();
+  btree_state().open_files.push_back(std::move(file));
+  return btree_state().open_files.back().get();
 }
 
 bool cursor_and_file_known(const CbtCursor* cursor) {
@@ -61,7 +61,7 @@ bool cursor_and_file_known(const CbtCursor* cursor) {
 }  // namespace
 
 int cbt_init(int buffer_count, int buffer_size, platform::FileSystem* files) {
-  auto& e = engine();
+  auto& e = btree_state();
   if (e.pool) return fail(kCbtAlreadyInitialised), -1;
   if (buffer_count == 0) buffer_count = 5;
   if (buffer_count < 4) buffer_count = 4;
@@ -74,7 +74,7 @@ int cbt_init(int buffer_count, int buffer_size, platform::FileSystem* files) {
 }
 
 int cbt_shutdown() {
-  auto& e = engine();
+  auto& e = btree_state();
   if (!e.pool) return fail(kCbtNotInitialised), -1;
   int result = 1;
   int first_error = kCbtOk;
@@ -105,7 +105,7 @@ int cbt_shutdown() {
 }
 
 CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_size) {
-  auto& e = engine();
+  auto& e = btree_state();
   if (!e.pool) return fail(kCbtNotInitialised), nullptr;
   if (block_size == 0) block_size = db::btree::kDefaultBlockSize;
   if (block_size < db::btree::kMinBlockSize) block_size = db::btree::kMinBlockSize;
@@ -150,7 +150,7 @@ CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_siz
 }
 
 CbtCursor* cbt_open(const std::string& path, CbtCompare compare) {
-  auto& e = engine();
+  auto& e = btree_state();
   if (!e.pool) return fail(kCbtNotInitialised), nullptr;
   OpenFile* file = find_open_file(path);
   if (file && file->cursors > 0) {
@@ -237,12 +237,14 @@ CbtCompare cbt_comparison(const CbtCursor* cursor) {
   return btree::cursor_known(cursor) ? cursor->compare : nullptr;
 }
 
-Pool* cbt_pool() { return engine().pool; }
+Pool* cbt_pool() { return btree_state().pool; }
 
 PoolFile* cbt_pool_file(const CbtCursor* cursor) {
   return cursor_and_file_known(cursor) ? cursor->file->pool_file : nullptr;
 }
 
-FileSystem& cbt_file_system() { return engine().files ? *engine().files : posix_file_system(); }
+FileSystem& cbt_file_system() {
+  return btree_state().files ? *btree_state().files : posix_file_system();
+}
 
 }  // namespace db

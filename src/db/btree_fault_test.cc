@@ -7,10 +7,8 @@
 #include "db/btree.h"
 #include "db/btree_testing.h"
 
-namespace db {
+namespace db::testing {
 namespace {
-
-using testing::TempDir;
 
 std::string key(int i) {
   std::string k = "\x02" + std::to_string(10000 + i);
@@ -152,4 +150,4 @@ TEST(BtreeFaultFlushTest, FailedFlushReportsAndKeepsTheCursor) {
 }
 
 }  // namespace
-}  // namespace db
+}  // namespace db::testing

@@ -9,14 +9,12 @@
 #include "db/btree_internal.h"
 #include "db/btree_testing.h"
 
-namespace db {
+namespace db::testing {
 namespace {
 
 using btree::Entry;
 using btree::Node;
 using btree::Tree;
-using testing::CbtLayer;
-using testing::TempDir;
 
 Node node_of(bool leaf, const std::vector<std::string>& keys) {
   Node node;
@@ -102,4 +100,4 @@ TEST_F(FillTest, CountsCarriedAlongChangesAtBothEndsMatchRecount) {
 }
 
 }  // namespace
-}  // namespace db
+}  // namespace db::testing

@@ -35,19 +35,25 @@ struct CbtCursor {
   db::CbtPosition mark{-1, -1, -1};  // state -1: no mark set
 };
 
-namespace db::btree {
+namespace db {
 
-struct Engine {
-  Pool* pool = nullptr;
+// The B+tree layer's part of the engine state: its pool, every open file
+// record and every cursor.
+struct BtreeState {
+  Pool* pool = nullptr;  // null until cbt_init
   int buffer_size = 0;
   FileSystem* files = nullptr;
-  std::list<std::unique_ptr<OpenFile>> open_files;
+  std::list<std::unique_ptr<btree::OpenFile>> open_files;
   std::list<std::unique_ptr<CbtCursor>> cursors;
   // Decoded nodes no operation is using; see SpareNode.
-  std::vector<std::unique_ptr<Node>> spare_nodes;
+  std::vector<std::unique_ptr<btree::Node>> spare_nodes;
 };
 
-Engine& engine();
+BtreeState& btree_state();
+
+}  // namespace db
+
+namespace db::btree {
 
 // A node object borrowed from the engine's spare ones for the length of a
 // step and handed back after it: a node decoded into it reuses the entry

@@ -10,13 +10,8 @@ int cbt_error = kCbtOk;
 
 namespace db::btree {
 
-Engine& engine() {
-  static Engine state;
-  return state;
-}
-
 SpareNode::SpareNode() {
-  auto& spare = engine().spare_nodes;
+  auto& spare = btree_state().spare_nodes;
   if (spare.empty()) {
     node_ = std::make_unique<Node>();
   } else {
@@ -27,7 +22,7 @@ SpareNode::SpareNode() {
 
 SpareNode::~SpareNode() {
   // A few are enough for the deepest nesting of steps that borrow them.
-  auto& spare = engine().spare_nodes;
+  auto& spare = btree_state().spare_nodes;
   if (spare.size() < 16) spare.push_back(std::move(node_));
 }
 
@@ -37,7 +32,7 @@ bool fail(int code) {
 }
 
 bool cursor_known(const CbtCursor* cursor) {
-  auto& cursors = engine().cursors;
+  auto& cursors = btree_state().cursors;
   bool known = cursor && std::any_of(cursors.begin(), cursors.end(),
                                      [&](const auto& c) { return c.get() == cursor; });
   if (!known) cbt_error = kCbtUnknownCursor;
@@ -284,7 +279,7 @@ int Tree::search(NodeView node, std::string_view key, std::int32_t value, bool* 
 namespace {
 template <typename Fn>
 void for_each_position(OpenFile& file, Fn fn) {
-  for (auto& cursor : engine().cursors) {
+  for (auto& cursor : btree_state().cursors) {
     if (cursor->file != &file) continue;
     if (cursor->position.state == kCbtDone) fn(cursor->position);
     if (cursor->mark.state == kCbtDone) fn(cursor->mark);

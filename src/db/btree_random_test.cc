@@ -11,11 +11,8 @@
 #include "db/btree_check.h"
 #include "db/btree_testing.h"
 
-namespace db {
+namespace db::testing {
 namespace {
-
-using testing::Item;
-using testing::TreeModel;
 
 struct Config {
   const char* name;
@@ -316,4 +313,4 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 }  // namespace
-}  // namespace db
+}  // namespace db::testing

@@ -117,7 +117,7 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
 int cbt_replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value,
                 std::string_view new_key, std::int32_t new_value, bool equal_keys_allowed) {
   if (!db::btree::cursor_known(cursor)) return -1;
-  if (!db::btree::engine().pool) return db::btree::fail(kCbtNotInitialised), -1;
+  if (!db::btree_state().pool) return db::btree::fail(kCbtNotInitialised), -1;
   return db::btree::replace(cursor, old_key, old_value, new_key, new_value, equal_keys_allowed)
              ? 1
              : -1;

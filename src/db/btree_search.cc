@@ -108,7 +108,7 @@ bool descend(CbtCursor* cursor, std::string_view key, std::int32_t value, Found*
 
 bool usable(CbtCursor* cursor) {
   if (!db::btree::cursor_known(cursor)) return false;
-  if (!db::btree::engine().pool) return fail(kCbtNotInitialised);
+  if (!db::btree_state().pool) return fail(kCbtNotInitialised);
   return true;
 }
 

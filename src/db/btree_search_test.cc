@@ -7,11 +7,8 @@
 #include "db/btree_format.h"
 #include "db/btree_testing.h"
 
-namespace db {
+namespace db::testing {
 namespace {
-
-using testing::CbtLayer;
-using testing::TempDir;
 
 struct ComparisonCase {
   const char* name;
@@ -403,4 +400,4 @@ TEST(BtreeLayerTest, SecondOpenSharesTheFileRecord) {
 }
 
 }  // namespace
-}  // namespace db
+}  // namespace db::testing

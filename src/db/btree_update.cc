@@ -19,7 +19,8 @@ bool key_acceptable(const Tree& tree, std::string_view key) {
   auto length = static_cast<int>(key.size());
   // Separators copy keys into internal nodes, so an internal entry must fit
   // an empty node too; anything longer could never be stored.
-  if (length > engine().buffer_size - kKeyReserve || kInternalEntryBytes + length > tree.capacity())
+  if (length > btree_state().buffer_size - kKeyReserve ||
+      kInternalEntryBytes + length > tree.capacity())
     return fail(kCbtEntryTooLarge);
   return true;
 }
@@ -140,7 +141,7 @@ using db::btree::Tree;
 namespace {
 bool ready(CbtCursor* cursor) {
   if (!db::btree::cursor_known(cursor)) return false;
-  if (!db::btree::engine().pool) return db::btree::fail(kCbtNotInitialised);
+  if (!db::btree_state().pool) return db::btree::fail(kCbtNotInitialised);
   return true;
 }
 }  // namespace

@@ -9,11 +9,8 @@
 #include "db/btree_format.h"
 #include "db/btree_testing.h"
 
-namespace db {
+namespace db::testing {
 namespace {
-
-using testing::CbtLayer;
-using testing::TempDir;
 
 struct LeafInfo {
   std::uint32_t block;
@@ -393,4 +390,4 @@ TEST(BtreePersistenceTest, ReopenGivesTheSameTreeAndUnflushedHeaderIsStale) {
 }
 
 }  // namespace
-}  // namespace db
+}  // namespace db::testing

@@ -1,11 +1,58 @@
-// The data file: header with the field names, then blocks of a 16-bit
-// length word and a record (positive length) or free space (negative).
-// Free blocks are entered twice in the index file: (0xFF, length) -> position
-// and (0xFE, position) -> length. Writes go straight to the file.
+// The data file (NAME.DB): the records of a database and the space of
+// deleted ones, field by field in little-endian order, and the entries of
+// that free space in the index file. Writes go straight to the file.
 //
-// Invariants kept when no write fails: the blocks cover the file from the
-// first record position to its end without gaps; every free block has exactly
-// its two entries; no block is longer than 32767 bytes.
+//   Offset  Size    Meaning
+//   ------  ------  --------------------------------------------------------
+//        0  2       N: length of the field name block (unsigned)
+//        2  2       F: number of fields (unsigned)
+//        4  N       the F field names in field order, each followed by a 0
+//    4 + N  ...     blocks, one after the other, to the end of the file
+//
+// Block at position P (a position is the offset of a block's length word;
+// the indexes hold record positions as their entries' values):
+//
+//   Offset  Size    Meaning
+//   ------  ------  --------------------------------------------------------
+//        0  2       L: length word (signed), never 0
+//        2  abs(L)  L > 0, a record: its F values in field order, each
+//                   followed by a 0; bytes after the F-th value are stale
+//                   L < 0, free space: its bytes mean nothing
+//
+// The next block starts at P + 2 + abs(L). A record gets a length word of its
+// stored size S (the sum over its values of length + 1), or more when it
+// took a free block at most 2 bytes longer or was rewritten shorter in place.
+//
+// Free-space entries in the index file, reached through the database's
+// free-space cursor (plain comparison); both prefixes sort after every other
+// key, so they are the last entries of the tree:
+//
+//   Key (bytes)                           Value       Equal keys
+//   ------------------------------------  ----------  ----------
+//   0xFF, L bits 15-8, 7-0                position P  allowed
+//   0xFE, P bits 31-24, 23-16, 15-8, 7-0  length L    refused
+//
+// (L here is abs(L), the free block's length without its length word.)
+//
+// Invariants (numbered; the database check in db_examine.cc checks exactly
+// these and names each breach "data file: invariant N"). They hold whenever
+// no write failed; 5 and 6 for changes made while the index file was open.
+//  1. The file holds its whole header: N, F and the N bytes of the name
+//     block, which are exactly F names, each followed by one 0 byte.
+//  2. From 4 + N the blocks follow one another without gaps: each begins
+//     with a whole length word, its 2 + abs(L) bytes end inside the file,
+//     and the last one ends at the end of the file.
+//  3. No length word is 0, and no block is longer than 32767 bytes (no length
+//     word is -32768).
+//  4. A record holds its F values within its L bytes, each ended by a 0.
+//  5. Every free block has exactly one entry of each kind, (0xFF, L) -> P
+//     and (0xFE, P) -> L; every free-space entry names a free block with its
+//     position and length; a key beginning with 0xFF is 3 bytes long, one
+//     beginning with 0xFE 5 bytes.
+//  6. Every record has exactly one entry in each index numbered 1 to 96,
+//     whose key is the record's key in that index, and every entry of an
+//     index points at a record; every key of the tree begins with 0x00 (the
+//     directory), the number of an index, 0xFE or 0xFF.
 #include <array>
 #include <cstring>
 
@@ -13,13 +60,11 @@
 
 namespace {
 
-using dbeng::Bytes;
-using dbeng::kFreeByLength;
-using dbeng::kFreeByPosition;
-
-constexpr std::int32_t kMaxBlock = 32767;
-
-using dbeng::Key;
+using db::Bytes;
+using db::Key;
+using db::kFreeByLength;
+using db::kFreeByPosition;
+using db::kMaxBlockLength;
 
 char byte(std::uint32_t v) { return static_cast<char>(v & 0xFF); }
 std::uint32_t ubyte(char c) { return static_cast<unsigned char>(c); }
@@ -43,15 +88,15 @@ std::int32_t position_from_key(const Key& key) {
 
 bool cbt_ok(int result) {
   if (result == -1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return false;
   }
   return true;
 }
 
 bool write_bytes(Database* db, std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  if (!dbcbt::data_write(db->data, offset, bytes)) {
-    db_error = 7;
+  if (!db::data_write(db->data, offset, bytes)) {
+    db_error = kDbFileError;
     return false;
   }
   return true;
@@ -59,15 +104,15 @@ bool write_bytes(Database* db, std::int64_t offset, std::span<const std::uint8_t
 
 bool write_length_word(Database* db, std::int32_t position, std::int32_t word) {
   std::uint8_t w[2];
-  dbeng::put16(w, static_cast<std::uint16_t>(static_cast<std::int16_t>(word)));
+  db::put16(w, static_cast<std::uint16_t>(static_cast<std::int16_t>(word)));
   return write_bytes(db, position, w);
 }
 
 // Reads the signed length word at position; false at a short read.
 bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
   std::uint8_t w[2];
-  if (!dbcbt::data_read(db->data, position, w)) return false;
-  word = static_cast<std::int16_t>(dbeng::get16(w));
+  if (!db::data_read(db->data, position, w)) return false;
+  word = static_cast<std::int16_t>(db::get16(w));
   return true;
 }
 
@@ -78,18 +123,18 @@ bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
 bool write_record(Database* db, std::int32_t position, std::int32_t length, const DbRecord& record,
                   std::int32_t tail_free = 0) {
   Bytes out;
-  out.reserve(dbeng::stored_size(record, db->field_count) + 2);
+  out.reserve(db::stored_size(record, db->field_count) + 2);
   out.resize(2);
-  dbeng::put16(out.data(), static_cast<std::uint16_t>(length));
+  db::put16(out.data(), static_cast<std::uint16_t>(length));
   for (std::size_t i = 0; i < db->field_count; ++i) {
-    std::string_view v = i < record.size() ? dbeng::stored_value(record[i]) : std::string_view{};
+    std::string_view v = i < record.size() ? db::stored_value(record[i]) : std::string_view{};
     out.insert(out.end(), v.begin(), v.end());
     out.push_back(0);
   }
   if (tail_free > 0) {
     out.resize(out.size() + 2);
-    dbeng::put16(out.data() + out.size() - 2,
-                 static_cast<std::uint16_t>(static_cast<std::int16_t>(-tail_free)));
+    db::put16(out.data() + out.size() - 2,
+              static_cast<std::uint16_t>(static_cast<std::int16_t>(-tail_free)));
   }
   return write_bytes(db, position, out);
 }
@@ -99,8 +144,8 @@ bool enter_free(Database* db, std::int32_t position, std::int32_t length) {
   if (!write_length_word(db, position, -length)) return false;
   auto lk = length_key(length);
   auto pk = position_key(position);
-  return cbt_ok(dbcbt::insert(db->free_space, lk, position, true)) &&
-         cbt_ok(dbcbt::insert(db->free_space, pk, length, false));
+  return cbt_ok(db::cbt::insert(db->free_space, lk, position, true)) &&
+         cbt_ok(db::cbt::insert(db->free_space, pk, length, false));
 }
 
 // Turns the free block (old_pos, old_len) into (new_pos, new_len), writing
@@ -113,34 +158,34 @@ bool change_free(Database* db, std::int32_t old_pos, std::int32_t old_len, std::
   auto opk = position_key(old_pos);
   auto npk = position_key(new_pos);
   // Position keys are unique; an unchanged one only changes its value.
-  return cbt_ok(dbcbt::replace(db->free_space, olk, old_pos, nlk, new_pos, true)) &&
-         cbt_ok(dbcbt::replace(db->free_space, opk, old_len, npk, new_len, old_pos == new_pos));
+  return cbt_ok(db::cbt::replace(db->free_space, olk, old_pos, nlk, new_pos, true)) &&
+         cbt_ok(db::cbt::replace(db->free_space, opk, old_len, npk, new_len, old_pos == new_pos));
 }
 
 bool remove_free(Database* db, std::int32_t position, std::int32_t length) {
   auto lk = length_key(length);
   auto pk = position_key(position);
-  return cbt_ok(dbcbt::remove(db->free_space, lk, position)) &&
-         cbt_ok(dbcbt::remove(db->free_space, pk, length));
+  return cbt_ok(db::cbt::remove(db->free_space, lk, position)) &&
+         cbt_ok(db::cbt::remove(db->free_space, pk, length));
 }
 
 }  // namespace
 
 std::int32_t rec_store(Database* db, const DbRecord& record) {
-  const auto size = static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
-  if (size > kMaxBlock) {
+  const auto size = static_cast<std::int64_t>(db::stored_size(record, db->field_count));
+  if (size > kMaxBlockLength) {
     // The length word cannot hold it.
-    db_error = 7;
+    db_error = kDbFileError;
     return 0;
   }
   const auto s = static_cast<std::int32_t>(size);
   if (db->free_space != nullptr) {
     std::int32_t q = 0;
-    int r = dbcbt::last(db->free_space, q);
+    int r = db::cbt::last(db->free_space, q);
     if (!cbt_ok(r)) return 0;
     Key key;
     if (r == 1) {
-      if (!cbt_ok(dbcbt::key(db->free_space, key))) return 0;
+      if (!cbt_ok(db::cbt::key(db->free_space, key))) return 0;
     }
     if (r == 1 && key.size() == 3 && ubyte(key[0]) == kFreeByLength) {
       const auto b = static_cast<std::int32_t>((ubyte(key[1]) << 8) | ubyte(key[2]));
@@ -156,9 +201,9 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
       }
     }
   }
-  const std::int64_t end = dbcbt::data_size(db->data);
+  const std::int64_t end = db::data_size(db->data);
   if (end < 0 || end > INT32_MAX - size - 2) {
-    db_error = 7;
+    db_error = kDbFileError;
     return 0;
   }
   const auto position = static_cast<std::int32_t>(end);
@@ -170,26 +215,26 @@ int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std
                      Bytes& bytes) {
   std::int32_t word = 0;
   if (position < db->first_record || !read_length_word(db, position, word) || word <= 0) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   length = word;
   bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(word), limit));
-  if (!dbcbt::data_read(db->data, std::int64_t{position} + 2, bytes)) {
-    db_error = 7;
+  if (!db::data_read(db->data, std::int64_t{position} + 2, bytes)) {
+    db_error = kDbFileError;
     return -1;
   }
   return 1;
 }
 
 int rec_read(Database* db, std::int32_t position) {
-  auto& e = dbeng::engine();
+  auto& e = db::database_state();
   return rec_read_limited(db, position, kDbNoLimit, e.record_length, e.record);
 }
 
 std::int32_t rec_rewrite(Database* db, std::int32_t position, std::int32_t old_length,
                          const DbRecord& record) {
-  const auto size = static_cast<std::int64_t>(dbeng::stored_size(record, db->field_count));
+  const auto size = static_cast<std::int64_t>(db::stored_size(record, db->field_count));
   if (old_length < size) {
     std::int32_t moved = rec_store(db, record);
     if (moved == 0) return 0;
@@ -218,21 +263,21 @@ int rec_release(Database* db, std::int32_t p, std::int32_t l) {
   std::int32_t pn = 0, ln = 0, pp = 0, lp = 0;
   auto pk = position_key(p);
   std::int32_t value = 0;
-  int r = dbcbt::find(db->free_space, pk, value);
+  int r = db::cbt::find(db->free_space, pk, value);
   if (!cbt_ok(r)) return -1;
   Key key;
   if (r == 2 || r == 3) {
-    if (!cbt_ok(dbcbt::key(db->free_space, key))) return -1;
+    if (!cbt_ok(db::cbt::key(db->free_space, key))) return -1;
     if (is_position_key(key)) {
       has_next = true;
       pn = position_from_key(key);
       ln = value;
     }
   }
-  r = dbcbt::prev(db->free_space, value);
+  r = db::cbt::prev(db->free_space, value);
   if (!cbt_ok(r)) return -1;
   if (r == 1) {
-    if (!cbt_ok(dbcbt::key(db->free_space, key))) return -1;
+    if (!cbt_ok(db::cbt::key(db->free_space, key))) return -1;
     if (is_position_key(key)) {
       has_prev = true;
       pp = position_from_key(key);
@@ -247,12 +292,12 @@ int rec_release(Database* db, std::int32_t p, std::int32_t l) {
   const std::int64_t with_prev = std::int64_t{lp} + l + 2;
   const std::int64_t with_next = std::int64_t{l} + ln + 2;
   bool ok;
-  if (prev_touches && next_touches && with_both <= kMaxBlock) {
+  if (prev_touches && next_touches && with_both <= kMaxBlockLength) {
     ok = change_free(db, pp, lp, pp, static_cast<std::int32_t>(with_both)) &&
          remove_free(db, pn, ln);
-  } else if (prev_touches && with_prev <= kMaxBlock) {
+  } else if (prev_touches && with_prev <= kMaxBlockLength) {
     ok = change_free(db, pp, lp, pp, static_cast<std::int32_t>(with_prev));
-  } else if (next_touches && with_next <= kMaxBlock) {
+  } else if (next_touches && with_next <= kMaxBlockLength) {
     ok = change_free(db, pn, ln, p, static_cast<std::int32_t>(with_next));
   } else {
     ok = enter_free(db, p, l);
@@ -282,7 +327,7 @@ std::int32_t rec_first(Database* db) { return skip_free(db, db->first_record); }
 std::int32_t rec_next(Database* db, std::int32_t position) {
   std::int32_t word = 0;
   if (position < db->first_record || !read_length_word(db, position, word)) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   return skip_free(db, std::int64_t{position} + 2 + (word < 0 ? -std::int64_t{word} : word));
@@ -291,18 +336,18 @@ std::int32_t rec_next(Database* db, std::int32_t position) {
 int rec_write_header(Database* db) {
   Bytes names;
   for (const auto& name : db->field_names) {
-    std::string_view v = dbeng::stored_value(name);
+    std::string_view v = db::stored_value(name);
     names.insert(names.end(), v.begin(), v.end());
     names.push_back(0);
   }
   if (names.size() > 0xFFFF || db->field_names.size() > 0xFFFF) {
-    db_error = 7;
+    db_error = kDbFileError;
     return -1;
   }
   if (!write_bytes(db, 4, names)) return -1;
   std::uint8_t head[4];
-  dbeng::put16(head, static_cast<std::uint16_t>(names.size()));
-  dbeng::put16(head + 2, static_cast<std::uint16_t>(db->field_names.size()));
+  db::put16(head, static_cast<std::uint16_t>(names.size()));
+  db::put16(head + 2, static_cast<std::uint16_t>(db->field_names.size()));
   if (!write_bytes(db, 0, head)) return -1;
   db->field_count = static_cast<std::uint16_t>(db->field_names.size());
   db->first_record = static_cast<std::int32_t>(4 + names.size());
@@ -311,15 +356,15 @@ int rec_write_header(Database* db) {
 
 int rec_read_header(Database* db) {
   std::uint8_t head[4];
-  if (!dbcbt::data_read(db->data, 0, head)) {
-    db_error = 7;
+  if (!db::data_read(db->data, 0, head)) {
+    db_error = kDbFileError;
     return -1;
   }
-  const std::uint16_t n = dbeng::get16(head);
-  const std::uint16_t f = dbeng::get16(head + 2);
+  const std::uint16_t n = db::get16(head);
+  const std::uint16_t f = db::get16(head + 2);
   Bytes names(n);
-  if (!dbcbt::data_read(db->data, 4, names)) {
-    db_error = 7;
+  if (!db::data_read(db->data, 4, names)) {
+    db_error = kDbFileError;
     return -1;
   }
   // Split into F names; a name block that holds fewer gives empty names.

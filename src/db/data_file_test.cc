@@ -3,15 +3,18 @@
 // every free block.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
+#include "db/btree.h"
+#include "db/db_names.h"
 #include "db/db_testing.h"
 
+namespace db::testing {
 namespace {
 
-using dbtest::DbTest;
-using dbtest::free_blocks;
-using dbtest::snapshot;
 using Blocks = std::vector<std::pair<int, int>>;
 
 // Fields "K" (one letter naming the record, indexed) and "V" (filler); a
@@ -45,7 +48,7 @@ class DataFileTest : public DbTest {
     ASSERT_EQ(db_update(db_, ix_, value(c2, size2)), 1) << db_error;
   }
   // Closes, takes a snapshot, reopens.
-  dbexamine::Snapshot look() {
+  db::Snapshot look() {
     EXPECT_EQ(db_close(db_), 1);
     auto s = snapshot("t");
     db_ = db_open("t");
@@ -55,13 +58,13 @@ class DataFileTest : public DbTest {
   // The whole-database check, with the database closed for it.
   std::vector<std::string> check() {
     EXPECT_EQ(db_close(db_), 1);
-    auto problems = dbexamine::check_database("t");
+    auto problems = db::check_database("t");
     db_ = db_open("t");
     ix_ = db_index(db_, "k");
     return problems;
   }
   // Block positions of the records, by their letter.
-  static std::map<char, std::pair<int, int>> records(const dbexamine::Snapshot& s) {
+  static std::map<char, std::pair<int, int>> records(const db::Snapshot& s) {
     std::map<char, std::pair<int, int>> out;
     for (const auto& b : s.blocks) {
       if (!b.free) out[b.record.at(0).empty() ? '-' : b.record[0][0]] = {b.position, b.length};
@@ -69,7 +72,7 @@ class DataFileTest : public DbTest {
     return out;
   }
   // The free-space entries: (by length) and (by position) as (P, L) pairs.
-  static std::pair<Blocks, Blocks> free_entries(const dbexamine::Snapshot& s) {
+  static std::pair<Blocks, Blocks> free_entries(const db::Snapshot& s) {
     Blocks by_length, by_position;
     auto u = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)); };
     for (const auto& e : s.entries) {
@@ -246,4 +249,80 @@ TEST_F(DataFileTest, RecordOverTheLongestBlockIsRefused) {
   EXPECT_EQ(db_add(db_, nullptr, value('a', 32767)), 1);
 }
 
+// The database check names the invariant of the data file that each damage
+// breaks, first among what it finds.
+TEST_F(DataFileTest, CheckNamesTheInvariantADamageBreaks) {
+  add('a', 10);  // at 8: length word, "a", 0, seven dots, 0
+  add('b', 20);  // at 20, freed below
+  add('c', 10);  // at 42, the last block, ending at 54
+  remove('b');
+  ASSERT_EQ(check(), std::vector<std::string>{});
+  ASSERT_EQ(db_close(db_), 1);
+  db_ = nullptr;
+  const std::string data = *database_path("t", ".DB");
+  const std::string index = *database_path("t", ".IDX");
+  std::filesystem::copy_file(data, "base.db");
+  std::filesystem::copy_file(index, "base.idx");
+
+  auto put = [&](int offset, std::initializer_list<std::uint8_t> bytes) {
+    std::fstream f(data, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    for (std::uint8_t b : bytes) f.put(static_cast<char>(b));
+  };
+  auto cut = [&](int size) {
+    std::filesystem::resize_file(data, static_cast<std::uintmax_t>(size));
+  };
+  auto append = [&](std::uint8_t b) {
+    std::ofstream(data, std::ios::app | std::ios::binary).put(static_cast<char>(b));
+  };
+  auto enter = [&](std::string key, std::int32_t value, CbtCompare compare) {
+    CbtCursor* c = cbt_open(index, compare);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(cbt_insert(c, key, value, true), 1);
+    ASSERT_EQ(cbt_close(c), 1);
+  };
+  struct Case {
+    const char* damage;
+    int invariant;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"the last name without its 0", 1, [&] { put(7, {'X'}); }},
+      {"the file ends inside the name block", 1, [&] { cut(6); }},
+      {"a byte after the last block", 2, [&] { append(0x05); }},
+      {"the last record cut short", 2, [&] { cut(53); }},
+      {"a length word 0", 3,
+       [&] {
+         put(20, {0x00, 0x00});
+       }},
+      {"a free block of 32768 bytes", 3,
+       [&] {
+         put(20, {0x00, 0x80});
+       }},
+      {"a record without the 0 of its last value", 4, [&] { put(53, {'.'}); }},
+      {"a free block split in two behind the index", 5,
+       [&] {
+         put(20, {0xF8, 0xFF}), put(30, {0xF6, 0xFF});
+       }},
+      {"a free-space key of 4 bytes", 5,
+       [&] { enter(std::string("\xFE\0\0\x14", 4), 20, compare_plain); }},
+      {"a record's key changed behind the index", 6, [&] { put(10, {'z'}); }},
+      {"an index entry pointing at no record", 6,
+       [&] { enter(std::string("\x01q\0", 3), 999, nullptr); }},
+      {"a key of no index", 6, [&] { enter(std::string("\x07x\0", 3), 8, nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    std::filesystem::copy_file("base.db", data, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file("base.idx", index,
+                               std::filesystem::copy_options::overwrite_existing);
+    c.apply();
+    const auto problems = check_database("t");
+    ASSERT_FALSE(problems.empty());
+    const std::string named = "data file: invariant " + std::to_string(c.invariant) + ": ";
+    EXPECT_EQ(problems.front().substr(0, named.size()), named) << problems.front();
+  }
+}
+
 }  // namespace
+}  // namespace db::testing

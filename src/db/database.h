@@ -37,8 +37,35 @@ using DbRecord = std::vector<std::string>;
 // A list of names (field names, index names) or of key field values.
 using DbNames = std::vector<std::string>;
 
-// The engine-wide error number: 0 after every successful operation that
-// takes a handle, else one of the numbers listed with db_error_text.
+// The engine-wide error numbers; their messages are in db_errors.cc.
+enum DbError : int {
+  kDbOk = 0,
+  kDbBadDatabaseHandle = 1,    // the handle is not an open database
+  kDbBadIndexHandle = 2,       // the index handle is not one of that database
+  kDbInUse = 3,                // the database's data file is open already
+  kDbNoCurrentRecord = 4,      // no current record or entry
+  kDbOutOfMemory = 5,          // an allocation failed
+  kDbNotForThisIndex = 6,      // keyed operation on "Physical Index"
+  kDbFileError = 7,            // a data file read, write or seek failed
+  kDbUnknownIndexName = 8,     // db_index finds no such index
+  kDbCbtError = 9,             // the B+tree layer or the pool failed
+  kDbFileNotFound = 10,        // db_open cannot open the data file
+  kDbKeyTooLong = 11,          // a key longer than the key buffer
+  kDbIndexFileCorrupt = 12,    // the index file cannot be opened or read
+  kDbTooManyIndexes = 13,      // no free index number in 1-96
+  kDbNoMarkedRecord = 14,      // never raised
+  kDbCannotRename = 15,        // never raised
+  kDbBadName = 16,             // a database name that gives no path
+  kDbDuplicateIndexName = 17,  // db_create_index with a name in use
+  kDbUnknownFieldName = 18,    // db_create_index with a name of no field
+  kDbCopyToItself = 19,        // db_copy whose two names give one data file
+  kDbBlockTooBig = 20,         // index block size above the pool's buffers
+  kDbIndexFileExists = 21,     // never raised
+  kDbAlreadyInitialised = 22,  // a second isaminit
+};
+
+// The engine-wide error number (a DbError): kDbOk after every successful
+// operation that takes a handle.
 extern int db_error;
 
 // db_read without a size limit.

@@ -12,26 +12,25 @@
 #include <set>
 
 #include "db/db_engine.h"
-#include "platform/os/file_system.h"
 #include "db/db_testing.h"
+#include "platform/os/file_system.h"
 
+namespace db::testing {
 namespace {
 
-using dbtest::DbTest;
-using dbtest::note;
 using Records = std::multiset<DbRecord>;
 
 class FaultTest : public DbTest {
  protected:
   void TearDown() override {
     db_shutdown();
-    dbeng::set_file_system(nullptr);
+    db::set_file_system(nullptr);
     DbTest::TearDown();
   }
 
   static Records records_of(const std::string& name) {
     Records out;
-    for (const auto& b : dbtest::snapshot(name).blocks) {
+    for (const auto& b : snapshot(name).blocks) {
       if (!b.free) out.insert(b.record);
     }
     return out;
@@ -62,7 +61,7 @@ class FaultTest : public DbTest {
 
 TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
   platform::FaultyFileSystem fs;
-  dbeng::set_file_system(&fs);
+  db::set_file_system(&fs);
   Records base;
   make_base(base);
   ASSERT_EQ(base.size(), 36u);
@@ -131,14 +130,14 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
         if (!fired) {
           EXPECT_EQ(r, 1);
           EXPECT_EQ(closed, 1);
-          EXPECT_TRUE(dbexamine::check_database("work").empty());
+          EXPECT_TRUE(db::check_database("work").empty());
           EXPECT_EQ(records_of("work"), after);
           break;
         }
         EXPECT_TRUE(r == 1 || (r == -1 && (error == 7 || error == 9))) << r << " " << error;
         EXPECT_TRUE(closed == 1 || close_error == 9 || close_error == 7) << close_error;
 
-        const auto problems = dbexamine::check_database("work");
+        const auto problems = db::check_database("work");
         const Records now = records_of("work");
         if (problems.empty()) {
           EXPECT_TRUE(now == base || now == after) << "check passed on a damaged database";
@@ -152,7 +151,7 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
         for (const auto& rec : copied) {
           EXPECT_TRUE(base.count(rec) || after.count(rec)) << "invented record " << rec[0];
         }
-        EXPECT_TRUE(dbexamine::check_database("copy").empty());
+        EXPECT_TRUE(db::check_database("copy").empty());
         ASSERT_LT(n, 200);
       }
       if (persistent) {
@@ -163,3 +162,4 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
 }
 
 }  // namespace
+}  // namespace db::testing

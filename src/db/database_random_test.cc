@@ -11,9 +11,8 @@
 #include "db/btree.h"
 #include "db/db_testing.h"
 
+namespace db::testing {
 namespace {
-
-using dbtest::DbTest;
 
 class RandomTest : public DbTest {
  protected:
@@ -133,7 +132,7 @@ TEST_F(RandomTest, OperationsAgreeWithTheModel) {
       }
       if (step % 150 == 149) {
         ASSERT_EQ(db_close(db), 1);
-        const auto problems = dbexamine::check_database(name);
+        const auto problems = db::check_database(name);
         ASSERT_TRUE(problems.empty()) << problems.front();
         db = db_open(name);
         ASSERT_NE(db, nullptr);
@@ -145,13 +144,14 @@ TEST_F(RandomTest, OperationsAgreeWithTheModel) {
     // The condensed copy holds the same records and no free space.
     ASSERT_EQ(db_copy(name, "c" + name, "", 0), 1) << db_error_text(db_error);
     std::map<std::string, DbRecord> copied;
-    for (const auto& b : dbtest::snapshot("c" + name).blocks) {
+    for (const auto& b : snapshot("c" + name).blocks) {
       EXPECT_FALSE(b.free);
       copied[b.record.at(1)] = b.record;
     }
     EXPECT_EQ(copied, model);
-    EXPECT_EQ(dbexamine::check_database("c" + name), std::vector<std::string>{});
+    EXPECT_EQ(db::check_database("c" + name), std::vector<std::string>{});
   }
 }
 
 }  // namespace
+}  // namespace db::testing

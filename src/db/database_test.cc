@@ -8,10 +8,8 @@
 
 #include "db/db_testing.h"
 
+namespace db::testing {
 namespace {
-
-using dbtest::DbTest;
-using dbtest::note;
 
 class DatabaseTest : public DbTest {
  protected:
@@ -74,9 +72,9 @@ TEST(DbErrorTextTest, EveryNumberHasItsMessage) {
 
 TEST_F(DatabaseTest, PrintErrorWritesTheCurrentMessage) {
   db_first(nullptr, dates_);
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   db_print_error();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid database handle\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Invalid database handle\n");
 }
 
 TEST_F(DatabaseTest, BadHandlesAreRefused) {
@@ -353,7 +351,7 @@ TEST_F(DatabaseTest, AtMostNinetySixIndexesAndTheLastOneWorks) {
   EXPECT_EQ(current_date(last), "19950102");
   ASSERT_EQ(db_close(db_), 1);
   db_ = nullptr;
-  EXPECT_TRUE(dbexamine::check_database("planifex").empty());
+  EXPECT_TRUE(db::check_database("planifex").empty());
 }
 
 class DatabaseFilesTest : public DbTest {};
@@ -366,8 +364,8 @@ TEST_F(DatabaseFilesTest, DatabasesLeftOpenAreClosedAtExit) {
         for (int i = 0; i < 300; ++i) db_add(db, nullptr, {std::to_string(i)});
         std::exit(0);
       },
-      testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(dbexamine::check_database("planifex").empty());
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(db::check_database("planifex").empty());
   Database* db = db_open("planifex");
   DbIndex* ix = db_index(db, "a");
   EXPECT_EQ(db_find(db, ix, {"299"}), 2);
@@ -422,7 +420,7 @@ TEST_F(DatabaseFilesTest, OpensWithoutItsIndexFile) {
   EXPECT_EQ(db_close(db), 1);
   // The copy recovers every record through storage order.
   ASSERT_EQ(db_copy("planifex", "newdb", "", 0), 1) << db_error;
-  auto s = dbtest::snapshot("newdb");
+  auto s = snapshot("newdb");
   ASSERT_EQ(s.blocks.size(), 2u);
   EXPECT_EQ(s.blocks[1].record, (DbRecord{"2", "y"}));
 }
@@ -446,8 +444,8 @@ TEST_F(DatabaseFilesTest, CopyKeepsStorageOrderAndIndexesAndDropsFreeSpace) {
   EXPECT_EQ(db_copy("planifex", ".\\PLANIFEX", "", 0), -1);
   EXPECT_EQ(db_error, 19);
   ASSERT_EQ(db_copy("planifex", "newdb", "", 0), 1) << db_error;
-  auto src = dbtest::snapshot("planifex");
-  auto dst = dbtest::snapshot("newdb");
+  auto src = snapshot("planifex");
+  auto dst = snapshot("newdb");
   std::vector<DbRecord> a, b;
   for (const auto& blk : src.blocks)
     if (!blk.free) a.push_back(blk.record);
@@ -456,19 +454,20 @@ TEST_F(DatabaseFilesTest, CopyKeepsStorageOrderAndIndexesAndDropsFreeSpace) {
     b.push_back(blk.record);
   }
   EXPECT_EQ(a, b);
-  EXPECT_FALSE(dbtest::free_blocks(src).empty());
+  EXPECT_FALSE(free_blocks(src).empty());
   db = db_open("newdb");
   EXPECT_EQ(*db_index_names(db), (DbNames{"Physical Index", "date & time", "by note"}));
   ASSERT_EQ(db_close(db), 1);
-  EXPECT_TRUE(dbexamine::check_database("newdb").empty());
+  EXPECT_TRUE(db::check_database("newdb").empty());
 
   // In the order of an index.
   ASSERT_EQ(db_copy("planifex", "bydate", "date & time", 0), 1);
   std::vector<std::string> dates;
-  for (const auto& blk : dbtest::snapshot("bydate").blocks) dates.push_back(blk.record[0]);
+  for (const auto& blk : snapshot("bydate").blocks) dates.push_back(blk.record[0]);
   EXPECT_EQ(dates, (std::vector<std::string>{"1", "2", "3", "5", "6"}));
   EXPECT_EQ(db_copy("planifex", "x", "nope", 0), -1);
   EXPECT_EQ(db_error, 8);
 }
 
 }  // namespace
+}  // namespace db::testing

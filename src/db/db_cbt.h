@@ -9,18 +9,17 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "db/btree.h"
 #include "platform/os/file_system.h"
 
-namespace dbcbt {
+namespace db {
 
 using DataHandle = std::unique_ptr<platform::File>;
 
 // The file system the B+tree layer was started with; data files go through
 // the same one.
-inline platform::FileSystem& file_system() { return db::cbt_file_system(); }
+inline platform::FileSystem& file_system() { return cbt_file_system(); }
 
 inline bool data_read(DataHandle& f, std::int64_t offset, std::span<std::uint8_t> out) {
   return f && offset >= 0 && f->read_at(static_cast<std::uint64_t>(offset), out);
@@ -31,10 +30,8 @@ inline bool data_write(DataHandle& f, std::int64_t offset, std::span<const std::
 inline std::int64_t data_size(DataHandle& f) { return f ? f->size() : -1; }
 
 // --- The B+tree layer -------------------------------------------------------
-
-inline std::string_view as_key(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+// The cbt_ operations with the value as a reference and the key as a string.
+namespace cbt {
 
 inline int find(CbtCursor* c, std::string_view key, std::int32_t& value) {
   return cbt_find(c, key, &value);
@@ -69,4 +66,5 @@ inline int replace(CbtCursor* c, std::string_view old_key, std::int32_t old_valu
   return cbt_replace(c, old_key, old_value, new_key, new_value, equal_keys_allowed);
 }
 
-}  // namespace dbcbt
+}  // namespace cbt
+}  // namespace db

@@ -10,8 +10,8 @@
 namespace {
 
 std::optional<std::string> data_path(std::string_view name) {
-  auto p = dbnames::database_path(name, ".DB");
-  if (!p) db_error = 16;
+  auto p = db::database_path(name, ".DB");
+  if (!p) db_error = kDbBadName;
   return p;
 }
 
@@ -19,18 +19,18 @@ std::optional<std::string> data_path(std::string_view name) {
 
 int db_copy(std::string_view source, std::string_view destination, std::string_view index_name,
             int block_size) {
-  db_error = 0;
+  db_error = kDbOk;
   auto src_path = data_path(source);
   auto dst_path = data_path(destination);
   if (!src_path || !dst_path) return -1;
   if (*src_path == *dst_path) {
-    db_error = 19;
+    db_error = kDbCopyToItself;
     return -1;
   }
   Database* src = db_open(source);
   if (src == nullptr) return -1;
-  const bool without_index = db_error != 0;
-  int error = 0;
+  const bool without_index = db_error != kDbOk;
+  int error = kDbOk;
   DbIndex* walk = nullptr;
   if (!index_name.empty() && !without_index) {
     walk = db_index(src, index_name);
@@ -39,7 +39,7 @@ int db_copy(std::string_view source, std::string_view destination, std::string_v
     for (auto& ix : src->indexes) {
       if (ix->number == 0) walk = ix.get();
     }
-    if (walk == nullptr) error = 8;
+    if (walk == nullptr) error = kDbUnknownIndexName;
   }
   if (walk == nullptr) {
     db_close(src);
@@ -60,7 +60,7 @@ int db_copy(std::string_view source, std::string_view destination, std::string_v
   // Same indexes, in the source's list order, numbered afresh.
   std::vector<std::pair<std::string, DbNames>> indexes;
   for (auto& ix : src->indexes) {
-    if (ix->name == dbeng::kPhysicalIndex) continue;
+    if (ix->name == db::kPhysicalIndex) continue;
     DbNames fields;
     for (std::uint16_t f : ix->fields) {
       fields.push_back(src->field_names[static_cast<std::size_t>(f)]);
@@ -68,7 +68,7 @@ int db_copy(std::string_view source, std::string_view destination, std::string_v
     indexes.emplace_back(ix->name, std::move(fields));
   }
   for (const auto& [name, fields] : indexes) {
-    if (db_create_index(dst, name, fields) != 1 && error == 0) error = db_error;
+    if (db_create_index(dst, name, fields) != 1 && error == kDbOk) error = db_error;
   }
   int r = db_first(src, walk);
   DbRecord record;
@@ -82,10 +82,10 @@ int db_copy(std::string_view source, std::string_view destination, std::string_v
     if (r != 1) break;
     r = db_next(src, walk);
   }
-  if (r == -1 && error == 0) error = db_error;
-  const int result = (r == -3 && error == 0) ? 1 : -1;
-  if (db_close(src) != 1 && error == 0) error = db_error;
-  if (db_close(dst) != 1 && error == 0) error = db_error;
+  if (r == -1 && error == kDbOk) error = db_error;
+  const int result = (r == -3 && error == kDbOk) ? 1 : -1;
+  if (db_close(src) != 1 && error == kDbOk) error = db_error;
+  if (db_close(dst) != 1 && error == kDbOk) error = db_error;
   db_error = error;
-  return result == 1 && error == 0 ? 1 : -1;
+  return result == 1 && error == kDbOk ? 1 : -1;
 }

@@ -6,12 +6,7 @@
 
 #include "platform/os/state_reset.h"
 
-namespace dbeng {
-
-Engine& engine() {
-  static Engine e;
-  return e;
-}
+namespace db {
 
 namespace {
 // The engine as before its first use: every database closed, the pool gone.
@@ -20,11 +15,11 @@ const platform::StateReset engine_state([] { db_shutdown(); });
 
 bool valid_db(const Database* db) {
   if (db != nullptr) {
-    for (const auto& d : engine().open) {
+    for (const auto& d : database_state().open) {
       if (d.get() == db) return true;
     }
   }
-  db_error = 1;
+  db_error = kDbBadDatabaseHandle;
   return false;
 }
 
@@ -35,12 +30,12 @@ bool valid_index(const Database* db, const DbIndex* index) {
       if (i.get() == index) return true;
     }
   }
-  db_error = 2;
+  db_error = kDbBadIndexHandle;
   return false;
 }
 
 bool ensure_init() {
-  if (engine().initialised) return true;
+  if (database_state().initialised) return true;
   return isaminit(5, 512) == 1;
 }
 
@@ -60,8 +55,8 @@ std::size_t stored_size(const DbRecord& record, std::size_t count) {
 namespace {
 
 bool append_value(Key& key, std::string_view v) {
-  if (key.size() + v.size() + 1 > static_cast<std::size_t>(engine().buffer_size)) {
-    db_error = 11;
+  if (key.size() + v.size() + 1 > static_cast<std::size_t>(database_state().buffer_size)) {
+    db_error = kDbKeyTooLong;
     return false;
   }
   key.insert(key.end(), v.begin(), v.end());
@@ -117,7 +112,7 @@ bool same_name(std::string_view a, std::string_view b) {
 
 void state_from_cursor(DbIndex& index) {
   Key key;
-  int r = dbcbt::key(index.cursor, key);
+  int r = cbt::key(index.cursor, key);
   if (r == 1) {
     index.state = (!key.empty() && static_cast<unsigned char>(key[0]) == index.number) ? 1 : -3;
   } else if (r == -2 || r == -3) {
@@ -130,16 +125,16 @@ void state_from_cursor(DbIndex& index) {
 int current_position(DbIndex& index, std::int32_t& position) {
   if (index.number == 0) {
     if (index.position == 0) {
-      db_error = 4;
+      db_error = kDbNoCurrentRecord;
       return -1;
     }
     position = index.position;
     return 1;
   }
-  int r = dbcbt::value(index.cursor, position);
+  int r = cbt::value(index.cursor, position);
   if (r == 1) return 1;
-  db_error = r == -1 ? 9 : 4;
+  db_error = r == -1 ? kDbCbtError : kDbNoCurrentRecord;
   return -1;
 }
 
-}  // namespace dbeng
+}  // namespace db

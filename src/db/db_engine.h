@@ -1,6 +1,7 @@
-// The engine's internal state: the Database and DbIndex objects, the list of
-// open databases, the key buffer and the record buffer, and small helpers
-// shared by the data file layer and the database interface.
+// The database layer's internals: the Database and DbIndex objects, its part
+// of the engine state (the list of open databases, the key buffer and the
+// record buffer), and small helpers shared by the data file layer and the
+// database interface.
 //
 // Invariants: every Database in the open list is valid and has a distinct
 // data file path; a DbIndex belongs to exactly one Database and numbers
@@ -30,7 +31,7 @@ struct DbIndex {
 
 struct Database {
   std::string data_path;
-  dbcbt::DataHandle data;  // the open data file
+  db::DataHandle data;  // the open data file
   std::uint16_t field_count = 0;
   DbNames field_names;
   std::int32_t first_record = 0;  // 4 + length of the name block
@@ -42,23 +43,27 @@ struct Database {
   std::vector<std::unique_ptr<DbIndex>> indexes;
 };
 
-namespace dbeng {
+namespace db {
 
 inline constexpr std::string_view kPhysicalIndex = "Physical Index";
 inline constexpr std::uint8_t kFreeByLength = 0xFF;
 inline constexpr std::uint8_t kFreeByPosition = 0xFE;
+// The longest block of the data file, record or free (its length word is a
+// signed 16-bit number).
+inline constexpr std::int32_t kMaxBlockLength = 32767;
 
 using Bytes = std::vector<std::uint8_t>;
 // A B+tree key (bytes in a string).
 using Key = std::string;
 
-// Engine-wide state.
-struct Engine {
-  bool initialised = false;
+// The database layer's part of the engine state.
+struct DatabaseState {
+  bool initialised = false;                     // isaminit has run
+  bool exit_handler_registered = false;         // db_shutdown runs at exit
   int buffer_size = 512;                        // the pool's buffer size = the key buffer's size
   std::vector<std::unique_ptr<Database>> open;  // newest first
   Key key;                                      // the key buffer
-  platform::FileSystem* files = nullptr;              // for the next isaminit; null = POSIX
+  platform::FileSystem* files = nullptr;        // for the next isaminit; null = POSIX
   // The record buffer: the stored length of the last record read and its
   // bytes.
   std::int32_t record_length = 0;
@@ -66,7 +71,7 @@ struct Engine {
   DbNames index_names_result;
   DbNames index_fields_result;
 };
-Engine& engine();
+DatabaseState& database_state();
 
 // Checks of handles; each sets db_error (1 or 2) and answers false.
 bool valid_db(const Database* db);
@@ -114,7 +119,7 @@ inline std::uint16_t get16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-}  // namespace dbeng
+}  // namespace db
 
 // --- The data file (records and their free space) -----------------------
 // Each sets db_error on failure.
@@ -126,7 +131,7 @@ int rec_read(Database* db, std::int32_t position);
 // Reads the length word at position and at most `limit` bytes of the block:
 // 1 or -1 (error 7; also for a free block).
 int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std::int32_t& length,
-                     dbeng::Bytes& bytes);
+                     db::Bytes& bytes);
 // Rewrites the record at `position` (stored length old_length): the new
 // position, or 0 on failure.
 std::int32_t rec_rewrite(Database* db, std::int32_t position, std::int32_t old_length,

@@ -11,9 +11,9 @@
 
 #include "db/database.h"
 
-namespace dbexamine {
+namespace db {
 
-struct Block {
+struct DataBlock {
   std::int32_t position = 0;
   std::int32_t length = 0;  // without the length word; free blocks positive too
   bool free = false;
@@ -26,32 +26,35 @@ struct IndexInfo {
   DbNames fields;
 };
 
-struct Entry {
+struct IndexEntry {
   std::string key;  // the B+tree key bytes
   std::int32_t value = 0;
 };
 
 struct Snapshot {
   DbNames fields;
-  std::vector<IndexInfo> indexes;  // in the database's list order
-  std::vector<Block> blocks;       // in storage order
-  std::vector<Entry> entries;      // every entry of the index file, in order
+  std::vector<IndexInfo> indexes;   // in the database's list order
+  std::vector<DataBlock> blocks;    // in storage order
+  std::vector<IndexEntry> entries;  // every entry of the index file, in order
   std::int64_t file_size = 0;
   bool has_index_file = false;
   std::vector<std::string> problems;  // found while reading
 };
 
-// Reads everything of an open database. Problems met on the way (a block
-// chain that does not end at the end of the file, unreadable entries) are
-// listed in `problems`.
+// Reads everything of an open database. Problems met on the way (a damaged
+// header or block chain, unreadable entries) are listed in `problems`.
 Snapshot read_snapshot(Database* db);
 
-// Checks the database NAME: the index file's invariants, the block chain,
-// every record's entries in every index, and the free-space entries. Empty
-// when all holds; else one line per problem. Opening failures give one line.
+// Checks the database NAME: the index file's invariants (btree_format.h),
+// each line "index file: invariant N: ...", and the data file's with its
+// entries in the index file (data_file.cc), each line "data file: invariant
+// N: ...". Empty when all holds. A database that cannot be opened gives the
+// line "cannot open: " and the engine's message, after the breach of the
+// header that kept it from opening; one opened without its index file gives
+// "index file: " and the message.
 std::vector<std::string> check_database(const std::string& name);
 
 // The key field values of an index key (its first byte dropped).
 DbNames key_values(const std::string& key);
 
-}  // namespace dbexamine
+}  // namespace db

@@ -12,18 +12,18 @@
 
 namespace {
 
-using dbeng::Key;
+using db::Key;
 
 void shutdown_at_exit() { db_shutdown(); }
 
 std::optional<std::string> path_of(std::string_view name, std::string_view ext) {
-  auto p = dbnames::database_path(name, ext);
-  if (!p) db_error = 16;
+  auto p = db::database_path(name, ext);
+  if (!p) db_error = kDbBadName;
   return p;
 }
 
 bool path_open(const std::string& data_path) {
-  for (const auto& d : dbeng::engine().open) {
+  for (const auto& d : db::database_state().open) {
     if (d->data_path == data_path) return true;
   }
   return false;
@@ -32,14 +32,14 @@ bool path_open(const std::string& data_path) {
 // The directory key of an index; error 11 when longer than the key buffer.
 bool directory_key(std::string_view name, const DbNames& fields, Key& key) {
   key.assign(1, '\0');
-  key += dbeng::stored_value(std::string(name));
+  key += db::stored_value(std::string(name));
   key.push_back('\0');
   for (const auto& f : fields) {
-    key += dbeng::stored_value(f);
+    key += db::stored_value(f);
     key.push_back('\0');
   }
-  if (key.size() > static_cast<std::size_t>(dbeng::engine().buffer_size)) {
-    db_error = 11;
+  if (key.size() > static_cast<std::size_t>(db::database_state().buffer_size)) {
+    db_error = kDbKeyTooLong;
     return false;
   }
   return true;
@@ -48,14 +48,14 @@ bool directory_key(std::string_view name, const DbNames& fields, Key& key) {
 // Field number of a name (letter case ignored), -1 when none.
 int field_number(const Database& db, std::string_view name) {
   for (std::size_t i = 0; i < db.field_names.size(); ++i) {
-    if (dbeng::same_name(db.field_names[i], name)) return static_cast<int>(i);
+    if (db::same_name(db.field_names[i], name)) return static_cast<int>(i);
   }
   return -1;
 }
 
 void close_cursors(Database& db, int& first_error) {
   auto close = [&](CbtCursor*& c) {
-    if (c != nullptr && cbt_close(c) != 1 && first_error == 0) first_error = 9;
+    if (c != nullptr && cbt_close(c) != 1 && first_error == kDbOk) first_error = kDbCbtError;
     c = nullptr;
   };
   for (auto& ix : db.indexes) close(ix->cursor);
@@ -66,7 +66,7 @@ void close_cursors(Database& db, int& first_error) {
 std::unique_ptr<DbIndex> physical_index(Database& db) {
   auto ix = std::make_unique<DbIndex>();
   ix->number = 0;
-  ix->name = std::string(dbeng::kPhysicalIndex);
+  ix->name = std::string(db::kPhysicalIndex);
   ix->db = &db;
   for (std::uint16_t i = 0; i < db.field_count; ++i) {
     ix->fields.push_back(static_cast<std::uint16_t>(i));
@@ -79,31 +79,31 @@ int read_directory(Database& db) {
   db.directory = cbt_open(db.index_path, nullptr);
   db.free_space = cbt_open(db.index_path, db::compare_plain);
   if (db.directory == nullptr || db.free_space == nullptr) {
-    db_error = 12;
+    db_error = kDbIndexFileCorrupt;
     return -1;
   }
   // A directory has at most 97 entries (numbers 0-96); more means a
   // damaged file, perhaps a leaf chain that runs in a circle.
   for (int entries = 0;; ++entries) {
     if (entries > 97) {
-      db_error = 12;
+      db_error = kDbIndexFileCorrupt;
       return -1;
     }
     std::int32_t number = 0;
-    int r = dbcbt::next(db.directory, number);
+    int r = db::cbt::next(db.directory, number);
     if (r == -1) {
-      db_error = 9;
+      db_error = kDbCbtError;
       return -1;
     }
     if (r != 1) return 1;
     Key key;
-    if (dbcbt::key(db.directory, key) != 1) {
-      db_error = 9;
+    if (db::cbt::key(db.directory, key) != 1) {
+      db_error = kDbCbtError;
       return -1;
     }
     if (key.empty() || key[0] != '\0') return 1;
     if (number < 0 || number > 96) {
-      db_error = 12;
+      db_error = kDbIndexFileCorrupt;
       return -1;
     }
     auto ix = std::make_unique<DbIndex>();
@@ -123,7 +123,7 @@ int read_directory(Database& db) {
       take(field);
       int f = field_number(db, field);
       if (f < 0) {
-        db_error = 12;
+        db_error = kDbIndexFileCorrupt;
         return -1;
       }
       ix->fields.push_back(static_cast<std::uint16_t>(f));
@@ -131,7 +131,7 @@ int read_directory(Database& db) {
     if (ix->number > 0) {
       ix->cursor = cbt_open(db.index_path, nullptr);
       if (ix->cursor == nullptr) {
-        db_error = 9;
+        db_error = kDbCbtError;
         return -1;
       }
     }
@@ -141,7 +141,7 @@ int read_directory(Database& db) {
 }
 
 void remove_open(Database* db) {
-  auto& open = dbeng::engine().open;
+  auto& open = db::database_state().open;
   for (auto it = open.begin(); it != open.end(); ++it) {
     if (it->get() == db) {
       open.erase(it);
@@ -152,47 +152,46 @@ void remove_open(Database* db) {
 
 }  // namespace
 
-namespace dbeng {
+namespace db {
 
-void set_file_system(platform::FileSystem* files) { engine().files = files; }
+void set_file_system(platform::FileSystem* files) { database_state().files = files; }
 
-}  // namespace dbeng
+}  // namespace db
 
 int isaminit(int buffers, int buffer_size) {
-  auto& e = dbeng::engine();
+  auto& e = db::database_state();
   if (e.initialised) {
-    db_error = 22;
+    db_error = kDbAlreadyInitialised;
     return -1;
   }
   if (cbt_init(buffers, buffer_size, e.files) != 1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   e.initialised = true;
   e.buffer_size = db::pool_buffer_size(db::cbt_pool());
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
+  if (!e.exit_handler_registered) {
+    e.exit_handler_registered = true;
     std::atexit(shutdown_at_exit);
   }
   return 1;
 }
 
 int db_shutdown() {
-  auto& e = dbeng::engine();
+  auto& e = db::database_state();
   if (!e.initialised) return 1;
-  int first = 0;
+  int first = kDbOk;
   e.index_names_result.clear();
   e.index_fields_result.clear();
   while (!e.open.empty()) {
-    if (db_close(e.open.front().get()) != 1 && first == 0) first = db_error;
+    if (db_close(e.open.front().get()) != 1 && first == kDbOk) first = db_error;
   }
-  if (cbt_shutdown() != 1 && first == 0) first = 9;
+  if (cbt_shutdown() != 1 && first == kDbOk) first = kDbCbtError;
   e.initialised = false;
   e.key.clear();
   e.record.clear();
   db_error = first;
-  return first == 0 ? 1 : -1;
+  return first == kDbOk ? 1 : -1;
 }
 
 namespace {
@@ -201,13 +200,13 @@ namespace {
 // db_error set when the name is not valid or the database is open already
 // (3).
 std::unique_ptr<Database> database_named(std::string_view name) {
-  db_error = 0;
-  if (!dbeng::ensure_init()) return nullptr;
+  db_error = kDbOk;
+  if (!db::ensure_init()) return nullptr;
   auto data_path = path_of(name, ".DB");
   auto index_path = path_of(name, ".IDX");
   if (!data_path || !index_path) return nullptr;
   if (path_open(*data_path)) {
-    db_error = 3;
+    db_error = kDbInUse;
     return nullptr;
   }
   auto db = std::make_unique<Database>();
@@ -221,9 +220,9 @@ std::unique_ptr<Database> database_named(std::string_view name) {
 Database* db_open(std::string_view name) {
   std::unique_ptr<Database> db = database_named(name);
   if (!db) return nullptr;
-  db->data = dbcbt::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
+  db->data = db::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
   if (!db->data) {
-    db_error = 10;
+    db_error = kDbFileNotFound;
     return nullptr;
   }
   if (rec_read_header(db.get()) != 1) return nullptr;
@@ -239,7 +238,7 @@ Database* db_open(std::string_view name) {
     db_error = error;
   }
   Database* handle = db.get();
-  dbeng::engine().open.insert(dbeng::engine().open.begin(), std::move(db));
+  db::database_state().open.insert(db::database_state().open.begin(), std::move(db));
   return handle;
 }
 
@@ -248,7 +247,7 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
   if (!named) return nullptr;
   const std::string* data_path = &named->data_path;
   const std::string* index_path = &named->index_path;
-  auto& files = dbcbt::file_system();
+  auto& files = db::file_system();
   // Existing files of these names are replaced: removed, then created
   // afresh and exclusively, so that a symbolic link left in their place is
   // never followed.
@@ -261,24 +260,24 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
     bool ok = fresh.data && rec_write_header(&fresh) == 1;
     if (fresh.data && !fresh.data->close()) ok = false;
     if (!ok) {
-      db_error = 7;
+      db_error = kDbFileError;
       files.remove(*data_path);
       return nullptr;
     }
   }
   CbtCursor* c = cbt_create(*index_path, nullptr, block_size);
   if (c == nullptr) {
-    db_error = cbt_error == kCbtBlockTooBig ? 20 : 9;
+    db_error = cbt_error == kCbtBlockTooBig ? kDbBlockTooBig : kDbCbtError;
     files.remove(*data_path);
     return nullptr;
   }
   Key key;
   bool ok =
-      directory_key(dbeng::kPhysicalIndex, field_names, key) && cbt_insert(c, key, 0, false) == 1;
-  if (!ok && db_error == 0) db_error = 9;
+      directory_key(db::kPhysicalIndex, field_names, key) && cbt_insert(c, key, 0, false) == 1;
+  if (!ok && db_error == kDbOk) db_error = kDbCbtError;
   if (cbt_close(c) != 1 && ok) {
     ok = false;
-    db_error = 9;
+    db_error = kDbCbtError;
   }
   if (!ok) {
     files.remove(*data_path);
@@ -289,59 +288,59 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
 }
 
 int db_flush(Database* db) {
-  db_error = 0;
-  if (!dbeng::valid_db(db)) return -1;
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return -1;
   // All cursors of a database share its one index file; flushing through
   // one of them writes every changed block and the header.
   if (db->free_space != nullptr && cbt_flush(db->free_space) != 1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   return 1;
 }
 
 int db_close(Database* db) {
-  db_error = 0;
-  if (!dbeng::valid_db(db)) return -1;
-  int first = 0;
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return -1;
+  int first = kDbOk;
   if (db_flush(db) != 1) first = db_error;
   close_cursors(*db, first);
   db->indexes.clear();
-  if (db->data && !db->data->close() && first == 0) first = 7;
+  if (db->data && !db->data->close() && first == kDbOk) first = kDbFileError;
   db->data.reset();
   remove_open(db);
   db_error = first;
-  return first == 0 ? 1 : -1;
+  return first == kDbOk ? 1 : -1;
 }
 
 DbIndex* db_index(Database* db, std::string_view name) {
-  db_error = 0;
-  if (!dbeng::valid_db(db)) return nullptr;
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return nullptr;
   if (db->index_path.empty()) {
-    db_error = 12;
+    db_error = kDbIndexFileCorrupt;
     return nullptr;
   }
   for (auto& ix : db->indexes) {
-    if (dbeng::same_name(ix->name, name)) {
+    if (db::same_name(ix->name, name)) {
       ix->state = -2;
       ix->position = 0;
       return ix.get();
     }
   }
-  db_error = 8;
+  db_error = kDbUnknownIndexName;
   return nullptr;
 }
 
 int db_create_index(Database* db, std::string_view name, const DbNames& field_names) {
-  db_error = 0;
-  if (!dbeng::valid_db(db)) return -1;
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return -1;
   if (db->index_path.empty()) {
-    db_error = 12;
+    db_error = kDbIndexFileCorrupt;
     return -1;
   }
   for (auto& ix : db->indexes) {
-    if (dbeng::same_name(ix->name, name)) {
-      db_error = 17;
+    if (db::same_name(ix->name, name)) {
+      db_error = kDbDuplicateIndexName;
       return -1;
     }
   }
@@ -349,7 +348,7 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
   for (const auto& f : field_names) {
     int n = field_number(*db, f);
     if (n < 0) {
-      db_error = 18;
+      db_error = kDbUnknownFieldName;
       return -1;
     }
     fields.push_back(static_cast<std::uint16_t>(n));
@@ -363,21 +362,21 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
     if (!used) break;
   }
   if (number > 96) {
-    db_error = 13;
+    db_error = kDbTooManyIndexes;
     return -1;
   }
   if (cbt_insert(db->directory, key, number, false) != 1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   auto ix = std::make_unique<DbIndex>();
   ix->number = static_cast<std::int16_t>(number);
-  ix->name = std::string(dbeng::stored_value(std::string(name)));
+  ix->name = std::string(db::stored_value(std::string(name)));
   ix->db = db;
   ix->fields = std::move(fields);
   ix->cursor = cbt_open(db->index_path, nullptr);
   if (ix->cursor == nullptr) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   DbIndex* index = ix.get();
@@ -387,23 +386,23 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
   // Fill from the stored records; a record that fails is passed over and
   // the first error is kept.
   int result = 1;
-  int error = 0;
+  int error = kDbOk;
   auto failed = [&] {
     result = -1;
-    if (error == 0) error = db_error;
+    if (error == kDbOk) error = db_error;
   };
   std::int32_t p = rec_first(db);
   for (; p > 0; p = rec_next(db, p)) {
-    db_error = 0;
+    db_error = kDbOk;
     if (rec_read(db, p) != 1) {
       failed();
       continue;
     }
-    const DbRecord record = dbeng::split_values(dbeng::engine().record, db->field_count);
-    if (!dbeng::build_key(*index, record, key)) {
+    const DbRecord record = db::split_values(db::database_state().record, db->field_count);
+    if (!db::build_key(*index, record, key)) {
       failed();
     } else if (cbt_insert(index->cursor, key, p, true) != 1) {
-      db_error = 9;
+      db_error = kDbCbtError;
       failed();
     }
   }

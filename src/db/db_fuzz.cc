@@ -59,7 +59,7 @@ class MemoryFileSystem final : public platform::FileSystem {
 };
 
 void expect_engine_error() {
-  if (db_error < 0 || db_error > 22) std::abort();
+  if (db_error < 0 || db_error > kDbAlreadyInitialised) std::abort();
 }
 
 constexpr int kSteps = 300;  // bounds every walk, whatever the links say
@@ -94,7 +94,7 @@ void walk(Database* db, DbIndex* ix) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static MemoryFileSystem* fs = [] {
     auto* f = new MemoryFileSystem;
-    dbeng::set_file_system(f);
+    db::set_file_system(f);
     return f;
   }();
   if (size < 2) return 0;
@@ -114,10 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expect_engine_error();
       if (ix != nullptr) walk(db, ix);
     }
-    dbexamine::read_snapshot(db);
+    db::read_snapshot(db);
     db_close(db);
     expect_engine_error();
-    dbexamine::check_database("/fuzz/f");
+    db::check_database("/fuzz/f");
   }
   db_shutdown();
   return 0;

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <vector>
 
-namespace dbnames {
+namespace db {
 namespace {
 
 std::string upper(std::string_view s) {
@@ -97,4 +97,4 @@ std::optional<std::string> database_path(std::string_view name_in, std::string_v
   return directory + upper(base) + std::string(ext);
 }
 
-}  // namespace dbnames
+}  // namespace db

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace dbnames {
+namespace db {
 
 // The path of NAME with extension ext (".DB" or ".IDX"), or nullopt when the
 // name breaks a limit (error 16 for the caller). cwd is the directory that
@@ -22,4 +22,4 @@ namespace dbnames {
 std::optional<std::string> database_path(std::string_view name, std::string_view ext,
                                          std::string_view cwd = {});
 
-}  // namespace dbnames
+}  // namespace db

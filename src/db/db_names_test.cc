@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace db::testing {
 namespace {
 
 TEST(DbNamesTest, NamesBecomePaths) {
@@ -39,11 +40,12 @@ TEST(DbNamesTest, NamesBecomePaths) {
       {"a/b:x", ".DB", "/w", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(dbnames::database_path(c.name, c.ext, c.cwd), c.path) << c.name;
+    EXPECT_EQ(db::database_path(c.name, c.ext, c.cwd), c.path) << c.name;
   }
   const std::string dir64 = "/" + std::string(62, 'd') + "/";
-  EXPECT_EQ(dbnames::database_path(dir64 + "x", ".DB", "/w"), dir64 + "X.DB");
-  EXPECT_EQ(dbnames::database_path("/" + std::string(63, 'd') + "/x", ".DB", "/w"), std::nullopt);
+  EXPECT_EQ(db::database_path(dir64 + "x", ".DB", "/w"), dir64 + "X.DB");
+  EXPECT_EQ(db::database_path("/" + std::string(63, 'd') + "/x", ".DB", "/w"), std::nullopt);
 }
 
 }  // namespace
+}  // namespace db::testing

@@ -9,12 +9,12 @@
 
 namespace {
 
-using dbeng::Bytes;
+using db::Bytes;
 
 // Starts an operation on (db, index): clears db_error, checks both handles.
 bool begin(Database* db, DbIndex* index) {
-  db_error = 0;
-  return dbeng::valid_index(db, index);
+  db_error = kDbOk;
+  return db::valid_index(db, index);
 }
 
 // As begin, for the operations that need a keyed index: "Physical Index"
@@ -22,7 +22,7 @@ bool begin(Database* db, DbIndex* index) {
 bool begin_keyed(Database* db, DbIndex* index) {
   if (!begin(db, index)) return false;
   if (index->number == 0) {
-    db_error = 6;
+    db_error = kDbNotForThisIndex;
     return false;
   }
   return true;
@@ -30,7 +30,7 @@ bool begin_keyed(Database* db, DbIndex* index) {
 
 bool cbt_failed(int r) {
   if (r == -1) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return true;
   }
   return false;
@@ -41,8 +41,8 @@ bool cbt_failed(int r) {
 int key_prefix(DbIndex* index, int r, int& prefix) {
   prefix = -1;
   if (r != 1 && r != 2 && r != 3) return r;
-  dbeng::Key key;
-  int k = dbcbt::key(index->cursor, key);
+  db::Key key;
+  int k = db::cbt::key(index->cursor, key);
   if (cbt_failed(k)) return -1;
   if (k == 1 && !key.empty()) prefix = static_cast<unsigned char>(key[0]);
   return 1;
@@ -89,7 +89,7 @@ int physical_next(Database* db, DbIndex* index) {
 int tree_first(DbIndex* index) {
   const char k = static_cast<char>(index->number);
   std::int32_t v = 0;
-  return settle(index, dbcbt::find(index->cursor, std::string_view(&k, 1), v), -3);
+  return settle(index, db::cbt::find(index->cursor, std::string_view(&k, 1), v), -3);
 }
 
 int tree_last(DbIndex* index) {
@@ -100,21 +100,21 @@ int tree_last(DbIndex* index) {
   if (above >= 'a' && above <= 'z') above = '{';
   const char k = static_cast<char>(above);
   std::int32_t v = 0;
-  if (cbt_failed(dbcbt::find(index->cursor, std::string_view(&k, 1), v))) return -1;
-  return settle(index, dbcbt::prev(index->cursor, v), -2);
+  if (cbt_failed(db::cbt::find(index->cursor, std::string_view(&k, 1), v))) return -1;
+  return settle(index, db::cbt::prev(index->cursor, v), -2);
 }
 
 // Stores the record at `position` in every index numbered 1 and up.
 bool insert_keys(Database* db, const DbRecord& record, std::int32_t position) {
   bool ok = true;
-  dbeng::Key key;
+  db::Key key;
   for (auto& ix : db->indexes) {
     if (ix->number == 0) continue;
-    if (!dbeng::build_key(*ix, record, key)) {
+    if (!db::build_key(*ix, record, key)) {
       ok = false;
       continue;
     }
-    if (cbt_failed(dbcbt::insert(ix->cursor, key, position, true))) ok = false;
+    if (cbt_failed(db::cbt::insert(ix->cursor, key, position, true))) ok = false;
   }
   return ok;
 }
@@ -130,7 +130,7 @@ int db_first(Database* db, DbIndex* index) {
 int db_last(Database* db, DbIndex* index) {
   if (!begin(db, index)) return -1;
   if (index->number == 0) {
-    db_error = 6;
+    db_error = kDbNotForThisIndex;
     return -1;
   }
   return tree_last(index);
@@ -142,7 +142,7 @@ int db_next(Database* db, DbIndex* index) {
   if (index->state == -2) return tree_first(index);
   if (index->state == -3) return -3;
   std::int32_t v = 0;
-  return settle(index, dbcbt::next(index->cursor, v), -3);
+  return settle(index, db::cbt::next(index->cursor, v), -3);
 }
 
 int db_prev(Database* db, DbIndex* index) {
@@ -150,15 +150,15 @@ int db_prev(Database* db, DbIndex* index) {
   if (index->state == -2) return -2;
   if (index->state == -3) return tree_last(index);
   std::int32_t v = 0;
-  return settle(index, dbcbt::prev(index->cursor, v), -2);
+  return settle(index, db::cbt::prev(index->cursor, v), -2);
 }
 
 int db_find(Database* db, DbIndex* index, const DbNames& key_values) {
   if (!begin_keyed(db, index)) return -1;
-  auto& key = dbeng::engine().key;
-  if (!dbeng::build_key_from_values(*index, key_values, key)) return -1;
+  auto& key = db::database_state().key;
+  if (!db::build_key_from_values(*index, key_values, key)) return -1;
   std::int32_t v = 0;
-  int r = dbcbt::find(index->cursor, key, v);
+  int r = db::cbt::find(index->cursor, key, v);
   if (cbt_failed(r)) return -1;
   if (r == 2) {
     index->state = 1;
@@ -176,14 +176,14 @@ int db_find(Database* db, DbIndex* index, const DbNames& key_values) {
 
 int db_mark(Database* db, DbIndex* index) {
   if (!begin_keyed(db, index)) return -1;
-  if (cbt_failed(dbcbt::mark(index->cursor))) return -1;
+  if (cbt_failed(db::cbt::mark(index->cursor))) return -1;
   return 1;
 }
 
 int db_goto_mark(Database* db, DbIndex* index) {
   if (!begin_keyed(db, index)) return -1;
   std::int32_t v = 0;
-  int r = dbcbt::goto_mark(index->cursor, v);
+  int r = db::cbt::goto_mark(index->cursor, v);
   if (cbt_failed(r)) return -1;
   if (r == -2 || r == -3) {
     index->state = static_cast<std::int16_t>(r);
@@ -199,7 +199,7 @@ int db_record_length(Database* db, DbIndex* index, std::int32_t& length) {
   if (!begin(db, index)) return -1;
   if (index->state != 1) return index->state;
   std::int32_t position = 0;
-  if (dbeng::current_position(*index, position) != 1) return -1;
+  if (db::current_position(*index, position) != 1) return -1;
   Bytes none;
   return rec_read_limited(db, position, 0, length, none);
 }
@@ -208,18 +208,18 @@ int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size) {
   if (!begin(db, index)) return -1;
   if (index->state != 1) return index->state;
   std::int32_t position = 0;
-  if (dbeng::current_position(*index, position) != 1) return -1;
+  if (db::current_position(*index, position) != 1) return -1;
   std::int32_t length = 0;
   Bytes bytes;
   const std::size_t limit = size == 0 ? 0 : size - 1;
   if (rec_read_limited(db, position, limit, length, bytes) != 1) return -1;
-  out = dbeng::split_values(bytes, db->field_count);
+  out = db::split_values(bytes, db->field_count);
   return 1;
 }
 
 int db_add(Database* db, DbIndex* index, const DbRecord& record) {
-  db_error = 0;
-  if (!dbeng::valid_db(db)) return -1;
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return -1;
   std::int32_t position = rec_store(db, record);
   if (position == 0) return -1;
   if (!insert_keys(db, record, position)) return -1;
@@ -229,13 +229,13 @@ int db_add(Database* db, DbIndex* index, const DbRecord& record) {
     index->state = 1;
     return 1;
   }
-  dbeng::Key key;
-  if (!dbeng::build_key(*index, record, key)) return -1;
+  db::Key key;
+  if (!db::build_key(*index, record, key)) return -1;
   std::int32_t v = position;
-  int r = dbcbt::find_exact(index->cursor, key, v);
+  int r = db::cbt::find_exact(index->cursor, key, v);
   if (cbt_failed(r)) return -1;
   if (r != 2) {
-    db_error = 9;
+    db_error = kDbCbtError;
     return -1;
   }
   index->state = 1;
@@ -246,29 +246,29 @@ int db_update(Database* db, DbIndex* index, const DbRecord& record) {
   if (!begin(db, index)) return -1;
   if (index->state != 1) return index->state;
   std::int32_t position = 0;
-  if (dbeng::current_position(*index, position) != 1) return -1;
+  if (db::current_position(*index, position) != 1) return -1;
   if (rec_read(db, position) != 1) return -1;
-  auto& e = dbeng::engine();
+  auto& e = db::database_state();
   const std::int32_t old_length = e.record_length;
-  const DbRecord old = dbeng::split_values(e.record, db->field_count);
+  const DbRecord old = db::split_values(e.record, db->field_count);
   std::int32_t moved = rec_rewrite(db, position, old_length, record);
   if (moved == 0) return -1;
   bool ok = true;
-  dbeng::Key old_key, new_key;
+  db::Key old_key, new_key;
   for (auto& ix : db->indexes) {
     if (ix->number == 0) {
       ix->position = moved;
       ix->state = 1;
       continue;
     }
-    if (!dbeng::build_key(*ix, old, old_key) || !dbeng::build_key(*ix, record, new_key)) {
+    if (!db::build_key(*ix, old, old_key) || !db::build_key(*ix, record, new_key)) {
       ok = false;
       continue;
     }
-    if (cbt_failed(dbcbt::replace(ix->cursor, old_key, position, new_key, moved, true))) {
+    if (cbt_failed(db::cbt::replace(ix->cursor, old_key, position, new_key, moved, true))) {
       ok = false;
     }
-    dbeng::state_from_cursor(*ix);
+    db::state_from_cursor(*ix);
   }
   return ok ? 1 : -1;
 }
@@ -276,49 +276,49 @@ int db_update(Database* db, DbIndex* index, const DbRecord& record) {
 int db_delete(Database* db, DbIndex* index) {
   if (!begin(db, index)) return -1;
   if (index->state != 1) {
-    db_error = 4;
+    db_error = kDbNoCurrentRecord;
     return -1;
   }
   std::int32_t position = 0;
-  if (dbeng::current_position(*index, position) != 1) return -1;
+  if (db::current_position(*index, position) != 1) return -1;
   if (rec_read(db, position) != 1) return -1;
-  auto& e = dbeng::engine();
+  auto& e = db::database_state();
   const std::int32_t length = e.record_length;
-  const DbRecord old = dbeng::split_values(e.record, db->field_count);
+  const DbRecord old = db::split_values(e.record, db->field_count);
   if (rec_release(db, position, length) != 1) return -1;
   bool ok = true;
-  dbeng::Key key;
+  db::Key key;
   for (auto& ix : db->indexes) {
     if (ix->number == 0) {
       if (physical_next(db, ix.get()) == -1) ok = false;
       continue;
     }
-    if (!dbeng::build_key(*ix, old, key)) {
+    if (!db::build_key(*ix, old, key)) {
       ok = false;
       continue;
     }
-    if (cbt_failed(dbcbt::remove(ix->cursor, key, position))) ok = false;
-    dbeng::state_from_cursor(*ix);
+    if (cbt_failed(db::cbt::remove(ix->cursor, key, position))) ok = false;
+    db::state_from_cursor(*ix);
   }
   return ok ? 1 : -1;
 }
 
 int db_field_count(Database* db) {
-  db_error = 0;
-  if (!dbeng::valid_db(db)) return -1;
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return -1;
   return db->field_count;
 }
 
 const DbNames* db_field_names(Database* db) {
-  db_error = 0;
-  if (!dbeng::valid_db(db)) return nullptr;
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return nullptr;
   return &db->field_names;
 }
 
 const DbNames* db_index_names(Database* db) {
-  db_error = 0;
-  if (!dbeng::valid_db(db)) return nullptr;
-  auto& out = dbeng::engine().index_names_result;
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return nullptr;
+  auto& out = db::database_state().index_names_result;
   out.clear();
   for (const auto& ix : db->indexes) out.push_back(ix->name);
   return &out;
@@ -326,7 +326,7 @@ const DbNames* db_index_names(Database* db) {
 
 const DbNames* db_index_fields(Database* db, DbIndex* index) {
   if (!begin(db, index)) return nullptr;
-  auto& out = dbeng::engine().index_fields_result;
+  auto& out = db::database_state().index_fields_result;
   out.clear();
   for (std::uint16_t f : index->fields) {
     out.push_back(db->field_names[static_cast<std::size_t>(f)]);

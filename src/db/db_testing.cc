@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace dbtest {
+namespace db::testing {
 
 void DbTest::SetUp() {
   old_dir_ = std::filesystem::current_path();
@@ -24,16 +24,16 @@ DbRecord note(const std::string& date, const std::string& text, const std::strin
   return {date, "120000", std::string(77, ' '), kind, text};
 }
 
-dbexamine::Snapshot snapshot(const std::string& name) {
+Snapshot snapshot(const std::string& name) {
   Database* db = db_open(name);
   EXPECT_NE(db, nullptr) << db_error_text(db_error);
   if (db == nullptr) return {};
-  auto s = dbexamine::read_snapshot(db);
+  auto s = read_snapshot(db);
   db_close(db);
   return s;
 }
 
-std::vector<std::pair<int, int>> free_blocks(const dbexamine::Snapshot& s) {
+std::vector<std::pair<int, int>> free_blocks(const Snapshot& s) {
   std::vector<std::pair<int, int>> out;
   for (const auto& b : s.blocks) {
     if (b.free) out.emplace_back(b.position, b.length);
@@ -41,4 +41,4 @@ std::vector<std::pair<int, int>> free_blocks(const dbexamine::Snapshot& s) {
   return out;
 }
 
-}  // namespace dbtest
+}  // namespace db::testing

@@ -12,7 +12,7 @@
 #include "db/database.h"
 #include "db/db_examine.h"
 
-namespace dbtest {
+namespace db::testing {
 
 class DbTest : public ::testing::Test {
  protected:
@@ -29,9 +29,9 @@ class DbTest : public ::testing::Test {
 DbRecord note(const std::string& date, const std::string& text, const std::string& kind = "N");
 
 // A snapshot of the database NAME, opened and closed for it.
-dbexamine::Snapshot snapshot(const std::string& name);
+Snapshot snapshot(const std::string& name);
 
 // The free blocks of a snapshot as (position, length), storage order.
-std::vector<std::pair<int, int>> free_blocks(const dbexamine::Snapshot& s);
+std::vector<std::pair<int, int>> free_blocks(const Snapshot& s);
 
-}  // namespace dbtest
+}  // namespace db::testing

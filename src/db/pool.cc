@@ -3,59 +3,37 @@
 // recently used end. Lookups walk from the front, reuse walks from the back
 // and takes the first unpinned buffer, writing it first when it is changed.
 //
-// Invariants: a pinned buffer is never reused or emptied; an empty buffer has
-// file -1 and block -1 and is unchanged; (file, block) is held by at most one
-// buffer; every pool and pool file handed out is on its list until released.
+// Invariants: a pinned buffer is never reused or emptied; the records keep
+// those of pool_internal.h.
 #include "db/pool.h"
 
 #include <algorithm>
-#include <list>
+#include <iterator>
 #include <memory>
 #include <new>
-#include <vector>
+
+#include "db/pool_internal.h"
 
 int pool_error = kPoolOk;
 
-struct PoolBuffer {
-  int pins = 0;
-  int file = -1;            // the pool file's handle, -1 when empty
-  std::int64_t block = -1;  // block number, -1 when empty
-  int block_size = 0;       // bytes read and written for this block
-  bool changed = false;
-  std::unique_ptr<std::uint8_t[]> data;
-};
-
-struct Pool {
-  int buffer_size = 0;
-  platform::FileSystem* files = nullptr;
-  std::list<PoolBuffer> buffers;  // front: most recently used
-};
-
-struct PoolFile {
-  int handle = -1;
-  std::unique_ptr<platform::File> file;
-  Pool* pool = nullptr;
-  int block_size = 0;
-};
-
 namespace {
 
-std::vector<std::unique_ptr<Pool>> g_pools;
-std::vector<std::unique_ptr<PoolFile>> g_files;
-int g_next_handle = 1;
+using db::pool_state;
 
 bool pool_known(const Pool* pool) {
-  return pool && std::any_of(g_pools.begin(), g_pools.end(),
-                             [&](const auto& p) { return p.get() == pool; });
+  const auto& pools = pool_state().pools;
+  return pool &&
+         std::any_of(pools.begin(), pools.end(), [&](const auto& p) { return p.get() == pool; });
 }
 
 bool file_known(const PoolFile* file) {
-  return file && std::any_of(g_files.begin(), g_files.end(),
-                             [&](const auto& f) { return f.get() == file; });
+  const auto& files = pool_state().files;
+  return file &&
+         std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.get() == file; });
 }
 
 PoolFile* file_by_handle(int handle) {
-  for (auto& f : g_files)
+  for (auto& f : pool_state().files)
     if (f->handle == handle) return f.get();
   return nullptr;
 }
@@ -135,12 +113,12 @@ Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files
       buffer.data.reset(new std::uint8_t[static_cast<std::size_t>(buffer_size)]());
       pool->buffers.push_back(std::move(buffer));
     }
-    g_pools.push_back(std::move(pool));
+    pool_state().pools.push_back(std::move(pool));
   } catch (const std::bad_alloc&) {
     pool_error = kPoolOutOfMemory;
     return nullptr;
   }
-  return g_pools.back().get();
+  return pool_state().pools.back().get();
 }
 
 int pool_destroy(Pool* pool) {
@@ -156,12 +134,12 @@ int pool_destroy(Pool* pool) {
     }
   }
   // Files still open in the pool are closed with it.
-  std::erase_if(g_files, [&](const auto& f) {
+  std::erase_if(pool_state().files, [&](const auto& f) {
     if (f->pool != pool) return false;
     f->file->close();
     return true;
   });
-  std::erase_if(g_pools, [&](const auto& p) { return p.get() == pool; });
+  std::erase_if(pool_state().pools, [&](const auto& p) { return p.get() == pool; });
   return result;
 }
 
@@ -188,12 +166,12 @@ PoolFile* pool_open_file(const std::string& path, Pool* pool) {
     return nullptr;
   }
   auto record = std::make_unique<PoolFile>();
-  record->handle = g_next_handle++;
+  record->handle = pool_state().next_handle++;
   record->file = std::move(file);
   record->pool = pool;
   record->block_size = block_size;
-  g_files.push_back(std::move(record));
-  return g_files.back().get();
+  pool_state().files.push_back(std::move(record));
+  return pool_state().files.back().get();
 }
 
 int pool_close_file(PoolFile* file) {
@@ -218,7 +196,7 @@ int pool_close_file(PoolFile* file) {
     pool_error = kPoolIoError;
     result = -1;
   }
-  std::erase_if(g_files, [&](const auto& f) { return f.get() == file; });
+  std::erase_if(pool_state().files, [&](const auto& f) { return f.get() == file; });
   return result;
 }
 

@@ -6,7 +6,7 @@
 
 #include "db/btree_testing.h"
 
-namespace db {
+namespace db::testing {
 namespace {
 
 class PoolTest : public ::testing::Test {
@@ -185,4 +185,4 @@ TEST_F(PoolTest, UnknownHandlesAndOversizedFilesAreRefused) {
 }
 
 }  // namespace
-}  // namespace db
+}  // namespace db::testing

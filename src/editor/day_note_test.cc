@@ -167,7 +167,7 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
         db_shutdown();
         platform::FaultyFileSystem failing;
         failing.fail_writes_after(0);
-        dbeng::set_file_system(&failing);
+        db::set_file_system(&failing);
         edit(13);
       },
       ::testing::ExitedWithCode(0), "");

@@ -5,10 +5,18 @@
 // compares a 64-bit FNV-1a digest of the files with the digest recorded from
 // a known-good build. A mismatch means the file layout, a split or merge
 // decision, the shared-key encoding or the write-back order has changed.
+//
+// A file whose digest matches is kept as the expected copy in the build tree
+// (PLANIFEX_EXPECTED_FILES overrides the directory); when a later run's bytes
+// differ, the failure names the first offset where they differ from that
+// copy, with the bytes of both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "db/btree.h"
@@ -17,11 +25,12 @@
 #include "db/db_testing.h"
 #include "db/sample/sample_data.h"
 
+namespace db::testing {
 namespace {
 
-using dbtest::DbTest;
+using Bytes = std::vector<std::uint8_t>;
 
-std::uint64_t digest(const std::vector<std::uint8_t>& bytes) {
+std::uint64_t digest(const Bytes& bytes) {
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (std::uint8_t b : bytes) {
     h ^= b;
@@ -36,14 +45,66 @@ std::string hex(std::uint64_t v) {
   return buffer;
 }
 
-std::string file_digest(const std::string& path) {
-  return hex(digest(db::testing::read_file(path)));
+// Up to 16 bytes from `offset` in hex, or "end of file".
+std::string bytes_at(const Bytes& bytes, std::size_t offset) {
+  if (offset >= bytes.size()) return "end of file";
+  std::string out;
+  for (std::size_t i = offset; i < std::min(bytes.size(), offset + 16); ++i) {
+    char b[4];
+    std::snprintf(b, sizeof b, "%s%02x", out.empty() ? "" : " ", bytes[i]);
+    out += b;
+  }
+  return out;
 }
 
-// Digests of a database's data and index file, "data/index".
-std::string database_digest(const std::string& name) {
-  return file_digest(*dbnames::database_path(name, ".DB")) + "/" +
-         file_digest(*dbnames::database_path(name, ".IDX"));
+std::filesystem::path expected_copies() {
+  const char* dir = std::getenv("PLANIFEX_EXPECTED_FILES");
+  return dir != nullptr ? dir : PLANIFEX_EXPECTED_FILES;
+}
+
+// Whether the file at `path` has the digest `expected`. A file that has it
+// is kept as the expected copy named `copy`; one that has not is compared
+// with the copy an earlier run kept.
+::testing::AssertionResult has_digest(const std::string& path, const std::string& expected,
+                                      const std::string& copy) {
+  const Bytes actual = read_file(path);
+  const auto kept = expected_copies() / copy;
+  if (hex(digest(actual)) == expected) {
+    if (hex(digest(read_file(kept.string()))) != expected) {
+      // Written whole under another name first; a copy is trusted only
+      // when its digest is the recorded one anyway.
+      std::error_code ec;
+      std::filesystem::create_directories(kept.parent_path(), ec);
+      const std::string part = kept.string() + ".part";
+      write_file(part, actual);
+      std::filesystem::rename(part, kept, ec);
+    }
+    return ::testing::AssertionSuccess();
+  }
+  auto failure = ::testing::AssertionFailure()
+                 << path << ": digest " << hex(digest(actual)) << ", expected " << expected;
+  const Bytes want = read_file(kept.string());
+  if (hex(digest(want)) != expected) {
+    return failure << "; no expected copy in " << kept
+                   << ": a run on a build that still writes the recorded bytes keeps one";
+  }
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.end(), want.begin(), want.end()).first - actual.begin());
+  return failure << "; the bytes first differ at offset " << at << ": expected "
+                 << bytes_at(want, at) << ", actual " << bytes_at(actual, at) << " (files of "
+                 << want.size() << " and " << actual.size() << " bytes)";
+}
+
+// Whether the data and index file of database NAME have the digests
+// "data/index"; the expected copies are named after `stage`.
+::testing::AssertionResult database_has_digests(const std::string& name, const std::string& digests,
+                                                const std::string& stage) {
+  const auto slash = digests.find('/');
+  const std::string data = *db::database_path(name, ".DB");
+  const std::string index = *db::database_path(name, ".IDX");
+  auto r = has_digest(data, digests.substr(0, slash), stage + ".DB");
+  if (!r) return r;
+  return has_digest(index, digests.substr(slash + 1), stage + ".IDX");
 }
 
 // A fixed generator, so that the sequence is the same on every platform.
@@ -58,37 +119,36 @@ struct Lcg {
 TEST_F(DbTest, SampleWorkloadFilesAreUnchanged) {
   // The benchmark's workload at a smaller size: adds, every note rewritten
   // longer, a share deleted, then copies in storage and in date order.
-  dbsample::SampleSize size;
+  db::sample::SampleSize size;
   size.notes = 2500;
   size.holidays = 120;
   size.phones = 300;
-  ASSERT_EQ(dbsample::write_sample_database("work", size), 1);
-  EXPECT_EQ(database_digest("work"), "33eb303b9a500f2f/d60a9ef4c7eaa3f7") << "after adding";
+  ASSERT_EQ(db::sample::write_sample_database("work", size), 1);
+  EXPECT_TRUE(database_has_digests("work", "33eb303b9a500f2f/d60a9ef4c7eaa3f7", "sample-added"));
 
   Database* db = db_open("work");
   ASSERT_NE(db, nullptr);
-  DbIndex* ix = db_index(db, dbsample::kDateIndex);
+  DbIndex* ix = db_index(db, db::sample::kDateIndex);
   ASSERT_NE(ix, nullptr);
   DbRecord r;
   for (int i = 0; i < size.notes; i += 2) {
-    ASSERT_EQ(db_find(db, ix, {"N", dbsample::date_key(i)}), 2);
+    ASSERT_EQ(db_find(db, ix, {"N", db::sample::date_key(i)}), 2);
     ASSERT_EQ(db_read(db, ix, r), 1);
     r[4] += std::string(74 * (1 + i % 3), '+');
     ASSERT_EQ(db_update(db, ix, r), 1);
   }
   for (int i = 0; i < size.notes; i += 7) {
-    ASSERT_EQ(db_find(db, ix, {"N", dbsample::date_key(i)}), 2);
+    ASSERT_EQ(db_find(db, ix, {"N", db::sample::date_key(i)}), 2);
     ASSERT_EQ(db_delete(db, ix), 1);
   }
   ASSERT_EQ(db_close(db), 1);
-  EXPECT_EQ(database_digest("work"), "a380820543ddef2c/34115ada4e5bc1e7")
-      << "after rewriting and deleting";
+  EXPECT_TRUE(
+      database_has_digests("work", "a380820543ddef2c/34115ada4e5bc1e7", "sample-rewritten"));
 
   ASSERT_EQ(db_copy("work", "stored", "", 0), 1);
-  EXPECT_EQ(database_digest("stored"), "5ad879747afe282b/3e608be0e6bca19c")
-      << "copy in storage order";
-  ASSERT_EQ(db_copy("work", "bydate", dbsample::kDateIndex, 0), 1);
-  EXPECT_EQ(database_digest("bydate"), "31dea734c96b56ad/738656e8aa96f9c3") << "copy in date order";
+  EXPECT_TRUE(database_has_digests("stored", "5ad879747afe282b/3e608be0e6bca19c", "sample-stored"));
+  ASSERT_EQ(db_copy("work", "bydate", db::sample::kDateIndex, 0), 1);
+  EXPECT_TRUE(database_has_digests("bydate", "31dea734c96b56ad/738656e8aa96f9c3", "sample-bydate"));
 }
 
 TEST_F(DbTest, MixedOperationFilesAreUnchanged) {
@@ -134,7 +194,7 @@ TEST_F(DbTest, MixedOperationFilesAreUnchanged) {
     }
   }
   ASSERT_EQ(db_close(db), 1);
-  EXPECT_EQ(database_digest("mixed"), "755d3187e5d9e96b/23181339a8310851");
+  EXPECT_TRUE(database_has_digests("mixed", "755d3187e5d9e96b/23181339a8310851", "mixed"));
 }
 
 TEST_F(DbTest, IndexFileAloneIsUnchanged) {
@@ -192,9 +252,10 @@ TEST_F(DbTest, IndexFileAloneIsUnchanged) {
       }
     }
     ASSERT_EQ(cbt_close(cursor), 1);
-    EXPECT_EQ(file_digest(path), c.expected);
+    EXPECT_TRUE(has_digest(path, c.expected, "index-alone-" + path));
   }
   cbt_shutdown();
 }
 
 }  // namespace
+}  // namespace db::testing

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace dbsample {
+namespace db::sample {
 namespace {
 
 // splitmix64: the same numbers on every platform.
@@ -81,8 +81,13 @@ std::vector<DbRecord> sample_records(const SampleSize& size) {
     const int rows = (n % 500 == 499) ? 150 : 1 + r.below(20);
     std::string text;
     for (int i = 0; i < rows; ++i) text += row(r);
+    // Seconds, minutes, hours: the order in which the recorded files were
+    // made, kept so that their bytes stay the same.
+    const int second = r.below(60);
+    const int minute = r.below(60);
+    const int hour = r.below(24);
     char time[40];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", r.below(24), r.below(60), r.below(60));
+    std::snprintf(time, sizeof time, "%02d%02d%02d", hour, minute, second);
     out.push_back({date_key(n), time, std::string(77, ' '), "N", text});
   }
   const int fixed = size.holidays * 3 / 4;
@@ -134,4 +139,4 @@ int write_sample_database(const std::string& name, const SampleSize& size) {
   return result;
 }
 
-}  // namespace dbsample
+}  // namespace db::sample

@@ -10,7 +10,7 @@
 
 #include "db/database.h"
 
-namespace dbsample {
+namespace db::sample {
 
 struct SampleSize {
   int notes = 11000;
@@ -37,4 +37,4 @@ std::vector<DbRecord> sample_records(const SampleSize& size = {});
 // records. 1, or -1 with db_error set.
 int write_sample_database(const std::string& name, const SampleSize& size = {});
 
-}  // namespace dbsample
+}  // namespace db::sample

@@ -8,7 +8,7 @@
 #include "db/database.h"
 #include "db/db_examine.h"
 
-namespace dbtool {
+namespace db::tool {
 namespace {
 
 using nlohmann::json;
@@ -177,7 +177,7 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
   using json = nlohmann::ordered_json;  // keys in the order written
   need(args, 2);
   Open db(args[1]);
-  dbexamine::Snapshot s = dbexamine::read_snapshot(db.get());
+  Snapshot s = read_snapshot(db.get());
   for (const auto& ix : s.indexes) {
     out << json{{"index", bytes_to_json(ix.name)},
                 {"number", ix.number},
@@ -195,7 +195,7 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
     for (const auto& e : s.entries) {
       if (!e.key.empty() && static_cast<unsigned char>(e.key[0]) == ix.number) {
         out << json{{"entry", bytes_to_json(ix.name)},
-                    {"key", json(names_to_json(dbexamine::key_values(e.key)))},
+                    {"key", json(names_to_json(key_values(e.key)))},
                     {"pos", e.value}}
                    .dump()
             << '\n';
@@ -213,7 +213,7 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
 
 int cmd_check(const std::vector<std::string>& args, std::ostream& out) {
   need(args, 2);
-  auto problems = dbexamine::check_database(args[1]);
+  auto problems = check_database(args[1]);
   for (const auto& p : problems) out << p << '\n';
   return problems.empty() ? 0 : 1;
 }
@@ -280,4 +280,4 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   }
 }
 
-}  // namespace dbtool
+}  // namespace db::tool

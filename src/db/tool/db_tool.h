@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace dbtool {
+namespace db::tool {
 
 // Runs one command line (args without the program name).
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -22,4 +22,4 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 nlohmann::json bytes_to_json(const std::string& bytes);
 bool json_to_bytes(const nlohmann::json& j, std::string& bytes);
 
-}  // namespace dbtool
+}  // namespace db::tool

@@ -8,6 +8,7 @@
 
 #include "db/db_testing.h"
 
+namespace db::testing {
 namespace {
 
 struct ToolRun {
@@ -16,7 +17,7 @@ struct ToolRun {
   std::string err;
 };
 
-class ToolTest : public dbtest::DbTest {
+class ToolTest : public DbTest {
  protected:
   ToolRun tool(const std::string& args, const std::string& input = "") {
     const char* bin = std::getenv("PLANIFEX_BIN_DIR");
@@ -83,14 +84,18 @@ TEST_F(ToolTest, CheckNamesDamage) {
   }
   ToolRun check = tool("check t");
   EXPECT_EQ(check.status, 1);
-  EXPECT_NE(check.out.find("wrong key in index \"d\""), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("data file: invariant 6: record at 20 has the wrong key in index \"d\""),
+            std::string::npos)
+      << check.out;
   // A data file that ends in the middle of a block.
   {
     std::ofstream f(dir_ / "T.DB", std::ios::app | std::ios::binary);
     f.put('\x05');
   }
   check = tool("check t");
-  EXPECT_NE(check.out.find("no complete length word"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("data file: invariant 2: block at 26 has no complete length word"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST_F(ToolTest, ErrorsGiveTheEngineMessageAndStatusTwo) {
@@ -113,3 +118,4 @@ TEST_F(ToolTest, ErrorsGiveTheEngineMessageAndStatusTwo) {
 }
 
 }  // namespace
+}  // namespace db::testing

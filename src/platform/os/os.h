@@ -8,7 +8,7 @@
 // Invariants: os() always answers (the real parts are there from the start
 // and never go); ScopedOs objects end in the reverse order of their
 // creation, each putting back what was in use before it. The database
-// engine keeps its own file system setting (dbeng::set_file_system) and
+// engine keeps its own file system setting (db::set_file_system) and
 // uses the real files by default.
 #pragma once
 
