@@ -253,8 +253,15 @@ TEST(KeyDecoderTest, CursesKeys) {
   EXPECT_EQ(decoder.decode(InputUnit::curses_key(KEY_F(1)), read), keys::F1);
   EXPECT_EQ(decoder.decode(InputUnit::curses_key(KEY_F(5)), read), std::nullopt);
 
-  input = {InputUnit::curses_key(KEY_F(1))};
-  EXPECT_EQ(decoder.decode(InputUnit::character(0x1B), read), keys::alt_f(1));
+  // ESC before a function key is Alt with it, for each of F1-F10.
+  for (int n = 2; n <= 10; ++n)
+    decoder.map_curses_key(KEY_F(n), kBiosCodeByName.at("F" + std::to_string(n)));
+  for (int n = 1; n <= 10; ++n) {
+    input = {InputUnit::curses_key(KEY_F(n))};
+    EXPECT_EQ(decoder.decode(InputUnit::character(0x1B), read),
+              kBiosCodeByName.at("M-F" + std::to_string(n)))
+        << "Alt-F" << n;
+  }
   input = {InputUnit::curses_key(KEY_UP)};
   EXPECT_EQ(decoder.decode(InputUnit::character(0x1B), read), keys::Up);
   input = {InputUnit::curses_key(KEY_BACKSPACE)};
