@@ -1,6 +1,6 @@
 // Code page 437 map: every code shows as one distinct printable character,
-// the map inverts, and the fallback without UTF-8 uses line drawing where
-// the PC draws lines.
+// the glyph of the standard table, the map inverts, and the fallback without
+// UTF-8 uses line drawing where the PC draws lines.
 #include "platform/cp437.h"
 
 #include <gtest/gtest.h>
