@@ -66,24 +66,40 @@ TEST(HelpFileTest, FirstLineMustBeginWithStarI) {
 }
 
 TEST(HelpFileTest, PagesAreSplitByStarPAndEndAtStarE) {
-  HelpFile file(build_file({{3, "Three", "p1 a\np1 b\n*P\np2\n*p\np3\n*e\nnot shown\n"}}));
-  const std::uint32_t offset = file.find(3)->offset;
+  // A "*P" right before "*E" or the end of the file leads to no page: the
+  // page before it is the last.
+  HelpFile file(build_file({{3, "Three", "p1 a\np1 b\n*P\np2\n*p\np3\n*e\nnot shown\n"},
+                            {4, "Star P before star E", "first\n*P\nlast\n*P\n*E\n"},
+                            {6, "One page", "only\n*P\n*E\n"},
+                            {5, "Star P at the end", "first\n*P\nlast\n*p\n"}}));
   const struct {
+    std::uint16_t category;
     int asked;
     int reached;
     bool last;
     std::vector<std::string> rows;
   } cases[] = {
-      {0, 0, false, {"p1 a", "p1 b"}},
-      {1, 1, false, {"p2"}},
-      {2, 2, true, {"p3"}},
-      {7, 2, true, {"p3"}},
+      {3, 0, 0, false, {"p1 a", "p1 b"}},
+      {3, 1, 1, false, {"p2"}},
+      {3, 2, 2, true, {"p3"}},
+      {3, 7, 2, true, {"p3"}},
+      {4, 0, 0, false, {"first"}},
+      {4, 1, 1, true, {"last"}},
+      {4, 2, 1, true, {"last"}},
+      {6, 0, 0, true, {"only"}},
+      {6, 1, 0, true, {"only"}},
+      {5, 0, 0, false, {"first"}},
+      {5, 1, 1, true, {"last"}},
+      {5, 2, 1, true, {"last"}},
   };
   for (const auto& c : cases) {
-    const Page page = file.page(offset, c.asked);
-    EXPECT_EQ(page.index, c.reached) << "asked " << c.asked;
-    EXPECT_EQ(page.last, c.last) << "asked " << c.asked;
-    EXPECT_EQ(page.rows, c.rows) << "asked " << c.asked;
+    SCOPED_TRACE(::testing::Message() << "category " << c.category << " asked " << c.asked);
+    const auto entry = file.find(c.category);
+    ASSERT_TRUE(entry);
+    const Page page = file.page(entry->offset, c.asked);
+    EXPECT_EQ(page.index, c.reached);
+    EXPECT_EQ(page.last, c.last);
+    EXPECT_EQ(page.rows, c.rows);
   }
 }
 

@@ -62,6 +62,7 @@ const std::vector<std::tuple<int, std::string, std::string>> kCategories = {
     {31, "Carets", "a ^^ b\n*E\n"},
     {32, "Lost", "Go ^Nowhere^ now.\n*E\n"},
     {33, "Paged links", "one ^Setup String^\n*P\ntwo ^Printer Name^\n*E\n"},
+    {34, "Two", "first page\n*P\nsecond page\n*P\n*E\n"},
 };
 
 class HelpShowTest : public screen_testing::KitTest {
@@ -136,30 +137,42 @@ TEST_F(HelpShowTest, F1ShowsTheCurrentCategorysFirstPageWithItsTitle) {
   EXPECT_EQ(win_help_category(), 21);
 }
 
-TEST_F(HelpShowTest, ThreePagesShowTheirMarkersAndPgUpPgDnStopAtTheEnds) {
-  help_category_set(3);
-  const auto shots = show({kShot, keys::PgUp, kShot, keys::PgDn, kShot, keys::PgDn, kShot,
-                           keys::PgDn, kShot, keys::PgUp, kShot, keys::Esc});
-  ASSERT_EQ(shots.size(), 6u);
-  const struct {
+TEST_F(HelpShowTest, PagesShowTheirMarkersAndPgUpPgDnStopAtTheEnds) {
+  struct Shown {
     std::string text;
     std::string marker;
-  } expected[] = {
-      {"first page", five_lines() + "PgDn "},
-      {"first page", five_lines() + "PgDn "},
-      {"second page", "PgUp/PgDn" + std::string(1, '\xCD')},
-      {"third page", five_lines() + "PgUp "},
-      {"third page", five_lines() + "PgUp "},
-      {"second page", "PgUp/PgDn" + std::string(1, '\xCD')},
   };
-  for (std::size_t i = 0; i < shots.size(); ++i) {
-    EXPECT_EQ(inside_row(shots[i], 0, 11), (expected[i].text + "    ").substr(0, 11))
-        << "shot " << i;
-    EXPECT_EQ(inside_row(shots[i], 1, 11), std::string(11, ' ')) << "shot " << i;
-    // The blank after "PgDn"/"PgUp" is the border's right part beyond the
-    // marker (column 61 is a border line again).
-    EXPECT_EQ(bottom_marker(shots[i]).substr(0, 9), expected[i].marker.substr(0, 9))
-        << "shot " << i;
+  const Shown first{"first page", five_lines() + "PgDn "};
+  const Shown middle{"second page", "PgUp/PgDn" + std::string(1, '\xCD')};
+  const Shown last_of_two{"second page", five_lines() + "PgUp "};
+  const Shown last_of_three{"third page", five_lines() + "PgUp "};
+  const struct {
+    int category;
+    std::initializer_list<int> steps;
+    std::vector<Shown> expected;
+  } cases[] = {
+      {3,
+       {kShot, keys::PgUp, kShot, keys::PgDn, kShot, keys::PgDn, kShot, keys::PgDn, kShot,
+        keys::PgUp, kShot, keys::Esc},
+       {first, first, middle, last_of_three, last_of_three, middle}},
+      // A "*P" right before "*E" leads to no third page.
+      {34,
+       {kShot, keys::PgDn, kShot, keys::PgDn, kShot, keys::Esc},
+       {first, last_of_two, last_of_two}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    help_category_set(c.category);
+    const auto shots = show(c.steps);
+    ASSERT_EQ(shots.size(), c.expected.size());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+      const Shown& want = c.expected[i];
+      EXPECT_EQ(inside_row(shots[i], 0, 11), (want.text + "    ").substr(0, 11)) << "shot " << i;
+      EXPECT_EQ(inside_row(shots[i], 1, 11), std::string(11, ' ')) << "shot " << i;
+      // The blank after "PgDn"/"PgUp" is the border's right part beyond the
+      // marker (column 61 is a border line again).
+      EXPECT_EQ(bottom_marker(shots[i]).substr(0, 9), want.marker.substr(0, 9)) << "shot " << i;
+    }
   }
 }
 

@@ -58,6 +58,30 @@ TEST_F(MonthGridTest, AugustNineteenNinetyTwoSharesTheFifthRowCells) {
   EXPECT_EQ(cell_day(0), 0);
 }
 
+// A fixed holiday in the fifth week row shows as "*" exactly while the day
+// seven days later exists in the month (a sixth-week day shares its cell).
+TEST_F(MonthGridTest, FifthRowFixedHolidayIsAStarOnlyInASharedCell) {
+  struct Case {
+    int year;
+    std::int16_t month, day;
+    const char* first_row;
+  } cases[] = {
+      {1992, 8, 24, "  *       "},  // August 1992: 31 days from a Saturday, 24 + 7 = 31
+      {1992, 8, 25, "Fair      "},
+      {1993, 1, 24, "  *       "},  // January 1993: 31 days from a Friday
+      {1993, 1, 25, "Fair      "},
+      {1992, 2, 23, "Fair      "},  // February 1992: five week rows, 23 + 7 = 30
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
+    fixed_holidays().clear();
+    fixed_holidays().append({c.month, c.day, holiday_name("Fair"), holiday_name("Day")});
+    show_month({c.year, c.month, 3});
+    EXPECT_EQ(grid_cells()[day_cell(c.day)].row, 21);
+    EXPECT_EQ(cell_row(day_cell(c.day), 0), c.first_row);
+  }
+}
+
 TEST_F(MonthGridTest, HighlightingASharedDayShowsItAloneWithItsHoliday) {
   fixed_holidays().append({8, 23, holiday_name("Fair"), holiday_name("Day")});
   show_month({1992, 8, 23});
@@ -138,24 +162,65 @@ TEST_F(MonthGridTest, DefaultVariableHolidaysFallOnTheirDays) {
 }
 
 TEST_F(MonthGridTest, NavigationRules) {
+  static const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
   struct Case {
     CalendarDate from;
     int key;
     CalendarDate to;
   } cases[] = {
-      {{1992, 3, 1}, keys::Left, {1992, 2, 1}},       {{1992, 1, 1}, keys::Left, {1991, 12, 1}},
-      {{1992, 12, 31}, keys::Right, {1993, 1, 1}},    {{1992, 3, 5}, keys::Up, {1992, 2, 1}},
-      {{1992, 3, 28}, keys::Down, {1992, 4, 1}},      {{1993, 1, 31}, keys::PgDn, {1993, 2, 28}},
-      {{1992, 1, 31}, keys::PgDn, {1992, 2, 29}},     {{2100, 1, 31}, keys::PgDn, {2100, 2, 28}},
-      {{1992, 1, 15}, keys::PgUp, {1991, 12, 15}},    {{1992, 2, 29}, keys::Tab, {1993, 2, 28}},
-      {{1996, 2, 29}, keys::ShiftTab, {1995, 2, 28}}, {{1992, 7, 14}, keys::CtrlHome, {1992, 1, 1}},
-      {{1992, 7, 14}, keys::CtrlEnd, {1992, 12, 31}}, {{1992, 7, 14}, keys::Right, {1992, 7, 15}},
+      {{1992, 3, 1}, keys::Left, {1992, 2, 1}},
+      {{1992, 1, 1}, keys::Left, {1991, 12, 1}},
+      {{1992, 12, 31}, keys::Right, {1993, 1, 1}},
+      {{1992, 3, 5}, keys::Up, {1992, 2, 1}},
+      {{1992, 3, 28}, keys::Down, {1992, 4, 1}},
+      {{1993, 1, 31}, keys::PgDn, {1993, 2, 28}},
+      {{1992, 1, 31}, keys::PgDn, {1992, 2, 29}},
+      {{2100, 1, 31}, keys::PgDn, {2100, 2, 28}},
+      {{1992, 1, 15}, keys::PgUp, {1991, 12, 15}},
+      {{1992, 2, 29}, keys::Tab, {1993, 2, 28}},
+      {{1996, 2, 29}, keys::ShiftTab, {1995, 2, 28}},
+      {{1992, 7, 14}, keys::CtrlHome, {1992, 1, 1}},
+      {{1992, 7, 14}, keys::CtrlEnd, {1992, 12, 31}},
+      {{1992, 7, 14}, keys::Right, {1992, 7, 15}},
+      // The first days of a month: a move that stays in it, and the first
+      // one that leaves it.
+      {{1992, 3, 2}, keys::Left, {1992, 3, 1}},
+      {{1992, 3, 8}, keys::Up, {1992, 3, 1}},
+      {{1992, 3, 7}, keys::Up, {1992, 2, 1}},
+      {{1992, 2, 1}, keys::Left, {1992, 1, 1}},
+      {{1992, 2, 6}, keys::Up, {1992, 1, 1}},
+      {{1992, 12, 31}, keys::CtrlHome, {1992, 1, 1}},
+      // Late in the year, from one month into the next.
+      {{1992, 11, 30}, keys::Right, {1992, 12, 1}},
+      {{1992, 12, 30}, keys::Right, {1992, 12, 31}},
+      {{1992, 11, 23}, keys::Down, {1992, 11, 30}},
+      {{1992, 11, 24}, keys::Down, {1992, 12, 1}},
+      {{1992, 12, 24}, keys::Down, {1992, 12, 31}},
+      {{1992, 12, 25}, keys::Down, {1993, 1, 1}},
+      {{1992, 10, 31}, keys::PgDn, {1992, 11, 30}},
+      {{1992, 11, 30}, keys::PgDn, {1992, 12, 30}},
+      {{1992, 12, 31}, keys::PgDn, {1993, 1, 31}},
+      {{1993, 1, 31}, keys::PgUp, {1992, 12, 31}},
+      {{1992, 3, 31}, keys::PgUp, {1992, 2, 29}},
+      {{1992, 12, 31}, keys::Tab, {1993, 12, 31}},
+      {{1992, 1, 1}, keys::CtrlEnd, {1992, 12, 31}},
   };
   for (const Case& c : cases) {
     show_month(c.from);
     ASSERT_TRUE(month_navigate(c.key));
-    EXPECT_EQ(current_date(), c.to)
-        << c.from.year << "-" << c.from.month << "-" << c.from.day << " key " << std::hex << c.key;
+    SCOPED_TRACE(testing::Message() << c.from.year << "-" << c.from.month << "-" << c.from.day
+                                    << " key " << std::hex << c.key);
+    EXPECT_EQ(current_date(), c.to);
+    // The grid shows the month landed on, with the highlight on the day.
+    const std::string title =
+        std::string(kMonthNames[c.to.month - 1]) + " " + std::to_string(c.to.year);
+    EXPECT_EQ(row_text(1, 2, static_cast<int>(title.size()) + 1), title + " ");
+    const int cell = day_cell(c.to.day);
+    EXPECT_EQ(cell_day(cell), c.to.day);
+    EXPECT_EQ(attr_at(grid_cells()[cell].row + 2, grid_cells()[cell].col + 7),
+              parameters().highlight_colour());
   }
   EXPECT_FALSE(month_navigate(keys::F5));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/btree.h"
 #include "db/db_testing.h"
 
 namespace db::testing {
@@ -467,6 +468,33 @@ TEST_F(DatabaseFilesTest, CopyKeepsStorageOrderAndIndexesAndDropsFreeSpace) {
   EXPECT_EQ(dates, (std::vector<std::string>{"1", "2", "3", "5", "6"}));
   EXPECT_EQ(db_copy("planifex", "x", "nope", 0), -1);
   EXPECT_EQ(db_error, 8);
+}
+
+// Block size 0 keeps the source's index block size (512 when the source's
+// index file is missing); any other size is the destination's.
+TEST_F(DatabaseFilesTest, CopyKeepsTheSourcesBlockSizeUnlessGivenOne) {
+  struct Case {
+    int source_size;  // as given to db_create: 0 is the default 512
+    bool without_index_file;
+    int given;
+    int want;
+  };
+  const Case cases[] = {
+      {256, false, 0, 256},   {100, false, 0, 100}, {0, false, 0, 512},
+      {256, false, 128, 128}, {256, true, 0, 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "source " << c.source_size << " given " << c.given);
+    Database* db = db_create("planifex", c.source_size, {"Date", "Note"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db_create_index(db, "date & time", {"Date"}), 1);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(db_add(db, nullptr, {std::to_string(i), "n"}), 1);
+    ASSERT_EQ(db_close(db), 1);
+    if (c.without_index_file) std::filesystem::remove(dir_ / "PLANIFEX.IDX");
+    ASSERT_EQ(db_copy("planifex", "newdb", "", c.given), 1) << db_error;
+    EXPECT_EQ(cbt_block_size((dir_ / "NEWDB.IDX").string()), c.want);
+    EXPECT_EQ(dbtest::snapshot("newdb").blocks.size(), 40u);
+  }
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct EditCase {
   int want_col;
   char auto_format = 'N';
   bool scroll_lock = false;
+  int first_row = 0;  // grid row of the first initial and wanted row
+  int top = 0;        // grid row shown on screen row 0 at the end
 };
 
 class EditorTypingTest : public EditorTest, public ::testing::WithParamInterface<EditCase> {};
@@ -35,6 +37,12 @@ class EditorTypingTest : public EditorTest, public ::testing::WithParamInterface
 const std::string k68a(68, 'a');
 const std::string k74x(74, 'x');
 const std::string k60a(60, 'a');
+const std::string k70a(70, 'a');
+const std::string k36a(36, 'a'), k37b(37, 'b'), k36c(36, 'c'), k36d(36, 'd');
+// To screen row 16 of the grid's last page: grid row 156, two rows above
+// the last.
+const std::vector<std::uint16_t> kToRow156 =
+    std::vector<std::uint16_t>(9, k::PgDn) + std::vector<std::uint16_t>{k::ctrl('b'), k::Up, k::Up};
 
 // clang-format off
 const EditCase kCases[] = {
@@ -78,6 +86,15 @@ const EditCase kCases[] = {
      {"hello world", "next one"}, 0, 11},
     {"LeftAtColumn0GoesToEndOfPreviousRow", {"hello", "x"}, {k::Down, k::Left}, {"hello", "x"}, 0, 5},
     {"DelPullsTheNextWordsUp", {"abc", "de fg"}, {k::Del}, {"bc de fg", ""}, 0, 0, 'Y'},
+    // The reflow check formats when the blanks ending the row outnumber the
+    // next row's first word (counted up to column 72), not when they equal it.
+    {"ReflowWhenTrailingBlanksExceedTheNextWord", {k70a, "dddd", "ff"}, {k::Del},
+     {std::string(69, 'a'), "dddd ff", ""}, 0, 0, 'Y'},
+    {"NoReflowWhenTrailingBlanksEqualTheNextWord", {k70a, "ddddd", "ff"}, {k::Del},
+     {std::string(69, 'a'), "ddddd", "ff"}, 0, 0, 'Y'},
+    {"NoReflowWhenTheNextWordFillsItsRow", {"ab", k74x, "ff"}, {k::Del}, {"b", k74x, "ff"}, 0, 0, 'Y'},
+    {"ReflowCountsTheNextWordOnlyUpToColumn72", {"ab", " " + std::string(73, 'x'), " ff"}, {k::Del},
+     {"b", std::string(73, 'x'), "ff", ""}, 0, 0, 'Y'},
     // Scroll Lock stops the reflow.
     {"ScrollLockStopsReflowOnDelete", {"abc", "de fg"}, {k::Del}, {"bc", "de fg"}, 0, 0, 'Y', true},
     {"ScrollLockStopsReflowOnBackspace", {"hello world", "next one"}, {k::Down, k::Backspace},
@@ -100,6 +117,13 @@ const EditCase kCases[] = {
     // A word running from one row's last column into the next row is one
     // word; longer than a row, it is cut.
     {"FormatCutsALongWord", {k74x, "yy"}, {k::F4}, {std::string(73, 'x'), "xyy", ""}, 0, 0},
+    // Near the grid's end: the paragraph stops before the grid's last row,
+    // and may grow into it when that row is blank.
+    {"FormatParagraphStopsBeforeTheGridsLastRow", {"aaa", "bbb", "ccc"}, kToRow156 + std::vector<std::uint16_t>{k::F4},
+     {"aaa bbb", "ccc", ""}, 16, 0, 'N', false, kRows - 3, kRows - 19},
+    {"FormatParagraphGrowsIntoTheGridsLastRow", {k36a + " " + k37b, " " + k36c + " " + k36d},
+     kToRow156 + std::vector<std::uint16_t>{k::F4}, {k36a, k37b, k36c + " " + k36d}, 16, 0, 'N', false, kRows - 3,
+     kRows - 19},
     {"FormatParagraphSplitsLongRows",
      {"one two three four five six seven eight nine ten eleven twelve", "thirteen fourteen"},
      {k::F4}, {"one two three four five six seven eight nine ten eleven twelve thirteen", "fourteen", ""}, 0, 0},
@@ -108,15 +132,20 @@ const EditCase kCases[] = {
 
 TEST_P(EditorTypingTest, KeysGiveTheGrid) {
   const EditCase& c = GetParam();
-  for (std::size_t r = 0; r < c.initial.size(); ++r) load({c.initial[r]}, static_cast<int>(r));
+  for (std::size_t r = 0; r < c.initial.size(); ++r)
+    load({c.initial[r]}, c.first_row + static_cast<int>(r));
   session.auto_paragraph = c.auto_format;
   console.set_scroll_lock(c.scroll_lock);
   run(c.keys);
-  EXPECT_EQ(rows(0, static_cast<int>(c.want.size())), c.want);
+  EXPECT_EQ(rows(c.first_row, static_cast<int>(c.want.size())), c.want);
   EXPECT_EQ(cursor_screen_row(), c.want_row);
   EXPECT_EQ(cursor_col(), c.want_col);
-  for (std::size_t r = 0; r < c.want.size() && r < 19; ++r)
-    EXPECT_EQ(shown(static_cast<int>(r)), c.want[r]) << "screen row " << r;
+  for (std::size_t r = 0; r < c.want.size(); ++r) {
+    const int screen_row = c.first_row + static_cast<int>(r) - c.top;
+    if (screen_row >= 0 && screen_row < 19) {
+      EXPECT_EQ(shown(screen_row), c.want[r]) << "screen row " << screen_row;
+    }
+  }
 }
 
 // clang-format off

@@ -1,6 +1,6 @@
 // Code page 437 map: every code shows as one distinct printable character,
-// the map inverts, and the fallback without UTF-8 uses line drawing where
-// the PC draws lines.
+// the glyph of the standard table, the map inverts, and the fallback without
+// UTF-8 uses line drawing where the PC draws lines.
 #include "platform/cp437.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -28,19 +29,37 @@ TEST(Cp437Test, EveryCodeIsADistinctOneColumnCharacter) {
   EXPECT_EQ(cp437_to_unicode(0), U' ');
 }
 
-TEST(Cp437Test, KnownGlyphs) {
-  struct Case {
-    std::uint8_t code;
-    char32_t unicode;
-  };
-  const Case cases[] = {
-      {0x01, U'\u263A'}, {0x0D, U'\u266A'}, {0x10, U'\u25BA'}, {0x11, U'\u25C4'}, {0x1A, U'\u2192'},
-      {0x41, U'A'},      {0x7F, U'\u2302'}, {0x82, U'\u00E9'}, {0x9C, U'\u00A3'}, {0xB0, U'\u2591'},
-      {0xB3, U'\u2502'}, {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDB, U'\u2588'},
-      {0xE1, U'\u00DF'}, {0xF8, U'\u00B0'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(cp437_to_unicode(c.code), c.unicode) << "code " << int{c.code};
+// The standard code page 437 table, sixteen codes to a line, with the PC
+// glyphs of the control range; 0x00 shows blank, 0xFF is the no-break space.
+// clang-format off
+constexpr std::u32string_view kCodePage437[16] = {
+    U" \u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642\u2640\u266A\u266B\u263C",
+    U"\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC",
+    U" !\"#$%&'()*+,-./",
+    U"0123456789:;<=>?",
+    U"@ABCDEFGHIJKLMNO",
+    U"PQRSTUVWXYZ[\\]^_",
+    U"`abcdefghijklmno",
+    U"pqrstuvwxyz{|}~\u2302",
+    U"ÇüéâäàåçêëèïîìÄÅ",
+    U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",
+    U"áíóúñÑªº¿⌐¬½¼¡«»",
+    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧",
+    U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",
+    U"αßΓπΣσµτΦΘΩδ∞φε∩",
+    U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+};
+// clang-format on
+
+TEST(Cp437Test, EveryCodeShowsItsGlyphOfTheStandardTable) {
+  for (int code = 0; code < 256; ++code) {
+    const std::u32string_view line = kCodePage437[code / 16];
+    ASSERT_EQ(line.size(), 16u) << "line " << code / 16;
+    EXPECT_EQ(static_cast<std::uint32_t>(cp437_to_unicode(static_cast<std::uint8_t>(code))),
+              static_cast<std::uint32_t>(line[static_cast<std::size_t>(code % 16)]))
+        << "code 0x" << std::hex << code;
+  }
 }
 
 TEST(Cp437Test, UnicodeMapsBackToEveryCode) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "records/schema.h"
 
@@ -26,6 +28,65 @@ TEST(ParameterFieldsTest, EveryFieldHasItsOwnName) {
   }
 }
 
+// Every field of the stored block where existing settings records hold it:
+// offset and size in bytes. The two reserved colour bytes at 73 are one
+// two-byte field of the stored format, written by the colour sets only.
+TEST(ParameterFieldsTest, EveryFieldHasTheOffsetAndSizeOfTheStoredFormat) {
+  struct Expected {
+    std::string_view name;
+    std::uint16_t offset, size;
+  };
+  // clang-format off
+  const Expected expected[] = {
+      {"version", 0, 4},                   {"reserved_4", 4, 4},
+      {"nag_string", 8, 40},               {"last_carry_date", 48, 8},
+      {"last_note_date", 56, 8},           {"reserved_64", 64, 4},
+      {"reserved_68", 68, 1},              {"monochrome", 69, 1},
+      {"note_mark_fg", 70, 1},             {"calendar_bg", 71, 1},
+      {"calendar_fg", 72, 1},              {"reserved_colour_73", 73, 1},
+      {"reserved_colour_74", 74, 1},       {"editor_bg", 75, 1},
+      {"editor_fg", 76, 1},                {"editor_title_fg", 77, 1},
+      {"editor_title_bg", 78, 1},          {"editor_hilite_fg", 79, 1},
+      {"editor_hilite_bg", 80, 1},         {"editor_border_fg", 81, 1},
+      {"editor_border_bg", 82, 1},         {"menu_bg", 83, 1},
+      {"menu_fg", 84, 1},                  {"reserved_85", 85, 2},
+      {"laser_graphics", 87, 1},           {"header_bg", 88, 1},
+      {"header_fg", 89, 1},                {"menu_hotkey_attr", 90, 1},
+      {"highlight_bg", 91, 1},             {"highlight_fg", 92, 1},
+      {"holiday_bg", 93, 1},               {"holiday_fg", 94, 1},
+      {"prompt_fg", 95, 1},                {"prompt_bg", 96, 1},
+      {"auto_paragraph", 97, 1},           {"modem_port_base", 98, 2},
+      {"modem_irq_mask", 100, 2},          {"modem_irq_vector", 102, 2},
+      {"modem_speed", 104, 2},             {"modem_data_bits", 106, 2},
+      {"modem_stop_bits", 108, 2},         {"modem_parity", 110, 2},
+      {"dial_mode", 112, 1},               {"phone_printer_setup", 113, 21},
+      {"notes_printer_setup", 134, 21},    {"phone_printer_lines", 155, 1},
+      {"phone_printer_name", 156, 16},     {"notes_printer_name", 172, 16},
+      {"phone_printer_margin", 188, 3},    {"notes_printer_margin", 191, 3},
+      {"phone_printer_port", 194, 5},      {"reserved_199", 199, 8},
+      {"reserved_207", 207, 13},           {"notes_printer_port", 220, 5},
+      {"reserved_225", 225, 8},            {"reserved_233", 233, 5},
+      {"reserved_238", 238, 15},           {"notes_printer_lines", 253, 1},
+      {"reserved_254", 254, 5},            {"editor_keys", 259, 85},
+      {"serial_printer_speed", 344, 6},    {"calendar_serial_speed", 350, 6},
+      {"reserved_356", 356, 6},            {"calendar_printer_setup", 362, 21},
+      {"reserved_383", 383, 13},           {"calendar_printer_lines", 396, 1},
+      {"calendar_printer_margin", 397, 3}, {"calendar_printer_name", 400, 16},
+      {"calendar_printer_port", 416, 5},   {"reserved_421", 421, 8},
+      {"calendar_printer_graphics", 429, 1}, {"reserved_430", 430, 1},
+      {"notes_printer_graphics", 431, 1},  {"valid_mark", 432, 1},
+      {"terminator", 433, 1},
+  };
+  // clang-format on
+  ASSERT_EQ(param::kFields.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const records::ParameterField& field = param::kFields[i];
+    EXPECT_EQ(field.name, expected[i].name) << "field " << i;
+    EXPECT_EQ(field.offset, expected[i].offset) << expected[i].name;
+    EXPECT_EQ(field.size, expected[i].size) << expected[i].name;
+  }
+}
+
 TEST(ParameterBlockTest, NewBlockHoldsTheStoredFormatsValues) {
   struct Case {
     std::size_t offset;
@@ -33,7 +94,11 @@ TEST(ParameterBlockTest, NewBlockHoldsTheStoredFormatsValues) {
     std::string colour;      // and with the colour set
   };
   using namespace std::string_literals;
+  // The seventeen editor keys, each four digits and a terminator.
   // clang-format off
+  const std::string kEditorKeys =
+      "1200\0" "2106\0" "1e01\0" "7700\0" "7500\0" "3c00\0" "011b\0" "1519\0" "2004\0"
+      "3d00\0" "3e00\0" "3f00\0" "4000\0" "4200\0" "4100\0" "4300\0" "4400\0"s;
   const Case cases[] = {
       {0,   "1.4\0    "s,                 "1.4\0    "s},  // version, reserved
       {8,   "**" + std::string(38, ' '),  "**" + std::string(38, ' ')},
@@ -50,6 +115,7 @@ TEST(ParameterBlockTest, NewBlockHoldsTheStoredFormatsValues) {
       {233, "2400\0\0"s,                    "2400\0\0"s},
       {253, "<2400\0"s "1200\0" "2106\0" "1e01\0"s, "<2400\0"s "1200\0" "2106\0" "1e01\0"s},
       {309, "3e00\0"s,                      "3e00\0"s},
+      {259, kEditorKeys,                    kEditorKeys},
       {339, "4400\0" "1200\0 1200\0 1200\0 \0"s, "4400\0" "1200\0 1200\0 1200\0 \0"s},
       {396, "<5\0 UNDEFINED\0"s,             "<5\0 UNDEFINED\0"s},
       {416, "LPT1\0"s + std::string(8, ' ') + "NNNc\0"s, "LPT1\0"s + std::string(8, ' ') + "NNNc\0"s},

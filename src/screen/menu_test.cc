@@ -163,9 +163,44 @@ TEST_F(MenuTest, DescriptionFollowsTheBar) {
 
 TEST_F(MenuTest, MouseClicksChooseItemsAndRightButtonLeaves) {
   mouse_init();
-  build_main_menu();
-  console.click(1, screen_col(57) + 2);  // on "seTup"
-  EXPECT_EQ(menu_get(), 'T');
+  // An item is hit from its first column to its last; a click beside it
+  // (then ESC) chooses nothing.
+  const struct {
+    int row, col;
+    int expected;
+  } clicks[] = {
+      {1, screen_col(57) + 2, 'T'},  // inside "seTup"
+      {0, screen_col(1), 'A'},       // the first and the last column of "Alarm"
+      {0, screen_col(1) + 4, 'A'},
+      {0, screen_col(1) + 5, -1},  // the blanks between "Alarm" and "Find"
+      {0, screen_col(8) - 1, -1},
+      {0, screen_col(8), 'F'},
+      {0, screen_col(72) + 3, 'E'},  // the last column of "Exit", and the one after
+      {0, screen_col(72) + 4, -1},
+      {2, 5, -1},  // the description row
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.col);
+    build_main_menu();
+    console.click(c.row, c.col);
+    if (c.expected == -1) console.key(keys::Esc);
+    EXPECT_EQ(menu_get(), c.expected);
+  }
+  // Items side by side: the next item's first column is its own.
+  const struct {
+    int col;
+    int expected;
+  } adjacent[] = {{6, 1}, {8, 1}, {9, 2}, {11, 2}, {12, -1}};
+  for (const auto& c : adjacent) {
+    SCOPED_TRACE(testing::Message() << "column " << c.col);
+    menu_begin(5, 5, 7, 20, kBorderSingle, 7, 7);  // inside from row 6, column 6
+    menu_item(0, 0, "One", 'O', 1);
+    menu_item(0, 3, "Two", 'T', 2);
+    menu_end(1, kMenuAcross, 0, kMenuTextLeft, 0x07, 0x0F, 0x07, 0x70);
+    console.click(6, c.col);
+    if (c.expected == -1) console.key(keys::Esc);
+    EXPECT_EQ(menu_get(), c.expected);
+  }
   build_main_menu();
   console.click(2, 5).mouse(platform::MouseAction::Release, platform::MouseButton::Right, 0, 0);
   EXPECT_EQ(menu_get(), -1);
