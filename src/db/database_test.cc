@@ -484,7 +484,7 @@ TEST_F(DatabaseFilesTest, CopyKeepsTheSourcesBlockSizeUnlessGivenOne) {
       {256, false, 128, 128}, {256, true, 0, 512},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "source " << c.source_size << " given " << c.given);
+    SCOPED_TRACE(::testing::Message() << "source " << c.source_size << " given " << c.given);
     Database* db = db_create("planifex", c.source_size, {"Date", "Note"});
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(db_create_index(db, "date & time", {"Date"}), 1);
@@ -493,7 +493,7 @@ TEST_F(DatabaseFilesTest, CopyKeepsTheSourcesBlockSizeUnlessGivenOne) {
     if (c.without_index_file) std::filesystem::remove(dir_ / "PLANIFEX.IDX");
     ASSERT_EQ(db_copy("planifex", "newdb", "", c.given), 1) << db_error;
     EXPECT_EQ(cbt_block_size((dir_ / "NEWDB.IDX").string()), c.want);
-    EXPECT_EQ(dbtest::snapshot("newdb").blocks.size(), 40u);
+    EXPECT_EQ(snapshot("newdb").blocks.size(), 40u);
   }
 }
 
