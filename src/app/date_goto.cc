@@ -24,28 +24,28 @@ constexpr int kCenturyBelow = 1000;
 constexpr int kCenturyAdded = 1900;
 
 // The number at the start of a part of the value (blanks before it
-// skipped), 0 when there is none.
-int leading_number(std::string_view part) {
+// skipped); nothing when the part holds no digit there.
+std::optional<int> leading_number(std::string_view part) {
   std::size_t at = part.find_first_not_of(' ');
-  int value = 0;
+  std::optional<int> value;
   for (; at < part.size() && part[at] >= '0' && part[at] <= '9'; ++at)
-    value = value * 10 + (part[at] - '0');
+    value = value.value_or(0) * 10 + (part[at] - '0');
   return value;
 }
 
 // The date of a value read through the picture: the month before the first
 // "/", the day between the slashes, the year after the second. Nothing when
-// there is no such day.
+// a part has no number (ENTER came early) or there is no such day.
 std::optional<CalendarDate> typed_date(std::string_view value) {
   const std::size_t first = value.find('/');
-  const std::size_t second = first == std::string_view::npos ? first : value.find('/', first + 1);
-  CalendarDate date;
-  date.month = leading_number(value.substr(0, first));
-  date.day = first == std::string_view::npos
-                 ? 0
-                 : leading_number(value.substr(first + 1, second - first - 1));
-  date.year = second == std::string_view::npos ? 0 : leading_number(value.substr(second + 1));
-  if (date.year < kCenturyBelow) date.year += kCenturyAdded;
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = value.find('/', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::optional<int> month = leading_number(value.substr(0, first));
+  const std::optional<int> day = leading_number(value.substr(first + 1, second - first - 1));
+  const std::optional<int> year = leading_number(value.substr(second + 1));
+  if (!month || !day || !year) return std::nullopt;
+  CalendarDate date{*year < kCenturyBelow ? *year + kCenturyAdded : *year, *month, *day};
   if (!date_is_valid(date)) return std::nullopt;
   return date;
 }
