@@ -1,7 +1,8 @@
 // Costs of the calendar's main screen on a database of thirty years of notes
 // (11,000 note days from 1995, 200 holidays, 500 phone entries): start-up to
 // the first full screen, a month change, a highlight move, and the same month
-// change on a database with the same holidays and phone entries but no notes.
+// change on a database with the same holidays and phone entries but no notes;
+// and the to-do carry forward of start-up when there is nothing to carry.
 // The parts of a month change (opening the database, the day lookups) are
 // measured on their own so that a slow one shows.
 //
@@ -23,9 +24,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app_state.h"
+#include "app/carry_forward.h"
 #include "app/month_grid.h"
+#include "app/parameter_record.h"
 #include "app/parameters_io.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
@@ -304,6 +308,62 @@ void BM_MonthLookups(benchmark::State& state) {
 BENCHMARK(BM_MonthLookups)
     ->ArgsProduct({{kThirtyYears, kNoNotes}, {0, 1}})
     ->ArgNames({"data", "reopen"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The to-do carry forward as start-up runs it, when there is nothing to
+// carry: the carry of the day already made (every start after the first of
+// a day: no database access at all), the latest earlier note without a
+// marked row (the database opened, one lookup, one step back, one read), and
+// a database without notes.
+enum CarryCase : int { kCarriedToday = 0, kLatestUnmarked = 1, kNoNotesToScan = 2 };
+
+// A day of the thirty years whose latest earlier note has no row that
+// begins with "**" (the sample's rows begin with one of its words, "**"
+// among them).
+platform::LocalDateTime day_after_a_note_without_marks() {
+  const std::vector<DbRecord> notes = dbsample::sample_records({});
+  for (std::size_t n = 1; n + 1 < notes.size(); ++n) {
+    const std::string& text = notes[n][4];
+    bool marked = false;
+    for (std::size_t at = 0; at < text.size() && !marked; at += 74)
+      marked = text.compare(at, 2, "**") == 0;
+    if (marked || notes[n][3] != "N") continue;
+    const std::string& key = notes[n + 1][0];
+    return {std::stoi(key.substr(0, 4)),
+            std::stoi(key.substr(4, 2)),
+            std::stoi(key.substr(6, 2)),
+            9,
+            5,
+            0,
+            0};
+  }
+  return kToday;
+}
+
+void BM_CarryForwardWithNothingToCarry(benchmark::State& state) {
+  Session session;
+  const int which = static_cast<int>(state.range(0));
+  if (!start_calendar(state, which == kNoNotesToScan ? kNoNotes : kThirtyYears)) return;
+  if (which == kLatestUnmarked) session.clock.set(day_after_a_note_without_marks());
+  const platform::LocalDateTime today = session.clock.now();
+  const std::string today_key = date_key(today.year, today.month, today.day);
+  const CarryOutcome expected = which == kCarriedToday     ? CarryOutcome::kAlreadyCarried
+                                : which == kLatestUnmarked ? CarryOutcome::kNothingMarked
+                                                           : CarryOutcome::kNoEarlierNote;
+  CarryOutcome outcome = expected;
+  for (auto _ : state) {
+    parameters().set_fixed(param::last_carry_date, which == kCarriedToday ? today_key : "");
+    outcome = nag_carry_forward();
+  }
+  if (outcome != expected) state.SkipWithError("the carry forward did not take the case's path");
+  static const char* const names[] = {"carried already today", "latest note without marks",
+                                      "no notes"};
+  state.SetLabel(names[which]);
+}
+BENCHMARK(BM_CarryForwardWithNothingToCarry)
+    ->Arg(kCarriedToday)
+    ->Arg(kLatestUnmarked)
+    ->Arg(kNoNotesToScan)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "holidays/calendar_dates.h"
 
@@ -17,6 +18,11 @@ struct LoopState {
   std::int16_t copy_mode = 0;
   std::int16_t range_mode = 0;
   std::int16_t range_awaiting_start = 0;
+  // While copy or range mode lasts: its instruction window (0 when none is
+  // open), the text of the note being copied, the day the range starts on.
+  int mode_window = 0;
+  std::string copy_text;
+  CalendarDate range_first;
 };
 
 LoopState& loop_state();

@@ -102,6 +102,7 @@ constexpr CategoryUse kInUse[] = {
     {24, "main menu item prtcaL"},
     {47, "main menu item copY; copy mode while it lasts"},
     {21, "Find: the phrase prompt"},
+    {46, "Go to: the date prompt"},
     {18, "Alarm dialog: the time field"},
     {19, "Alarm dialog: the message field"},
     {20, "eXport: the file name prompt"},

@@ -24,6 +24,11 @@ namespace {
 
 constexpr int kCellWidth = 10;
 constexpr int kFifthWeekRow = 21;
+constexpr int kFirstSixthWeekCell = 35;
+// The calendar's years: a move that would leave them does nothing, so every
+// date key stays the eight characters "yyyymmdd".
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
 
 int window() { return loop_state().calendar_window; }
 
@@ -90,6 +95,21 @@ void holidays_draw(const GridCell& cell, int month, int day, int year, bool shar
 
 int note_mark_attr() {
   return parameters().byte(param::note_mark_fg) | parameters().byte(param::calendar_bg) * 16;
+}
+
+// Whether the cell shows the note mark in its shared look: a cell of the
+// fifth week row that a sixth-week day shares (cells 28-32 and 35-39 lie on
+// the same screen cells) shows it while either of its days has a note.
+bool cell_shows_note(int cell_index) {
+  const MonthState& state = month_state();
+  if (state.note_flags[cell_index + 1]) return true;
+  int other = -1;
+  if (cell_index >= kFirstSixthWeekCell) {
+    other = cell_index - 7;
+  } else if (cell_index + 7 >= kFirstSixthWeekCell && cell_index + 7 < kGridCells) {
+    other = cell_index + 7;
+  }
+  return other >= 0 && state.note_flags[other + 1];
 }
 
 }  // namespace
@@ -230,7 +250,7 @@ void day_unhighlight(int cell_index) {
   set_attributes(cell.row + 1, cell.col - 1, kCellWidth, name_attr);
   set_attributes(cell.row + 2, cell.col - 1, kCellWidth, calendar);
   const int mark_attr = p.byte(param::note_mark_fg);
-  print(cell.row + 2, cell.col, mark_attr, state.note_flags[cell_index + 1] ? "\x0D" : " ");
+  print(cell.row + 2, cell.col, mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
   set_attributes(cell.row + 2, cell.col, 2, mark_attr);
 }
 
@@ -335,6 +355,10 @@ bool month_navigate(int key) {
       return true;
     }
     default: return false;
+  }
+  if (date.year < kFirstYear || date.year > kLastYear) {
+    date = before;
+    return true;
   }
   if (date.year == before.year && date.month == before.month) {
     const int day = date.day;

@@ -99,6 +99,58 @@ TEST_F(MonthGridTest, HighlightingASharedDayShowsItAloneWithItsHoliday) {
   EXPECT_EQ(attr_at(23, 8), parameters().calendar_colour());
 }
 
+TEST_F(MonthGridTest, ASharedCellKeepsTheNoteMarkOfEitherDay) {
+  // August 1992: the 30th shares the cell of the 23rd, the 31st that of
+  // the 24th. One day of each pair has a note.
+  add_note(1992, 8, 23);
+  add_note(1992, 8, 31);
+  const struct {
+    int highlighted;
+    int key;
+    int cell;
+  } cases[] = {
+      {30, keys::Right, 28},  // off the later day; the earlier has the note
+      {24, keys::Left, 29},   // off the earlier day; the later has the note
+      {23, keys::Up, 28},     // off the day that has the note itself
+  };
+  for (const auto& c : cases) {
+    show_month({1992, 8, c.highlighted});
+    month_navigate(c.key);
+    EXPECT_EQ(screen_testing::char_at(23, grid_cells()[c.cell].col + 1), 0x0D)
+        << "after leaving the " << c.highlighted << "th";
+  }
+  // Highlighted alone, a day without a note shows none.
+  show_month({1992, 8, 30});
+  EXPECT_EQ(cell_row(28, 2), "       30 ");
+}
+
+TEST_F(MonthGridTest, TheCalendarStaysWithinTheYearsOneToNineThousandNineHundredNinetyNine) {
+  const struct {
+    CalendarDate from;
+    int key;
+    CalendarDate to;
+  } cases[] = {
+      {{9999, 12, 31}, keys::Right, {9999, 12, 31}},
+      {{9999, 12, 28}, keys::Down, {9999, 12, 28}},
+      {{9999, 12, 15}, keys::PgDn, {9999, 12, 15}},
+      {{9999, 3, 1}, keys::Tab, {9999, 3, 1}},
+      {{1, 1, 1}, keys::Left, {1, 1, 1}},
+      {{1, 1, 3}, keys::Up, {1, 1, 3}},
+      {{1, 1, 15}, keys::PgUp, {1, 1, 15}},
+      {{1, 5, 5}, keys::ShiftTab, {1, 5, 5}},
+      {{9999, 11, 30}, keys::PgDn, {9999, 12, 30}},
+      {{2, 2, 1}, keys::ShiftTab, {1, 2, 1}},
+  };
+  for (const auto& c : cases) {
+    show_month(c.from);
+    ASSERT_TRUE(month_navigate(c.key));
+    EXPECT_EQ(current_date(), c.to)
+        << c.from.year << "-" << c.from.month << "-" << c.from.day << " key " << std::hex << c.key;
+    const std::string title = std::string(month_name(c.to.month)) + " " + std::to_string(c.to.year);
+    EXPECT_EQ(row_text(1, 2, static_cast<int>(title.size())), title);
+  }
+}
+
 TEST_F(MonthGridTest, NotesAndVariableHolidaysAreMarked) {
   add_note(1992, 5, 11);
   variable_holidays().append({5, 1, 1, holiday_name("Memorial"), holiday_name("Day")});

@@ -127,7 +127,8 @@ void note_edit_day() {
   if (found == 2) {
     replace = true;
     DbRecord record;
-    if (db_read(db, index, record, kNoteBufferSize - 1) == 1) {
+    // The engine keeps the buffer's last byte for the terminator itself.
+    if (db_read(db, index, record, kNoteBufferSize) == 1) {
       offset = kStoredTextOffset;
       const std::string_view text = records::note_text(record);
       const std::size_t room = kNoteBufferSize - 1 - offset;

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::size_t kNoteBufferSize = 12000;
+#include "records/note_record.h"
+
+inline constexpr std::size_t kNoteBufferSize = records::kNoteBufferSize;
 inline constexpr std::size_t kNoteEditorCapacity = 11806;
 
 // Opens the current day's note in the editor; when the user changed it,

@@ -146,6 +146,27 @@ TEST_F(DayNoteTest, RowsBeyondTheEditorAreKept) {
   EXPECT_EQ(saved.substr(159 * records::kNoteRowWidth), text.substr(159 * records::kNoteRowWidth));
 }
 
+TEST_F(DayNoteTest, TheLongestNoteTheBufferHoldsIsSavedWhole) {
+  // 11,903 characters: the 12,000-byte record buffer less the 96 bytes
+  // before the text and the terminator. Its last character must survive a
+  // load and a save.
+  std::string text;
+  for (int r = 0; text.size() < records::kNoteTextCapacity; ++r)
+    text += row("line " + std::to_string(r));
+  text.resize(records::kNoteTextCapacity - 1);
+  text += 'Z';
+  store_note(12, text);
+  show_month({1992, 8, 3});
+  console.text("A").key(keys::Esc);
+  edit(12);
+  const auto record = stored(12);
+  ASSERT_TRUE(record.has_value());
+  const std::string& saved = (*record)[4];
+  ASSERT_EQ(saved.size(), records::kNoteTextCapacity);
+  EXPECT_EQ(saved.back(), 'Z');
+  EXPECT_EQ(saved.substr(1), text.substr(1));
+}
+
 TEST_F(DayNoteTest, LastNoteDateFollowsTheSavedNoteEvenWhenEarlier) {
   console.text("later").key(keys::Esc);
   edit(20);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/day_operations.h"
 #include "editor/day_note.h"
 #include "main/database_setup.h"
 #include "main/main_menu.h"
@@ -43,12 +44,12 @@ auto program_commands() {
         {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
     {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
         {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
-    {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter, {},
+    {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter, day_note_delete,
         {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
     // Ctrl-C is Ctrl-Break, never a command.
     {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](bool) { database_condense(); },
         {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
-    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, {},
+    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](bool) { range_start(); },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
     {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, {},
         {0, 64, "Shell", 11, 28, "Temporarily exit to DOS"}},
@@ -68,10 +69,10 @@ auto program_commands() {
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
     {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},
-    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, {},
+    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](bool) { copy_start(); },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
     // Go to a date typed by the user.
-    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, {}, {}},
+    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](bool) { date_goto(); }, {}},
   });
   // clang-format on
 }
@@ -81,13 +82,14 @@ auto program_key_commands() {
   return std::to_array<MainKeyCommand>({
     // keys, modes, help, after, handler
     // The next step of the range.
-    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, {}},
+    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](bool) { range_step(); }},
     // Copies the note to the highlighted day.
-    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, {}},
+    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](bool) { copy_to_current(); }},
     {{keys::Enter}, kOutsideModes, kPushPop, kNothing, [](bool) { note_edit_day(); }},
     // The handler closes the mode's instruction window and releases the
     // copy's note buffer.
-    {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode, {}},
+    {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,
+        [](bool) { day_mode_leave(); }},
     {{keys::Esc, keys::Slash}, kOutsideModes, kUntouched, kNothing,
         [](bool) { main_menu_run(); }},
   });

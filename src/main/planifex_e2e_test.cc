@@ -1,7 +1,8 @@
 // The real planifex program in a tmux pane: the first start in an empty
-// directory, moving the highlight, the menu, help and exit; and ending it
-// with SIGHUP and SIGINT leaves a database that passes the check and a
-// terminal in its normal state.
+// directory, moving the highlight, the menu, help and exit; a to-do row
+// carried to the next day's note; and ending it with SIGHUP and SIGINT
+// leaves a database that passes the check and a terminal in its normal
+// state.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -48,8 +49,12 @@ std::string month_title_shown() {
   return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
 }
 
+// The day the program starts on under libfaketime, unless a test names
+// another.
+constexpr const char* kFakeStart = "@2026-12-20 09:05:00";
+
 // The shell command line that starts planifex in a directory.
-std::string planifex_command(const fs::path& directory) {
+std::string planifex_command(const fs::path& directory, const std::string& fake_start) {
   const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
   std::string command = "cd " + quote(directory.string()) + " && ";
   // The day is fixed with libfaketime when it is there; the monotonic clock
@@ -57,7 +62,7 @@ std::string planifex_command(const fs::path& directory) {
   // accepts the library loaded before its runtime.
   const std::string faketime = faketime_library();
   if (!faketime.empty()) {
-    command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote("@2026-12-20 09:05:00") +
+    command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote(fake_start) +
                " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
   }
   return command + "exec " + quote(bin + "/planifex");
@@ -66,13 +71,28 @@ std::string planifex_command(const fs::path& directory) {
 // planifex running in a tmux pane of its own in a directory.
 class PlanifexPane : public TmuxPane {
  public:
-  explicit PlanifexPane(const fs::path& directory) : TmuxPane(planifex_command(directory)) {}
+  explicit PlanifexPane(const fs::path& directory, const std::string& fake_start = kFakeStart)
+      : TmuxPane(planifex_command(directory, fake_start)) {}
 };
 
 class PlanifexEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxPane::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  }
+  // Ends the program with its exit question.
+  static void exit_program(PlanifexPane& pane) {
+    pane.keys("e");
+    ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+    pane.keys("y Enter");
+    ASSERT_TRUE(pane.wait_dead()) << pane.screen();
+  }
+  // "planifex-db dump" of the directory's database.
+  std::string dump_database(int* status) const {
+    const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
+    return run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") +
+                   " dump planifex",
+               status);
   }
   // Runs "planifex-db check" on the directory's database.
   std::string check_database(int* status) const {
@@ -215,6 +235,43 @@ TEST_F(PlanifexEndToEnd, HangupAndInterruptEndItCleanly) {
     const std::string report = check_database(&status);
     EXPECT_EQ(status, 0) << "signal " << signal_number << ": " << report;
   }
+}
+
+TEST_F(PlanifexEndToEnd, AToDoRowOfYesterdayOpensTodaysNote) {
+  if (faketime_library().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  {
+    PlanifexPane pane(directory_, "@2026-12-20 09:05:00");
+    start(pane);
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_text("Notes for December 20, 2026")) << pane.screen();
+    pane.literal("** send the invitations");
+    pane.keys("Enter");
+    pane.literal("called the caterer");
+    EXPECT_TRUE(pane.wait_text("called the caterer")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    exit_program(pane);
+  }
+  {
+    PlanifexPane pane(directory_, "@2026-12-21 09:05:00");
+    start(pane);
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_text("Notes for December 21, 2026")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("** send the invitations")) << pane.screen();
+    EXPECT_EQ(pane.screen().find("called the caterer"), std::string::npos) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+    exit_program(pane);
+  }
+  int status = -1;
+  const std::string dump = dump_database(&status);
+  EXPECT_EQ(status, 0) << dump;
+  std::string carried = "** send the invitations";
+  carried.resize(74, ' ');
+  EXPECT_NE(dump.find("\"record\":[\"20261221\",\"hhmmss\",\"" + std::string(77, ' ') +
+                      "\",\"N\",\"" + carried + "\"]"),
+            std::string::npos)
+      << dump;
 }
 
 }  // namespace

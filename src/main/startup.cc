@@ -1,8 +1,9 @@
 // Start-up in its order: handlers, video, database, holidays, help, clock and
-// mouse, settings, the calendar window.
+// mouse, settings, the to-do carry forward, the calendar window.
 #include "main/startup.h"
 
 #include "app/app_state.h"
+#include "app/carry_forward.h"
 #include "app/help.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
@@ -35,7 +36,7 @@ void startup_run() {
   if (mouse_init()) mouse_support(kMouseOn);
 
   parameters_load();
-  // The to-do carry forward runs here, once it is part of the program.
+  nag_carry_forward();
 
   scr_cls(parameters().byte(param::calendar_fg));
   cur_hide();

@@ -1,7 +1,7 @@
 // Start-up on real files in a temporary directory: creating the database
 // with its settings and default holidays, the colour question, replacing a
-// record of another version, finding the database on PATH, and repairing a
-// damaged index file.
+// record of another version, the to-do carry forward, finding the database
+// on PATH, and repairing a damaged index file.
 #include "main/startup.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +153,28 @@ TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
   const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 1u);
   EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
+}
+
+TEST_F(StartupTest, TheCarryForwardRunsBeforeTheMonthIsDrawn) {
+  console.text("y");
+  startup_run();
+  {
+    Database* db = db_open("planifex");
+    DbIndex* index = db_index(db, "date & time");
+    std::string text = "** renew the passport";
+    text.resize(74, ' ');
+    ASSERT_EQ(db_add(db, index, {"19920802", "hhmmss", std::string(77, ' '), "N", text}), 1);
+    db_close(db);
+  }
+  restart();
+  startup_run();
+  const std::vector<DbRecord> dated = records("date & time", "N");
+  ASSERT_EQ(dated.size(), 2u);
+  EXPECT_EQ(dated[1][0], "19920803");
+  EXPECT_EQ(dated[1][4], dated[0][4]);
+  // Today's cell (the highlighted 3rd, a Monday) shows the new note's mark.
+  EXPECT_EQ(screen_testing::char_at(11, 14), 0x0D);
+  EXPECT_EQ(std::string(parameters().text(param::last_carry_date).substr(0, 8)), "19920803");
 }
 
 TEST_F(StartupTest, DatabaseOnThePathIsUsed) {

@@ -31,6 +31,12 @@ inline constexpr std::size_t kNoteTextOffset =
     sizeof "yyyymmdd" + kFillerTime.size() + 1 + kBlankShortNoteLength + 1 + sizeof "N";
 static_assert(kNoteTextOffset == 96);
 
+// The record buffer a note is read into (the record as the engine returns it,
+// its last byte the terminator), and the longest text it holds whole.
+inline constexpr std::size_t kNoteBufferSize = 12000;
+inline constexpr std::size_t kNoteTextCapacity = kNoteBufferSize - 1 - kNoteTextOffset;
+static_assert(kNoteTextCapacity == 11903);
+
 // The key of a day's note; date is the date key "yyyymmdd".
 DbNames note_key(std::string_view date);
 
