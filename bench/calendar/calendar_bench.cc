@@ -321,7 +321,7 @@ enum CarryCase : int { kCarriedToday = 0, kLatestUnmarked = 1, kNoNotesToScan = 
 // begins with "**" (the sample's rows begin with one of its words, "**"
 // among them).
 platform::LocalDateTime day_after_a_note_without_marks() {
-  const std::vector<DbRecord> notes = dbsample::sample_records({});
+  const std::vector<DbRecord> notes = db::sample::sample_records({});
   for (std::size_t n = 1; n + 1 < notes.size(); ++n) {
     const std::string& text = notes[n][4];
     bool marked = false;

@@ -247,7 +247,7 @@ TEST_F(CarryForwardTest, FailuresEndTheProgramWithTheirMessages) {
     // closing at exit still uses it.
     platform::FaultyFileSystem failing;
     failing.fail_writes_after(0);
-    dbeng::set_file_system(&failing);
+    db::set_file_system(&failing);
     nag_carry_forward();
   };
   EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 0, directory),

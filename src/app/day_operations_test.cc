@@ -215,7 +215,7 @@ TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   db_shutdown();
   platform::FaultyFileSystem failing;
   failing.fail_writes_after(0);
-  dbeng::set_file_system(&failing);
+  db::set_file_system(&failing);
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
@@ -223,7 +223,7 @@ TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
       },
       {12});
   db_shutdown();
-  dbeng::set_file_system(nullptr);
+  db::set_file_system(nullptr);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_NE(seen[0].find("Error adding the copied note"), std::string::npos) << seen[0];
   EXPECT_EQ(mark_of(10), ' ');
