@@ -1,5 +1,5 @@
 // Text files: code page 437 out as UTF-8, UTF-8 or code page 437 in, with
-// the DOS text mode's Ctrl-Z and carriage return rules.
+// the DOS text mode's Ctrl-Z and carriage return rules and tabs as blanks.
 #include "platform/text_file.h"
 
 #include <algorithm>
@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr char32_t kLineFeed = 0x0A;
 constexpr char32_t kCarriageReturn = 0x0D;
+constexpr char32_t kTab = 0x09;
+constexpr std::uint8_t kBlank = ' ';
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
 void append_utf8(std::string& out, char32_t c) {
@@ -160,7 +162,7 @@ TextFileLines text_file_decode(std::span<const std::uint8_t> bytes) {
       } else if (c == kCarriageReturn) {
         lines.carriage_return();
       } else {
-        lines.add(cp437_of(c));
+        lines.add(c == kTab ? kBlank : cp437_of(c));
       }
     }
     return lines.finish(true);
@@ -171,7 +173,7 @@ TextFileLines text_file_decode(std::span<const std::uint8_t> bytes) {
     } else if (b == kCarriageReturn) {
       lines.carriage_return();
     } else {
-      lines.add(b);
+      lines.add(b == kTab ? kBlank : b);
     }
   }
   return lines.finish(false);

@@ -5,9 +5,10 @@
 // end (the caller adds those).
 //
 // Reading follows the DOS text mode the texts were made for: Ctrl-Z (0x1A)
-// ends the text, and a carriage return before a line feed is dropped. A
+// ends the text, and a carriage return before a line feed is dropped; a tab
+// counts as one blank (the code page's character 0x09 is U+25CB). A
 // file that is valid UTF-8 is decoded (a leading byte order mark is
-// dropped; a character the code page lacks becomes '?'; the control
+// dropped; a character the code page lacks becomes '?'; the other control
 // characters 0x00-0x1F and 0x7F stay the bytes they are); any other file is
 // taken as code page 437 bytes as they stand.
 //

@@ -52,7 +52,7 @@ TEST(TextFileTest, LinesFollowTheDosTextMode) {
       {"Ctrl-Z ends the text",        "one\ntwo\x1Athree\n",   {"one", "two"},        false},
       {"Ctrl-Z after a line end",     "one\r\n\x1A",           {"one"},               true},
       {"Ctrl-Z first",                "\x1Aone\n",             {},                    true},
-      {"a tab stays a tab",           "a\tb\n",                {"a\tb"},              true},
+      {"a tab is one blank",          "a\tb\n",                {"a b"},               true},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -76,6 +76,7 @@ TEST(TextFileTest, Utf8IsDecodedAndAnythingElseIsCodePage437) {
       {"byte order mark dropped",   "\uFEFFtext\n",                   "text",                true},
       {"a glyph that is a line feed byte", "a\u25D9b\n",             "a\x0A" "b",           true},
       {"code page 437 bytes",       "Caf\x82 \xC9\xCD\xBB\n",         "Caf\x82 \xC9\xCD\xBB", false},
+      {"a tab among them",          "\x82\tx\n",                      "\x82 x",              false},
       {"an overlong form",          "a\xC0\xAF\n",                    "a\xC0\xAF",           false},
       {"a surrogate",               "a\xED\xA0\x80\n",                "a\xED\xA0\x80",       false},
       {"above U+10FFFF",            "a\xF4\x90\x80\x80\n",            "a\xF4\x90\x80\x80",   false},
