@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "app/app_fatal.h"
 #include "app/app_state.h"
 #include "app/help.h"
 #include "app/month_grid.h"
@@ -88,7 +90,8 @@ void not_stored(std::string_view reason) {
 }
 
 // The file's bytes up to kReadLimit; too_long when there is more and no
-// Ctrl-Z ends the text before it. Nothing when reading fails.
+// Ctrl-Z ends the text before it. Nothing when reading fails; the program
+// ends with status 1 when there is no memory for the bytes.
 struct FileBytes {
   std::vector<std::uint8_t> bytes;
   bool too_long = false;
@@ -98,7 +101,11 @@ std::optional<FileBytes> file_read(platform::File& file) {
   const std::int64_t size = file.size();
   if (size < 0) return std::nullopt;
   FileBytes read;
-  read.bytes.resize(std::min(static_cast<std::size_t>(size), kReadLimit));
+  try {
+    read.bytes.resize(std::min(static_cast<std::size_t>(size), kReadLimit));
+  } catch (const std::bad_alloc&) {
+    app_fatal("", 1);
+  }
   if (!file.read_at(0, read.bytes)) return std::nullopt;
   read.too_long = static_cast<std::size_t>(size) > kReadLimit &&
                   std::find(read.bytes.begin(), read.bytes.end(), 0x1A) == read.bytes.end();

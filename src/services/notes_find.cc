@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "records/schema.h"
 #include "screen/cursor.h"
 #include "screen/form.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/window.h"
 #include "services/phrase_search.h"
@@ -71,9 +73,10 @@ std::string viewer_date(std::string_view key) {
   return text;
 }
 
-// Shows a note in the view-only editor with the marked row; true when the
-// user asked to stop the search.
-bool hit_show(std::string_view date, std::string_view text, int marked_row) {
+// Shows a note in the view-only editor with the marked row, its text put in
+// the editor's area; true when the user asked to stop the search.
+bool hit_show(std::string_view date, std::string_view text, int marked_row,
+              std::vector<char>& area) {
   EditWindow* window = ewin_create(2, 3, 21, 76);
   if (window == nullptr) return false;
   ewin_set_colour(window, kEwinTextSlot, kViewerText.background, kViewerText.foreground, 0);
@@ -89,7 +92,7 @@ bool hit_show(std::string_view date, std::string_view text, int marked_row) {
   ewin_show(window);
   mouse_show();
 
-  std::vector<char> area(kNoteEditorCapacity, '\0');
+  std::fill(area.begin(), area.end(), '\0');
   std::copy_n(text.begin(), std::min(text.size(), area.size()), area.begin());
   EditorSession session = note_editor_session();
   session.marks = {marked_row, marked_row};
@@ -105,7 +108,8 @@ bool hit_show(std::string_view date, std::string_view text, int marked_row) {
 
 // Walks the notes and shows each hit until the user stops or the notes end
 // (or a record cannot be read).
-void notes_walk(const records::OpenDatabase& database, const PhraseSearch& search) {
+void notes_walk(const records::OpenDatabase& database, const PhraseSearch& search,
+                std::vector<char>& area) {
   Database* db = database.db();
   DbIndex* index = database.index();
   if (index == nullptr) return;
@@ -119,7 +123,7 @@ void notes_walk(const records::OpenDatabase& database, const PhraseSearch& searc
     if (!hit) continue;
     db_mark(db, index);
     const bool stop =
-        hit_show(records::field_value(record, records::Field::Date), text, hit->marked_row());
+        hit_show(records::field_value(record, records::Field::Date), text, hit->marked_row(), area);
     if (stop || db_goto_mark(db, index) != 1) return;
   }
 }
@@ -130,6 +134,15 @@ void notes_find() {
   weekday_header_draw();
   mouse_hide();
   win_open(10, 19, 12, 60, kBorderDouble, kSearchAttr, kSearchAttr);
+  std::vector<char> area;
+  try {
+    area.assign(kNoteEditorCapacity, '\0');
+  } catch (const std::bad_alloc&) {
+    win_puts("Sorry, not enough memory to load text");
+    kbd_wait();
+    win_close();
+    return;
+  }
   win_title(" Enter phrase to find ", kTitleCentre, kPromptTitleAttr);
   cur_show();
   win_goto(0, 1);
@@ -147,7 +160,7 @@ void notes_find() {
   win_puts("SEARCHING...");
 
   records::OpenDatabase database(records::kDateIndex, "\nError reopening database in find.c", 0);
-  notes_walk(database, search);
+  notes_walk(database, search, area);
   cur_hide();
   win_close();
   // Every viewer run ends with help defined afresh (an empty stack); when
