@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/editor.h"
 #include "records/note_record.h"
 
 inline constexpr std::size_t kNoteBufferSize = records::kNoteBufferSize;
@@ -17,7 +18,13 @@ inline constexpr std::size_t kNoteEditorCapacity = 11806;
 // last_note_date.
 void note_edit_day();
 
+// The editor session a note is edited or viewed in: the configured editor
+// keys, the colour of marked rows, the title-line colour, the automatic
+// format setting, and the hooks to the title lines, the clock, help and the
+// extended-character picker.
+EditorSession note_editor_session();
+
 // Writes a note's text as a plain text file, one line per 74-character row
-// with its leading and trailing blanks removed. False when the file cannot
-// be written.
+// with its leading and trailing blanks removed, in UTF-8 (as an export file).
+// False when the file cannot be written.
 bool note_text_file_write(const std::string& path, std::string_view text);

@@ -14,6 +14,9 @@
 #include "phone/phone_list.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
+#include "services/note_export.h"
+#include "services/note_import.h"
+#include "services/notes_find.h"
 
 namespace {
 
@@ -35,15 +38,15 @@ auto program_commands() {
     //     menu item: row, column, text, help category, leading blanks, description
     {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
         {0, 1, "Alarm", 2, 34, "Set alarm"}},
-    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { notes_find(); },
         {0, 8, "Find", 3, 30, "Find a text string"}},
     // Prints with print code 'P'.
     {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
         {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
     // Alt-X is exit.
-    {'X', kNotByAlt, kNoKey, kPushPop, kNever, {},
+    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](bool) { notes_export(); },
         {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
-    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { note_import(); },
         {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
     {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter, day_note_delete,
         {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
