@@ -7,7 +7,8 @@
 #include <string>
 
 // Rewrites rows 0 and 1 in the header colour: the title, the help line, the
-// month title at column 1; the clock is rewritten at its next tick.
+// month title at column 1 and the clock with the time of day now, so that a
+// screen with redrawn title lines is complete.
 void title_lines_draw();
 // Row 0 as above and 38 blanks at row 1 column 20 (the help text goes, the
 // month title and the clock stay).

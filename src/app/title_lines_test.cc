@@ -44,20 +44,23 @@ TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
   EXPECT_EQ(row_text(0, 21, 8), std::string(8, ' '));
 }
 
-TEST_F(TitleLinesTest, ClockIsWrittenOnlyWhenItsTextChanges) {
+TEST_F(TitleLinesTest, TitleLinesCarryTheClockWhichChangesOnlyWithItsText) {
   current_date() = {1992, 8, 3};
-  title_lines_draw();
   clock.set({1992, 8, 3, 21, 5, 0, 1});
-  clock_show();
-  EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM");
+  title_lines_draw();
+  EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM") << "no tick needed for a complete title";
   // Something else writes over the clock: an unchanged time does not repair
-  // it, a redraw of the title lines makes the next tick write it again.
+  // it, the next second does, and so does a redraw of the title lines.
   platform::video_memory().set_cell(1, 66, 0x1758);
   clock_show();
   EXPECT_EQ(row_text(1, 66, 1), "X");
-  title_lines_draw();
+  clock.advance_seconds(1);
   clock_show();
-  EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM");
+  EXPECT_EQ(row_text(1, 66, 11), " 9:05:01 PM");
+  platform::video_memory().set_cell(1, 66, 0x1758);
+  title_lines_draw();
+  EXPECT_EQ(row_text(1, 66, 11), " 9:05:01 PM");
+  EXPECT_EQ(attr_at(1, 66), parameters().header_colour());
 }
 
 TEST_F(TitleLinesTest, ClockGivesTheCursorBack) {
