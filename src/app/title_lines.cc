@@ -127,3 +127,5 @@ void clock_show() {
   cur_goto(position.row, position.col);
   if (!was_hidden) cur_show();
 }
+
+int clock_next_change_ms() { return 1000 - platform::clock().now().millisecond; }

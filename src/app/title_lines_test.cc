@@ -8,6 +8,7 @@
 #include "app/parameter_record.h"
 #include "platform/video_memory.h"
 #include "screen/cursor.h"
+#include "screen/keyboard.h"
 
 namespace {
 
@@ -61,6 +62,18 @@ TEST_F(TitleLinesTest, TitleLinesCarryTheClockWhichChangesOnlyWithItsText) {
   title_lines_draw();
   EXPECT_EQ(row_text(1, 66, 11), " 9:05:01 PM");
   EXPECT_EQ(attr_at(1, 66), parameters().header_colour());
+}
+
+TEST_F(TitleLinesTest, KeyReaderSleepsUntilTheClocksNextSecond) {
+  month_title_set(1992, 8);
+  clock.set({1992, 8, 3, 10, 0, 0, 1});
+  title_lines_draw();
+  kbd_idle_set(clock_show, clock_next_change_ms);
+  clock.set_millisecond(250);
+  EXPECT_EQ(clock_next_change_ms(), 750);
+  console.idle().key('k');
+  EXPECT_EQ(kbd_get(), 'k');
+  EXPECT_EQ(console.last_timeout(), 750);
 }
 
 TEST_F(TitleLinesTest, ClockGivesTheCursorBack) {

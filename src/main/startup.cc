@@ -31,7 +31,7 @@ void startup_run() {
   holidays_load();
 
   help::define_default();
-  kbd_idle_set(clock_show);
+  kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
   parameters_load();
