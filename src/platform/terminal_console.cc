@@ -373,6 +373,9 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
       Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
   const KeyDecoder::Reader read_now = [this] { return read_unit(0); };
   const KeyDecoder::Reader read_rest = [this] { return read_unit(kSequenceWaitMs); };
+  // The flags are looked at before each sleep; a signal that comes after the
+  // look is held back until the sleep starts, and then ends it.
+  const SignalsHeld held;
   for (;;) {
     if (!queue_.empty()) {
       const ConsoleEvent event = queue_.front();
@@ -386,15 +389,16 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
     std::optional<InputUnit> unit = decoder_.take_pending();
     if (!unit) unit = read_unit(0);
     if (!unit) {
-      int wait_ms = -1;
+      timespec wait{};
       if (timeout_ms >= 0) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
         if (left <= 0) return std::nullopt;
-        wait_ms = static_cast<int>(left);
+        wait.tv_sec = static_cast<time_t>(left / 1000000000);
+        wait.tv_nsec = static_cast<long>(left % 1000000000);
       }
       pollfd watch{input_fd_, POLLIN, 0};
-      const int ready = poll(&watch, 1, wait_ms);
+      const int ready = ppoll(&watch, 1, timeout_ms >= 0 ? &wait : nullptr, held.waiting_mask());
       if (ready == 0) return std::nullopt;
       if (ready < 0) {
         if (errno == EINTR) continue;  // a signal: its flag is looked at above

@@ -4,13 +4,17 @@
 #include "platform/terminal_console.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
@@ -156,6 +160,27 @@ TEST_F(TerminalConsoleTest, SignalFlagsStopTheWaitBeforeWaitingKeys) {
   type("b");
   signal_simulate_terminate();
   EXPECT_FALSE(console_->next_event(2000).has_value());
+}
+
+TEST_F(TerminalConsoleTest, AWaitWithoutLimitEndsOnInputAndOnASignal) {
+  // Another thread types a key, then sends Ctrl-Break to this one.
+  const pthread_t waiting = pthread_self();
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    type("k");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pthread_kill(waiting, SIGINT);
+  });
+  const std::optional<ConsoleEvent> event = console_->next_event(-1);
+  EXPECT_FALSE(console_->next_event(-1).has_value());
+  other.join();
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->key, keys::typed('k'));
+  EXPECT_TRUE(signal_take_break());
+  // The signals are let in again after the wait.
+  sigset_t now;
+  pthread_sigmask(SIG_SETMASK, nullptr, &now);
+  EXPECT_FALSE(sigismember(&now, SIGINT));
 }
 
 TEST_F(TerminalConsoleTest, OnlyOneConsoleAtATime) {
