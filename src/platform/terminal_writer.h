@@ -51,7 +51,7 @@ struct TerminalStrings {
 
 // The strings of the terminal type that curses has set up.
 TerminalStrings terminfo_strings();
-// The string without its padding specifications ("$<5>", "$<2*/>").
+// The string without its padding ("$<5>", "$<2*/>").
 std::string without_padding(std::string_view capability);
 
 // How characters look: colour numbers of the terminal (-1: no colour sent,
