@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Whole-program figures of the real planifex in an 80 x 25 tmux pane on the
 # thirty-year database:
 #   first screen  the time from starting the pane until the month title and
@@ -14,7 +14,7 @@
 # so the first-screen figures are good to a few milliseconds.
 #
 # Usage: bench/calendar/screen_in_tmux.sh [BUILD_DIR [RUNS]]
-# Needs tmux and libfaketime.
+# Needs bash 5, tmux and libfaketime.
 set -eu
 
 build=$(cd "${1:-build}" && pwd)
@@ -39,7 +39,8 @@ trap cleanup EXIT INT TERM
 
 "$bin/calendar_bench" --write-database="$work"
 
-now_us() { echo $(( $(date +%s%N) / 1000 )); }
+# Microseconds of the wall clock, without starting a program.
+now_us() { echo $(( ${EPOCHREALTIME/./} )); }
 t() { tmux -L "$socket" "$@"; }
 
 # One tmux server for every run: a pane of 80 x 25 whose command is replaced
