@@ -6,8 +6,10 @@
 // wait for an answer: queue answer(key) for each question.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/calendar_testing.h"
@@ -33,6 +35,12 @@ class PrintTest : public calendar_testing::CalendarTest {
   platform::ScopedOs os;
   std::vector<std::string> shots;
 };
+
+// Writes a font library of the members (name and bytes) as PLANIFEX.FNT in
+// the directory.
+void font_library_write(
+    const std::filesystem::path& directory,
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& members);
 
 // The bytes of a text that may hold zeros and bytes above 127.
 inline std::string bytes_text(std::initializer_list<int> values) {

@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
-#include <variant>
 
-#include "fontlib/font_library_builder.h"
 #include "platform/os/fake_devices_testing.h"
 #include "print/fontlib/font_library.h"
 #include "print/print_abort.h"
@@ -33,14 +30,8 @@ class SoftFontTest : public PrintTest {
  protected:
   void SetUp() override {
     PrintTest::SetUp();
-    const std::vector<tools::FontLibraryMember> members = {{"phone.fnt", phone},
-                                                           {"CALENDAR.FNT", calendar}};
-    auto built = tools::font_library_build(members);
-    ASSERT_TRUE(std::holds_alternative<Bytes>(built));
-    const Bytes& image = std::get<Bytes>(built);
-    std::ofstream(directory / kFontLibraryFileName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()),
-               static_cast<std::streamsize>(image.size()));
+    print_testing::font_library_write(directory,
+                                      {{"phone.fnt", phone}, {"CALENDAR.FNT", calendar}});
   }
 
   const Bytes phone = member_bytes(1);
