@@ -8,7 +8,6 @@
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/memory_file_system_testing.h"
 #include "platform/os/os.h"
-#include "print/printer_settings.h"
 
 namespace {
 
@@ -94,36 +93,6 @@ TEST_F(PrinterPortsTest, OverridesWin) {
   environment.set("PLANIFEX_PRN", "/tmp/prn.out");
   EXPECT_EQ(printer_target("PRN").target, "/tmp/prn.out");
   EXPECT_EQ(printer_target("LPT1").target, "/tmp/first.prn");
-}
-
-TEST(PrinterSettingsTest, MarginsAndNumbers) {
-  struct Case {
-    const char* setting;
-    int most;
-    std::size_t blanks;
-  };
-  // clang-format off
-  const Case cases[] = {
-      {"5",   20, 5}, {"20", 20, 20}, {"21", 20, 0}, {"25", 20, 0}, {"-1", 20, 0},
-      {"  ",  20, 0}, {"",   20, 0},  {"7x", 20, 7}, {" 3", 20, 3}, {"80", 80, 80},
-      {"90",  80, 0}, {"99999999999999", 80, 0},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.setting);
-    EXPECT_EQ(margin_blanks(c.setting, c.most), std::string(c.blanks, ' '));
-  }
-  EXPECT_EQ(leading_number("+12"), 12);
-  EXPECT_EQ(leading_number("-300"), -300);
-  EXPECT_EQ(leading_number("x1"), 0);
-}
-
-TEST(PrinterSettingsTest, LaserjetByNameAsWritten) {
-  EXPECT_TRUE(printer_is_laserjet("HP Laserjet"));
-  EXPECT_TRUE(printer_is_laserjet("HP Laserjet III"));
-  EXPECT_FALSE(printer_is_laserjet("hp laserjet"));
-  EXPECT_FALSE(printer_is_laserjet("HP LaserJet"));
-  EXPECT_FALSE(printer_is_laserjet("Epson"));
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ long leading_number(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::uint8_t notes_lines_per_page(long typed) {
+  constexpr long kDefaultLines = 66;
+  return static_cast<std::uint8_t>(typed <= 0 || typed >= 256 ? kDefaultLines : typed);
+}
+
 std::string margin_blanks(std::string_view setting, int most) {
   const long blanks = leading_number(setting);
   if (blanks < 0 || blanks > most) return {};

@@ -18,6 +18,7 @@
 // printer dialog writes serial_printer_speed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ bool printer_is_laserjet(std::string_view name);
 // The number at the start of a text as C's atoi reads it: blanks, a sign,
 // digits; 0 when there are none.
 long leading_number(std::string_view text);
+
+// The notes printer's lines per page from the number typed: 66 when it is
+// 0, negative or 256 and above.
+std::uint8_t notes_lines_per_page(long typed);
 
 // The blanks of a margin setting: its number of them, none when the number
 // lies outside 0 to most.
