@@ -36,8 +36,8 @@ enum class PrinterUse : std::uint8_t { kNotes, kCalendar, kPhoneList };
 
 class PrinterChannel {
  public:
+  // A channel that is not open.
   PrinterChannel() = default;
-  PrinterChannel(std::string target, bool command, bool text);
   ~PrinterChannel();
   PrinterChannel(PrinterChannel&& other) noexcept;
   PrinterChannel& operator=(PrinterChannel&& other) noexcept;
@@ -54,11 +54,12 @@ class PrinterChannel {
   // Ends the job (see above).
   void close();
 
-  // Used by printer_open.
+ private:
+  friend PrinterChannel printer_open(std::string_view, std::string_view, PrinterUse);
+  PrinterChannel(std::string target, bool command, bool text);
   void attach(std::unique_ptr<platform::ByteDevice> output) { output_ = std::move(output); }
   void attach(std::unique_ptr<platform::SerialLine> serial) { serial_ = std::move(serial); }
 
- private:
   platform::IoResult send(std::span<const std::uint8_t> bytes);
   // Ends the device's part: true unless a print command ended in failure.
   bool end_device();
