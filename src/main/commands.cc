@@ -13,6 +13,8 @@
 #include "main/program_exit.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
+#include "print/calendar_print.h"
+#include "print/note_print.h"
 #include "services/note_export.h"
 #include "services/note_import.h"
 #include "services/notes_find.h"
@@ -40,7 +42,7 @@ auto program_commands() {
     {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { notes_find(); },
         {0, 8, "Find", 3, 30, "Find a text string"}},
     // Prints with print code 'P'.
-    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { note_print(); },
         {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
     // Alt-X is exit.
     {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](bool) { notes_export(); },
@@ -70,7 +72,7 @@ auto program_commands() {
          "Set a holiday that occurs on different dates of the month each year"}},
     {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
-    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { calendar_print(); },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},
     {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](bool) { copy_start(); },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
