@@ -68,14 +68,15 @@ Axis axis(int size, int thickness) {
   return {size, c0, c0 + thickness, c0 - thickness, c0 + 2 * thickness};
 }
 
-// The extent [from, to) along the arm's own axis, from the cell edge the arm
-// leaves by towards the centre; `reach` is where it stops, counted from the
-// edge in the arm's direction of travel.
+// An extent [from, to) along an arm's own axis.
 struct Span {
   int from;
   int to;
 };
 
+// An arm from its edge inwards: from the low edge (top, left) to low_end,
+// or from high_start to the high edge (bottom, right); the two positions
+// mirror each other about the centre.
 Span towards_centre(const Axis& a, bool from_low_edge, int low_end, int high_start) {
   return from_low_edge ? Span{0, low_end} : Span{high_start, a.size};
 }
@@ -85,6 +86,7 @@ struct ArmSpans {
   Span channel;  // double only
 };
 
+// Where one arm's line (and channel) lie, by the table at the top of the file.
 ArmSpans arm_spans(const Axis& a, bool low_edge, Arm arm, Arm opposite, Arm perp_a, Arm perp_b) {
   const bool perp_double_both = perp_a == kDouble && perp_b == kDouble;
   const bool perp_double_any = perp_a == kDouble || perp_b == kDouble;
