@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,18 @@ Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
-// A font header of the given baseline and cell.
+// A font header of the given baseline and cell: the command, then the
+// 64-byte descriptor.
 Bytes header(int baseline, int width, int height) {
-  Bytes d(64, 0);
-  d[1] = 64;
-  d[3] = 2;
-  d[7] = static_cast<std::uint8_t>(baseline);
-  d[9] = static_cast<std::uint8_t>(width);
-  d[11] = static_cast<std::uint8_t>(height);
-  Bytes out = text("\x1b)s64W");
-  append(out, d);
+  const std::string_view command = "\x1b)s64W";
+  const std::size_t d = command.size();
+  Bytes out(d + 64, 0);
+  std::copy(command.begin(), command.end(), out.begin());
+  out[d + 1] = 64;
+  out[d + 3] = 2;
+  out[d + 7] = static_cast<std::uint8_t>(baseline);
+  out[d + 9] = static_cast<std::uint8_t>(width);
+  out[d + 11] = static_cast<std::uint8_t>(height);
   return out;
 }
 
