@@ -1,9 +1,10 @@
 // The installation: cmake --install into a fresh prefix puts the programs in
-// its bin/ and the help file in its share/planifex/, and the installed
-// program, started in a directory that has no help file, shows its help on
-// F1. The build defines PLANIFEX_CMAKE (the cmake program), PLANIFEX_BUILD_DIR
-// and the install folders PLANIFEX_INSTALL_BINDIR and PLANIFEX_INSTALL_DATADIR
-// (relative to the prefix).
+// its bin/ and the help file and the font library (with its fonts' licence)
+// in its share/planifex/, and the installed program, started in a directory
+// that has no help file, shows its help on F1. The build defines
+// PLANIFEX_CMAKE (the cmake program), PLANIFEX_BUILD_DIR and the install
+// folders PLANIFEX_INSTALL_BINDIR and PLANIFEX_INSTALL_DATADIR (relative to
+// the prefix).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,6 +43,8 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
   EXPECT_TRUE(fs::is_regular_file(bin / "planifex")) << log;
   EXPECT_TRUE(fs::is_regular_file(bin / "planifex-db")) << log;
   ASSERT_TRUE(fs::is_regular_file(data / "PLANIFEX.HLP")) << log;
+  EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT")) << log;
+  EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT.LICENSE")) << log;
   // Only the data directory holds the help file: the program must look there.
   ASSERT_FALSE(fs::exists(bin / "PLANIFEX.HLP"));
 

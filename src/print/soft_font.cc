@@ -22,12 +22,10 @@ VariantCommands commands_of(SoftFontVariant variant) {
 
 }  // namespace
 
-std::string font_library_path() { return help::help_file_path(kFontLibraryFileName); }
-
 bool soft_font_download(PrinterChannel& channel, std::string_view member_name,
                         SoftFontVariant variant) {
   const std::optional<std::vector<std::uint8_t>> font =
-      font_library_load(font_library_path(), member_name);
+      font_library_load(help::font_library_path(), member_name);
   if (!font) {
     win_error("Error reading library file");
     return false;

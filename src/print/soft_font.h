@@ -21,9 +21,6 @@
 
 enum class SoftFontVariant : std::uint8_t { kPhone, kCalendar };
 
-// The path of the font library that a download reads.
-std::string font_library_path();
-
 // Loads the member and sends it with its variant's commands. When the
 // member cannot be loaded, "Error reading library file" is shown until a
 // key is pressed and nothing is sent. False when the print run is to give
