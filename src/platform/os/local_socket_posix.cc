@@ -128,7 +128,7 @@ LineRead LocalConnection::receive_line(std::size_t max_bytes, int timeout_ms) {
       result.text.push_back(byte);
       continue;
     }
-    if (n == 0) {
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
       result.status = LineStatus::kClosed;
       return result;
     }
@@ -161,7 +161,9 @@ std::optional<std::string> LocalConnection::receive_all(std::size_t max_bytes, i
       if (text.size() > max_bytes) return std::nullopt;
       continue;
     }
-    if (n == 0) return text;
+    // A peer that closed with bytes of ours unread resets the connection:
+    // what it sent before is all there is.
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) return text;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return std::nullopt;
     if (!endless && Steady::now() >= deadline) return std::nullopt;
