@@ -12,6 +12,7 @@
 #include "main/program_exit.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
+#include "services/alarm.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ auto program_commands() {
   return std::to_array<MainCommand>({
     // letter, ways typed, further key, help, question, handler,
     //     menu item: row, column, text, help category, leading blanks, description
-    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { alarm_dialog(); },
         {0, 1, "Alarm", 2, 34, "Set alarm"}},
     {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
         {0, 8, "Find", 3, 30, "Find a text string"}},
@@ -84,7 +85,8 @@ auto program_key_commands() {
     {{keys::Enter}, kInRangeMode, kUntouched, kNothing, {}},
     // Copies the note to the highlighted day.
     {{keys::Enter}, kInCopyMode, kUntouched, kNothing, {}},
-    {{keys::Enter}, kOutsideModes, kPushPop, kNothing, [](bool) { note_edit_day(); }},
+    {{keys::Enter}, kOutsideModes, kPushPop, kNothing,
+        [](bool) { note_edit_day(alarm_from_line); }},
     // The handler closes the mode's instruction window and releases the
     // copy's note buffer.
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode, {}},
