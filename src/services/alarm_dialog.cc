@@ -80,7 +80,8 @@ void alarm_form(int label_attr, int inactive_attr, std::string& time, std::strin
              with_help ? kMessageHelp : kFormNoHelp);
 }
 
-// The cursor's place and shape, given back after a dialog over the editor.
+// The cursor's place and shape, given back after a dialog (over the editor,
+// its insert or overwrite shape).
 class CursorKept {
  public:
   CursorKept() : position_(cur_read()), shape_(cur_get_size()), hidden_(cur_hidden()) {}
@@ -107,6 +108,7 @@ bool alarm_program_loaded() {
 }
 
 void alarm_dialog() {
+  const CursorKept cursor;
   if (!alarm_program_loaded()) {
     not_loaded_show();
     return;

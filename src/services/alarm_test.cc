@@ -19,6 +19,7 @@
 #include "platform/os/fake_processes_testing.h"
 #include "platform/os/os.h"
 #include "platform/scripted_console.h"
+#include "screen/cursor.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
 
@@ -170,7 +171,14 @@ TEST_F(AlarmTest, TheEditorsDialogIsPrefilledFromTheLine) {
   console.key(keys::Enter).key(keys::Enter);
   std::string text = "10:30 Dentist with Anna";
   text.resize(74 * 3, ' ');
+  // The editor's cursor in insert mode, as the dialog finds it.
+  cur_block();
+  cur_goto(5, 7);
+  const std::uint16_t shape = cur_get_size();
   alarm_from_line(text, 0);
+  EXPECT_EQ(cur_get_size(), shape);
+  EXPECT_EQ(cur_read().row, 5);
+  EXPECT_EQ(cur_read().col, 7);
   EXPECT_EQ(title_row.substr(19, 22), " Enter time, AM or PM ");
   EXPECT_EQ(time_row.substr(0, 25), " Alarm Time:    10:25 AM ");
   EXPECT_EQ(message_row, padded(" Alarm Message: 10:30 Dentist with Anna", 58));
