@@ -52,9 +52,10 @@ class AlarmTest : public calendar_testing::CalendarTest {
     for (const auto& record : processes.started()) out.push_back(record.command.argv);
     return out;
   }
-  // Captures the screen at the next wait for a key and lets a key through.
+  // Looks at the screen once, at the next wait for a key (an idle step of
+  // the script).
   void at_next_wait(std::function<void()> look) {
-    kbd_idle_set([this, look = std::move(look)] {
+    kbd_idle_set([look = std::move(look)] {
       look();
       kbd_idle_set({});
     });
