@@ -83,7 +83,8 @@ const std::array<Command, 36> kCommands = {{
     {static_cast<int>(EditorKey::SetAlarm), 0, 0, InView::Acts,
      [](EditorState& st, int) {
        if (st.session.hooks.alarm_from_line) {
-         st.session.hooks.alarm_from_line(std::string_view(st.buf.start + st.buf.pos(), st.buf.limit() - st.buf.pos()));
+         st.session.hooks.alarm_from_line(std::string_view(st.buf.start, st.buf.limit()),
+                                          st.buf.pos());
        }
        return Next::Stay;
      }},

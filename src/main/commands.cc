@@ -15,6 +15,7 @@
 #include "platform/os/state_reset.h"
 #include "print/calendar_print.h"
 #include "print/note_print.h"
+#include "services/alarm.h"
 #include "services/note_export.h"
 #include "services/note_import.h"
 #include "services/notes_find.h"
@@ -37,7 +38,7 @@ auto program_commands() {
   return std::to_array<MainCommand>({
     // letter, ways typed, further key, help, question, handler,
     //     menu item: row, column, text, help category, leading blanks, description
-    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { alarm_dialog(); },
         {0, 1, "Alarm", 2, 34, "Set alarm"}},
     {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { notes_find(); },
         {0, 8, "Find", 3, 30, "Find a text string"}},
@@ -90,7 +91,8 @@ auto program_key_commands() {
     {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](bool) { range_step(); }},
     // Copies the note to the highlighted day.
     {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](bool) { copy_to_current(); }},
-    {{keys::Enter}, kOutsideModes, kPushPop, kNothing, [](bool) { note_edit_day(); }},
+    {{keys::Enter}, kOutsideModes, kPushPop, kNothing,
+        [](bool) { note_edit_day(alarm_from_line); }},
     // The handler closes the mode's instruction window and releases the
     // copy's note buffer.
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,
