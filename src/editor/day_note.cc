@@ -39,7 +39,8 @@ constexpr int kSavedNoteMarkAttr = 0x7E;
 
 }  // namespace
 
-EditorSession note_editor_session() {
+EditorSession note_editor_session(
+    const std::function<void(std::string_view, std::size_t)>& alarm_from_line) {
   const ParameterRecord& p = parameters();
   EditorSession session;
   const auto keys = p.raw(param::editor_keys);
@@ -54,6 +55,7 @@ EditorSession note_editor_session() {
   session.hooks.help_suspend = [] { help_define(nullptr, 0, 0, 0, 0, 0); };
   session.hooks.help_restore = [] { help::define_default(); };
   session.hooks.extended_char_pick = extended_char_pick;
+  session.hooks.alarm_from_line = alarm_from_line;
   return session;
 }
 
@@ -99,7 +101,8 @@ bool note_text_file_write(const std::string& path, std::string_view text) {
       std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
 }
 
-void note_edit_day() {
+void note_edit_day(
+    const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line) {
   std::vector<char> buffer;
   try {
     buffer.assign(kNoteBufferSize, '\0');
@@ -136,7 +139,7 @@ void note_edit_day() {
   }
 
   EditWindow* window = note_window_open(day);
-  EditorSession session = note_editor_session();
+  EditorSession session = note_editor_session(alarm_from_line);
   session.marks = {};
   const std::span<char> text(buffer.data() + offset, kNoteEditorCapacity);
   if (window != nullptr) editor_run(window, text, session);

@@ -37,7 +37,7 @@ void startup_run() {
   // A range's E and P choices walk the range through the export and print
   // services, which sit above the day operations.
   range_walk_set(range_export_or_print);
-  kbd_idle_set(clock_show);
+  kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
   parameters_load();

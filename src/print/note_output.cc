@@ -11,6 +11,7 @@
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
 #include "platform/text_file.h"
+#include "print/note_print.h"
 #include "records/note_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
@@ -52,6 +53,10 @@ std::string note_export_text(std::string_view text) {
 }
 
 void note_output(char mode, const std::string& export_path) {
+  if (mode == kNoteOutputPrint) {
+    note_print();
+    return;
+  }
   if (mode != kNoteOutputExport) return;
   please_wait_show();
   records::OpenDatabase database(records::kDateIndex,

@@ -18,8 +18,8 @@ inline constexpr char kNoteOutputPrint = 'P';
 // name is replaced): no margin, no form feed, UTF-8 with a line feed at each
 // line end. When the day has no note it says so in a window until a key is
 // pressed and writes nothing. A file that cannot be written is left as the
-// file system leaves it, without a message. Modes other than 'X' do nothing
-// here.
+// file system leaves it, without a message. Mode 'P' prints the note on the
+// notes printer (note_print.h); other modes do nothing.
 void note_output(char mode, const std::string& export_path = {});
 
 // The export file of a note's text: a line per 74-character row (the last

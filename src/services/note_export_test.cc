@@ -14,8 +14,11 @@
 #include "app/app_state.h"
 #include "app/help.h"
 #include "app/month_grid.h"
+#include "app/parameter_record.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
+#include "platform/os/fake_environment_testing.h"
+#include "platform/os/os.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 #include "services/range_output.h"
@@ -132,10 +135,20 @@ TEST_F(NoteExportTest, ARangeInAnotherMonthLeavesThatMonthShown) {
   EXPECT_EQ(month_state().saved_cell, day_cell(2));
 }
 
-TEST_F(NoteExportTest, ARangeToPrintWritesNoExportFiles) {
-  add_note(1992, 3, 3, row("third"));
+TEST_F(NoteExportTest, ARangeToPrintPrintsEveryNoteInItAndWritesNoExportFiles) {
+  platform::testing::FakeEnvironment environment;
+  environment.set("PLANIFEX_LPT1", (directory / "printer.out").string());
+  platform::ScopedOs os;
+  os.use(environment);
+  parameters().set_text(param::notes_printer_margin, "3");
+  add_note(1992, 3, 3, row("third") + row("  indented"));
+  add_note(1992, 3, 5, row("fifth"));
+  add_note(1992, 3, 9, row("after the range"));
   range_export_or_print(kRangePrint, {1992, 3, 1}, {1992, 3, 7});
-  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(files(), std::set<std::string>{"printer.out"});
+  // Each note: its rows without their blanks after the margin, each line
+  // ended by CR LF, then a form feed.
+  EXPECT_EQ(file_text(directory / "printer.out"), "   third\r\n   indented\r\n\f   fifth\r\n\f");
   EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
 }
 
