@@ -15,7 +15,9 @@
 #include "app/title_lines.h"
 #include "db/database.h"
 #include "phone/phone_dial.h"
+#include "phone/phone_print.h"
 #include "platform/bios_keys.h"
+#include "print/printer_dialogs.h"
 #include "records/open_database.h"
 #include "records/phone_record.h"
 #include "records/schema.h"
@@ -104,6 +106,8 @@ class PhoneList {
   void save();
   void remove();
   void search();
+  void print();
+  void setup();
 
   records::OpenDatabase database_;
   PhoneForm form_;
@@ -215,6 +219,24 @@ void PhoneList::search() {
   load_current();
 }
 
+void PhoneList::print() {
+  cur_hide();
+  please_wait_show();
+  phone_print(db(), index());
+  first_entry();
+  title_lines_draw();
+}
+
+void PhoneList::setup() {
+  // The dialog writes the parameter record back, through a database of its
+  // own: the list's is closed meanwhile.
+  database_.close();
+  printer_modem_setup();
+  win_close();
+  database_ = records::OpenDatabase(records::kPhoneIndex, kReopenFailed, 0);
+  first_entry();
+}
+
 void PhoneList::run() {
   title_banner_draw();
   win_open(10, 19, 17, 59, kBorderDouble, 4, 3);
@@ -242,8 +264,10 @@ void PhoneList::run() {
       case kCtrlS:
       case kAltF:
       case kCtrlF: search(); break;
+      case kAltP: print(); break;
       case kAltD:
       case kCtrlD: phone_dial(form_.telephone); break;
+      case kAltC: setup(); break;
       default: break;
     }
   }

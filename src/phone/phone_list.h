@@ -13,7 +13,10 @@
 //   PgDn / PgUp                   the next / previous entry
 //   Ctrl-Home / Ctrl-End          the first entry / the last record
 //   Alt-S, Ctrl-S, Alt-F, Ctrl-F  search by name
+//   Alt-P                         print the list, then the first entry
 //   Alt-D, Ctrl-D                 dial the number in the form
+//   Alt-C                         the printer and modem settings, then the
+//                                 first entry
 //
 // Form states: stored while the form shows the phone entry the index stands
 // on, new otherwise (a blank form, or one typed over a blank form). Saving

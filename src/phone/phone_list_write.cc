@@ -1,13 +1,12 @@
 // The printed telephone list: the entries' lines after the margin, the blank
 // line after each entry and the page breaks.
 #include <array>
-#include <cctype>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/parameter_record.h"
 #include "phone/phone_print.h"
+#include "print/printer_settings.h"
 #include "records/phone_record.h"
 #include "records/schema.h"
 
@@ -34,25 +33,12 @@ std::vector<std::string> printed_lines(const records::PhoneRecord& entry) {
   return lines;
 }
 
-// The number at the start of a text as C's atoi reads it.
-int leading_number(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  int value = 0;
-  for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-    if (value < 10000) value = value * 10 + (text[at] - '0');
-  }
-  return negative ? -value : value;
-}
-
 }  // namespace
 
 PhonePrintLayout phone_print_layout() {
   const ParameterRecord& settings = parameters();
-  const int margin = leading_number(settings.text(param::phone_printer_margin));
-  return {margin < 1 ? 1 : margin, settings.byte(param::phone_printer_lines)};
+  const long margin = leading_number(settings.text(param::phone_printer_margin));
+  return {margin < 1 ? 1 : static_cast<int>(margin), settings.byte(param::phone_printer_lines)};
 }
 
 bool phone_list_write(Database* db, DbIndex* index, const PhonePrintLayout& layout,

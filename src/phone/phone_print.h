@@ -37,6 +37,14 @@ PhonePrintLayout phone_print_layout();
 bool phone_list_write(Database* db, DbIndex* index, const PhonePrintLayout& layout,
                       const std::function<bool(std::string_view)>& write);
 
+// Prints every phone entry of the index on the phone printer (see above).
+// Nothing more is written after a write the user answered with Abort
+// (print_abort is then set); a write that fails otherwise ends the list,
+// and the closing form feed and ESC "E" are still sent. The printer is
+// closed on return; the database stays open, its index standing after the
+// last entry printed.
+void phone_print(Database* db, DbIndex* index);
+
 // The closing of a printed list: a form feed, ESC "E".
 inline constexpr std::string_view kPhoneListEnd =
     "\x0C\x1B"

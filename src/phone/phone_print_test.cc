@@ -70,7 +70,8 @@ TEST_F(PhonePrintTest, TheMarginIsTheSettingsNumberAndAtLeastOne) {
   const struct {
     const char* setting;
     int margin;
-  } cases[] = {{"0", 1}, {"", 1}, {"-4", 1}, {"5", 5}, {" 9", 9}, {"12", 12}, {"7x", 7}, {"99", 99}};
+  } cases[] = {{"0", 1},  {"", 1},    {"-4", 1}, {"5", 5},
+               {" 9", 9}, {"12", 12}, {"7x", 7}, {"99", 99}};
   for (const auto& c : cases) {
     parameters().set_text(param::phone_printer_margin, c.setting);
     parameters().set_byte(param::phone_printer_lines, 42);

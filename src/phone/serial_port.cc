@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/os/os.h"
+#include "print/printer_ports.h"
 
 namespace {
 
@@ -57,11 +58,9 @@ int serial_port_number(std::uint16_t base) {
 std::optional<std::string> serial_port_device(std::uint16_t base) {
   const int port = serial_port_number(base);
   if (port == 0) return std::nullopt;
-  std::optional<std::string> chosen =
-      platform::os().environment().get("PLANIFEX_COM" + std::to_string(port));
-  if (chosen && chosen->starts_with('|')) return std::nullopt;
-  if (chosen && !chosen->empty()) return chosen;
-  return "/dev/ttyS" + std::to_string(port - 1);
+  PrinterTarget target = printer_target("COM" + std::to_string(port));
+  if (target.kind != PrinterTarget::Kind::kSerial) return std::nullopt;
+  return std::move(target.target);
 }
 
 SerialDriver::~SerialDriver() { detach(); }

@@ -72,10 +72,11 @@ class ReceiveRing {
 // The COM port number (1-4) of a UART base address, 0 for any other address.
 int serial_port_number(std::uint16_t base);
 
-// The device that stands for the port at a base address: the override
-// PLANIFEX_COMn when it is set and not empty, else /dev/ttyS(n-1). Nothing
-// for an address that is no COM port, and nothing when the override names a
-// command ("|..."), which is no serial line.
+// The device that stands for the port at a base address, as for a printer
+// on that COM port (print/printer_ports.h): the override PLANIFEX_COMn when
+// it is set and not empty, else /dev/ttyS(n-1). Nothing for an address that
+// is no COM port, and nothing when the override names a command ("|..."),
+// which is no serial line.
 std::optional<std::string> serial_port_device(std::uint16_t base);
 
 // The driver's state: the port table (entry 1 becomes the modem's at
