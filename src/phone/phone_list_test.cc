@@ -19,11 +19,13 @@
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "platform/bios_keys.h"
+#include "platform/os/bytes_testing.h"
 #include "platform/os/fake_devices_testing.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
 #include "records/holiday_record.h"
+#include "records/parameter_block.h"
 #include "records/phone_record.h"
 #include "records/schema.h"
 #include "screen/keyboard.h"
@@ -461,6 +463,64 @@ TEST_F(PhoneListTest, DialingUsesTheWholeTypedNumberBeforeItIsSaved) {
   EXPECT_EQ(looks_, (std::vector<Shown>{shown("", "555-123-4567-890123456")}));
   EXPECT_EQ(devices.fake.serials()[1].written, line.written);
   EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(PhoneListTest, AltPPrintsEveryEntryAndShowsTheFirstOneAgain) {
+  platform::testing::FakeEnvironment environment;
+  platform::ScopedOs os;
+  os.use(environment);
+  const std::filesystem::path printer = directory / "lpt1.prn";
+  environment.set("PLANIFEX_LPT1", printer.string());
+  parameters().set_text(param::phone_printer_port, "LPT1");
+  parameters().set_text(param::phone_printer_name, "Epson");
+  parameters().set_text(param::phone_printer_margin, "2");
+  add("Adams", "555-0001", "1 Elm St");
+  add("Baker", "555-0002");
+  add_variable_holiday();
+  keys({keys::PgDn, keys::alt('p')});
+  look();
+  act([] { EXPECT_EQ(row_text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help"); });
+  keys({keys::Esc});
+  phone_list();
+  EXPECT_EQ(platform::testing::file_text(printer),
+            "  Adams\r\n  1 Elm St\r\n  555-0001\r\n\r\n"
+            "  Baker\r\n  555-0002\r\n\r\n\x0C\x1B"
+            "E");
+  EXPECT_EQ(looks_, (std::vector<Shown>{shown("Adams", "555-0001", "1 Elm St")}));
+}
+
+TEST_F(PhoneListTest, AltCRunsTheSetupWithTheListsDatabaseClosedAndReopensIt) {
+  // The parameter record that the dialog writes back.
+  Database* db = db_open("planifex");
+  ASSERT_EQ(db_add(db, db_index(db, "date & time"), records::parameter_record(parameters())), 1);
+  ASSERT_EQ(db_close(db), 1);
+  parameters().set_text(param::phone_printer_name, "HP Laserjet");
+  parameters().set_byte(param::laser_graphics, 'N');
+  add("Adams", "555-0001");
+  add("Baker", "555-0002");
+  keys({keys::PgDn, keys::alt('c')});
+  std::string title;
+  act([&] { title = row_text(3); });
+  keys({keys::Esc});  // changes nothing
+  look();
+  keys({keys::alt('c'), keys::CtrlEnter});  // accepted as shown
+  look();
+  keys({keys::GreyPlus});
+  type_entry("Clark", "555-0003");
+  keys({keys::Esc});
+  phone_list();
+  EXPECT_NE(title.find("[ Printer/Modem Setup ]"), std::string::npos) << title;
+  EXPECT_EQ(looks_, (std::vector<Shown>{shown("Adams", "555-0001"), shown("Adams", "555-0001")}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{entry("Adams", "555-0001"), entry("Baker", "555-0002"),
+                                      entry("Clark", "555-0003")}));
+  db = db_open("planifex");
+  DbIndex* index = db_index(db, "date & time");
+  DbRecord record;
+  ASSERT_EQ(db_find(db, index, records::parameter_key()), 2);
+  ASSERT_EQ(db_read(db, index, record), 1);
+  db_close(db);
+  EXPECT_EQ(records::parameter_block(record).byte(param::laser_graphics), 'Y');
 }
 
 }  // namespace

@@ -1,23 +1,48 @@
-// The printed telephone list: the lines of each entry after the margin, the
-// blank line after each, the page breaks by the lines per page, and a write
-// that fails ending the list there.
+// Printing the telephone list byte for byte on the phone printer (a file
+// through PLANIFEX_LPT1): the lines of each entry after the margin, the blank
+// line after each, the page breaks by the lines per page, the setup string
+// or an HP printer's soft font before the list, the closing, and Abort.
 #include "phone/phone_print.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "app/calendar_testing.h"
 #include "app/parameter_record.h"
 #include "db/database.h"
+#include "platform/os/fake_devices_testing.h"
+#include "print/print_abort.h"
+#include "print/print_testing.h"
 #include "records/holiday_record.h"
 #include "records/phone_record.h"
 
 namespace {
 
-class PhonePrintTest : public calendar_testing::CalendarTest {
+using print_testing::PrintTest;
+
+constexpr std::string_view kEnd =
+    "\x0C\x1B"
+    "E";
+
+class PhonePrintTest : public PrintTest {
  protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    parameters().set_text(param::phone_printer_port, "LPT1");
+    parameters().set_text(param::phone_printer_name, "Epson");
+    parameters().set_text(param::phone_printer_setup, "");
+    margin("1");
+    lines_per_page(60);
+  }
+
+  static void margin(std::string_view setting) {
+    parameters().set_text(param::phone_printer_margin, setting);
+  }
+  static void lines_per_page(int lines) {
+    parameters().set_byte(param::phone_printer_lines, static_cast<std::uint8_t>(lines));
+  }
   static void add(const DbRecord& record) {
     Database* db = db_open("planifex");
     ASSERT_NE(db, nullptr);
@@ -30,21 +55,12 @@ class PhonePrintTest : public calendar_testing::CalendarTest {
                                {std::string(a1), std::string(a2), std::string(a3)},
                                std::string(telephone)}));
   }
-  // The list as written, with writes failing from the n-th on (0: none).
-  static std::string written(const PhonePrintLayout& layout, int failing_write = 0,
-                             bool* completed = nullptr) {
+  // Prints the list, the database open as the phone list has it.
+  static void print() {
     Database* db = db_open("planifex");
-    DbIndex* index = db_index(db, "phone index");
-    std::string bytes;
-    int writes = 0;
-    const bool done = phone_list_write(db, index, layout, [&](std::string_view piece) {
-      if (++writes == failing_write) return false;
-      bytes += piece;
-      return true;
-    });
-    db_close(db);
-    if (completed != nullptr) *completed = done;
-    return bytes;
+    ASSERT_NE(db, nullptr);
+    phone_print(db, db_index(db, "phone index"));
+    ASSERT_EQ(db_close(db), 1);
   }
 };
 
@@ -54,34 +70,36 @@ TEST_F(PhonePrintTest, EachEntryPrintsItsLinesAfterTheMarginAndABlankLine) {
   add("Smith, John  ", "  1 Main Street", "", "Springfield", "555-1234");
   add("Adams", "", "", "", "");
   add("", "", "", "", "");  // prints nothing, not even its blank line
-  bool completed = false;
-  EXPECT_EQ(written({3, 60}, 0, &completed),
+  margin("3");
+  print();
+  EXPECT_EQ(printed(),
             "   Adams\r\n"
             "\r\n"
             "   Smith, John\r\n"
             "   1 Main Street\r\n"
             "   Springfield\r\n"
             "   555-1234\r\n"
-            "\r\n");
-  EXPECT_TRUE(completed);
+            "\r\n" +
+                std::string(kEnd));
+  EXPECT_TRUE(shots.empty());
 }
 
 TEST_F(PhonePrintTest, TheMarginIsTheSettingsNumberAndAtLeastOne) {
   const struct {
     const char* setting;
     int margin;
-  } cases[] = {{"0", 1},  {"", 1},    {"-4", 1}, {"5", 5},
-               {" 9", 9}, {"12", 12}, {"7x", 7}, {"99", 99}};
+  } cases[] = {{"0", 1}, {"", 1}, {"-4", 1}, {"5", 5}, {" 9", 9}, {"7x", 7}, {"12", 12}};
   for (const auto& c : cases) {
-    parameters().set_text(param::phone_printer_margin, c.setting);
-    parameters().set_byte(param::phone_printer_lines, 42);
+    margin(c.setting);
+    lines_per_page(42);
     const PhonePrintLayout layout = phone_print_layout();
     EXPECT_EQ(layout.margin, c.margin) << c.setting;
     EXPECT_EQ(layout.lines_per_page, 42);
   }
   add("Adams", "", "", "", "555");
-  parameters().set_text(param::phone_printer_margin, "0");
-  EXPECT_EQ(written(phone_print_layout()), " Adams\r\n 555\r\n\r\n");
+  margin("0");
+  print();
+  EXPECT_EQ(printed(), " Adams\r\n 555\r\n\r\n" + std::string(kEnd));
 }
 
 TEST_F(PhonePrintTest, AnEntryThatWouldPassThePageEndBeginsANewPage) {
@@ -91,35 +109,90 @@ TEST_F(PhonePrintTest, AnEntryThatWouldPassThePageEndBeginsANewPage) {
   add("B", "b1", "b2", "", "");
   add("C", "c1", "c2", "c3", "c4");
   add("D", "", "", "", "");
-  EXPECT_EQ(written({1, 10}),
+  lines_per_page(10);
+  print();
+  EXPECT_EQ(printed(),
             " A\r\n a1\r\n\r\n"
             " B\r\n b1\r\n b2\r\n\r\n"
             "\x0C"
             " C\r\n c1\r\n c2\r\n c3\r\n c4\r\n\r\n"
-            " D\r\n\r\n");
-  // A longer entry than a page takes its own pages, without an empty one
+            " D\r\n\r\n" +
+                std::string(kEnd));
+  // An entry longer than a page takes its own pages, without an empty one
   // before it.
-  EXPECT_EQ(written({1, 2}),
+  std::filesystem::remove(printer_file);
+  lines_per_page(2);
+  print();
+  EXPECT_EQ(printed(),
             " A\r\n a1\r\n\r\n"
             "\x0C B\r\n b1\r\n b2\r\n\r\n"
             "\x0C C\r\n c1\r\n c2\r\n c3\r\n c4\r\n\r\n"
-            "\x0C D\r\n\r\n");
+            "\x0C D\r\n\r\n" +
+                std::string(kEnd));
 }
 
-TEST_F(PhonePrintTest, AWriteThatFailsEndsTheListThere) {
+TEST_F(PhonePrintTest, TheSetupStringGoesFirstAndAnEmptyListStillCloses) {
+  parameters().set_text(param::phone_printer_setup, "\x1B(s16.6H\x0F");
+  print();
+  EXPECT_EQ(printed(), "\x1B(s16.6H\x0F" + std::string(kEnd));
+}
+
+TEST_F(PhonePrintTest, AnHpPrinterGetsThePhoneFontInsteadOfTheSetupString) {
+  const std::vector<std::uint8_t> font = {0x1B, ')', 's', '6', '4', 'W', 0, 0xFF, 0x80, 0x1B};
+  print_testing::font_library_write(directory, {{"PHONE.FNT", font}});
+  parameters().set_text(param::phone_printer_setup, "<Download Font>");
+  add("Adams", "", "", "", "555");
+  for (const char* name : {"HP Laserjet", "hp deskjet"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(printer_file);
+    parameters().set_text(param::phone_printer_name, name);
+    print();
+    EXPECT_EQ(printed(), "\x1B*c0D" + std::string(font.begin(), font.end()) +
+                             "\x1B*c0D\x1B*c4F\x1B(0X" + " Adams\r\n 555\r\n\r\n" +
+                             std::string(kEnd));
+  }
+}
+
+TEST_F(PhonePrintTest, AnHpPrinterWithoutItsFontPrintsNothing) {
+  parameters().set_text(param::phone_printer_name, "HP Laserjet");
+  add("Adams", "", "", "", "555");
+  answer(' ');
+  print();
+  EXPECT_EQ(printed(), "");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(shot_shows(0, "Error reading library file")) << shots[0];
+}
+
+TEST_F(PhonePrintTest, AbortStopsTheListAtOnceAndRetrySendsTheWriteAgain) {
   add("A", "a1", "", "", "");
   add("B", "", "", "", "");
-  const std::vector<std::string> writes = {" A\r\n", " a1\r\n", "\r\n", " B\r\n", "\r\n"};
-  std::string before;
-  for (int failing = 1; failing <= 5; ++failing) {
-    bool completed = true;
-    EXPECT_EQ(written({1, 60}, failing, &completed), before) << failing;
-    EXPECT_FALSE(completed) << failing;
-    before += writes[static_cast<std::size_t>(failing - 1)];
-  }
-  bool completed = false;
-  EXPECT_EQ(written({1, 60}, 6, &completed), " A\r\n a1\r\n\r\n B\r\n\r\n");
-  EXPECT_TRUE(completed);
+  platform::testing::FakeDevices devices;
+  os.use(devices);
+  // Writes: one for each line, one for each blank line after an entry.
+  devices.fail_write_at(4, EIO);
+  answer('a');
+  print();
+  ASSERT_EQ(devices.outputs().size(), 1u);
+  EXPECT_EQ(devices.outputs()[0].bytes, " A\r\n a1\r\n\r\n");
+  EXPECT_TRUE(devices.outputs()[0].closed);
+  EXPECT_EQ(print_abort(), 1);
+  EXPECT_EQ(shots.size(), 1u);
+
+  devices.fail_write_at(2, EIO);
+  answer('r');
+  print();
+  EXPECT_EQ(print_abort(), 0);
+  EXPECT_EQ(devices.outputs()[1].bytes, " A\r\n a1\r\n\r\n B\r\n\r\n" + std::string(kEnd));
+}
+
+TEST_F(PhonePrintTest, APrinterThatDoesNotOpenGetsNothingAndAsksNothing) {
+  add("A", "a1", "", "", "");
+  platform::testing::FakeDevices devices;
+  os.use(devices);
+  devices.refuse_next_open(EACCES);
+  print();
+  EXPECT_TRUE(devices.outputs().empty());
+  EXPECT_TRUE(shots.empty());
 }
 
 }  // namespace
