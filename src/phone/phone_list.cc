@@ -2,9 +2,10 @@
 // the positions in "phone index" they lead to.
 //
 // Invariants while the list runs: the database is open with "phone index";
-// stored_ is true exactly when the form shows the phone entry the index
-// stands on (shown_ holds that record as read); a command leaves the form
-// either loaded from the index (load_current) or as it was.
+// stored_ is true exactly while saving the form replaces the phone entry the
+// index stands on, and shown_ then holds that entry as it was read; a
+// command leaves the form either loaded from the index (load_current) or as
+// it was.
 #include "phone/phone_list.h"
 
 #include <array>
@@ -33,7 +34,7 @@ namespace keys = platform::keys;
 
 constexpr std::string_view kReopenFailed = "\nError reopening database in phone";
 constexpr int kPhoneHelp = 10;
-// The record read buffer: a phone entry takes 151 bytes.
+// The record read buffer: a phone entry takes 180 bytes.
 constexpr std::size_t kReadBufferSize = 1024;
 
 constexpr std::string_view kLinePicture = "******************************";
