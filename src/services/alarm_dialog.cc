@@ -117,13 +117,9 @@ void alarm_dialog() {
   win_title(" Enter time, AM or PM, message ", kTitleCentre, 15);
   std::string time, message;
   alarm_form(0x3E, 0x30, time, message, 0, true);
-  // The clock goes on while the form waits.
-  form_key_hook(
-      []() -> FormKey {
-        while (kbd_ready() == 0) clock_show();
-        return {kbd_get(), false};
-      },
-      nullptr);
+  // The clock goes on while the form waits; the key reader sleeps until a
+  // key or the clock's next second.
+  form_key_hook([]() -> FormKey { return {kbd_get_with(clock_show), false}; }, nullptr);
   const int result = form_read();
   if (result == 0) tocsin_run(alarm_menu_argv(tocsin_program(), time, message));
   win_close();
