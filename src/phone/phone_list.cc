@@ -66,10 +66,10 @@ bool is_command_key(int key) {
   return false;
 }
 
-// The list's key reader: the clock runs while no key waits.
+// The list's key reader: the clock runs while no key waits (the key reader
+// sleeps until a key or the clock's next second).
 FormKey list_key() {
-  while (kbd_ready() == 0) clock_show();
-  const int key = kbd_get();
+  const int key = kbd_get_with(clock_show);
   return {key, is_command_key(key)};
 }
 
