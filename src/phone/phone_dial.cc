@@ -35,6 +35,36 @@ class ScopedWindow {
   int handle_;
 };
 
+// While it lives, Ctrl-Break and the end of the terminal close the dial's
+// line (which gives the device back its settings) before their own handling,
+// which ends the program without unwinding the dial.
+class LineClosedOnBreak {
+ public:
+  explicit LineClosedOnBreak(SerialDriver& driver)
+      : previous_break_(kbd_break_handler_set({})),
+        previous_terminate_(kbd_terminate_handler_set({})) {
+    kbd_break_handler_set(closing(driver, previous_break_));
+    kbd_terminate_handler_set(closing(driver, previous_terminate_));
+  }
+  ~LineClosedOnBreak() {
+    kbd_break_handler_set(previous_break_);
+    kbd_terminate_handler_set(previous_terminate_);
+  }
+  LineClosedOnBreak(const LineClosedOnBreak&) = delete;
+  LineClosedOnBreak& operator=(const LineClosedOnBreak&) = delete;
+
+ private:
+  static KbdHandler closing(SerialDriver& driver, KbdHandler then) {
+    return [&driver, then] {
+      serial_close(driver, kModemEntry);
+      if (then) then();
+    };
+  }
+
+  KbdHandler previous_break_;
+  KbdHandler previous_terminate_;
+};
+
 // A message about the port in its window until a key is pressed.
 void dial_message(std::string_view text) {
   ScopedWindow window(3, 18, 8, 60, 0x70, 0x70);
@@ -96,6 +126,7 @@ void phone_dial(std::string_view number) {
     return dial_message(dial_no_modem_text(base));
   }
 
+  const LineClosedOnBreak closed_on_break(driver);
   serial_send_string(driver, kReset);
   {
     ScopedWindow window(3, 20, 8, 58, 15, 15);

@@ -5,7 +5,9 @@
 // "ATH" once the user has taken over on the handset and pressed a key.
 //
 // Invariant: the port's line is closed, and every window the dial opened is
-// gone, however the dial ends.
+// gone, however the dial ends; when Ctrl-Break or the end of the terminal
+// ends the program during a dial, the line is closed first, so that the
+// device gets its settings back.
 #pragma once
 
 #include <string>

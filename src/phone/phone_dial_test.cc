@@ -14,6 +14,8 @@
 #include "platform/bios_keys.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
+#include "platform/signals.h"
+#include "screen/keyboard.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -150,6 +152,42 @@ TEST_F(SilentModemDialTest, EscDuringTheResetWaitHangsUpWithoutDialing) {
   EXPECT_EQ(modem_.transcript(), "ATZ\rATH\r~");
   EXPECT_TRUE(modem_.dial_commands().empty());
   EXPECT_TRUE(line_given_back());
+}
+
+TEST_F(SilentModemDialTest, CtrlBreakAndAHangUpGiveTheLineBackBeforeTheirOwnHandling) {
+  set_modem(0x2F8, 1200);
+  for (const bool hang_up : {false, true}) {
+    SCOPED_TRACE(hang_up ? "hang-up" : "Ctrl-Break");
+    platform::signal_reset_for_tests();
+    bool given_back = false;
+    bool ran = false;
+    const KbdHandler own = [&] {
+      ran = true;
+      given_back = line_given_back();
+    };
+    kbd_break_handler_set(own);
+    kbd_terminate_handler_set(own);
+    // The signal comes while the dial waits for the reset's answer; the
+    // handler here returns, so ESC ends the dial.
+    keys_.key_when(keys::Esc, [&] {
+      if (!ran) (hang_up ? platform::signal_simulate_terminate : platform::signal_simulate_break)();
+      return ran;
+    });
+    const std::size_t before = modem_.transcript().size();
+    phone_dial("555-1234");
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(given_back);
+    // Nothing more reaches the closed line.
+    EXPECT_EQ(modem_.transcript().substr(before), "ATZ\r~");
+    // The handler is the program's own again.
+    ran = false;
+    given_back = false;
+    platform::signal_simulate_break();
+    keys_.key_when(keys::Space, [] { return true; });
+    kbd_get();
+    EXPECT_TRUE(ran);
+  }
+  platform::signal_reset_for_tests();
 }
 
 // A modem that answers the reset but never the dial command.
