@@ -11,6 +11,7 @@
 #include "main/database_setup.h"
 #include "main/main_menu.h"
 #include "main/program_exit.h"
+#include "phone/phone_list.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
 #include "print/calendar_print.h"
@@ -61,7 +62,7 @@ auto program_commands() {
         {0, 64, "Shell", 11, 28, "Temporarily exit to DOS"}},
     {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter, exit_to_dos,
         {0, 72, "Exit", 12, 21, "Terminate PLANIFEX and return to DOS"}},
-    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { phone_list(); },
         {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
     // The holiday dialog of kind 'F'.
     {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, {},

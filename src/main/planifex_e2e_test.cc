@@ -279,6 +279,47 @@ TEST_F(PlanifexEndToEnd, PrintsTheNoteAndTheMonthToTheFirstPrinter) {
   EXPECT_TRUE(pane.wait_dead()) << pane.screen();
 }
 
+TEST_F(PlanifexEndToEnd, APhoneEntryIsKeptAcrossARestartAndPrintedToTheFirstPrinter) {
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    pane.keys("o");
+    ASSERT_TRUE(pane.wait_text("Press F1 for help")) << pane.screen();
+    pane.literal("Smith, John");
+    pane.keys("Enter");
+    pane.literal("1 Main Street");
+    pane.keys("Enter Enter Enter");
+    pane.literal("555-1234");
+    ASSERT_TRUE(pane.wait_text("555-1234")) << pane.screen();
+    pane.keys("Enter");
+    // Saved: the form is blank again.
+    EXPECT_TRUE(pane.wait_gone("Smith, John")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_gone("Press F1 for help")) << pane.screen();
+    exit_program(pane);
+  }
+  const fs::path printer = directory_ / "printer.out";
+  PlanifexPane pane(directory_, kFakeStart, "PLANIFEX_LPT1=" + quote(printer.string()));
+  start(pane);
+  pane.keys("o");
+  ASSERT_TRUE(pane.wait_text("Smith, John")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("1 Main Street")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("555-1234")) << pane.screen();
+  pane.keys("M-p");
+  // The phone printer's margin of a new database is 5.
+  EXPECT_EQ(file_when_ending(printer,
+                             "\x0C\x1B"
+                             "E"),
+            "     Smith, John\r\n     1 Main Street\r\n     555-1234\r\n\r\n\x0C\x1B"
+            "E");
+  // After printing the list shows its first entry under the title lines.
+  EXPECT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("Smith, John")) << pane.screen();
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.wait_gone("Press F1 for help")) << pane.screen();
+  exit_program(pane);
+}
+
 TEST_F(PlanifexEndToEnd, HangupAndInterruptEndItCleanly) {
   for (int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
     PlanifexPane pane(directory_);
