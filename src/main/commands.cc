@@ -14,6 +14,7 @@
 #include "main/program_exit.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
+#include "setup/setup_menu.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ auto program_commands() {
     {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { holiday_dialog('V'); },
         {1, 29, "Variable holiday", 23, 6,
          "Set a holiday that occurs on different dates of the month each year"}},
-    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { setup_menu(); },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
     {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},
