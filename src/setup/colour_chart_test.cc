@@ -27,9 +27,16 @@ int x_col(int bg) { return 29 + 3 * bg; }
 
 class ColourChartTest : public screen_testing::KitTest {
  protected:
+  void TearDown() override {
+    EXPECT_EQ(looks_run_, looks_) << "checks the program never reached";
+    KitTest::TearDown();
+  }
   void look(std::function<void()> check) {
     const int code = 0x00F0 + looks_++;
-    kbd_hotkey_set(code, [check](int) { check(); });
+    kbd_hotkey_set(code, [this, check](int) {
+      ++looks_run_;
+      check();
+    });
     console.key(static_cast<std::uint16_t>(code));
   }
   bool pick(int& attribute) {
@@ -40,6 +47,7 @@ class ColourChartTest : public screen_testing::KitTest {
 
  private:
   int looks_ = 0;
+  int looks_run_ = 0;
 };
 
 TEST_F(ColourChartTest, EveryPairIsShownAndTheCurrentOneFramed) {

@@ -44,8 +44,16 @@ ParameterRecord SetupTest::stored_parameters() const {
 
 void SetupTest::look(std::function<void()> check) {
   const int code = kFirstLook + looks_++;
-  kbd_hotkey_set(code, [check](int) { check(); });
+  kbd_hotkey_set(code, [this, check](int) {
+    ++looks_run_;
+    check();
+  });
   console.key(static_cast<std::uint16_t>(code));
+}
+
+void SetupTest::TearDown() {
+  EXPECT_EQ(looks_run_, looks_) << "checks the program never reached";
+  CalendarTest::TearDown();
 }
 
 int SetupTest::cell_row(int day) { return grid_cells()[day_cell(day)].row; }

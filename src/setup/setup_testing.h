@@ -26,8 +26,10 @@ class SetupTest : public calendar_testing::CalendarTest {
 
   // The parameter block as stored, read through planifex-db dump.
   ParameterRecord stored_parameters() const;
-  // Runs check when the program reads this point of the script.
+  // Runs check when the program reads this point of the script; a check
+  // the program never reaches fails the test.
   void look(std::function<void()> check);
+  void TearDown() override;
 
   // Screen positions of a day's cell: the first name row and the number row
   // (the cell's ten columns start at cell_col).
@@ -36,6 +38,7 @@ class SetupTest : public calendar_testing::CalendarTest {
 
  private:
   int looks_ = 0;
+  int looks_run_ = 0;
 };
 
 }  // namespace setup_testing

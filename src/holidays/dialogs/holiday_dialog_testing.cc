@@ -50,8 +50,16 @@ int HolidayDialogTest::cell_names_attr(int day) {
 
 void HolidayDialogTest::look(std::function<void()> check) {
   const int code = kFirstLook + looks_++;
-  kbd_hotkey_set(code, [check](int) { check(); });
+  kbd_hotkey_set(code, [this, check](int) {
+    ++looks_run_;
+    check();
+  });
   console.key(static_cast<std::uint16_t>(code));
+}
+
+void HolidayDialogTest::TearDown() {
+  EXPECT_EQ(looks_run_, looks_) << "checks the program never reached";
+  CalendarTest::TearDown();
 }
 
 }  // namespace holiday_testing

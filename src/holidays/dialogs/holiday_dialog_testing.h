@@ -24,11 +24,14 @@ class HolidayDialogTest : public calendar_testing::CalendarTest {
   static std::string cell_names(int day);
   // The attribute of the first name line of a day's cell.
   static int cell_names_attr(int day);
-  // Runs check when the program reads this point of the script.
+  // Runs check when the program reads this point of the script; a check
+  // the program never reaches fails the test.
   void look(std::function<void()> check);
+  void TearDown() override;
 
  private:
   int looks_ = 0;
+  int looks_run_ = 0;
 };
 
 }  // namespace holiday_testing
