@@ -8,8 +8,9 @@
 #   scripts/setup.sh --run   only what building the program needs
 set -euo pipefail
 
+# zlib and Terminus Font (xfonts-terminus) make the printer fonts of PLANIFEX.FNT.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          nlohmann-json3-dev)
+          nlohmann-json3-dev zlib1g-dev xfonts-terminus)
 case "${1:-}" in
   "") packages+=(libbenchmark-dev libsqlite3-dev tmux faketime clang libclang-rt-14-dev) ;;
   --run) ;;

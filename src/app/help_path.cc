@@ -1,7 +1,7 @@
-// The help file search of help_path.h, through the operating system's file
-// and environment interfaces. The build defines the installed data
-// directory, PLANIFEX_DATA_DIR, and its path from the installed program's
-// directory, PLANIFEX_DATA_DIR_FROM_BIN.
+// The help file and font library search of help_path.h, through the
+// operating system's file and environment interfaces. The build defines the
+// installed data directory, PLANIFEX_DATA_DIR, and its path from the
+// installed program's directory, PLANIFEX_DATA_DIR_FROM_BIN.
 #include "app/help_path.h"
 
 #include <filesystem>
@@ -51,5 +51,7 @@ std::string help_file_path_from(std::string_view name, const std::string& progra
 std::string help_file_path(std::string_view name) {
   return help_file_path_from(name, program_directory());
 }
+
+std::string font_library_path() { return help_file_path("PLANIFEX.FNT"); }
 
 }  // namespace help

@@ -1,6 +1,7 @@
-// Where the help file is found: a name with a directory is used as it
-// stands; a bare name is looked for in the current directory, then beside
-// the running program, then in the installed data directory
+// Where the help file and the font library are found: a name with a
+// directory is used as it stands; a bare name is looked for in the current
+// directory, then beside the running program, then in the installed data
+// directory
 // (<prefix>/share/planifex as the build was configured, and the same place
 // relative to the program, <prefix>/bin/planifex, for an installation made
 // under another prefix).
@@ -15,6 +16,10 @@ namespace help {
 // The path to open for the help file of that name; the name itself when it
 // is found nowhere (opening it then fails and help says so).
 std::string help_file_path(std::string_view name);
+
+// The path to open for the font library PLANIFEX.FNT, found the same way;
+// the bare name when it is nowhere (loading a member from it then fails).
+std::string font_library_path();
 
 // The same search with the program's directory given (for tests).
 std::string help_file_path_from(std::string_view name, const std::string& program_dir);

@@ -89,7 +89,7 @@ constexpr CategoryUse kInUse[] = {
     {3, "main menu item Find"},
     {4, "main menu item Prtnote"},
     {6, "main menu item eXport"},
-    {7, "main menu item Import"},
+    {7, "main menu item Import; Import: the file name prompt"},
     {8, "main menu item Delete"},
     {9, "main menu item Condense"},
     {48, "main menu item raNge; range mode while it lasts"},

@@ -1,4 +1,7 @@
 // The title lines, the weekday header, the clock and " Please Wait ".
+// The clock's text is kept with what the screen shows: title_lines_draw
+// writes the time with the title lines, so a redrawn title is complete when
+// it is shown, and clock_show writes only when the text changes.
 #include "app/title_lines.h"
 
 #include <cstdio>
@@ -17,8 +20,7 @@ constexpr std::string_view kTitle = "PLANIFEX V1.4";
 constexpr std::string_view kHelpLine = "ESC = Menu  ENTER = Notes  F1 = Help";
 constexpr int kWindowWidth = 78;
 
-// The clock text last written; empty after title_lines_draw so that the next
-// tick writes it again.
+// The clock text last written at row 1 column 65; empty before the first.
 std::string& last_clock_text() {
   static std::string text;
   return text;
@@ -26,6 +28,11 @@ std::string& last_clock_text() {
 
 void print(int row, int col, int attr, std::string_view text) {
   win_print_in(loop_state().calendar_window, row, col, attr, text);
+}
+
+std::string clock_text_now() {
+  const platform::LocalDateTime now = platform::clock().now();
+  return clock_text(now.hour, now.minute, now.second);
 }
 
 void title_row_draw() {
@@ -63,7 +70,8 @@ void title_lines_draw() {
   print(1, 0, header, std::string(21, ' ') + std::string(kHelpLine) + std::string(7, ' '));
   print(1, 64, header, std::string(14, ' '));
   print(1, 1, header, month_title());
-  last_clock_text().clear();
+  last_clock_text() = clock_text_now();
+  print(1, 65, header, last_clock_text());
 }
 
 void title_banner_draw() {
@@ -109,8 +117,7 @@ std::string clock_text(int hour, int minute, int second) {
 
 void clock_show() {
   if (loop_state().calendar_window == 0) return;
-  const platform::LocalDateTime now = platform::clock().now();
-  const std::string text = clock_text(now.hour, now.minute, now.second);
+  const std::string text = clock_text_now();
   if (text == last_clock_text()) return;
   last_clock_text() = text;
   const CurPos position = cur_read();
@@ -120,3 +127,5 @@ void clock_show() {
   cur_goto(position.row, position.col);
   if (!was_hidden) cur_show();
 }
+
+int clock_next_change_ms() { return 1000 - platform::clock().now().millisecond; }

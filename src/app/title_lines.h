@@ -7,7 +7,8 @@
 #include <string>
 
 // Rewrites rows 0 and 1 in the header colour: the title, the help line, the
-// month title at column 1; the clock is rewritten at its next tick.
+// month title at column 1 and the clock with the time of day now, so that a
+// screen with redrawn title lines is complete.
 void title_lines_draw();
 // Row 0 as above and 38 blanks at row 1 column 20 (the help text goes, the
 // month title and the clock stay).
@@ -20,6 +21,9 @@ void weekday_header_draw();
 // The idle handler: writes the time of day in 12-hour form at row 1 column
 // 65 when its text changed since it was last shown.
 void clock_show();
+// Milliseconds until the clock's text next changes (its next second): the
+// idle handler's due time, so that the key reader sleeps until then.
+int clock_next_change_ms();
 // "hh:mm:ss AM" for a time of day (hours 0-23): 12-hour form, a one-digit
 // afternoon hour preceded by a blank.
 std::string clock_text(int hour, int minute, int second);

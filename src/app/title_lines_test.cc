@@ -8,6 +8,7 @@
 #include "app/parameter_record.h"
 #include "platform/video_memory.h"
 #include "screen/cursor.h"
+#include "screen/keyboard.h"
 
 namespace {
 
@@ -44,20 +45,35 @@ TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
   EXPECT_EQ(row_text(0, 21, 8), std::string(8, ' '));
 }
 
-TEST_F(TitleLinesTest, ClockIsWrittenOnlyWhenItsTextChanges) {
+TEST_F(TitleLinesTest, TitleLinesCarryTheClockWhichChangesOnlyWithItsText) {
   current_date() = {1992, 8, 3};
-  title_lines_draw();
   clock.set({1992, 8, 3, 21, 5, 0, 1});
-  clock_show();
-  EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM");
+  title_lines_draw();
+  EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM") << "no tick needed for a complete title";
   // Something else writes over the clock: an unchanged time does not repair
-  // it, a redraw of the title lines makes the next tick write it again.
+  // it, the next second does, and so does a redraw of the title lines.
   platform::video_memory().set_cell(1, 66, 0x1758);
   clock_show();
   EXPECT_EQ(row_text(1, 66, 1), "X");
-  title_lines_draw();
+  clock.advance_seconds(1);
   clock_show();
-  EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM");
+  EXPECT_EQ(row_text(1, 66, 11), " 9:05:01 PM");
+  platform::video_memory().set_cell(1, 66, 0x1758);
+  title_lines_draw();
+  EXPECT_EQ(row_text(1, 66, 11), " 9:05:01 PM");
+  EXPECT_EQ(attr_at(1, 66), parameters().header_colour());
+}
+
+TEST_F(TitleLinesTest, KeyReaderSleepsUntilTheClocksNextSecond) {
+  month_title_set(1992, 8);
+  clock.set({1992, 8, 3, 10, 0, 0, 1});
+  title_lines_draw();
+  kbd_idle_set(clock_show, clock_next_change_ms);
+  clock.set_millisecond(250);
+  EXPECT_EQ(clock_next_change_ms(), 750);
+  console.idle().key('k');
+  EXPECT_EQ(kbd_get(), 'k');
+  EXPECT_EQ(console.last_timeout(), 750);
 }
 
 TEST_F(TitleLinesTest, ClockGivesTheCursorBack) {

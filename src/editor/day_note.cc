@@ -20,6 +20,7 @@
 #include "editor/extended_char_pick.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
+#include "print/note_output.h"
 #include "records/note_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
@@ -36,7 +37,10 @@ constexpr std::size_t kNewTextOffset = 97;
 // The mark of a note just saved, on the highlighted day.
 constexpr int kSavedNoteMarkAttr = 0x7E;
 
-EditorSession editor_session() {
+}  // namespace
+
+EditorSession note_editor_session(
+    const std::function<void(std::string_view, std::size_t)>& alarm_from_line) {
   const ParameterRecord& p = parameters();
   EditorSession session;
   const auto keys = p.raw(param::editor_keys);
@@ -51,8 +55,11 @@ EditorSession editor_session() {
   session.hooks.help_suspend = [] { help_define(nullptr, 0, 0, 0, 0, 0); };
   session.hooks.help_restore = [] { help::define_default(); };
   session.hooks.extended_char_pick = extended_char_pick;
+  session.hooks.alarm_from_line = alarm_from_line;
   return session;
 }
+
+namespace {
 
 EditWindow* note_window_open(const CalendarDate& day) {
   const ParameterRecord& p = parameters();
@@ -88,22 +95,14 @@ std::string edited_text(const std::vector<char>& buffer, std::size_t offset,
 }  // namespace
 
 bool note_text_file_write(const std::string& path, std::string_view text) {
-  std::string lines;
-  for (std::size_t at = 0; at < text.size(); at += records::kNoteRowWidth) {
-    std::string_view row = text.substr(at, records::kNoteRowWidth);
-    const std::size_t first = row.find_first_not_of(' ');
-    if (first != std::string_view::npos) {
-      row = row.substr(first, row.find_last_not_of(' ') - first + 1);
-      lines += row;
-    }
-    lines += '\n';
-  }
+  const std::string lines = note_export_text(text);
   return platform::write_whole_file(
       platform::os().files(), path,
       std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
 }
 
-void note_edit_day() {
+void note_edit_day(
+    const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line) {
   std::vector<char> buffer;
   try {
     buffer.assign(kNoteBufferSize, '\0');
@@ -140,7 +139,7 @@ void note_edit_day() {
   }
 
   EditWindow* window = note_window_open(day);
-  EditorSession session = editor_session();
+  EditorSession session = note_editor_session(alarm_from_line);
   session.marks = {};
   const std::span<char> text(buffer.data() + offset, kNoteEditorCapacity);
   if (window != nullptr) editor_run(window, text, session);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "editor/editor.h"
 #include "records/note_record.h"
 
 inline constexpr std::size_t kNoteBufferSize = records::kNoteBufferSize;
@@ -14,10 +16,21 @@ inline constexpr std::size_t kNoteEditorCapacity = 11806;
 
 // Opens the current day's note in the editor; when the user changed it,
 // writes it back, marks the day on the grid and records the day as
-// last_note_date.
-void note_edit_day();
+// last_note_date. alarm_from_line is the editor's set-alarm command (the
+// note's text and the cursor's position in it); without it the command
+// does nothing.
+void note_edit_day(
+    const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line = {});
+
+// The editor session a note is edited or viewed in: the configured editor
+// keys, the colour of marked rows, the title-line colour, the automatic
+// format setting, and the hooks to the title lines, the clock, help and the
+// extended-character picker; alarm_from_line is its set-alarm command (none
+// when empty).
+EditorSession note_editor_session(
+    const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line = {});
 
 // Writes a note's text as a plain text file, one line per 74-character row
-// with its leading and trailing blanks removed. False when the file cannot
-// be written.
+// with its leading and trailing blanks removed, in UTF-8 (as an export file).
+// False when the file cannot be written.
 bool note_text_file_write(const std::string& path, std::string_view text);

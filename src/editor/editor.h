@@ -8,6 +8,7 @@
 // empty does nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -23,8 +24,9 @@ struct EditorHooks {
   std::function<void()> clock_show;         // while waiting for a key
   std::function<void()> help_suspend;       // remove the help definition (F1 reaches the editor)
   std::function<void()> help_restore;       // define help again as at start-up, category 1
-  // The set-alarm command, given the text from the cursor to the grid's end.
-  std::function<void(std::string_view text)> alarm_from_line;
+  // The set-alarm command, given the grid's text and the cursor's position
+  // in it (the time may begin before the cursor).
+  std::function<void(std::string_view text, std::size_t position)> alarm_from_line;
   // The extended-character picker: the chosen character, 0 for none.
   std::function<int()> extended_char_pick;
 };

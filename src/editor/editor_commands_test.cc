@@ -352,16 +352,18 @@ TEST_F(EditorTest, AutoFormatSettingStartsOnAndSurvivesTheRun) {
   EXPECT_EQ(session.auto_paragraph, 'Y');
 }
 
-TEST_F(EditorTest, AlarmGetsTheTextFromTheCursor) {
-  load({"10:30 dentist"});
+TEST_F(EditorTest, AlarmGetsTheTextAndTheCursorsPosition) {
+  load({"x", "10:30 dentist"});
   std::string line;
-  session.hooks.alarm_from_line = [&](std::string_view t) { line.assign(t.substr(0, 10)); };
-  run({k::Right, k::ctrl('a')});
-  EXPECT_EQ(line, "0:30 denti");
+  session.hooks.alarm_from_line = [&](std::string_view t, std::size_t position) {
+    line.assign(t.substr(position - 1, 10));
+  };
+  run({k::Down, k::Right, k::ctrl('a')});
+  EXPECT_EQ(line, "10:30 dent");
   EXPECT_FALSE(session.changed);
   session.hooks.alarm_from_line = nullptr;
   run({k::ctrl('a')});  // no alarm procedure: nothing happens
-  EXPECT_EQ(row(0), "10:30 dentist");
+  EXPECT_EQ(row(1), "10:30 dentist");
 }
 
 TEST_F(EditorTest, ExtendedCharactersAreTyped) {

@@ -4,9 +4,6 @@
 #include <string_view>
 
 #include "editor/editor_state.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/video_memory.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
 
@@ -14,20 +11,7 @@ namespace editor {
 
 namespace {
 
-constexpr int kPollMs = 20;
-
-void present() {
-  if (platform::console_attached()) platform::console().present(platform::video_memory());
-}
-
-int wait_any_key(const EditorSession& session) {
-  while (!kbd_ready()) {
-    if (session.hooks.clock_show) session.hooks.clock_show();
-    present();
-    platform::clock().sleep_ms(kPollMs);
-  }
-  return kbd_get();
-}
+int wait_any_key(const EditorSession& session) { return kbd_get_with(session.hooks.clock_show); }
 
 }  // namespace
 

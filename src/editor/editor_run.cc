@@ -10,9 +10,6 @@
 #include <string_view>
 
 #include "editor/editor_state.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/video_memory.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -37,8 +34,6 @@ enum class Next : std::uint8_t { Stay, Leave, EndNow };
 constexpr int extended(int scan) { return 128 + scan; }
 
 constexpr int kNone = -1;
-// Pause between two looks for a key or a mouse change.
-constexpr int kPollMs = 20;
 
 constexpr std::uint16_t kCursorInsert = 0x0106;
 constexpr std::uint16_t kCursorNormal = 0x0607;
@@ -88,7 +83,8 @@ const std::array<Command, 36> kCommands = {{
     {static_cast<int>(EditorKey::SetAlarm), 0, 0, InView::Acts,
      [](EditorState& st, int) {
        if (st.session.hooks.alarm_from_line) {
-         st.session.hooks.alarm_from_line(std::string_view(st.buf.start + st.buf.pos(), st.buf.limit() - st.buf.pos()));
+         st.session.hooks.alarm_from_line(std::string_view(st.buf.start, st.buf.limit()),
+                                          st.buf.pos());
        }
        return Next::Stay;
      }},
@@ -206,22 +202,16 @@ void follow_mouse(EditorState& st) {
   }
 }
 
-void present() {
-  if (platform::console_attached()) platform::console().present(platform::video_memory());
-}
-
 // Waits for the next key, running the clock and following the mouse while
-// none is there. The mouse buttons' releases arrive as the kit's codes -2
-// (left) and -1 (right).
+// none is there (the key reader sleeps until input or the clock's next
+// second). The mouse buttons' releases arrive as the kit's codes -2 (left)
+// and -1 (right).
 int wait_key(EditorState& st) {
   const bool mouse_on = mouse_support_level() != kMouseKeysOnly;
-  for (;;) {
-    if (kbd_ready()) return kbd_get();
+  return kbd_get_with([&] {
     call(st.session.hooks.clock_show);
     if (mouse_on) follow_mouse(st);
-    present();
-    platform::clock().sleep_ms(kPollMs);
-  }
+  });
 }
 
 }  // namespace

@@ -14,6 +14,12 @@
 #include "main/program_exit.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
+#include "print/calendar_print.h"
+#include "print/note_print.h"
+#include "services/alarm.h"
+#include "services/note_export.h"
+#include "services/note_import.h"
+#include "services/notes_find.h"
 #include "setup/setup_menu.h"
 
 namespace {
@@ -34,17 +40,17 @@ auto program_commands() {
   return std::to_array<MainCommand>({
     // letter, ways typed, further key, help, question, handler,
     //     menu item: row, column, text, help category, leading blanks, description
-    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { alarm_dialog(); },
         {0, 1, "Alarm", 2, 34, "Set alarm"}},
-    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { notes_find(); },
         {0, 8, "Find", 3, 30, "Find a text string"}},
     // Prints with print code 'P'.
-    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { note_print(); },
         {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
     // Alt-X is exit.
-    {'X', kNotByAlt, kNoKey, kPushPop, kNever, {},
+    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](bool) { notes_export(); },
         {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
-    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { note_import(); },
         {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
     {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter, day_note_delete,
         {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
@@ -67,7 +73,7 @@ auto program_commands() {
          "Set a holiday that occurs on different dates of the month each year"}},
     {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { setup_menu(); },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
-    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { calendar_print(); },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},
     {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](bool) { copy_start(); },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
@@ -85,7 +91,8 @@ auto program_key_commands() {
     {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](bool) { range_step(); }},
     // Copies the note to the highlighted day.
     {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](bool) { copy_to_current(); }},
-    {{keys::Enter}, kOutsideModes, kPushPop, kNothing, [](bool) { note_edit_day(); }},
+    {{keys::Enter}, kOutsideModes, kPushPop, kNothing,
+        [](bool) { note_edit_day(alarm_from_line); }},
     // The handler closes the mode's instruction window and releases the
     // copy's note buffer.
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,

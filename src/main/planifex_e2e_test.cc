@@ -5,13 +5,17 @@
 // database that passes the check and a terminal in its normal state.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "platform/os/bytes_testing.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
 #include "platform/tmux_pane_testing.h"
@@ -65,8 +69,10 @@ int month_shown() {
 // another.
 constexpr const char* kFakeStart = "@2026-12-20 09:05:00";
 
-// The shell command line that starts planifex in a directory.
-std::string planifex_command(const fs::path& directory, const std::string& fake_start) {
+// The shell command line that starts planifex in a directory, with the
+// environment assignments given ("NAME=value ..." already quoted).
+std::string planifex_command(const fs::path& directory, const std::string& fake_start,
+                             const std::string& environment) {
   const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
   std::string command = "cd " + quote(directory.string()) + " && ";
   // The day is fixed with libfaketime when it is there; the monotonic clock
@@ -77,14 +83,16 @@ std::string planifex_command(const fs::path& directory, const std::string& fake_
     command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote(fake_start) +
                " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
   }
+  if (!environment.empty()) command += environment + " ";
   return command + "exec " + quote(bin + "/planifex");
 }
 
 // planifex running in a tmux pane of its own in a directory.
 class PlanifexPane : public TmuxPane {
  public:
-  explicit PlanifexPane(const fs::path& directory, const std::string& fake_start = kFakeStart)
-      : TmuxPane(planifex_command(directory, fake_start)) {}
+  explicit PlanifexPane(const fs::path& directory, const std::string& fake_start = kFakeStart,
+                        const std::string& environment = {})
+      : TmuxPane(planifex_command(directory, fake_start, environment)) {}
 };
 
 class PlanifexEndToEnd : public ::testing::Test {
@@ -230,6 +238,57 @@ TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
   if (!faketime_library().empty()) {
     EXPECT_NE(dump.find("\"record\":[\"20261220\",\"hhmmss\""), std::string::npos) << dump;
   }
+}
+
+// Every byte of the file once it holds more than `after` bytes and ends
+// with `end`, waiting up to ten seconds for it; what it holds then otherwise.
+std::string file_when_ending(const fs::path& path, const std::string& end, std::size_t after = 0) {
+  std::string text;
+  for (int wait = 0; wait < 200; ++wait) {
+    text = platform::testing::file_text(path);
+    if (text.size() > after && text.size() >= end.size() &&
+        text.compare(text.size() - end.size(), end.size(), end) == 0)
+      return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return text;
+}
+
+TEST_F(PlanifexEndToEnd, PrintsTheNoteAndTheMonthToTheFirstPrinter) {
+  const fs::path printer = directory_ / "printer.out";
+  PlanifexPane pane(directory_, kFakeStart, "PLANIFEX_LPT1=" + quote(printer.string()));
+  start(pane);
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_text("Press ESC to exit, F1 for help")) << pane.screen();
+  pane.literal("   Buy a printer.   ");
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+  pane.keys("p");
+  const std::string note = "Buy a printer.\r\n\f";
+  EXPECT_EQ(file_when_ending(printer, "\f"), note);
+
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.wait_text("prtcaL")) << pane.screen();
+  pane.keys("l");
+  const std::string printed = file_when_ending(printer, "\r\n\f", note.size());
+  ASSERT_EQ(printed.size(), note.size() + 24 * 79 - 1 + 23 * 2 + 3) << printed;
+  std::string title = month_title_shown();
+  for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string page = printed.substr(note.size());
+  EXPECT_EQ(page.substr(0, 1 + title.size()), " " + title) << page;
+  EXPECT_EQ(page.substr(81, 2), "*-") << page;
+  // The key help and the clock stay off the page.
+  EXPECT_EQ(page.find("ESC = Menu"), std::string::npos) << page;
+  EXPECT_EQ(page.find(":"), std::string::npos) << page;
+  if (!faketime_library().empty()) {
+    // December 20, 2026, a Sunday, has the note: its mark prints as "*".
+    EXPECT_NE(page.find("| *     20 |"), std::string::npos) << page;
+  }
+  EXPECT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+  pane.keys("e");
+  ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  pane.keys("y Enter");
+  EXPECT_TRUE(pane.wait_dead()) << pane.screen();
 }
 
 TEST_F(PlanifexEndToEnd, HangupAndInterruptEndItCleanly) {

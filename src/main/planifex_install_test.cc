@@ -1,14 +1,18 @@
 // The installation: cmake --install into a fresh prefix puts the programs in
-// its bin/ and the help file in its share/planifex/, and the installed
-// program, started in a directory that has no help file, shows its help on
-// F1. The build defines PLANIFEX_CMAKE (the cmake program), PLANIFEX_BUILD_DIR
-// and the install folders PLANIFEX_INSTALL_BINDIR and PLANIFEX_INSTALL_DATADIR
-// (relative to the prefix).
+// its bin/ (tocsin with its user unit and manual page beside them), the
+// help file and the font library (with its fonts' licence) in its
+// share/planifex/, and the installed program, started in a directory that
+// has no help file, shows its help on F1. The build defines PLANIFEX_CMAKE
+// (the cmake program), PLANIFEX_BUILD_DIR and the install folders
+// PLANIFEX_INSTALL_BINDIR and PLANIFEX_INSTALL_DATADIR (relative to the
+// prefix), with PLANIFEX_INSTALL_MANDIR and PLANIFEX_INSTALL_UNITDIR for
+// tocsin's manual page and user unit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/os/bytes_testing.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
 #include "platform/tmux_pane_testing.h"
@@ -16,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::file_text;
 using platform::testing::run_command;
 using platform::testing::shell_quote;
 using platform::testing::TmuxPane;
@@ -41,7 +46,17 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
   const fs::path data = prefix_ / PLANIFEX_INSTALL_DATADIR;
   EXPECT_TRUE(fs::is_regular_file(bin / "planifex")) << log;
   EXPECT_TRUE(fs::is_regular_file(bin / "planifex-db")) << log;
+  // The alarm program beside it, its user unit naming it where it was
+  // installed, and its manual page.
+  EXPECT_TRUE(fs::is_regular_file(bin / "tocsin")) << log;
+  const std::string unit = file_text(prefix_ / PLANIFEX_INSTALL_UNITDIR / "tocsin.service");
+  EXPECT_NE(unit.find("\nExecStart=" + (bin / "tocsin").string() + " --foreground\n"),
+            std::string::npos)
+      << unit;
+  EXPECT_TRUE(fs::is_regular_file(prefix_ / PLANIFEX_INSTALL_MANDIR / "man1" / "tocsin.1")) << log;
   ASSERT_TRUE(fs::is_regular_file(data / "PLANIFEX.HLP")) << log;
+  EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT")) << log;
+  EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT.LICENSE")) << log;
   // Only the data directory holds the help file: the program must look there.
   ASSERT_FALSE(fs::exists(bin / "PLANIFEX.HLP"));
 

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/carry_forward.h"
+#include "app/day_operations.h"
 #include "app/help.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
@@ -19,6 +20,7 @@
 #include "screen/mouse.h"
 #include "screen/video.h"
 #include "screen/window.h"
+#include "services/range_output.h"
 
 void startup_run() {
   start_directory_remember();
@@ -32,7 +34,10 @@ void startup_run() {
   holidays_load();
 
   help::define_default();
-  kbd_idle_set(clock_show);
+  // A range's E and P choices walk the range through the export and print
+  // services, which sit above the day operations.
+  range_walk_set(range_export_or_print);
+  kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
   parameters_load();

@@ -116,8 +116,10 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
       std::string::npos)
       << dump;
 
-  // The month is on the screen with the first weekday's holiday names.
+  // The month is on the screen with the first weekday's holiday names, and
+  // the clock with it before any wait for a key.
   EXPECT_EQ(row_text(1, 2, 11), "August 1992");
+  EXPECT_EQ(row_text(1, 66, 11), "09:05:00 AM");
   EXPECT_EQ(parameters().byte(param::monochrome), 'N');
 }
 

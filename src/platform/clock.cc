@@ -8,11 +8,15 @@
 namespace platform {
 
 LocalDateTime SystemClock::now() const {
-  const std::time_t seconds = std::time(nullptr);
+  timespec real{};
+  clock_gettime(CLOCK_REALTIME, &real);
+  const std::time_t seconds = real.tv_sec;
   std::tm local{};
   localtime_r(&seconds, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-          local.tm_min,         local.tm_sec,     local.tm_wday};
+  return {local.tm_year + 1900, local.tm_mon + 1,
+          local.tm_mday,        local.tm_hour,
+          local.tm_min,         local.tm_sec,
+          local.tm_wday,        static_cast<int>(real.tv_nsec / 1000000)};
 }
 
 std::uint32_t SystemClock::ticks() const {

@@ -14,7 +14,8 @@ struct LocalDateTime {
   int hour = 0;     // 0-23
   int minute = 0;
   int second = 0;
-  int weekday = 2;  // 0 Sunday - 6 Saturday
+  int weekday = 2;      // 0 Sunday - 6 Saturday
+  int millisecond = 0;  // 0-999 into the second
 };
 
 class Clock {
@@ -44,6 +45,9 @@ class ManualClock final : public Clock {
   }
   void sleep_ms(int milliseconds) override;
   void set(LocalDateTime when) { now_ = when; }
+  // Sets the time within the second (0-999), so that a test can stand the
+  // clock just before a change of second.
+  void set_millisecond(int millisecond) { now_.millisecond = millisecond; }
   // Moves the time of day on (the date is not carried over midnight).
   void advance_seconds(int seconds);
 

@@ -42,8 +42,9 @@ class ConsoleBackend {
   // present; a full repaint is always correct.
   virtual void present(const VideoMemory& screen) = 0;
 
-  // Waits up to timeout_ms (0: just look) for the next input event.
-  // Returns nothing when the time ran out or a signal interrupted the wait.
+  // Waits up to timeout_ms (0: just look, negative: without limit) for the
+  // next input event. Returns nothing when the time ran out or a signal
+  // interrupted the wait.
   virtual std::optional<ConsoleEvent> next_event(int timeout_ms) = 0;
 
   // Gives the terminal back (around a child process) and takes it again;

@@ -38,10 +38,11 @@ ScriptedConsole& ScriptedConsole::idle(int count) {
 void ScriptedConsole::present(const VideoMemory&) { ++presents_; }
 
 std::optional<ConsoleEvent> ScriptedConsole::next_event(int timeout_ms) {
+  last_timeout_ = timeout_ms;
   if (script_.empty()) {
     // Looking without waiting is how callers poll; a caller that polls without
     // end is stopped too, after many more looks.
-    if (timeout_ms > 0 ? ++empty_waits_ > idle_limit_ : ++empty_polls_ > 1000000) {
+    if (timeout_ms != 0 ? ++empty_waits_ > idle_limit_ : ++empty_polls_ > 1000000) {
       throw ScriptExhausted();
     }
     return std::nullopt;

@@ -43,6 +43,8 @@ class ScriptedConsole final : public ConsoleBackend {
   void set_idle_limit(int waits) { idle_limit_ = waits; }
 
   int presents() const { return presents_; }
+  // The timeout of the last next_event call (negative: without limit).
+  int last_timeout() const { return last_timeout_; }
   int beeps() const { return beeps_; }
   int suspends() const { return suspends_; }
 
@@ -67,6 +69,7 @@ class ScriptedConsole final : public ConsoleBackend {
   int idle_limit_ = 1000;
   int empty_waits_ = 0;
   int empty_polls_ = 0;
+  int last_timeout_ = 0;
   int presents_ = 0;
   int beeps_ = 0;
   int suspends_ = 0;

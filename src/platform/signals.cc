@@ -1,7 +1,11 @@
-// Signal handlers that only set flags.
+// Signal handlers that only set flags, and holding those signals back
+// around a wait.
 #include "platform/signals.h"
 
+#include <pthread.h>
+
 #include <csignal>
+#include <initializer_list>
 
 #include "platform/os/state_reset.h"
 
@@ -23,7 +27,22 @@ void install(int signal_number, void (*handler)(int)) {
   action.sa_flags = 0;  // no SA_RESTART: a blocked read returns so the flag is seen
   sigaction(signal_number, &action, nullptr);
 }
+
+// The signals whose handlers set the flags.
+sigset_t flagged_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&set, number);
+  return set;
+}
 }  // namespace
+
+SignalsHeld::SignalsHeld() {
+  const sigset_t held = flagged_signals();
+  pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 void signals_install() {
   install(SIGINT, on_break);

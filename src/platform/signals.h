@@ -4,9 +4,29 @@
 // SIGWINCH for a resized terminal.
 #pragma once
 
+#include <signal.h>
+
 namespace platform {
 
 void signals_install();
+
+// Holds the signals above back (blocked) while it lives, so that a wait can
+// look at the flags and then sleep without missing a signal that comes in
+// between: the wait passes waiting_mask() to ppoll, which lets the signals in
+// only while it sleeps, and a signal held back meanwhile ends the sleep at
+// once.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  // The signal mask from before: the one to sleep with.
+  const sigset_t* waiting_mask() const { return &previous_; }
+
+ private:
+  sigset_t previous_;
+};
 
 // True once Ctrl-Break (SIGINT) arrived since the last take; clears the flag.
 bool signal_take_break();

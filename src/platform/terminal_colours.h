@@ -1,10 +1,11 @@
-// How a PC attribute byte looks on a terminal: the colour pair and the
-// curses attributes. Three depths:
+// How a PC attribute byte looks on a terminal: the colour pair (whose two
+// colours the terminal writer sends by number) and the attributes. Three
+// depths:
 // - Sixteen (256-colour terminfo entries): pair 1 + bg * 16 + fg, bright
 //   foregrounds as colours 8-15;
 // - Eight (plain xterm, screen, linux: 8 colours, 64 pairs): pair from the
 //   low three bits of fg and bg, bright foregrounds as bold; pair 0 stands for
-//   light grey on black (the terminal's default colours are set to that);
+//   light grey on black;
 // - Monochrome (no colours, or the program chose video mode 7): what a
 //   monochrome adapter shows: normal, bright (bold), underline (foreground 1
 //   on black), reverse (black on light grey), or nothing (black on black).

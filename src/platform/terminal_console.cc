@@ -22,6 +22,7 @@
 #include "platform/key_table.h"
 #include "platform/os/fatal_exit.h"
 #include "platform/signals.h"
+#include "platform/terminal_writer.h"
 
 namespace platform {
 
@@ -105,12 +106,15 @@ TerminalConsole::TerminalConsole(TerminalOptions options) {
       def_prog_mode();
     }
   }
+  writer_ = TerminalWriter(terminfo_strings());
   set_up_colours();
   set_up_keys();
   layout();
   erase();
   refresh();
   set_up_mouse();
+  // From here on the screen is drawn by the writer, not by curses.
+  writer_.forget();
   if (xterm_) send_raw("\x1b[?1036s\x1b[?1036h");  // Alt as an ESC prefix, not 8-bit meta
 }
 
@@ -124,8 +128,7 @@ void TerminalConsole::restore() {
   active_ = false;
   if (active_console == this) active_console = nullptr;
   if (!suspended_) {
-    if (mouse_) send_raw("\x1b[?1002l");
-    if (xterm_) send_raw("\x1b[?1036r");
+    give_back();
     curs_set(1);
     endwin();
   }
@@ -136,21 +139,17 @@ void TerminalConsole::restore_active() {
 }
 
 void TerminalConsole::set_up_colours() {
+  // The writer sets colours by number (setaf, setab); a terminal type
+  // without those strings is shown in monochrome.
   depth_ = ColourDepth::Monochrome;
-  if (!has_colors() || start_color() != OK) return;
+  if (!has_colors() || tigetstr("setaf") == nullptr ||
+      tigetstr("setaf") == reinterpret_cast<char*>(-1) || start_color() != OK) {
+    return;
+  }
   if (COLORS >= 16 && COLOR_PAIRS >= pair_count(ColourDepth::Sixteen)) {
     depth_ = ColourDepth::Sixteen;
   } else if (COLORS >= 8 && COLOR_PAIRS >= pair_count(ColourDepth::Eight)) {
     depth_ = ColourDepth::Eight;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  } else {
-    return;
-  }
-  for (short pair = 1; pair < pair_count(depth_); ++pair) {
-    int fg = 0;
-    int bg = 0;
-    pair_colours(depth_, pair, fg, bg);
-    init_pair(pair, curses_colour(fg), curses_colour(bg));
   }
 }
 
@@ -196,10 +195,25 @@ void TerminalConsole::send_raw(const char* sequence) {
   std::fflush(output_);
 }
 
+void TerminalConsole::send() {
+  const std::string bytes = writer_.take();
+  if (bytes.empty()) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), output_);
+  std::fflush(output_);
+}
+
+void TerminalConsole::give_back() {
+  writer_.reset_rendition();
+  send();
+  if (mouse_) send_raw("\x1b[?1002l");
+  if (xterm_) send_raw("\x1b[?1036r");
+}
+
 void TerminalConsole::layout() {
   int rows = 0;
   int cols = 0;
   getmaxyx(stdscr, rows, cols);
+  writer_.set_size(rows, cols);
   too_small_ = rows < kScreenRows || cols < kScreenCols;
   top_ = too_small_ ? 0 : (rows - kScreenRows) / 2;
   left_ = too_small_ ? 0 : (cols - kScreenCols) / 2;
@@ -218,17 +232,15 @@ void TerminalConsole::handle_resize() {
 void TerminalConsole::repaint_all() {
   layout();
   drawn_valid_ = false;
-  erase();
-  clearok(stdscr, TRUE);
+  writer_.forget();
+  writer_.clear();
   if (too_small_) {
     draw_notice();
   } else {
-    for (int i = 0; i < kScreenCells; ++i) draw_cell(i, screen_copy_[i]);
-    shown_ = screen_copy_;
+    draw_rows(true);
     drawn_valid_ = true;
   }
   place_cursor();
-  refresh();
 }
 
 void TerminalConsole::draw_notice() {
@@ -237,64 +249,102 @@ void TerminalConsole::draw_notice() {
   getmaxyx(stdscr, rows, cols);
   const int first = std::max(0, rows / 2 - 1);
   for (int i = 0; i < 2; ++i) {
-    const int length = static_cast<int>(std::strlen(kNoticeLines[i]));
-    mvaddnstr(first + i, std::max(0, (cols - length) / 2), kNoticeLines[i], cols);
+    const std::string_view line = kNoticeLines[i];
+    const int length = std::min(static_cast<int>(line.size()), cols);
+    std::array<TerminalCell, kScreenCols> cells;
+    std::array<bool, kScreenCols> changed{};
+    for (int c = 0; c < length; ++c) {
+      cells[c] = TerminalCell::ascii(line[c]);
+      changed[c] = true;
+    }
+    writer_.write_row(first + i, std::max(0, (cols - length) / 2), std::span(cells).first(length),
+                      std::span(changed).first(length));
   }
 }
 
-void TerminalConsole::draw_cell(int index, std::uint16_t value) {
-  const int row = index / kScreenCols;
-  const int col = index % kScreenCols;
+TerminalCell TerminalConsole::terminal_cell(std::uint16_t value) const {
   std::uint8_t character = value & 0xFF;
   const std::uint8_t attribute = value >> 8;
   const bool mono = depth_ == ColourDepth::Monochrome || mode_copy_ == kVideoModeMono;
   CellLook look = cell_look(attribute, mono ? ColourDepth::Monochrome : depth_);
   if (mono) look.pair = cell_look(0x07, depth_).pair;
   if (look.hidden) character = ' ';
-  attr_t attrs = A_NORMAL;
-  if (look.bold) attrs |= A_BOLD;
-  if (look.blink) attrs |= A_BLINK;
-  if (look.underline) attrs |= A_UNDERLINE;
-  if (look.reverse) attrs |= A_REVERSE;
-  if (utf8_) {
-    wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(character)), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, text, attrs, look.pair, nullptr);
-    mvadd_wch(top_ + row, left_ + col, &cell);
-  } else {
-    const Cp437Fallback fallback = cp437_fallback(character);
-    const chtype shape = fallback.line_drawing
-                             ? NCURSES_ACS(fallback.character)
-                             : static_cast<chtype>(static_cast<unsigned char>(fallback.character));
-    mvaddch(top_ + row, left_ + col, shape | attrs | COLOR_PAIR(look.pair));
+  Rendition rendition;
+  rendition.bold = look.bold;
+  rendition.blink = look.blink;
+  rendition.underline = look.underline;
+  rendition.reverse = look.reverse;
+  if (depth_ != ColourDepth::Monochrome) {
+    int fg = 0;
+    int bg = 0;
+    pair_colours(depth_, look.pair, fg, bg);
+    rendition.foreground = curses_colour(fg);
+    rendition.background = curses_colour(bg);
   }
+  if (utf8_) return TerminalCell::unicode(cp437_to_unicode(character), rendition);
+  const Cp437Fallback fallback = cp437_fallback(character);
+  if (!fallback.line_drawing) return TerminalCell::ascii(fallback.character, rendition);
+  // The terminal's own character for the line-drawing glyph, or the ASCII
+  // stand-in curses keeps for a glyph the terminal lacks.
+  const chtype shape = NCURSES_ACS(fallback.character);
+  TerminalCell cell = TerminalCell::ascii(static_cast<char>(shape & A_CHARTEXT), rendition);
+  cell.line_drawing = (shape & A_ALTCHARSET) != 0;
+  return cell;
+}
+
+void TerminalConsole::draw_rows(bool all) {
+  std::array<TerminalCell, kScreenCols> cells;
+  std::array<bool, kScreenCols> changed{};
+  for (int row = 0; row < kScreenRows; ++row) {
+    const int first = row * kScreenCols;
+    bool any = false;
+    for (int col = 0; col < kScreenCols; ++col) {
+      changed[col] = all || screen_copy_[first + col] != shown_[first + col];
+      any = any || changed[col];
+    }
+    if (!any) continue;
+    for (int col = 0; col < kScreenCols; ++col)
+      cells[col] = terminal_cell(screen_copy_[first + col]);
+    writer_.write_row(top_ + row, left_, cells, changed);
+  }
+  shown_ = screen_copy_;
+}
+
+int TerminalConsole::wanted_visibility() const {
+  if (too_small_) return 0;
+  switch (cursor_look(cursor_copy_.shape)) {
+    case CursorLook::Hidden: return 0;
+    case CursorLook::Underline: return 1;
+    case CursorLook::Block: return 2;
+  }
+  return 1;
+}
+
+void TerminalConsole::set_visibility(int visibility) {
+  if (visibility == shown_visibility_) return;
+  send();  // what was drawn goes out before curses writes
+  if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+  shown_visibility_ = visibility;
 }
 
 void TerminalConsole::place_cursor() {
-  int visibility = 0;
-  if (!too_small_) {
-    switch (cursor_look(cursor_copy_.shape)) {
-      case CursorLook::Hidden: visibility = 0; break;
-      case CursorLook::Underline: visibility = 1; break;
-      case CursorLook::Block: visibility = 2; break;
-    }
+  // A hidden cursor stays where the last character left it; a shown one is
+  // placed and then shown.
+  const int visibility = wanted_visibility();
+  if (visibility == 0) {
+    set_visibility(0);
+    send();
+    return;
   }
-  if (visibility != shown_visibility_) {
-    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
-    shown_visibility_ = visibility;
-  }
-  if (!too_small_) {
-    const int row = std::clamp(cursor_copy_.row, 0, kScreenRows - 1);
-    const int col = std::clamp(cursor_copy_.col, 0, kScreenCols - 1);
-    move(top_ + row, left_ + col);
-  }
+  const int row = std::clamp(cursor_copy_.row, 0, kScreenRows - 1);
+  const int col = std::clamp(cursor_copy_.col, 0, kScreenCols - 1);
+  writer_.move_cursor(top_ + row, left_ + col);
+  send();
+  set_visibility(visibility);
 }
 
 void TerminalConsole::present(const VideoMemory& screen) {
   const bool mode_changed = screen.mode() != mode_copy_;
-  const bool cursor_changed = screen.cursor().row != cursor_copy_.row ||
-                              screen.cursor().col != cursor_copy_.col ||
-                              screen.cursor().shape != cursor_copy_.shape;
   screen_copy_ = screen.cells();
   cursor_copy_ = screen.cursor();
   mode_copy_ = screen.mode();
@@ -304,19 +354,11 @@ void TerminalConsole::present(const VideoMemory& screen) {
     return;
   }
   if (too_small_) return;
-  const bool full = !drawn_valid_ || mode_changed;
-  bool changed = full || cursor_changed;
-  for (int i = 0; i < kScreenCells; ++i) {
-    if (full || screen_copy_[i] != shown_[i]) {
-      draw_cell(i, screen_copy_[i]);
-      changed = true;
-    }
-  }
-  shown_ = screen_copy_;
+  // A cursor that goes away goes before the drawing.
+  if (wanted_visibility() == 0) set_visibility(0);
+  draw_rows(!drawn_valid_ || mode_changed);
   drawn_valid_ = true;
-  if (!changed) return;
   place_cursor();
-  refresh();
 }
 
 std::optional<InputUnit> TerminalConsole::read_unit(int wait_ms) {
@@ -373,6 +415,9 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
       Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
   const KeyDecoder::Reader read_now = [this] { return read_unit(0); };
   const KeyDecoder::Reader read_rest = [this] { return read_unit(kSequenceWaitMs); };
+  // The flags are looked at before each sleep; a signal that comes after the
+  // look is held back until the sleep starts, and then ends it.
+  const SignalsHeld held;
   for (;;) {
     if (!queue_.empty()) {
       const ConsoleEvent event = queue_.front();
@@ -386,15 +431,16 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
     std::optional<InputUnit> unit = decoder_.take_pending();
     if (!unit) unit = read_unit(0);
     if (!unit) {
-      int wait_ms = -1;
+      timespec wait{};
       if (timeout_ms >= 0) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
         if (left <= 0) return std::nullopt;
-        wait_ms = static_cast<int>(left);
+        wait.tv_sec = static_cast<time_t>(left / 1000000000);
+        wait.tv_nsec = static_cast<long>(left % 1000000000);
       }
       pollfd watch{input_fd_, POLLIN, 0};
-      const int ready = poll(&watch, 1, wait_ms);
+      const int ready = ppoll(&watch, 1, timeout_ms >= 0 ? &wait : nullptr, held.waiting_mask());
       if (ready == 0) return std::nullopt;
       if (ready < 0) {
         if (errno == EINTR) continue;  // a signal: its flag is looked at above
@@ -427,8 +473,7 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
 
 void TerminalConsole::suspend() {
   if (!active_ || suspended_) return;
-  if (mouse_) send_raw("\x1b[?1002l");
-  if (xterm_) send_raw("\x1b[?1036r");
+  give_back();
   def_prog_mode();
   endwin();
   suspended_ = true;

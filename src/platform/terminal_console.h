@@ -1,10 +1,15 @@
 // The terminal console backend on ncursesw: shows the virtual screen centred
 // in the terminal, decodes keys and the mouse into PC events, follows
-// resizes, and gives the terminal back clean on every way out.
+// resizes, and gives the terminal back clean on every way out. Curses sets
+// the terminal's modes up, reads keys and the mouse and gives the terminal
+// back; the screen is drawn by a TerminalWriter with the terminal type's own
+// strings, so that an update sends only what changes what the terminal shows.
 //
 // Invariants while active: `shown_` holds what the terminal shows of the
 // virtual screen (only cells that differ from it are sent); `drawn_valid_`
-// false forces a full repaint (after a resize, a resume, a mode change).
+// false forces a full repaint (after a resize, a resume, a mode change);
+// curses' own screen stays blank and untouched, so curses never draws over
+// the writer's; the cursor is placed only while it is shown.
 // At most one TerminalConsole is active at a time; restore() is idempotent
 // and is run by the destructor, at exit and by fatal_exit (the first console
 // registers restore_active with it).
@@ -20,6 +25,7 @@
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_colours.h"
+#include "platform/terminal_writer.h"
 
 struct screen;  // the curses SCREEN
 
@@ -72,11 +78,21 @@ class TerminalConsole final : public ConsoleBackend {
   void set_up_colours();
   void set_up_mouse();
   void send_raw(const char* sequence);
+  // Sends what the writer made.
+  void send();
+  // Leaves the terminal in its normal rendition, mouse reports off, before
+  // curses gives it back.
+  void give_back();
   void layout();
   void handle_resize();
   void repaint_all();
-  void draw_cell(int index, std::uint16_t value);
+  TerminalCell terminal_cell(std::uint16_t value) const;
+  // Draws the rows of the screen copy that differ from what is shown (all of
+  // them when `all`).
+  void draw_rows(bool all);
   void draw_notice();
+  int wanted_visibility() const;
+  void set_visibility(int visibility);
   void place_cursor();
   std::optional<InputUnit> read_unit(int wait_ms);
   void read_mouse();
@@ -96,6 +112,7 @@ class TerminalConsole final : public ConsoleBackend {
   bool right_down_ = false;
   KeyDecoder decoder_;
   std::deque<ConsoleEvent> queue_;
+  TerminalWriter writer_;
 
   std::array<std::uint16_t, kScreenCells> screen_copy_{};  // the last screen presented
   CursorState cursor_copy_;

@@ -263,34 +263,91 @@ void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.term; }
 class ColoursUnderTerm : public TerminalConsoleE2eTest,
                          public ::testing::WithParamInterface<ColourCase> {};
 
-TEST_P(ColoursUnderTerm, EveryAttributeShowsItsPcColours) {
-  const ColourCase param = GetParam();
-  TmuxProbe& probe = start({.term = param.term});
-  const StyledScreen screen = testing::parse_styled_capture(probe.capture_with_escapes());
-  ASSERT_GT(screen.size(), static_cast<std::size_t>(kTop + kGridRow + 16));
+// Whether a captured cell shows a PC attribute's colours as the depth does.
+bool shows_attribute(const testing::StyledCell& cell, int attribute, ColourDepth depth) {
+  const int fg = attribute & 15;
+  const int bg = (attribute >> 4) & 7;
+  const bool sixteen = depth == ColourDepth::Sixteen;
+  const int want_fg = sixteen ? curses_colour(fg) : curses_colour(fg & 7);
+  const bool want_bold = !sixteen && (fg & 8) != 0;
+  return cell.fg == want_fg && cell.bg == curses_colour(bg) && cell.bold == want_bold &&
+         cell.blink == (attribute >= 0x80);
+}
+
+// The cells of the probe's attribute grid that do not show their colours;
+// the probe's screen at pane row `top`, column `left`.
+std::string grid_mismatches(const StyledScreen& screen, ColourDepth depth, int top = kTop,
+                            int left = kLeft) {
+  if (screen.size() <= static_cast<std::size_t>(top + kGridRow + 16)) return "no grid";
   std::string wrong;
   for (int attribute = 0; attribute < 256; ++attribute) {
-    const int fg = attribute & 15;
-    const int bg = (attribute >> 4) & 7;
-    const auto& row = screen[kTop + kGridRow + attribute / 16];
-    const std::size_t col = kLeft + 3 * (attribute % 16);
-    ASSERT_GT(row.size(), col);
+    const auto& row = screen[top + kGridRow + attribute / 16];
+    const std::size_t col = left + 3 * (attribute % 16);
+    if (row.size() <= col) return "short row";
     const testing::StyledCell& cell = row[col];
-    const bool sixteen = param.depth == ColourDepth::Sixteen;
-    const int want_fg = sixteen ? curses_colour(fg) : curses_colour(fg & 7);
-    const bool want_bold = !sixteen && (fg & 8) != 0;
-    if (cell.fg != want_fg || cell.bg != curses_colour(bg) || cell.bold != want_bold ||
-        cell.blink != (attribute >= 0x80)) {
+    if (!shows_attribute(cell, attribute, depth)) {
       char text[96];
       std::snprintf(text, sizeof text, " %02X(fg %d bg %d bold %d blink %d)", attribute, cell.fg,
                     cell.bg, cell.bold, cell.blink);
       wrong += text;
     }
   }
-  EXPECT_EQ(wrong, "") << "under TERM=" << param.term;
+  return wrong;
+}
+
+TEST_P(ColoursUnderTerm, EveryAttributeShowsItsPcColours) {
+  const ColourCase param = GetParam();
+  TmuxProbe& probe = start({.term = param.term});
+  const StyledScreen screen = testing::parse_styled_capture(probe.capture_with_escapes());
+  ASSERT_GT(screen.size(), static_cast<std::size_t>(kTop + kGridRow + 16));
+  EXPECT_EQ(grid_mismatches(screen, param.depth), "") << "under TERM=" << param.term;
   // The two palettes order colours differently: PC blue is ANSI 4, PC red ANSI 1.
   EXPECT_EQ(screen[kTop + kGridRow + 1][kLeft].bg, 4);
   EXPECT_EQ(screen[kTop + kGridRow + 0][kLeft + 3 * 4].fg, 1);
+}
+
+TEST_P(ColoursUnderTerm, UpdatesAndTheRepaintAfterResumeShowEveryCellRight) {
+  // Updates carry no reset of their own: each sends only the renditions it
+  // changes. Row 23 shows the last event in black on light grey, a mouse
+  // release marks its cell "R" in bright white on red; a suspend and resume
+  // repaints the whole screen.
+  const ColourCase param = GetParam();
+  TmuxProbe& probe = start({.term = param.term});
+  auto expect_screen = [&](const std::string& last, const char* when) {
+    std::vector<testing::StyledCell> row23;
+    EXPECT_TRUE(probe.wait_screen([&](const std::vector<std::string>& lines) {
+      return lines.size() > kTop + 23 && lines[kTop + 23].find("last: " + last) == kLeft;
+    })) << when;
+    const StyledScreen screen = testing::parse_styled_capture(probe.capture_with_escapes());
+    ASSERT_GT(screen.size(), static_cast<std::size_t>(kTop + 23)) << when;
+    ASSERT_GE(screen[kTop + 23].size(), static_cast<std::size_t>(kLeft + 80)) << when;
+    EXPECT_EQ(grid_mismatches(screen, param.depth), "") << when;
+    std::string wrong;
+    for (int col = 0; col < 80; ++col) {
+      if (!shows_attribute(screen[kTop + 23][kLeft + col], 0x70, param.depth)) {
+        wrong += " " + std::to_string(col);
+      }
+    }
+    EXPECT_EQ(wrong, "") << when << ": row 23 columns in other colours";
+    const testing::StyledCell& mark = screen[kTop + 3][kLeft + 40];
+    EXPECT_EQ(mark.character, U'R') << when;
+    EXPECT_TRUE(shows_attribute(mark, 0x4F, param.depth)) << when;
+    const testing::StyledCell& beside = screen[kTop + 3][kLeft + 41];
+    EXPECT_TRUE(shows_attribute(beside, 0x07, param.depth)) << when;
+  };
+  std::size_t index = probe.log_size();
+  probe.send_key("a");
+  EXPECT_EQ(probe.wait_log_line(index), key_line(0x1E61));
+  probe.send_bytes(x10_mouse(32, kTop + 3, kLeft + 40));
+  EXPECT_EQ(probe.wait_log_line(index + 1), "mouse press left 3 40");
+  probe.send_bytes(x10_mouse(35, kTop + 3, kLeft + 40));
+  EXPECT_EQ(probe.wait_log_line(index + 2), "mouse release left 3 40");
+  expect_screen("mouse release left 3 40", "after the updates");
+  index = probe.log_size();
+  probe.send_key("M-z");
+  EXPECT_EQ(probe.wait_log_line(index + 1), "suspended");
+  EXPECT_EQ(probe.wait_log_line(index + 2), "resumed");
+  expect_screen(key_line(keys::alt('z')), "after the resume");
 }
 
 // clang-format off
@@ -350,6 +407,9 @@ TEST_F(TerminalConsoleE2eTest, SmallTerminalShowsANoticeAndGrowingBackRestoresTh
   EXPECT_EQ(probe.wait_log_line(index), "mouse press left 5 6");
   probe.send_bytes(x10_mouse(35, 7 + 5, 20 + 6));
   EXPECT_EQ(probe.wait_log_line(index + 1), "mouse release left 5 6");
+  // Reading those events drew nothing over the repainted screen.
+  const StyledScreen screen = testing::parse_styled_capture(probe.capture_with_escapes());
+  EXPECT_EQ(grid_mismatches(screen, ColourDepth::Sixteen, 7, 20), "");
 }
 
 TEST_F(TerminalConsoleE2eTest, HardwareCursorFollowsTheScreensCursor) {
@@ -357,16 +417,21 @@ TEST_F(TerminalConsoleE2eTest, HardwareCursorFollowsTheScreensCursor) {
   // The probe's cursor starts at row 23, column 0 with the underline shape.
   EXPECT_EQ(probe.display("#{cursor_flag} #{cursor_x} #{cursor_y}"),
             "1 " + std::to_string(kLeft) + " " + std::to_string(kTop + 23));
-  const std::string wants[] = {"1 11", "0 12", "1 13"};  // block, hidden, underline again
+  // Block, hidden (a hidden cursor is not moved: where it stands is not
+  // looked at), underline again at its place.
+  auto shown_at = [](int col) {
+    return "1 " + std::to_string(kLeft + col) + " " + std::to_string(kTop + 23);
+  };
+  const std::string wants[] = {shown_at(1), "0", shown_at(3)};
   for (std::size_t i = 0; i < std::size(wants); ++i) {
     const std::size_t index = probe.log_size();
     probe.send_key("M-c");
     EXPECT_EQ(probe.wait_log_line(index), key_line(keys::alt('c')));
-    const std::string want = wants[i] + " " + std::to_string(kTop + 23);
+    const std::string& want = wants[i];
     std::string got;
     EXPECT_TRUE(probe.wait_screen([&](const std::vector<std::string>&) {
       got = probe.display("#{cursor_flag} #{cursor_x} #{cursor_y}");
-      return got == want;
+      return want == "0" ? got.substr(0, 2) == "0 " : got == want;
     })) << "step "
         << i << ": got " << got << ", want " << want;
   }

@@ -4,13 +4,17 @@
 #include "platform/terminal_console.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
@@ -80,6 +84,75 @@ TEST_F(TerminalConsoleTest, PresentSendsOnlyWhatChanged) {
   const std::string sent = output_since(before);
   EXPECT_NE(sent.find("\u2554"), std::string::npos);
   EXPECT_LT(sent.size(), 64u) << "one cell costs a cursor move, colours and the character";
+}
+
+TEST_F(TerminalConsoleTest, UpdatesSendNoTrailerAndAHiddenCursorIsNotMoved) {
+  // The 80 x 25 screen is centred in 100 x 30: screen row 10, column 20 is
+  // terminal row 12, column 30 (cup counts from 1).
+  VideoMemory screen;
+  screen.cursor().shape = 0x2000;  // hidden
+  console_->present(screen);
+  long before = output_size();
+  screen.set_cell(10, 20, 0x1F41);  // 'A', bright white on blue
+  console_->present(screen);
+  EXPECT_EQ(output_since(before), "\x1b[13;31H\x1b[97m\x1b[44mA");
+  before = output_size();
+  screen.set_cell(10, 21, 0x1F42);
+  console_->present(screen);
+  EXPECT_EQ(output_since(before), "B") << "no move, no rendition: the cursor is there";
+  before = output_size();
+  screen.set_cell(10, 23, 0x1E43);  // yellow on blue, one cell further
+  console_->present(screen);
+  EXPECT_EQ(output_since(before), "\x1b[C\x1b[93mC");
+
+  // A cursor that is shown is placed after the drawing, then shown.
+  before = output_size();
+  screen.cursor() = {5, 5, 0x0607};
+  console_->present(screen);
+  std::string sent = output_since(before);
+  EXPECT_EQ(sent.find("\x1b[8;16H"), 0u) << sent;
+  EXPECT_NE(sent.find("\x1b[?25h"), std::string::npos) << sent;
+  // Hidden again: hidden first, and not moved back after the drawing.
+  before = output_size();
+  screen.cursor().shape = 0x2000;
+  screen.set_cell(0, 0, 0x1E44);
+  console_->present(screen);
+  sent = output_since(before);
+  EXPECT_EQ(sent.find("\x1b[?25l"), 0u) << sent;
+  EXPECT_EQ(sent.substr(sent.size() - 1), "D") << sent;
+}
+
+TEST_F(TerminalConsoleTest, RestoreLeavesTheNormalRenditionAndTheCursorOnTheLastLine) {
+  VideoMemory screen;
+  screen.fill(0x4E20);  // yellow on red
+  screen.cursor().shape = 0x2000;
+  console_->present(screen);
+  const long before = output_size();
+  console_->restore();
+  const std::string sent = output_since(before);
+  const std::size_t reset = sent.find("\x1b[m");
+  const std::size_t last_line = sent.find("\x1b[30;1H");
+  EXPECT_NE(reset, std::string::npos) << sent;
+  EXPECT_NE(last_line, std::string::npos) << sent;
+  EXPECT_LT(reset, last_line) << sent;
+  EXPECT_NE(sent.find("\x1b[?25h"), std::string::npos) << "the cursor shown: " << sent;
+}
+
+TEST_F(TerminalConsoleTest, ResizeRepaintsEverythingFromACleanScreen) {
+  VideoMemory screen;
+  screen.set_cell(3, 4, 0x1F41);
+  console_->present(screen);
+  raise(SIGWINCH);
+  const long before = output_size();
+  console_->present(screen);
+  const std::string sent = output_since(before);
+  EXPECT_EQ(sent.find("\x1b[m\x0f\x1b[H\x1b[J"), 0u) << "reset, then clear";
+  EXPECT_NE(sent.find("\x1b[97m\x1b[44mA"), std::string::npos);
+  // Waiting for a key afterwards draws nothing more.
+  const long repainted = output_size();
+  type("k");
+  ASSERT_TRUE(console_->next_event(2000).has_value());
+  EXPECT_EQ(output_size(), repainted);
 }
 
 TEST_F(TerminalConsoleTest, KeysThroughCurses) {
@@ -156,6 +229,27 @@ TEST_F(TerminalConsoleTest, SignalFlagsStopTheWaitBeforeWaitingKeys) {
   type("b");
   signal_simulate_terminate();
   EXPECT_FALSE(console_->next_event(2000).has_value());
+}
+
+TEST_F(TerminalConsoleTest, AWaitWithoutLimitEndsOnInputAndOnASignal) {
+  // Another thread types a key, then sends Ctrl-Break to this one.
+  const pthread_t waiting = pthread_self();
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    type("k");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pthread_kill(waiting, SIGINT);
+  });
+  const std::optional<ConsoleEvent> event = console_->next_event(-1);
+  EXPECT_FALSE(console_->next_event(-1).has_value());
+  other.join();
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->key, keys::typed('k'));
+  EXPECT_TRUE(signal_take_break());
+  // The signals are let in again after the wait.
+  sigset_t now;
+  pthread_sigmask(SIG_SETMASK, nullptr, &now);
+  EXPECT_FALSE(sigismember(&now, SIGINT));
 }
 
 TEST_F(TerminalConsoleTest, OnlyOneConsoleAtATime) {

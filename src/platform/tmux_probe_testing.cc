@@ -234,7 +234,8 @@ void TmuxProbe::resize(int width, int height) {
 
 std::vector<std::string> TmuxProbe::capture() const { return split_lines(tmux("capture-pane -p")); }
 
-std::string TmuxProbe::capture_with_escapes() const { return tmux("capture-pane -e -p"); }
+// Trailing blanks are kept (-N): a blank in colour is a cell to look at too.
+std::string TmuxProbe::capture_with_escapes() const { return tmux("capture-pane -e -p -N"); }
 
 std::string TmuxProbe::display(const std::string& format) const {
   std::string out = tmux("display-message -p " + shell_quote(format));

@@ -61,6 +61,10 @@ TEST(ScriptedConsoleTest, DeliversTheScriptThenRunsOut) {
   EXPECT_FALSE(console.next_event(50).has_value());
   EXPECT_FALSE(console.next_event(50).has_value());
   EXPECT_THROW(console.next_event(50), ScriptExhausted);
+  // A wait without limit on a used-up script counts as a wait too.
+  console.set_idle_limit(0);
+  EXPECT_THROW(console.next_event(-1), ScriptExhausted);
+  EXPECT_EQ(console.last_timeout(), -1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The key reader and its input queue. Invariants: codes leave the queue in
 // the order they were pushed or arrived; a hot key never reaches a caller of
 // kbd_get while hot keys are enabled; the screen is presented before every
-// wait that may block; the idle handler never runs inside itself.
+// wait that may block; the idle handler never runs inside itself; no wait
+// lasts past the idle handler's due time.
 #include "screen/keyboard.h"
 
 #include <cstdlib>
@@ -15,8 +16,6 @@
 
 namespace {
 
-// Length of one wait for input; the idle handler runs between waits.
-constexpr int kSliceMs = 50;
 // Looks without a key after which polling waits kPollWaitMs each time.
 constexpr int kBusyPolls = 8;
 constexpr int kPollWaitMs = 10;
@@ -29,6 +28,7 @@ struct KeyboardState {
   int hotkeys_enabled = 1;
   int running_hotkey = 0;  // the hot key whose handler runs now (not re-entered)
   KbdHandler idle;
+  KbdIdleDue idle_due;
   bool in_idle = false;
   KbdHandler on_break = default_end;
   KbdHandler on_terminate = default_end;
@@ -69,6 +69,15 @@ void run_idle() {
     throw;
   }
   s.in_idle = false;
+}
+
+// How long a wait may last before the idle handler has work: -1 without
+// limit, 0 when it has work now.
+int idle_wait_ms() {
+  const KeyboardState& s = state();
+  if (!s.idle || s.in_idle || !s.idle_due) return -1;
+  const int due = s.idle_due();
+  return due < 0 ? -1 : due;
 }
 
 // Runs the key's hot key handler when it has one; true when it ran.
@@ -113,7 +122,7 @@ bool queue_empty() { return state().queue.empty(); }
 bool pump(int timeout_ms) {
   if (!platform::console_attached()) return false;
   platform::ConsoleBackend& backend = platform::console();
-  if (timeout_ms > 0) backend.present(platform::video_memory());
+  if (timeout_ms != 0) backend.present(platform::video_memory());
   std::optional<platform::ConsoleEvent> event = backend.next_event(timeout_ms);
   if (!event) return false;
   if (event->kind == platform::ConsoleEvent::Kind::Key) {
@@ -149,11 +158,19 @@ void poll() {
   }
 }
 
-void wait_slice() {
+void wait_for_input() {
   // Waiting for input without a console would never end: stop loudly.
   if (!platform::console_attached()) platform::console();
   check_signals();
-  if (!pump(kSliceMs)) run_idle();
+  state().empty_polls = 0;  // a caller that waits does not spin
+  int wait_ms = idle_wait_ms();
+  if (wait_ms == 0) {
+    run_idle();
+    // A handler still due after running waits the shortest time, not none.
+    wait_ms = idle_wait_ms();
+    if (wait_ms == 0) wait_ms = 1;
+  }
+  if (!pump(wait_ms)) run_idle();
 }
 
 void reset_keyboard() { state() = KeyboardState{}; }
@@ -164,13 +181,22 @@ const platform::StateReset keyboard_state(reset_keyboard);
 
 }  // namespace screen::internal
 
-int kbd_get() {
+int kbd_get() { return kbd_get_with({}); }
+
+int kbd_get_with(const KbdHandler& while_waiting) {
+  // A look first, so that the hook runs only while no key is waiting; after
+  // that every wait has just looked.
+  if (while_waiting && screen::internal::queue_empty()) screen::internal::poll();
   for (;;) {
     if (std::optional<int> code = screen::internal::queue_take()) {
       if (run_hotkey(*code)) continue;
       return *code;
     }
-    screen::internal::wait_slice();
+    if (while_waiting) {
+      while_waiting();
+      if (!screen::internal::queue_empty()) continue;  // the hook pushed a key
+    }
+    screen::internal::wait_for_input();
   }
 }
 
@@ -210,7 +236,8 @@ void kbd_hotkeys_restore(KbdHotkeySaved saved) {
   state().hotkeys_enabled = saved.enabled;
 }
 
-KbdHandler kbd_idle_set(KbdHandler handler) {
+KbdHandler kbd_idle_set(KbdHandler handler, KbdIdleDue due) {
+  state().idle_due = std::move(due);
   return std::exchange(state().idle, std::move(handler));
 }
 

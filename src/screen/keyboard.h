@@ -5,8 +5,10 @@
 // (left mouse button released) and -1 (right button released) while mouse
 // support is on. Order of input: keys pushed with kbd_push first (first in,
 // first out), then console events. The key reader shows the screen before it
-// waits, waits in short slices, calls the idle handler between slices and
-// looks at the signal flags in every slice.
+// waits and looks at the signal flags before every wait. It waits until input
+// arrives or until the idle handler next has work (as the handler's due time
+// says), and runs the idle handler when a wait ends without input or finds
+// it due; with no work due it waits for input alone.
 #pragma once
 
 #include <functional>
@@ -16,17 +18,26 @@
 // gets the key code.
 using KbdHotkeyHandler = std::function<void(int key)>;
 using KbdHandler = std::function<void()>;
+// Milliseconds from now until the idle handler next has work: 0 when it has
+// work now, negative when it has none until something else happens.
+using KbdIdleDue = std::function<int()>;
 
 inline constexpr int kKeyMouseLeft = -2;
 inline constexpr int kKeyMouseRight = -1;
 
 // The next key or mouse button (see above); runs hot keys.
 int kbd_get();
+// kbd_get for a screen with work of its own while no key is waiting (a clock
+// of its own, following a mouse drag): the hook runs before each wait while
+// no key is waiting; a wait also ends on a mouse event, so the hook sees
+// every change of the mouse state.
+int kbd_get_with(const KbdHandler& while_waiting);
 // Waits for any key (hot keys still run) and returns it: "press any key".
 int kbd_wait();
 // Non-zero when a key is waiting (type-ahead or console). Shows the screen
 // and looks without waiting; a loop that keeps polling is slowed to waits of
-// a few milliseconds instead of spinning.
+// a few milliseconds instead of spinning. A loop that only waits for a key
+// reads it with kbd_get or kbd_get_with, which sleep until there is work.
 int kbd_ready();
 // Queues a code to be read before anything typed.
 void kbd_push(int code);
@@ -51,9 +62,11 @@ struct KbdHotkeySaved {
 KbdHotkeySaved kbd_hotkeys_take();
 void kbd_hotkeys_restore(KbdHotkeySaved saved);
 
-// The idle handler, called while the key reader (and bios_read_key) waits.
-// Returns the previous one. An empty function removes it.
-KbdHandler kbd_idle_set(KbdHandler handler);
+// The idle handler, called while the key reader (and bios_read_key) waits,
+// and when it is due: the key reader waits no longer than `due` says (the
+// clock's next second). Without a due time it runs only when a wait ends
+// without input. Returns the previous handler. An empty function removes it.
+KbdHandler kbd_idle_set(KbdHandler handler, KbdIdleDue due = {});
 // Called when Ctrl-Break (SIGINT) was seen and when termination (SIGTERM,
 // SIGHUP) was requested. The defaults end the program with exit status 0.
 // A handler that returns lets the key reader go on waiting.

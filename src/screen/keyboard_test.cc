@@ -105,6 +105,63 @@ TEST_F(KeyboardTest, IdleHandlerRunsWhileWaitingAndScreenIsPresentedFirst) {
   EXPECT_GE(presents_seen_by_idle, 1);
 }
 
+TEST_F(KeyboardTest, WaitsLastUntilTheIdleHandlerIsDueOrWithoutLimit) {
+  struct Case {
+    const char* what;
+    bool handler;
+    KbdIdleDue due;
+    int timeout;
+  };
+  const Case cases[] = {
+      {"no idle handler", false, {}, -1},
+      {"a handler without a due time", true, {}, -1},
+      {"a handler due in 350 ms", true, [] { return 350; }, 350},
+      {"a handler with nothing due", true, [] { return -1; }, -1},
+  };
+  for (const Case& c : cases) {
+    int idle_runs = 0;
+    kbd_idle_set(c.handler ? KbdHandler([&] { ++idle_runs; }) : KbdHandler(), c.due);
+    console.idle().key('k');
+    EXPECT_EQ(kbd_get(), 'k') << c.what;
+    EXPECT_EQ(console.last_timeout(), c.timeout) << c.what;
+    EXPECT_EQ(idle_runs, c.handler ? 1 : 0) << c.what << ": runs after the empty wait";
+  }
+}
+
+TEST_F(KeyboardTest, AHandlerDueNowRunsBeforeTheWait) {
+  // Keys keep coming before the due time: the handler still runs when it is
+  // due, and the wait after it lasts until its next due time.
+  int due = 0;
+  int idle_runs = 0;
+  kbd_idle_set(
+      [&] {
+        ++idle_runs;
+        due = 800;
+      },
+      [&] { return due; });
+  console.key('k');
+  EXPECT_EQ(kbd_get(), 'k');
+  EXPECT_EQ(idle_runs, 1);
+  EXPECT_EQ(console.last_timeout(), 800);
+}
+
+TEST_F(KeyboardTest, GetWithRunsTheHookWhileNoKeyIsWaitingAndOnMouseEvents) {
+  mouse_init();
+  std::vector<int> rows_seen;
+  const KbdHandler hook = [&] { rows_seen.push_back(mouse_status().row); };
+  console.key('a');
+  EXPECT_EQ(kbd_get_with(hook), 'a');
+  EXPECT_TRUE(rows_seen.empty()) << "a key waiting: no hook";
+  console.mouse(MouseAction::Press, MouseButton::Left, 3, 3)
+      .mouse(MouseAction::Drag, MouseButton::Left, 4, 3)
+      .idle()
+      .key('b');
+  EXPECT_EQ(kbd_get_with(hook), 'b');
+  EXPECT_EQ(rows_seen, (std::vector<int>{3, 4, 4}));
+  // A hook that pushes a key ends the wait with it.
+  EXPECT_EQ(kbd_get_with([] { kbd_push('p'); }), 'p');
+}
+
 TEST_F(KeyboardTest, IdleHandlerDoesNotRunWhenAKeyIsThere) {
   int idle_runs = 0;
   kbd_idle_set([&] { ++idle_runs; });

@@ -18,14 +18,16 @@ using InputCode = int;
 std::optional<InputCode> queue_take();
 std::optional<InputCode> queue_peek();
 bool queue_empty();
-// Looks at the console once (timeout_ms 0: without waiting) and queues what
-// arrives: keys, and mouse releases as -1/-2 while mouse support is on; mouse
-// events update the mouse state. Returns false when nothing arrived. The
-// screen is presented first whenever the call may wait.
+// Looks at the console once (timeout_ms 0: without waiting, negative: without
+// limit) and queues what arrives: keys, and mouse releases as -1/-2 while
+// mouse support is on; mouse events update the mouse state. Returns false
+// when nothing arrived. The screen is presented first whenever the call may
+// wait.
 bool pump(int timeout_ms);
-// Waits one slice for input and runs the idle handler when none came; looks
-// at the signal flags first. Used by every key reader of the kit.
-void wait_slice();
+// Waits for input until the idle handler is due and runs the idle handler
+// when it is due or the wait ended without input; looks at the signal flags
+// first. Used by every key reader of the kit.
+void wait_for_input();
 // Looks for input for a caller that polls (kbd_ready, bios_key_waiting):
 // shows the screen, looks without waiting, and once many looks in a row
 // found nothing waits a few milliseconds per look.

@@ -57,7 +57,7 @@ int bios_read_key() {
       const int scan = (*code >> 8) & 0x7F;
       return scan | 0x80;
     }
-    screen::internal::wait_slice();
+    screen::internal::wait_for_input();
   }
 }
 

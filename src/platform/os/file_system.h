@@ -33,6 +33,10 @@ class File {
   // Closes the file; false when the operating system reports an error.
   // A File is closed by its destructor if close() was not called.
   virtual bool close() = 0;
+  // Puts what was written on the storage device, so that it survives a
+  // crash of the machine; false when that fails. Files that are not on a
+  // disk have nothing to do.
+  virtual bool sync() { return true; }
 };
 
 enum class OpenMode {

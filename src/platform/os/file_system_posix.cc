@@ -53,6 +53,15 @@ class PosixFile final : public File {
     return st.st_size;
   }
 
+  bool sync() override {
+    if (fd_ < 0) return false;
+    int rc;
+    do {
+      rc = ::fsync(fd_);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
+
   bool close() override {
     if (fd_ < 0) return true;
     int rc = ::close(fd_);

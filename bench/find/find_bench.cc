@@ -1,0 +1,310 @@
+// The find command across thirty years of notes (the database benchmark's
+// data set: 11,000 notes from 1995, 200 holidays, 500 phone entries) against
+// grep over the same notes exported as text, in the same run:
+//   first hit  find with a phrase whose first occurrence lies in the middle
+//              of the walk, to the viewer of that note (left with the
+//              abort-find key), against grep -i -F -c over the whole file
+//              and grep -i -F -m 1 -c, which stops at its first hit
+//   no hit     find with a phrase that no note holds (the whole walk),
+//              against grep -i -F -c
+// grep runs as a program of its own (its start counted), in the C locale
+// (bytes compared as they stand: its fastest) and in C.UTF-8.
+// The parts of the find are measured on their own: the walk over the notes
+// reading every record, and the phrase search over texts held in memory.
+// After the benchmarks a table gives the times and find's ratio to grep -c.
+//
+// The scripted console draws nothing: these are the program's own costs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/parameter_record.h"
+#include "db/database.h"
+#include "db/sample/sample_data.h"
+#include "platform/bios_keys.h"
+#include "platform/clock.h"
+#include "platform/os/process.h"
+#include "platform/os/state_reset.h"
+#include "platform/os/whole_file.h"
+#include "platform/scripted_console.h"
+#include "print/note_output.h"
+#include "records/note_record.h"
+#include "records/schema.h"
+#include "screen/window.h"
+#include "services/notes_find.h"
+#include "services/phrase_search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = platform::keys;
+
+enum Phrase : int { kFirstHit = 0, kNoHit = 1 };
+const char* const kPhraseNames[] = {"first hit", "no hit"};
+constexpr const char* kNoHitPhrase = "holiday in rome";
+
+// The data set's note texts, the database and the text file in a temporary
+// directory, and the first-hit phrase: of the phrases that repeat one word
+// of the data set's vocabulary four or five times, the one whose first
+// occurrence is nearest the middle of the notes.
+class BenchData {
+ public:
+  static BenchData& get() {
+    static BenchData data;
+    return data;
+  }
+  bool ready() const { return ready_; }
+  const std::string& phrase(int which) const { return phrases_[which]; }
+  const std::vector<std::string>& texts() const { return texts_; }
+  int first_hit_note() const { return first_hit_note_; }
+  std::string text_file() const { return (top_ / "notes.txt").string(); }
+  void enter() const { fs::current_path(top_); }
+
+  ~BenchData() {
+    db_shutdown();
+    std::error_code ignored;
+    fs::current_path(start_, ignored);
+    if (!top_.empty()) fs::remove_all(top_, ignored);
+  }
+
+ private:
+  BenchData() : start_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "planifex-findbench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    top_ = pattern;
+    enter();
+    if (db::sample::write_sample_database("planifex") != 1) return;
+    db_shutdown();
+    std::string exported;
+    for (const DbRecord& record : db::sample::sample_records()) {
+      if (records::field_value(record, records::Field::Switch) != "N") continue;
+      texts_.push_back(std::string(records::note_text(record)));
+      exported += note_export_text(texts_.back());
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(exported.data());
+    if (!platform::write_whole_file(platform::posix_file_system(), text_file(),
+                                    {bytes, exported.size()})) {
+      return;
+    }
+    choose_first_hit_phrase();
+    phrases_[kNoHit] = kNoHitPhrase;
+    fs::current_path(start_);
+    ready_ = first_hit_note_ >= 0 && first_hit(kNoHitPhrase) < 0;
+  }
+
+  int first_hit(const std::string& phrase) const {
+    const PhraseSearch search(phrase);
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      if (search.find(texts_[i])) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  void choose_first_hit_phrase() {
+    const int middle = static_cast<int>(texts_.size()) / 2;
+    for (const char* word : {"meeting", "call", "lunch", "review", "dentist", "report", "project",
+                             "budget", "train", "birthday", "notes", "plan", "shopping"}) {
+      std::string phrase = word;
+      for (int times = 2; times <= 5; ++times) {
+        phrase += std::string(" ") + word;
+        if (times < 4) continue;
+        const int note = first_hit(phrase);
+        if (note < 0) continue;
+        if (first_hit_note_ < 0 || std::abs(note - middle) < std::abs(first_hit_note_ - middle)) {
+          first_hit_note_ = note;
+          phrases_[kFirstHit] = phrase;
+        }
+      }
+    }
+  }
+
+  fs::path start_;
+  fs::path top_;
+  std::vector<std::string> texts_;
+  std::string phrases_[2];
+  int first_hit_note_ = -1;
+  bool ready_ = false;
+};
+
+// A scripted console and a fixed clock attached, the program's state as
+// before start-up, and the calendar window open.
+struct Session {
+  Session() {
+    platform::attach_console(console);
+    platform::attach_clock(clock);
+    platform::app_state_reset();
+    loop_state().calendar_window = win_open(
+        0, 1, 24, 78, kBorderNone, parameters().calendar_colour(), parameters().calendar_colour());
+  }
+  ~Session() {
+    platform::app_state_reset();
+    platform::detach_clock();
+    platform::detach_console();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  platform::ScriptedConsole console;
+  platform::ManualClock clock{{2010, 6, 15, 9, 5, 0, 2}};
+};
+
+bool data_ready(benchmark::State& state) {
+  if (BenchData::get().ready()) return true;
+  state.SkipWithError("the benchmark data could not be written");
+  return false;
+}
+
+// The find command: the phrase typed, ENTER, and for the first hit the
+// abort-find key in its viewer.
+void BM_Find(benchmark::State& state) {
+  if (!data_ready(state)) return;
+  const int which = static_cast<int>(state.range(0));
+  const BenchData& data = BenchData::get();
+  data.enter();
+  Session session;
+  for (auto _ : state) {
+    session.console.text(data.phrase(which)).key(keys::Enter);
+    if (which == kFirstHit) session.console.key(keys::F2);
+    notes_find();
+    if (!session.console.script_empty()) {
+      state.SkipWithError("the find did not take the keys expected");
+      break;
+    }
+  }
+  state.SetLabel(std::string(kPhraseNames[which]) + " \"" + data.phrase(which) + "\"" +
+                 (which == kFirstHit ? ", note " + std::to_string(data.first_hit_note() + 1) +
+                                           " of " + std::to_string(data.texts().size())
+                                     : ""));
+}
+BENCHMARK(BM_Find)->Arg(kFirstHit)->Arg(kNoHit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// grep over the exported notes; range(1) 1 stops at the first hit (-m 1);
+// range(2) 1 runs it in C.UTF-8, 0 in C.
+void BM_Grep(benchmark::State& state) {
+  if (!data_ready(state)) return;
+  const int which = static_cast<int>(state.range(0));
+  const bool first_only = state.range(1) != 0;
+  const bool utf8 = state.range(2) != 0;
+  const BenchData& data = BenchData::get();
+  platform::ChildCommand grep;
+  grep.argv = {"env", utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C", "grep", "-i", "-F", "-c"};
+  if (first_only) grep.argv.insert(grep.argv.end(), {"-m", "1"});
+  grep.argv.insert(grep.argv.end(), {data.phrase(which), data.text_file()});
+  grep.input = platform::ChildInput::kNull;
+  grep.output = platform::ChildOutput::kNull;
+  for (auto _ : state) {
+    const platform::ExitStatus status = platform::posix_processes().run(grep);
+    // grep -c ends with 0 when it found lines, 1 when it found none.
+    if (status.how != platform::ExitStatus::How::kExited || status.value > 1) {
+      state.SkipWithError("grep did not run");
+      break;
+    }
+  }
+  state.SetLabel(std::string(kPhraseNames[which]) + (first_only ? ", -m 1" : "") +
+                 (utf8 ? ", C.UTF-8" : ", C"));
+}
+BENCHMARK(BM_Grep)
+    ->Args({kFirstHit, 0, 0})
+    ->Args({kFirstHit, 1, 0})
+    ->Args({kNoHit, 0, 0})
+    ->Args({kFirstHit, 0, 1})
+    ->Args({kFirstHit, 1, 1})
+    ->Args({kNoHit, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The walk alone: every note's record read through "date & time", as find
+// reads them, without searching.
+void BM_NoteWalk(benchmark::State& state) {
+  if (!data_ready(state)) return;
+  BenchData::get().enter();
+  Session session;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    Database* db = db_open("planifex");
+    DbIndex* index = db_index(db, "date & time");
+    bytes = 0;
+    for (int at = db_find(db, index, {"N", ""}); at >= 1; at = db_next(db, index)) {
+      DbRecord record;
+      if (db_read(db, index, record, 12000) != 1 || record[3] != "N") break;
+      bytes += record[4].size();
+    }
+    db_close(db);
+  }
+  state.counters["note_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_NoteWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The phrase search alone, over every note's text held in memory.
+void BM_PhraseSearch(benchmark::State& state) {
+  if (!data_ready(state)) return;
+  const PhraseSearch search(BenchData::get().phrase(kNoHit));
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (const std::string& text : BenchData::get().texts()) hits += search.find(text) ? 1 : 0;
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_PhraseSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Collects the time per iteration of the find and grep runs for the
+// closing table.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.error_occurred) continue;
+      ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+  void table() {
+    std::printf("\n%-10s %9s | %-34s | %-34s\n", "", "", "grep, C locale", "grep, C.UTF-8");
+    std::printf("%-10s %9s | %9s %7s %16s | %9s %7s %16s\n", "phrase", "find ms", "-c ms", "ratio",
+                "-m 1 -c ms", "-c ms", "ratio", "-m 1 -c ms");
+    for (int which : {kFirstHit, kNoHit}) {
+      const double find = ms_["BM_Find/" + std::to_string(which) + "/real_time"];
+      std::printf("%-10s %9.2f", kPhraseNames[which], find);
+      for (int utf8 : {0, 1}) {
+        auto grep = [&](int first_only) {
+          const auto found =
+              ms_.find("BM_Grep/" + std::to_string(which) + "/" + std::to_string(first_only) + "/" +
+                       std::to_string(utf8) + "/real_time");
+          return found == ms_.end() ? 0.0 : found->second;
+        };
+        const double count = grep(0);
+        const double first = grep(1);
+        std::printf(" | %9.2f %7.2f", count, count > 0 ? find / count : 0.0);
+        if (first > 0) {
+          std::printf(" %16.2f", first);
+        } else {
+          std::printf(" %16s", "");
+        }
+      }
+      std::printf("\n");
+    }
+  }
+
+ private:
+  std::map<std::string, double> ms_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchData::get();
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.table();
+  benchmark::Shutdown();
+  return 0;
+}

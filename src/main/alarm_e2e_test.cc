@@ -1,0 +1,97 @@
+// End to end: tocsin --foreground in one tmux pane and the calendar in
+// another, both under libfaketime; an alarm set through the Alarm dialog for
+// the next minute rings in the tocsin pane with its message and the bell.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/os/command_testing.h"
+#include "platform/os/temp_directory_testing.h"
+#include "platform/tmux_pane_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::shell_quote;
+using platform::testing::TmuxPane;
+
+std::string faketime_library() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (fs::exists(path)) return path;
+  }
+  return {};
+}
+
+std::string program(const char* name) {
+  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
+  return std::string(bin ? bin : ".") + "/" + name;
+}
+
+class AlarmEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxPane::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    if (faketime_library().empty()) GTEST_SKIP() << "faketime is not installed";
+    fs::create_directories(temp / "run");
+    fs::permissions(temp / "run", fs::perms::owner_all);
+    fs::create_directories(temp / "calendar");
+  }
+  // The shell command line that runs a program in a directory with the
+  // test's runtime and state folders and the clock set to twenty seconds
+  // before 9:06 on 20 December 2026 (the monotonic clock stays real).
+  std::string command(const fs::path& directory, const std::string& program_line) const {
+    return "cd " + shell_quote(directory.string()) +
+           " && XDG_RUNTIME_DIR=" + shell_quote((temp / "run").string()) +
+           " XDG_STATE_HOME=" + shell_quote((temp / "state").string()) +
+           " LD_PRELOAD=" + shell_quote(faketime_library()) +
+           " FAKETIME=" + shell_quote("@2026-12-20 09:05:40") +
+           " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 exec " +
+           program_line;
+  }
+
+  platform::testing::TempDirectory temp;
+};
+
+TEST_F(AlarmEndToEnd, AnAlarmSetInTheCalendarRingsInTheTocsinPane) {
+  TmuxPane tocsin(command(temp.path(), shell_quote(program("tocsin")) + " --foreground"));
+  ASSERT_TRUE(tocsin.wait_text("waiting for alarms")) << tocsin.screen();
+
+  TmuxPane calendar(command(temp / "calendar", shell_quote(program("planifex"))));
+  ASSERT_TRUE(calendar.wait_text("Do you see YELLOW letters on a")) << calendar.screen();
+  calendar.keys("y");
+  ASSERT_TRUE(calendar.wait_text("December 2026")) << calendar.screen();
+  calendar.keys("a");
+  ASSERT_TRUE(calendar.wait_text("Enter time, AM or PM, message")) << calendar.screen();
+  calendar.literal("0906a");
+  calendar.literal("Call home");
+  ASSERT_TRUE(calendar.wait_text("Call home")) << calendar.screen();
+  calendar.keys("Enter");
+  ASSERT_TRUE(calendar.wait_gone("Enter time, AM or PM")) << calendar.screen();
+
+  // Set, and not rung before its time.
+  ASSERT_TRUE(tocsin.wait_text("alarm 1 set for Sun 20 Dec 2026 09:06 AM: Call home"))
+      << tocsin.screen();
+  EXPECT_EQ(tocsin.screen().find("*** Alarm"), std::string::npos) << tocsin.screen();
+  EXPECT_EQ(tocsin.tmux("display-message -p '#{window_bell_flag}'"), "0\n");
+  // It rings about twenty seconds after the start; each wait lasts up to 20.
+  bool rung = false;
+  for (int wait = 0; wait < 3 && !rung; ++wait) {
+    rung = tocsin.wait_text("*** Alarm 09:06 AM: Call home");
+  }
+  EXPECT_TRUE(rung) << tocsin.screen();
+  EXPECT_EQ(tocsin.tmux("display-message -p '#{window_bell_flag}'"), "1\n");
+
+  calendar.keys("e");
+  ASSERT_TRUE(calendar.wait_text("Exit to DOS? (Y or N)")) << calendar.screen();
+  calendar.keys("y Enter");
+  EXPECT_TRUE(calendar.wait_dead()) << calendar.screen();
+  tocsin.keys("C-c");
+  EXPECT_TRUE(tocsin.wait_dead()) << tocsin.screen();
+  EXPECT_FALSE(fs::exists(temp / "run" / "tocsin" / "socket"));
+}
+
+}  // namespace

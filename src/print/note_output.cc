@@ -1,0 +1,78 @@
+// note_output: a day's note written to its export file.
+#include "print/note_output.h"
+
+#include <cstdint>
+#include <span>
+
+#include "app/app_state.h"
+#include "app/title_lines.h"
+#include "db/database.h"
+#include "holidays/calendar_dates.h"
+#include "platform/os/os.h"
+#include "platform/os/whole_file.h"
+#include "platform/text_file.h"
+#include "print/note_print.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
+#include "screen/keyboard.h"
+#include "screen/window.h"
+
+namespace {
+
+// The note is read as into the record buffer of a day's note: its text is
+// cut where that buffer ends.
+constexpr std::size_t kNoteRecordBuffer = records::kNoteBufferSize;
+
+// The window that says the day has no note.
+constexpr int kNoNoteBorderAttr = 0x4E;
+constexpr int kNoNoteAttr = 0x4F;
+
+void no_note_window() {
+  win_open(11, 26, 15, 51, kBorderSingle, kNoNoteBorderAttr, kNoNoteAttr);
+  win_puts(" Sorry, there is no\n note for this date.\n Press any key...");
+  kbd_wait();
+  win_close();
+}
+
+}  // namespace
+
+std::string note_export_text(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / records::kNoteRowWidth + 1);
+  for (std::size_t at = 0; at < text.size(); at += records::kNoteRowWidth) {
+    std::string_view row = text.substr(at, records::kNoteRowWidth);
+    const std::size_t first = row.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+      row = row.substr(first, row.find_last_not_of(' ') - first + 1);
+      lines += platform::utf8_from_cp437(row);
+    }
+    lines += '\n';
+  }
+  return lines;
+}
+
+void note_output(char mode, const std::string& export_path) {
+  if (mode == kNoteOutputPrint) {
+    note_print();
+    return;
+  }
+  if (mode != kNoteOutputExport) return;
+  please_wait_show();
+  records::OpenDatabase database(records::kDateIndex,
+                                 "\nError reopening database in module DOPRINT", 0);
+  const CalendarDate day = current_date();
+  const std::string key = date_key(day.year, day.month, day.day);
+  DbIndex* index = database.index();
+  DbRecord record;
+  if (index == nullptr || db_find(database.db(), index, records::note_key(key)) != 2) {
+    no_note_window();
+  } else if (db_read(database.db(), index, record, kNoteRecordBuffer) == 1) {
+    const std::string lines = note_export_text(records::note_text(record));
+    platform::write_whole_file(
+        platform::os().files(), export_path,
+        std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+  }
+  database.close();
+  title_lines_draw();
+}

@@ -1,0 +1,28 @@
+// One day's note sent out: written to an export file (mode 'X') or printed
+// on the notes printer (mode 'P'). The day is the calendar's current date,
+// which a range walk sets for each day before the call.
+//
+// note_output opens the database itself and leaves it closed; a caller that
+// has it open closes it first. Every row of the note's text becomes one
+// line, without its leading and trailing blanks: a blank row gives an empty
+// line and indentation is not kept.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr char kNoteOutputExport = 'X';
+inline constexpr char kNoteOutputPrint = 'P';
+
+// Mode 'X' writes the note to the text file at export_path (a file of that
+// name is replaced): no margin, no form feed, UTF-8 with a line feed at each
+// line end. When the day has no note it says so in a window until a key is
+// pressed and writes nothing. A file that cannot be written is left as the
+// file system leaves it, without a message. Mode 'P' prints the note on the
+// notes printer (note_print.h); other modes do nothing.
+void note_output(char mode, const std::string& export_path = {});
+
+// The export file of a note's text: a line per 74-character row (the last
+// row may be shorter), the row without leading and trailing blanks, each
+// line ended by a line feed, in UTF-8.
+std::string note_export_text(std::string_view text);

@@ -1,0 +1,117 @@
+// The note printing of note_print.h: the note is read from "planifex" under
+// "date & time", the database is closed, and the rows go to the notes
+// printer.
+#include "print/note_print.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "app/parameter_record.h"
+#include "app/title_lines.h"
+#include "db/database.h"
+#include "holidays/calendar_dates.h"
+#include "print/print_abort.h"
+#include "print/printer_channel.h"
+#include "print/printer_settings.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
+#include "screen/dialogs.h"
+#include "screen/keyboard.h"
+#include "screen/window.h"
+
+namespace {
+
+// The read limit of a note record: the note buffer's 12,000 bytes with
+// their terminator.
+constexpr std::size_t kNoteReadLimit = 12000 - 1;
+constexpr int kNoteMarginMost = 20;
+
+void no_note_window() {
+  const int handle = win_open(11, 26, 15, 51, kBorderSingle, 0x4E, 0x4F);
+  if (handle == 0) return;
+  win_puts(" Sorry, there is no\n note for this date.\n Press any key...");
+  try {
+    kbd_wait();
+  } catch (...) {
+    if (win_activate(handle) == kWinOk) win_close();
+    throw;
+  }
+  if (win_activate(handle) == kWinOk) win_close();
+}
+
+std::string_view without_blanks(std::string_view row) {
+  const std::size_t first = row.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return row.substr(first, row.find_last_not_of(' ') - first + 1);
+}
+
+// The stored text of the day's note; nothing when the day has none.
+// Ends the program when the database cannot be opened.
+struct NoteRead {
+  bool found = false;
+  bool read = false;
+  std::string text;
+};
+
+NoteRead note_read(const CalendarDate& day) {
+  records::OpenDatabase database(records::kDateIndex,
+                                 "\nError reopening database in module DOPRINT", 0);
+  NoteRead note;
+  DbIndex* index = database.index();
+  if (index == nullptr) return note;
+  const std::string key = date_key(day.year, day.month, day.day);
+  if (db_find(database.db(), index, records::note_key(key)) != 2) return note;
+  note.found = true;
+  DbRecord record;
+  if (db_read(database.db(), index, record, kNoteReadLimit) != 1) return note;
+  note.read = true;
+  note.text = std::string(records::note_text(record));
+  return note;
+}
+
+// Writes the rows and the form feed; stops at a write that leaves
+// print_abort set.
+void note_rows_print(PrinterChannel& printer, std::string_view text, const std::string& margin) {
+  for (std::size_t at = 0; at < text.size(); at += records::kNoteRowWidth) {
+    std::string_view row = text.substr(at, records::kNoteRowWidth);
+    row = row.substr(0, row.find('\0'));
+    for (const std::string_view part :
+         {std::string_view(margin), without_blanks(row), std::string_view("\n")}) {
+      if (part.empty()) continue;
+      printer.write(part);
+      if (print_abort() != 0) return;
+    }
+  }
+  printer.write("\f");
+}
+
+}  // namespace
+
+void note_print() {
+  please_wait_show();
+  const ParameterRecord& settings = parameters();
+  const std::string margin =
+      margin_blanks(settings.text(param::notes_printer_margin), kNoteMarginMost);
+  print_abort() = 0;
+  const NoteRead note = note_read(current_date());
+  if (!note.found) {
+    no_note_window();
+    title_lines_draw();
+    return;
+  }
+  if (!note.read) {
+    win_error(db_error_text(db_error));
+    title_lines_draw();
+    return;
+  }
+  PrinterChannel printer =
+      printer_open(settings.text(param::notes_printer_port),
+                   settings.text(param::serial_printer_speed), PrinterUse::kNotes);
+  if (printer.is_open() && print_abort() == 0) {
+    note_rows_print(printer, note.text, margin);
+    printer.close();
+  }
+  title_lines_draw();
+}

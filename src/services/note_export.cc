@@ -1,0 +1,104 @@
+// Export: a single note to a file the user names, and the range walk.
+#include "services/note_export.h"
+
+#include <string>
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/help.h"
+#include "app/month_grid.h"
+#include "db/database.h"
+#include "platform/text_file.h"
+#include "print/note_output.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
+#include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/window.h"
+#include "services/range_output.h"
+
+namespace {
+
+constexpr std::string_view kReopenFailure = "\nError reopening database in module EXPORT";
+constexpr int kPromptAttr = 0x30;
+constexpr int kFileNameHelp = 20;
+constexpr int kFileNameLength = 40;
+
+records::OpenDatabase export_database() {
+  return records::OpenDatabase(records::kDateIndex, kReopenFailure, 0);
+}
+
+CalendarDate next_day(CalendarDate date) {
+  if (date.day < month_length(date.year, date.month)) {
+    ++date.day;
+  } else if (date.month < 12) {
+    ++date.month;
+    date.day = 1;
+  } else {
+    ++date.year;
+    date.month = 1;
+    date.day = 1;
+  }
+  return date;
+}
+
+bool has_note(const records::OpenDatabase& database, const CalendarDate& day) {
+  return database.index() != nullptr &&
+         db_find(database.db(), database.index(),
+                 records::note_key(date_key(day.year, day.month, day.day))) == 2;
+}
+
+// The highlight on the day: moved within the shown month, or the day's
+// month drawn.
+void highlight_shown(const CalendarDate& shown, const CalendarDate& day) {
+  if (day.year == shown.year && day.month == shown.month) {
+    current_date() = shown;
+    day_move_to(day.day);
+  } else {
+    current_date() = day;
+    month_redraw();
+  }
+}
+
+}  // namespace
+
+void notes_export() {
+  records::OpenDatabase database = export_database();
+  win_open(10, 19, 13, 60, kBorderDouble, kPromptAttr, kPromptAttr);
+  cur_show();
+  win_puts("Please enter the target file name:\n");
+  help_enter(kFileNameHelp);
+  std::string name;
+  const int length = con_get_string(name, kFileNameLength);
+  help_pop();
+  cur_hide();
+  win_close();
+  database.close();
+  if (length < 0) return;
+  note_output(kNoteOutputExport, platform::utf8_from_cp437(name));
+}
+
+void range_export_or_print(int code, CalendarDate first, CalendarDate last) {
+  if (!date_is_valid(first) || !date_is_valid(last)) {
+    loop_state().range_mode = 0;
+    return;
+  }
+  if (day_number(last.month, last.day, last.year) < day_number(first.month, first.day, first.year))
+    std::swap(first, last);
+  const CalendarDate shown = current_date();
+  const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
+  records::OpenDatabase database = export_database();
+  for (CalendarDate day = first;; day = next_day(day)) {
+    current_date() = day;
+    if (has_note(database, day)) {
+      database.close();
+      note_output(mode, records::note_export_file_name(day.year, day.month, day.day));
+      database = export_database();
+    }
+    if (day == last) break;
+  }
+  database.close();
+  loop_state().range_mode = 0;
+  highlight_shown(shown, last);
+}

@@ -1,0 +1,8 @@
+// The export command: the highlighted day's note written to a text file
+// whose name the user types.
+#pragma once
+
+// The X key and the main menu's eXport. The name is used as a path as
+// typed (relative to the current directory), in UTF-8; ESC writes nothing.
+// The program ends when the database does not open.
+void notes_export();

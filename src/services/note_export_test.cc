@@ -1,0 +1,167 @@
+// Export on the scripted console and real files: the file name prompt and
+// its help, the file written under the name as typed (never a command), ESC,
+// a day without a note, the range walk's files and where it leaves the
+// highlight, and the end of the program when the database does not open.
+#include "services/note_export.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/help.h"
+#include "app/month_grid.h"
+#include "app/parameter_record.h"
+#include "platform/bios_keys.h"
+#include "platform/os/bytes_testing.h"
+#include "platform/os/fake_environment_testing.h"
+#include "platform/os/os.h"
+#include "screen/screen_testing.h"
+#include "screen/window.h"
+#include "services/range_output.h"
+#include "services/services_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = platform::keys;
+using platform::testing::file_text;
+using services_testing::row;
+
+class NoteExportTest : public services_testing::ServicesTest {
+ protected:
+  // The names of the files in the directory besides the database's.
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "PLANIFEX.DB" && name != "PLANIFEX.IDX") names.insert(name);
+    }
+    return names;
+  }
+};
+
+TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
+  add_note(1992, 3, 5, row("  Dentist at ten") + row("") + row("Bring the forms"));
+  const auto before = screen_testing::screen_cells();
+  console.idle().text("note.txt").key(keys::Enter);
+  notes_export();
+  EXPECT_TRUE(console.script_empty());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].text(11, 20, 34), "Please enter the target file name:");
+  EXPECT_EQ(shots[0].cursor_row, 12);
+  EXPECT_EQ(shots[0].help_category, 20);
+  EXPECT_EQ(file_text(directory / "note.txt"), "Dentist at ten\n\nBring the forms\n");
+  EXPECT_EQ(screen_testing::screen_cells(), before);
+  EXPECT_EQ(win_count(), 1);
+  EXPECT_EQ(help::current_category(), 1);
+}
+
+TEST_F(NoteExportTest, EscWritesNothing) {
+  add_note(1992, 3, 5, row("text"));
+  console.text("note.txt").key(keys::Esc);
+  notes_export();
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(win_count(), 1);
+}
+
+TEST_F(NoteExportTest, ADayWithoutANoteIsToldAndNoFileIsMade) {
+  console.text("note.txt").key(keys::Enter).idle().key(keys::Space);
+  notes_export();
+  EXPECT_TRUE(console.script_empty());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].text(12, 27, 19), " Sorry, there is no");
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(NoteExportTest, TheNameIsAPathAsTypedAndNeverACommand) {
+  add_note(1992, 3, 5, row("text"));
+  fs::create_directory(directory / "sub");
+  // clang-format off
+  const struct Case {
+    std::string typed;
+    fs::path written;
+  } cases[] = {
+      {"sub/a.txt",          directory / "sub" / "a.txt"},
+      {"|touch pwned",       directory / "|touch pwned"},
+      {"$(touch pwned).txt", directory / "$(touch pwned).txt"},
+      {"Caf\x82.txt",        directory / "Caf\u00E9.txt"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    for (const char ch : c.typed) console.key(keys::typed(static_cast<unsigned char>(ch)));
+    console.key(keys::Enter);
+    notes_export();
+    EXPECT_EQ(file_text(c.written), "text\n") << c.typed;
+  }
+  EXPECT_FALSE(fs::exists(directory / "pwned"));
+}
+
+TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
+  add_note(1992, 2, 29, row("before the range"));
+  add_note(1992, 3, 3, row("third"));
+  add_note(1992, 3, 5, row("fifth") + row("  second row"));
+  add_note(1992, 3, 8, row("after the range"));
+  loop_state().range_mode = 1;
+  range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7});
+  EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
+  EXPECT_EQ(file_text(directory / "03031992.EXP"), "third\n");
+  EXPECT_EQ(file_text(directory / "03051992.EXP"), "fifth\nsecond row\n");
+  EXPECT_EQ(loop_state().range_mode, 0);
+  // The highlight is left on the range's last day.
+  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+  EXPECT_EQ(month_state().saved_cell, day_cell(7));
+  EXPECT_TRUE(console.script_empty());
+}
+
+TEST_F(NoteExportTest, ARangeGivenBackwardsIsWalkedFromTheEarlierDay) {
+  add_note(1992, 3, 3, row("third"));
+  add_note(1992, 3, 5, row("fifth"));
+  range_export_or_print(kRangeExport, {1992, 3, 7}, {1992, 3, 1});
+  EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
+  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+}
+
+TEST_F(NoteExportTest, ARangeInAnotherMonthLeavesThatMonthShown) {
+  add_note(1992, 12, 31, row("new year's eve"));
+  add_note(1993, 1, 1, row("new year"));
+  range_export_or_print(kRangeExport, {1992, 12, 30}, {1993, 1, 2});
+  EXPECT_EQ(files(), (std::set<std::string>{"12311992.EXP", "01011993.EXP"}));
+  EXPECT_EQ(current_date(), (CalendarDate{1993, 1, 2}));
+  EXPECT_TRUE(screen_testing::screen_contains("January 1993"));
+  EXPECT_EQ(month_state().saved_cell, day_cell(2));
+}
+
+TEST_F(NoteExportTest, ARangeToPrintPrintsEveryNoteInItAndWritesNoExportFiles) {
+  platform::testing::FakeEnvironment environment;
+  environment.set("PLANIFEX_LPT1", (directory / "printer.out").string());
+  platform::ScopedOs os;
+  os.use(environment);
+  parameters().set_text(param::notes_printer_margin, "3");
+  add_note(1992, 3, 3, row("third") + row("  indented"));
+  add_note(1992, 3, 5, row("fifth"));
+  add_note(1992, 3, 9, row("after the range"));
+  range_export_or_print(kRangePrint, {1992, 3, 1}, {1992, 3, 7});
+  EXPECT_EQ(files(), std::set<std::string>{"printer.out"});
+  // Each note: its rows without their blanks after the margin, each line
+  // ended by CR LF, then a form feed.
+  EXPECT_EQ(file_text(directory / "printer.out"), "   third\r\n   indented\r\n\f   fifth\r\n\f");
+  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+}
+
+TEST_F(NoteExportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
+  fs::remove(directory / "PLANIFEX.DB");
+  fs::remove(directory / "PLANIFEX.IDX");
+  EXPECT_EXIT(
+      {
+        std::freopen("stdout.txt", "w", stdout);
+        notes_export();
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database in module EXPORT");
+}
+
+}  // namespace

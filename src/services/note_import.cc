@@ -1,0 +1,186 @@
+// Import: the file name prompt, the file read into rows, the overwrite
+// question, and the note stored in one step (an update of the day's note
+// when it has one), so that a failure leaves the old note as it was.
+#include "services/note_import.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/app_fatal.h"
+#include "app/app_state.h"
+#include "app/help.h"
+#include "app/month_grid.h"
+#include "app/title_lines.h"
+#include "db/database.h"
+#include "platform/os/file_system.h"
+#include "platform/os/os.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
+#include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/window.h"
+
+namespace {
+
+constexpr int kWindowAttr = 0x30;
+constexpr int kFileNameLength = 40;
+// The Import page of the help file covers the file name prompt.
+constexpr int kImportHelp = 7;
+// The mark of a note just stored, on the highlighted day.
+constexpr int kStoredNoteMarkAttr = 0x7E;
+// More of a file than this, without Ctrl-Z in it, cannot become a note of
+// 11,902 characters: a character takes at most four bytes of UTF-8, a line
+// end two more per 74 characters.
+constexpr std::size_t kReadLimit = 64 * 1024;
+
+// Reads up to the first ENTER (or ESC) in a one-line input.
+void wait_for_enter() {
+  std::string ignored;
+  con_get_string(ignored, kFileNameLength);
+}
+
+// The name typed at the prompt; nothing on ESC.
+std::optional<std::string> file_name_asked() {
+  win_open(10, 19, 13, 60, kBorderDouble, kWindowAttr, kWindowAttr);
+  cur_show();
+  win_puts("Please enter the ASCII file name:\n");
+  help_enter(kImportHelp);
+  std::string name;
+  const int length = con_get_string(name, kFileNameLength);
+  help_pop();
+  cur_hide();
+  win_close();
+  if (length < 0) return std::nullopt;
+  return name;
+}
+
+void could_not_open(const std::string& name) {
+  const int width = static_cast<int>(name.size()) + 18;
+  const int left = 40 - width / 2;
+  win_open(10, left, 13, left + width - 1, kBorderDouble, kWindowAttr, kWindowAttr);
+  win_puts("Could not open " + name + "\nPress ENTER...");
+  wait_for_enter();
+  win_close();
+}
+
+// Y goes on; N or ESC keeps the note; other keys ask again.
+bool overwrite_confirmed() {
+  win_open(10, 20, 13, 60, kBorderDouble, kWindowAttr, kWindowAttr);
+  cur_show();
+  win_puts("There is already a note for today.\nOverwrite it (Y or N) ");
+  const int answer = win_get_choice("YN", 0);
+  cur_hide();
+  win_close();
+  return answer == 'Y';
+}
+
+void too_long() {
+  win_open(10, 20, 13, 50, kBorderDouble, kWindowAttr, kWindowAttr);
+  win_puts("Not enough memory for file.\nPress ENTER...");
+  wait_for_enter();
+  win_close();
+}
+
+void not_stored(std::string_view reason) {
+  win_error("The imported note could not be stored:\n" + std::string(reason));
+}
+
+// The file's bytes up to kReadLimit; too_long when there is more and no
+// Ctrl-Z ends the text before it. Nothing when reading fails; the program
+// ends with status 1 when there is no memory for the bytes.
+struct FileBytes {
+  std::vector<std::uint8_t> bytes;
+  bool too_long = false;
+};
+
+std::optional<FileBytes> file_read(platform::File& file) {
+  const std::int64_t size = file.size();
+  if (size < 0) return std::nullopt;
+  FileBytes read;
+  try {
+    read.bytes.resize(std::min(static_cast<std::size_t>(size), kReadLimit));
+  } catch (const std::bad_alloc&) {
+    app_fatal("", 1);
+  }
+  if (!file.read_at(0, read.bytes)) return std::nullopt;
+  read.too_long = static_cast<std::size_t>(size) > kReadLimit &&
+                  std::find(read.bytes.begin(), read.bytes.end(), 0x1A) == read.bytes.end();
+  return read;
+}
+
+}  // namespace
+
+std::optional<std::string> note_text_from_lines(const platform::TextFileLines& file,
+                                                std::size_t limit) {
+  const auto width = static_cast<std::size_t>(records::kNoteRowWidth);
+  std::string text;
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    const std::string& line = file.lines[i];
+    const bool ended = i + 1 < file.lines.size() || file.last_line_ended;
+    const std::size_t rows = std::max<std::size_t>(1, (line.size() + width - 1) / width);
+    const std::size_t cells = ended ? rows * width : line.size();
+    if (text.size() + cells > limit) return std::nullopt;
+    const std::size_t start = text.size();
+    text += line;
+    std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '\0', ' ');
+    text.resize(start + cells, ' ');
+  }
+  return text;
+}
+
+void note_import() {
+  const std::optional<std::string> name = file_name_asked();
+  if (!name) return;
+  platform::FileSystem& files = platform::os().files();
+  const std::string path = platform::utf8_from_cp437(*name);
+  std::unique_ptr<platform::File> file;
+  if (files.is_regular_file(path)) file = files.open(path, platform::OpenMode::kReadOnly);
+  if (file == nullptr) {
+    could_not_open(*name);
+    return;
+  }
+
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 0);
+  Database* db = database.db();
+  DbIndex* index = database.index();
+  const CalendarDate day = current_date();
+  const std::string key = date_key(day.year, day.month, day.day);
+  const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
+  if (found < 0) {
+    const std::string reason = db_error_text(db_error);
+    database.close();
+    not_stored(reason);
+    return;
+  }
+  const bool replace = found == 2;
+  if (replace && !overwrite_confirmed()) return;
+
+  // A file that cannot be read stops the import without a message.
+  const std::optional<FileBytes> read = file_read(*file);
+  file.reset();
+  if (!read) return;
+  const std::optional<std::string> text =
+      read->too_long ? std::nullopt : note_text_from_lines(platform::text_file_decode(read->bytes));
+  if (!text) {
+    too_long();
+    title_lines_draw();
+    return;
+  }
+
+  const DbRecord record = records::note_record(key, *text);
+  const int stored = replace ? db_update(db, index, record) : db_add(db, index, record);
+  if (stored != 1) {
+    const std::string reason = db_error_text(db_error);
+    database.close();
+    not_stored(reason);
+    title_lines_draw();
+    return;
+  }
+  database.close();
+  day_note_mark(day.day, true, kStoredNoteMarkAttr);
+  title_lines_draw();
+}

@@ -1,0 +1,170 @@
+// The find command: the phrase prompt, the walk over the notes and the
+// viewer of each hit.
+//
+// The walk goes through the index "date & time" from the first note (key
+// ("N", "")) while the records are notes, so it visits the notes in date
+// order and no other records. The index's position is marked while a hit is
+// shown and taken up again afterwards, so nothing done in the viewer moves
+// the walk.
+#include "services/notes_find.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/help.h"
+#include "app/parameter_record.h"
+#include "app/title_lines.h"
+#include "db/database.h"
+#include "editor/day_note.h"
+#include "editor/edit_window.h"
+#include "editor/editor.h"
+#include "holidays/calendar_dates.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
+#include "screen/cursor.h"
+#include "screen/form.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/window.h"
+#include "services/phrase_search.h"
+
+namespace {
+
+constexpr int kSearchAttr = 0x30;
+constexpr int kPromptTitleAttr = 0x34;
+constexpr int kPhraseHelp = 21;
+constexpr std::size_t kPhraseLength = 38;
+
+// The viewer's colours as background and foreground.
+struct Colour {
+  int background;
+  int foreground;
+};
+constexpr Colour kViewerText{3, 0};    // 0x30
+constexpr Colour kViewerTitle{0, 15};  // 0x0F
+constexpr Colour kViewerBar{3, 14};    // 0x3E, the marked row
+constexpr Colour kViewerBorder{1, 6};  // 0x16
+constexpr int kViewerMarkedAttr = 0x3E;
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// "March 5, 1992" from the date key "19920305".
+std::string viewer_date(std::string_view key) {
+  auto number = [&](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = at; i < at + length && i < key.size(); ++i) {
+      if (key[i] < '0' || key[i] > '9') return 0;
+      value = value * 10 + (key[i] - '0');
+    }
+    return value;
+  };
+  char text[48];
+  std::snprintf(text, sizeof text, "%s %d, %.4s", month_name(number(4, 2)), number(6, 2),
+                std::string(key.substr(0, 4)).c_str());
+  return text;
+}
+
+// Shows a note in the view-only editor with the marked row, its text put in
+// the editor's area; true when the user asked to stop the search.
+bool hit_show(std::string_view date, std::string_view text, int marked_row,
+              std::vector<char>& area) {
+  EditWindow* window = ewin_create(2, 3, 21, 76);
+  if (window == nullptr) return false;
+  ewin_set_colour(window, kEwinTextSlot, kViewerText.background, kViewerText.foreground, 0);
+  ewin_set_colour(window, kEwinTitleSlot, kViewerTitle.background, kViewerTitle.foreground, 0);
+  ewin_set_colour(window, kEwinBarSlot, kViewerBar.background, kViewerBar.foreground, 0);
+  ewin_set_colour(window, kEwinBorderSlot, kViewerBorder.background, kViewerBorder.foreground, 0);
+  char title[96];
+  std::snprintf(title, sizeof title, "\x10 Notes for %s - Press ESC to exit, F1 for help \x11",
+                viewer_date(date).c_str());
+  ewin_set_title(window, title);
+  ewin_set_border(window, kBorderDouble);
+  mouse_hide();
+  ewin_show(window);
+  mouse_show();
+
+  std::fill(area.begin(), area.end(), '\0');
+  std::copy_n(text.begin(), std::min(text.size(), area.size()), area.begin());
+  EditorSession session = note_editor_session();
+  session.marks = {marked_row, marked_row};
+  session.marked_colour = kViewerMarkedAttr;
+  session.view_only = true;
+  editor_run(window, area, session);
+  ewin_close(window);
+  cur_hide();
+  mouse_show();
+  parameters().set_byte(param::auto_paragraph, static_cast<std::uint8_t>(session.auto_paragraph));
+  return session.abort_find;
+}
+
+// Walks the notes and shows each hit until the user stops or the notes end
+// (or a record cannot be read).
+void notes_walk(const records::OpenDatabase& database, const PhraseSearch& search,
+                std::vector<char>& area) {
+  Database* db = database.db();
+  DbIndex* index = database.index();
+  if (index == nullptr) return;
+  const std::string note_switch = records::kind_switch(records::RecordKind::Note);
+  for (int at = db_find(db, index, records::note_key("")); at >= 1; at = db_next(db, index)) {
+    DbRecord record;
+    if (db_read(db, index, record, kNoteBufferSize) != 1) return;
+    if (records::field_value(record, records::Field::Switch) != note_switch) return;
+    const std::string_view text = records::note_text(record);
+    const std::optional<PhraseHit> hit = search.find(text);
+    if (!hit) continue;
+    db_mark(db, index);
+    const bool stop =
+        hit_show(records::field_value(record, records::Field::Date), text, hit->marked_row(), area);
+    if (stop || db_goto_mark(db, index) != 1) return;
+  }
+}
+
+}  // namespace
+
+void notes_find() {
+  weekday_header_draw();
+  mouse_hide();
+  win_open(10, 19, 12, 60, kBorderDouble, kSearchAttr, kSearchAttr);
+  std::vector<char> area;
+  try {
+    area.assign(kNoteEditorCapacity, '\0');
+  } catch (const std::bad_alloc&) {
+    win_puts("Sorry, not enough memory to load text");
+    kbd_wait();
+    win_close();
+    return;
+  }
+  win_title(" Enter phrase to find ", kTitleCentre, kPromptTitleAttr);
+  cur_show();
+  win_goto(0, 1);
+  help_enter(kPhraseHelp);
+  std::string typed;
+  const int answer = win_read_template(typed, std::string(kPhraseLength, '*'));
+  help_pop();
+  if (answer != 0) {
+    cur_hide();
+    win_close();
+    return;
+  }
+  const PhraseSearch search(trimmed(typed));
+  win_clear(kSearchAttr);
+  win_puts("SEARCHING...");
+
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in find.c", 0);
+  notes_walk(database, search, area);
+  cur_hide();
+  win_close();
+  // Every viewer run ends with help defined afresh (an empty stack); when
+  // none ran, this gives back the category the command found.
+  help_pop();
+  database.close();
+}

@@ -1,0 +1,9 @@
+// The find command: asks for a phrase, walks every note in date order and
+// shows each note that contains the phrase in the view-only editor, with
+// the row of its first occurrence marked. ESC in the viewer goes on to the
+// next such note, the abort-find key stops the search.
+#pragma once
+
+// The F key and the main menu's Find. The database stays open for the
+// whole search; the program ends when it does not open.
+void notes_find();

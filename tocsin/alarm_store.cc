@@ -1,0 +1,86 @@
+// The state file: where it is, read whole, replaced in one step.
+#include "tocsin/alarm_store.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/os/private_directory.h"
+#include "platform/os/whole_file.h"
+
+namespace tocsin {
+namespace {
+
+// A state file larger than this is not one the server wrote.
+constexpr std::size_t kStoreMaxBytes = 4 * 1024 * 1024;
+
+std::optional<std::string> absolute(platform::Environment& environment, const char* name) {
+  std::optional<std::string> value = environment.get(name);
+  if (!value || value->empty() || (*value)[0] != '/') return std::nullopt;
+  while (value->size() > 1 && value->back() == '/') value->pop_back();
+  return value;
+}
+
+}  // namespace
+
+StorePlace store_place(platform::Environment& environment) {
+  StorePlace place;
+  if (const auto state = absolute(environment, "XDG_STATE_HOME")) {
+    place.directory = *state + "/planifex";
+  } else if (const auto home = absolute(environment, "HOME")) {
+    place.directory = *home + "/.local/state/planifex";
+  } else {
+    return place;
+  }
+  place.file = place.directory + "/tocsin-alarms";
+  return place;
+}
+
+BookRead AlarmStore::load(AlarmBook& book) {
+  BookRead result;
+  if (place_.directory.empty()) {
+    result.error = "neither XDG_STATE_HOME nor HOME names a folder for the alarms";
+    return result;
+  }
+  if (!platform::directories_make(place_.directory)) {
+    result.error = "the folder " + place_.directory + " cannot be made";
+    return result;
+  }
+  if (!files_.exists(place_.file)) {
+    book = AlarmBook();
+    result.ok = true;
+    return result;
+  }
+  const std::optional<std::vector<std::uint8_t>> bytes = platform::read_whole_file(
+      files_, place_.file, kStoreMaxBytes, platform::OpenMode::kReadOnlyNoFollow);
+  if (!bytes) {
+    result.error = place_.file + " cannot be read";
+    return result;
+  }
+  result =
+      book.read_text(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!result.ok) result.error = place_.file + ": " + result.error;
+  return result;
+}
+
+bool AlarmStore::save(const AlarmBook& book) {
+  if (place_.file.empty() || !platform::directories_make(place_.directory)) return false;
+  const std::string text = book.to_text();
+  const std::string fresh = place_.file + ".new";
+  files_.remove(fresh);  // left by a save that was cut short
+  std::unique_ptr<platform::File> file = files_.create_exclusive(fresh, 0600);
+  if (!file) return false;
+  const bool written =
+      file->write_at(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  const bool synced = written && file->sync();
+  const bool closed = file->close();
+  if (!written || !synced || !closed || !files_.rename(fresh, place_.file)) {
+    files_.remove(fresh);
+    return false;
+  }
+  platform::directory_sync(place_.directory);
+  return true;
+}
+
+}  // namespace tocsin
