@@ -10,6 +10,7 @@
 #include "screen/menu.h"
 #include "screen/window.h"
 #include "setup/colour_menu.h"
+#include "setup/printer_items.h"
 #include "setup/setup_colours.h"
 
 namespace {
@@ -61,6 +62,9 @@ void setup_menu() {
     if (choice == -1 || choice == 'Q') break;
     switch (choice) {
       case 'N': nag_string_dialog(); break;
+      case 'P': setup_notes_printer(); break;
+      case 'L': setup_calendar_printer(); break;
+      case 'H': setup_phone_and_modem(); break;
       case 'S': colour_menu(); break;
       case 'E': editor_keys_setup(); break;
       default: break;

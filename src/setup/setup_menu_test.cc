@@ -133,6 +133,41 @@ TEST_F(SetupMenuTest, EditorSetupChangesAKeyInTheStoredRecord) {
   EXPECT_EQ(entry[4], 0);
 }
 
+TEST_F(SetupMenuTest, ThePrinterItemsStoreWhatTheirDialogsSet) {
+  const struct {
+    char letter;
+    const char* title;
+    const ParameterField* field;
+    char typed;
+  } cases[] = {
+      {'P', "[ Notes Printer Setup ]", &param::notes_printer_graphics, 'y'},
+      {'L', "[ Calendar Printer Setup ]", &param::calendar_printer_graphics, 'y'},
+      {'H', "[ Printer/Modem Setup ]", &param::dial_mode, 'p'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    // The last field ("Handles Graphics", "Pulse/Tone") is one Shift-Tab away.
+    console.text(std::string(1, c.letter)).key(keys::ShiftTab);
+    look([&c] { EXPECT_TRUE(screen_testing::screen_contains(c.title)); });
+    console.text(std::string(1, c.typed)).key(keys::CtrlEnter);
+    look([] { EXPECT_TRUE(screen_testing::screen_contains("[ Planifex Setup ]")); });
+    console.text("Q");
+    run();
+    const char upper = static_cast<char>(c.typed - 'a' + 'A');
+    EXPECT_EQ(parameters().byte(*c.field), upper);
+    EXPECT_EQ(stored_parameters().byte(*c.field), upper);
+  }
+  // The notes and calendar dialogs set laser_graphics too.
+  EXPECT_EQ(stored_parameters().byte(param::laser_graphics), 'Y');
+}
+
+TEST_F(SetupMenuTest, EscInThePhoneSetupWritesNothingAndClosesItsWindow) {
+  console.text("H").key(keys::ShiftTab).text("p").key(keys::Esc).text("Q");
+  run();
+  EXPECT_EQ(parameters().byte(param::dial_mode), 'T');
+  EXPECT_EQ(stored_parameters().byte(param::dial_mode), 'T');
+}
+
 TEST_F(SetupMenuTest, EscAndQuitLeaveWithoutWriting) {
   parameters().set_fixed(param::last_note_date, "20260101");
   console.key(keys::Esc);
