@@ -388,7 +388,7 @@ TEST_F(PlanifexEndToEnd, AToDoRowOfYesterdayOpensTodaysNote) {
 
 TEST_F(PlanifexEndToEnd, AFixedHolidaySetInTheDialogShowsAfterARestart) {
   // The 28th of the month shown, which every month has.
-  char date[8];
+  char date[16];
   std::snprintf(date, sizeof date, "%02d28", month_shown());
   {
     PlanifexPane pane(directory_);

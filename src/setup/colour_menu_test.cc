@@ -103,7 +103,7 @@ TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
     bool title_redrawn;
     std::function<void(int chosen)> screen;
   };
-  const int menu_letter_col = kInsideCol + 2;  // "Menu color"'s M, not under the bar
+  constexpr int menu_letter_col = kInsideCol + 2;  // "Menu color"'s M, not under the bar
   const std::vector<Case> cases = {
       {'C', &param::calendar_bg, &param::calendar_fg, true,
        [](int chosen) {
@@ -133,9 +133,7 @@ TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
       {'I', &param::prompt_bg, &param::prompt_fg, true,
        [](int chosen) { EXPECT_EQ(attr_at(kDescriptionRow, kInsideCol), chosen); }},
       {'N', &param::menu_hotkey_attr, nullptr, true,
-       [menu_letter_col](int chosen) {
-         EXPECT_EQ(attr_at(kInsideRow + 2, menu_letter_col), chosen);
-       }},
+       [](int chosen) { EXPECT_EQ(attr_at(kInsideRow + 2, menu_letter_col), chosen); }},
       {'E', &param::editor_bg, &param::editor_fg, true, {}},
       {'L', &param::editor_hilite_bg, &param::editor_hilite_fg, true, {}},
       {'T', &param::editor_title_bg, &param::editor_title_fg, true, {}},
