@@ -57,6 +57,33 @@ TEST(MemoryFileSystemTest, FilesAreCreatedRenamedAndRemovedAsOnPosix) {
   EXPECT_FALSE(files.rename("PLANIFEX.DB", "X"));
 }
 
+TEST(MemoryFileSystemTest, LinksShareBytesAndLocksKeepTheirHolders) {
+  MemoryFileSystem files("/work");
+  files.add_file("PLANIFEX.DB", "records");
+  EXPECT_TRUE(files.link("PLANIFEX.DB", "PLANIFEX.DB.damaged"));
+  EXPECT_FALSE(files.link("PLANIFEX.DB", "PLANIFEX.DB.damaged"));
+  EXPECT_EQ(files.last_error(), EEXIST);
+  auto file = files.open("PLANIFEX.DB", OpenMode::kReadWrite);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->truncate(3));
+  EXPECT_TRUE(file->sync());
+  EXPECT_EQ(files.contents("PLANIFEX.DB.damaged"), "rec");
+
+  LockRefusal refusal;
+  auto reader = files.lock("PLANIFEX.LCK", LockMode::kShared, refusal);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(files.permissions("PLANIFEX.LCK"), 0600u);
+  EXPECT_TRUE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
+  EXPECT_FALSE(files.lock("PLANIFEX.LCK", LockMode::kExclusive, refusal));
+  EXPECT_TRUE(refusal.held_by_another());
+  reader.reset();
+  auto writer = files.lock("PLANIFEX.LCK", LockMode::kExclusive, refusal);
+  EXPECT_TRUE(writer);
+  EXPECT_FALSE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
+  writer.reset();
+  EXPECT_TRUE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
+}
+
 TEST(FakeProcessesTest, StartsAreRecordedAndEndAsScripted) {
   FakeProcesses processes;
   processes.answer(ExitStatus::exited(4));
