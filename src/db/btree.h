@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/file_system.h"
 #include "db/pool.h"
+#include "platform/os/file_system.h"
 
 // A key comparison: -1, 0 or 1 for a < b, a == b, a > b.
 using CbtCompare = int (*)(std::string_view a, std::string_view b);
@@ -71,12 +71,18 @@ int cbt_init(int buffer_count, int buffer_size, platform::FileSystem* files = nu
 // Closes every open cursor and destroys the pool. 1 or -1 (first error kept).
 int cbt_shutdown();
 
-// Creates (truncating) an index file of block size B (0 means 512, less than
-// 37 means 37) and returns a cursor on it; null comparison = ordinary.
+// Creates an index file of block size B (0 means 512, less than 37 means 37)
+// and returns a cursor on it; null comparison = ordinary. A file of that name
+// is replaced: removed, and the new one created exclusively with the
+// permissions 0600, never through a symbolic link.
 CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_size);
 CbtCursor* cbt_open(const std::string& path, CbtCompare compare);
 // Flushes, then releases the cursor; the file closes with its last cursor.
 int cbt_close(CbtCursor* cursor);
+// Releases the cursor without writing anything (after a change that
+// failed); when it was the file's last cursor, the file's changed blocks
+// are dropped unwritten and the file closes.
+int cbt_abandon(CbtCursor* cursor);
 // Writes every changed block of the cursor's file, then the header block.
 int cbt_flush(CbtCursor* cursor);
 // The block size recorded in an index file's header, or -1.
@@ -138,5 +144,8 @@ PoolFile* cbt_pool_file(const CbtCursor* cursor);
 // The file system the layer uses (the POSIX one before cbt_init), so that the
 // data file goes through the same one.
 FileSystem& cbt_file_system();
+// The longest key an index takes: the pool's buffer size less the room a
+// node needs besides (0 before cbt_init).
+int cbt_key_limit();
 
 }  // namespace db

@@ -334,9 +334,22 @@ TEST_F(DatabaseTest, IndexCreatedLaterIsFilledAndPositioned) {
 TEST_F(DatabaseTest, KeyLongerThanTheKeyBuffer) {
   EXPECT_EQ(db_find(db_, dates_, {"N", std::string(600, 'x')}), -1);
   EXPECT_EQ(db_error, 11);
-  // The record is stored, but its key cannot go into the index.
+  // A record whose key cannot go into an index is not stored at all, also
+  // when the key fits the key buffer but not the index (484 bytes here).
   EXPECT_EQ(db_add(db_, nullptr, note(std::string(600, 'x'), "t")), -1);
   EXPECT_EQ(db_error, 11);
+  EXPECT_EQ(db_add(db_, nullptr, note(std::string(490, 'x'), "t")), -1);
+  EXPECT_EQ(db_error, 11);
+  ASSERT_EQ(db_find(db_, dates_, {"N", "19950101"}), 3);
+  ASSERT_EQ(db_update(db_, dates_, note(std::string(490, 'x'), "t")), -3);
+  EXPECT_EQ(db_first(db_, db_index(db_, "Physical Index")), -3);
+  // The database goes on working: nothing was written.
+  add_notes({"19950101"});
+  ASSERT_EQ(db_find(db_, dates_, {"N", "19950101"}), 2);
+  EXPECT_EQ(db_update(db_, dates_, note(std::string(490, 'x'), "t")), -1);
+  EXPECT_EQ(db_error, 11);
+  ASSERT_EQ(db_find(db_, dates_, {"N", "19950101"}), 2);
+  EXPECT_EQ(current_date(dates_), "19950101");
 }
 
 TEST_F(DatabaseTest, AtMostNinetySixIndexesAndTheLastOneWorks) {

@@ -161,8 +161,9 @@ void note_edit_day() {
                            records::kNoteRowWidth;
   const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
   const DbRecord record = records::note_record(key, new_text);
+  // The note reaches the files when the database is flushed (the commit).
   const int written = replace ? db_update(db, index, record) : db_add(db, nullptr, record);
-  if (written != 1) {
+  if (written != 1 || db_flush(db) != 1) {
     const std::string message = db_error_text(db_error);
     database.close();
     const std::string rescue = records::note_export_file_name(day.year, day.month, day.day);
@@ -171,7 +172,6 @@ void note_edit_day() {
     }
     app_fatal(message + "\n", 0);
   }
-  db_flush(db);
   database.close();
   cur_hide();
   title_lines_draw();
