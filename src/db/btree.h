@@ -8,6 +8,12 @@
 // Results: 1 done / on an entry, -1 failed (cbt_error says why), -2 before
 // the first entry, -3 after the last; lookups answer 2 (exact key) or 3 (next
 // greater key).
+//
+// Every walk over links read from the file is bounded, so that a damaged
+// file ends a walk with an error instead of running it forever: a descent
+// follows at most as many child links as the tree is high, and a cursor
+// stepping in one direction crosses at most as many leaf links as the file
+// has blocks (more means the links run in a circle: code 24).
 #pragma once
 
 #include <cstdint>
@@ -60,6 +66,8 @@ enum CbtError : int {
   kCbtNoMark = 22,               // no mark was set
   kCbtEntryTooLarge = 23,        // the key is too long, or the entry cannot fit
                                  // even an empty node of this block size
+  kCbtLinkCycle = 24,            // stepping along the leaves came round to a leaf
+                                 // again: the links run in a circle
 };
 
 extern int cbt_error;
@@ -101,6 +109,15 @@ int cbt_key_length(CbtCursor* cursor, int* length);
 int cbt_value(CbtCursor* cursor, std::int32_t* value);
 int cbt_mark(CbtCursor* cursor);
 int cbt_goto_mark(CbtCursor* cursor, std::int32_t* value);
+
+// Visits every entry of the tree in order, leaf after leaf along the leaf
+// links, calling visit(key, value) (the key valid during the call only);
+// stops early when visit answers false. 1, or -1 when the walk meets damage:
+// a link to a block that is no leaf (code 20), an empty leaf (20), a leaf
+// reached twice (the links run in a circle: 24), or a leaf chain that does
+// not end at the header's last leaf (20). The cursor's position is kept.
+using CbtVisit = bool (*)(void* context, std::string_view key, std::int32_t value);
+int cbt_scan(CbtCursor* cursor, CbtVisit visit, void* context);
 
 int cbt_insert(CbtCursor* cursor, std::string_view key, std::int32_t value,
                bool equal_keys_allowed);
