@@ -39,6 +39,7 @@
 #include "platform/os/state_reset.h"
 #include "platform/scripted_console.h"
 #include "platform/video_memory.h"
+#include "records/database_check.h"
 
 namespace {
 
@@ -204,6 +205,25 @@ BENCHMARK(BM_StartupStep)
                    {kOpenOrCreate, kHolidaysLoad, kParametersLoad, kFirstMonth}})
     ->ArgNames({"data", "step"})
     ->Unit(benchmark::kMicrosecond);
+
+// The database check of every start-up (records/database_check.h) on its
+// own: the index file's invariants, the data file read whole and its
+// agreement with the index file.
+void BM_StartupCheck(benchmark::State& state) {
+  Session session;
+  const int data = static_cast<int>(state.range(0));
+  if (!start_calendar(state, data)) return;
+  std::size_t problems = 0;
+  for (auto _ : state) {
+    Database* db = db_open("planifex");
+    const int open_error = db_error;
+    problems += records::planifex_problems(db, open_error).size();
+    db_close(db);
+  }
+  if (problems != 0) state.SkipWithError("the check found problems");
+  state.SetLabel(data_label(data));
+}
+BENCHMARK(BM_StartupCheck)->Arg(kThirtyYears)->Arg(kNoNotes)->Unit(benchmark::kMicrosecond);
 
 // PgDn from July to August 2010: a full redraw with 31 day lookups. The
 // date is put back to July (without drawing) before each key.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "db/btree_check.h"
 #include "db/db_engine.h"
 
 namespace db {
@@ -28,7 +29,6 @@ struct Gathered {
   const Database* db = nullptr;
   const DataWalk* walk = nullptr;
   std::vector<std::int32_t> record_positions;  // ascending
-  std::vector<std::size_t> record_blocks;      // the walk's block of each record
   // By index number: the entries found for each record, and the first
   // wrong key seen for it.
   std::vector<const DbIndex*> index_of;  // 0-96
@@ -39,17 +39,89 @@ struct Gathered {
   std::vector<std::pair<std::int32_t, std::int32_t>> by_length;    // (L, P)
   std::vector<std::pair<std::int32_t, std::int32_t>> by_position;  // (P, L)
   std::vector<std::string> problems;                               // in the order met
-  Key expected;
 };
 
-// The record's key in the index, built in g.expected.
-void build_expected(Gathered& g, const DbIndex& ix, const DataWalk::Block& block) {
-  g.expected.assign(1, static_cast<char>(ix.number));
-  for (std::uint16_t f : ix.fields) {
-    g.expected += g.walk->value(block, f);
-    g.expected.push_back('\0');
+// A 64-bit hash of bytes with a-z taken as A-Z, as the ordinary comparison
+// takes them, eight bytes at a time; bytes may be added in any pieces.
+class KeyHash {
+ public:
+  void add(std::uint8_t b) {
+    word_ |= std::uint64_t{b} << (8 * filled_);
+    if (++filled_ == 8) mix();
   }
-}
+  void add(std::string_view bytes) {
+    std::size_t i = 0;
+    while (filled_ != 0 && i < bytes.size()) add(static_cast<std::uint8_t>(bytes[i++]));
+    for (; i + 8 <= bytes.size(); i += 8) {
+      word_ = 0;
+      for (int k = 7; k >= 0; --k)
+        word_ = (word_ << 8) | static_cast<std::uint8_t>(bytes[i + static_cast<std::size_t>(k)]);
+      mix();
+    }
+    while (i < bytes.size()) add(static_cast<std::uint8_t>(bytes[i++]));
+  }
+  std::uint64_t value() {
+    if (filled_ != 0) mix();
+    std::uint64_t h = hash_ ^ length_;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  // Folds the letters a-z of the word to A-Z (bytes of 0x80 and above stay)
+  // and mixes it in.
+  void mix() {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t low = word_ & (0x7F * kOnes);
+    const std::uint64_t from_a = low + (0x80 - 'a') * kOnes;
+    const std::uint64_t past_z = low + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = from_a & ~past_z & ~word_ & (0x80 * kOnes);
+    const std::uint64_t folded = word_ - (lower >> 2);
+    hash_ = (hash_ ^ folded) * 0x9E3779B97F4A7C15ull;
+    hash_ ^= hash_ >> 29;
+    length_ += filled_ == 0 ? 8 : filled_;
+    word_ = 0;
+    filled_ = 0;
+  }
+
+  std::uint64_t hash_ = 0x243F6A8885A308D3ull;
+  std::uint64_t word_ = 0;
+  std::uint64_t length_ = 0;
+  unsigned filled_ = 0;
+};
+
+// The data file read in large pieces, each holding at least the bytes asked
+// for.
+class Pieces {
+ public:
+  static constexpr std::int64_t kPiece = std::int64_t{1} << 18;
+  Pieces(Database* db, std::int64_t size) : db_(db), size_(size) {}
+  // The bytes [p, p + n), n at most what is left of the file; null when
+  // they cannot be read.
+  const std::uint8_t* at(std::int64_t p, std::size_t n) {
+    const auto wanted = static_cast<std::int64_t>(n);
+    if (p < start_ || p + wanted > start_ + held_) {
+      held_ = std::min(std::max(kPiece, wanted), size_ - p);
+      if (buffer_.size() < static_cast<std::size_t>(held_))
+        buffer_.resize(static_cast<std::size_t>(held_));
+      start_ = p;
+      if (!data_read(db_->data, p, std::span(buffer_.data(), static_cast<std::size_t>(held_)))) {
+        held_ = 0;
+        return nullptr;
+      }
+    }
+    return buffer_.data() + (p - start_);
+  }
+
+ private:
+  Database* db_;
+  std::int64_t size_;
+  std::vector<std::uint8_t> buffer_;
+  std::int64_t start_ = 0;
+  std::int64_t held_ = 0;
+};
 
 bool visit(void* context, std::string_view key, std::int32_t value) {
   Gathered& g = *static_cast<Gathered*>(context);
@@ -79,10 +151,8 @@ bool visit(void* context, std::string_view key, std::int32_t value) {
     return true;
   }
   const auto ordinal = static_cast<std::size_t>(at - g.record_positions.begin());
-  if (g.counts[prefix][ordinal]++ == 0) {
-    const DataWalk::Block& block = g.walk->blocks[g.record_blocks[ordinal]];
-    build_expected(g, *g.index_of[prefix], block);
-    if (compare_ordinary(g.expected, key) != 0) g.wrong_keys[prefix][ordinal] = std::string(key);
+  if (g.counts[prefix][ordinal]++ == 0 && key_hash(key) != g.walk->key_hashes[prefix][ordinal]) {
+    g.wrong_keys[prefix][ordinal] = std::string(key);
   }
   return true;
 }
@@ -100,12 +170,10 @@ std::string hex_key(std::string_view key) {
   return out;
 }
 
-std::string_view DataWalk::value(const Block& block, std::size_t i) const {
-  if (block.values < 0 || i >= field_count) return {};
-  const std::uint32_t* starts = value_starts.data() + block.values;
-  const std::uint32_t begin = starts[i];
-  const std::uint32_t end = starts[i + 1] - 1;  // before the value's 0
-  return {reinterpret_cast<const char*>(file.data()) + begin, end - begin};
+std::uint64_t key_hash(std::string_view key) {
+  KeyHash hash;
+  hash.add(key);
+  return hash.value();
 }
 
 void check_data_header(platform::File& file, std::vector<std::string>& problems) {
@@ -136,22 +204,27 @@ DataWalk walk_data_file(Database* db, std::vector<std::string>& problems) {
   DataWalk walk;
   const std::int64_t size = data_size(db->data);
   if (size < 0) return walk;
-  walk.file.resize(static_cast<std::size_t>(size));
-  if (!data_read(db->data, 0, walk.file)) {
-    walk.file.clear();
-    return walk;
+  walk.key_hashes.resize(97);
+  std::vector<const DbIndex*> indexes;
+  for (const auto& ix : db->indexes) {
+    if (ix->number >= 1 && ix->number <= 96) indexes.push_back(ix.get());
   }
-  walk.read = true;
-  walk.field_count = db->field_count;
+  Pieces file(db, size);
+  std::vector<std::string_view> values(db->field_count);
   std::int64_t p = db->first_record;
+  walk.read = true;
   if (size < p) return walk;  // invariant 1 names it
-  const std::uint8_t* bytes = walk.file.data();
   while (p < size) {
     if (p + 2 > size) {
       breach(problems, 2, "block at ", p, " has no complete length word");
       return walk;
     }
-    const auto word = static_cast<std::int16_t>(get16(bytes + p));
+    const std::uint8_t* word_bytes = file.at(p, 2);
+    if (word_bytes == nullptr) {
+      walk.read = false;
+      return walk;
+    }
+    const auto word = static_cast<std::int16_t>(get16(word_bytes));
     if (word == 0) {
       breach(problems, 3, "block at ", p, " has length 0");
       return walk;
@@ -169,22 +242,33 @@ DataWalk walk_data_file(Database* db, std::vector<std::string>& problems) {
       return walk;
     }
     if (!b.free) {
-      // A record holds its F values, each ended by a 0, within its bytes.
-      std::uint32_t at = static_cast<std::uint32_t>(p + 2);
-      const std::uint32_t end = at + static_cast<std::uint32_t>(b.length);
-      const std::size_t first = walk.value_starts.size();
-      walk.value_starts.push_back(at);
-      for (std::uint16_t i = 0; i < db->field_count; ++i) {
-        const void* zero = std::memchr(bytes + at, 0, end - at);
-        if (zero == nullptr) break;
-        at = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(zero) - bytes) + 1;
-        walk.value_starts.push_back(at);
+      const std::uint8_t* bytes = file.at(p + 2, static_cast<std::size_t>(b.length));
+      if (bytes == nullptr) {
+        walk.read = false;
+        return walk;
       }
-      if (walk.value_starts.size() - first == db->field_count + 1u) {
-        b.values = static_cast<std::int64_t>(first);
-      } else {
-        walk.value_starts.resize(first);
+      // A record holds its F values, each ended by a 0, within its bytes.
+      const std::uint8_t* at = bytes;
+      const std::uint8_t* end = bytes + b.length;
+      std::size_t found = 0;
+      for (; found < values.size(); ++found) {
+        const auto* zero = static_cast<const std::uint8_t*>(std::memchr(at, 0, end - at));
+        if (zero == nullptr) break;
+        values[found] = {reinterpret_cast<const char*>(at), static_cast<std::size_t>(zero - at)};
+        at = zero + 1;
+      }
+      if (found < values.size()) {
         breach(problems, 4, "record at ", p, " holds fewer than ", db->field_count, " values");
+        for (; found < values.size(); ++found) values[found] = {};
+      }
+      for (const DbIndex* ix : indexes) {
+        KeyHash hash;
+        hash.add(static_cast<std::uint8_t>(ix->number));
+        for (std::uint16_t f : ix->fields) {
+          hash.add(values[f]);
+          hash.add(std::uint8_t{0});
+        }
+        walk.key_hashes[static_cast<std::size_t>(ix->number)].push_back(hash.value());
       }
     }
     walk.blocks.push_back(b);
@@ -193,19 +277,22 @@ DataWalk walk_data_file(Database* db, std::vector<std::string>& problems) {
   return walk;
 }
 
+void check_index_file(Database* db, std::vector<std::string>& problems) {
+  if (db->directory == nullptr) return;
+  for (auto& p : cbt_check(db->directory).problems) problems.push_back("index file: " + p);
+}
+
 void check_agreement(Database* db, const DataWalk& walk, std::vector<std::string>& problems) {
   if (db->directory == nullptr) return;
   Gathered g;
   g.db = db;
   g.walk = &walk;
   std::vector<std::pair<std::int32_t, std::int32_t>> free_blocks;  // (P, L)
-  for (std::size_t i = 0; i < walk.blocks.size(); ++i) {
-    const DataWalk::Block& b = walk.blocks[i];
+  for (const DataWalk::Block& b : walk.blocks) {
     if (b.free) {
       free_blocks.emplace_back(b.position, b.length);
     } else {
       g.record_positions.push_back(b.position);
-      g.record_blocks.push_back(i);
     }
   }
   g.index_of.assign(97, nullptr);
@@ -214,6 +301,10 @@ void check_agreement(Database* db, const DataWalk& walk, std::vector<std::string
   g.strays.resize(97);
   for (const auto& ix : db->indexes) {
     if (ix->number < 1 || ix->number > 96) continue;
+    // A walk made before an index was added has no hashes for it.
+    if (walk.key_hashes.size() <= static_cast<std::size_t>(ix->number) ||
+        walk.key_hashes[static_cast<std::size_t>(ix->number)].size() != g.record_positions.size())
+      continue;
     g.index_of[static_cast<std::size_t>(ix->number)] = ix.get();
     g.counts[static_cast<std::size_t>(ix->number)].assign(g.record_positions.size(), 0);
     g.wrong_keys[static_cast<std::size_t>(ix->number)].resize(g.record_positions.size());

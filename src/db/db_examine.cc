@@ -20,9 +20,10 @@ void read_blocks(Database* db, Snapshot& s) {
   for (const DataWalk::Block& b : walk.blocks) {
     DataBlock block{b.position, b.length, b.free, {}};
     if (!b.free) {
-      const auto bytes = std::span(walk.file).subspan(static_cast<std::size_t>(b.position) + 2,
-                                                      static_cast<std::size_t>(b.length));
-      block.record = split_values(bytes, db->field_count);
+      Bytes bytes(static_cast<std::size_t>(b.length));
+      if (data_read(db->data, std::int64_t{b.position} + 2, bytes)) {
+        block.record = split_values(bytes, db->field_count);
+      }
     }
     s.blocks.push_back(std::move(block));
   }
@@ -106,7 +107,7 @@ std::vector<std::string> check_database(const std::string& name) {
     problems.push_back(std::string("index file: ") + db_error_text(open_error));
   }
   if (!db->index_path.empty()) {
-    for (auto& p : cbt_check(db->directory).problems) problems.push_back("index file: " + p);
+    check_index_file(db, problems);
     check_agreement(db, walk, problems);
   }
   db_close(db);

@@ -90,6 +90,9 @@ std::unique_ptr<DbIndex> physical_index(Database& db) {
 // Reads the index directory into DbIndex objects; 1 or -1 with db_error.
 int read_directory(Database& db) {
   db.directory = cbt_open(db.index_path, nullptr);
+  if (db.directory == nullptr && cbt_error == kCbtCannotOpen) {
+    db::database_state().os_error = db::file_system().last_error();
+  }
   db.free_space = cbt_open(db.index_path, db::compare_plain);
   if (db.directory == nullptr || db.free_space == nullptr) {
     db_error = kDbIndexFileCorrupt;
@@ -272,6 +275,7 @@ Database* db_open(std::string_view name) {
   std::unique_ptr<Database> db = database_named(name);
   if (!db) return nullptr;
   auto& e = db::database_state();
+  e.os_error = 0;
   platform::FileSystem& base = e.journaling->base();
   // A change cut short by a crash is undone before anything reads the files.
   int error = 0;
