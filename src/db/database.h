@@ -124,6 +124,10 @@ int db_close(Database* db);
 // with error 7 (the changes are then dropped).
 int db_flush(Database* db);
 
+// Closes the database without its changes since the last flush (they never
+// reach the files); the handle is invalid afterwards. 1 or -1.
+int db_discard(Database* db);
+
 // Adds a named index over the given fields (names match ignoring letter
 // case), fills it from the stored records and positions it on its first.
 int db_create_index(Database* db, std::string_view name, const DbNames& field_names);

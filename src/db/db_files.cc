@@ -396,6 +396,16 @@ int db_close(Database* db) {
   return first == kDbOk ? 1 : -1;
 }
 
+int db_discard(Database* db) {
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return -1;
+  if (db->failure == kDbOk) db->failure = kDbFileError;
+  if (db->transaction) db->transaction->abandon();
+  db_close(db);
+  db_error = kDbOk;
+  return 1;
+}
+
 DbIndex* db_index(Database* db, std::string_view name) {
   db_error = kDbOk;
   if (!db::usable_db(db)) return nullptr;

@@ -40,20 +40,25 @@ bool has_planifex_fields(Database* db) {
   return fields != nullptr && same_names(*fields, field_names());
 }
 
-std::vector<std::string> planifex_problems(Database* db, int open_error) {
+std::vector<std::string> schema_problems(Database* db, int open_error) {
   std::vector<std::string> problems;
   if (!has_planifex_fields(db)) {
     problems.push_back("the data file's header does not name the fields of the schema");
   }
   if (open_error != kDbOk) {
     problems.push_back(std::string("the index file cannot be read: ") + db_error_text(open_error));
-  } else {
-    for (const auto& [name, fields] : {std::pair{kDateIndex, date_index_fields()},
-                                       std::pair{kPhoneIndex, phone_index_fields()}}) {
-      if (std::string p = index_problem(db, name, fields); !p.empty()) problems.push_back(p);
-    }
-    db::check_index_file(db, problems);
+    return problems;
   }
+  for (const auto& [name, fields] :
+       {std::pair{kDateIndex, date_index_fields()}, std::pair{kPhoneIndex, phone_index_fields()}}) {
+    if (std::string p = index_problem(db, name, fields); !p.empty()) problems.push_back(p);
+  }
+  return problems;
+}
+
+std::vector<std::string> planifex_problems(Database* db, int open_error) {
+  std::vector<std::string> problems = schema_problems(db, open_error);
+  if (open_error == kDbOk) db::check_index_file(db, problems);
   const db::DataWalk walk = db::walk_data_file(db, problems);
   if (!walk.read) problems.push_back("the data file cannot be read");
   if (open_error == kDbOk) db::check_agreement(db, walk, problems);

@@ -25,4 +25,8 @@ std::vector<std::string> planifex_problems(Database* db, int open_error);
 // is a planifex database whatever its name).
 bool has_planifex_fields(Database* db);
 
+// The part of the problems that concern the schema alone: the fields, and
+// both application indexes missing or over other fields.
+std::vector<std::string> schema_problems(Database* db, int open_error);
+
 }  // namespace records
