@@ -97,11 +97,16 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   EXPECT_EQ(holidays[0][3], "F");
   EXPECT_EQ(holidays[5][3], "V");
 
-  // The maintenance tool sees the same records and a sound database.
+  // The month is on the screen with the first weekday's holiday names.
+  EXPECT_EQ(row_text(1, 2, 11), "August 1992");
+  EXPECT_EQ(parameters().byte(param::monochrome), 'N');
+
+  // The maintenance tool sees the same records and a sound database, once
+  // the program's run (which holds the database's lock) is over.
   const char* bin = std::getenv("PLANIFEX_BIN_DIR");
   ASSERT_NE(bin, nullptr);
   const std::string tool = std::string(bin) + "/planifex-db";
-  db_shutdown();
+  restart();
   int status = -1;
   const std::string report = platform::testing::run_command(tool + " check planifex", &status);
   EXPECT_EQ(status, 0) << report;
@@ -115,10 +120,6 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
           "\"record\":[\"\",\"\",\"\\u0001\\u0001\",\"F\",\"\\u0001\\u0001New Years Day       \"]"),
       std::string::npos)
       << dump;
-
-  // The month is on the screen with the first weekday's holiday names.
-  EXPECT_EQ(row_text(1, 2, 11), "August 1992");
-  EXPECT_EQ(parameters().byte(param::monochrome), 'N');
 }
 
 TEST_F(StartupTest, AnswerNStoresTheMonochromeSet) {
