@@ -210,13 +210,24 @@ void present() {
   if (platform::console_attached()) platform::console().present(platform::video_memory());
 }
 
+// What wait_key answers when the editor is to be left at once.
+constexpr int kLeaveNow = -100;
+
+bool leave_requested(const EditorState& st) {
+  return st.session.hooks.leave_requested && st.session.hooks.leave_requested();
+}
+
 // Waits for the next key, running the clock and following the mouse while
 // none is there. The mouse buttons' releases arrive as the kit's codes -2
-// (left) and -1 (right).
+// (left) and -1 (right); kLeaveNow when the editor is to be left at once.
 int wait_key(EditorState& st) {
   const bool mouse_on = mouse_support_level() != kMouseKeysOnly;
   for (;;) {
-    if (kbd_ready()) return kbd_get();
+    if (leave_requested(st)) return kLeaveNow;
+    if (kbd_ready()) {
+      const int key = kbd_get();
+      return leave_requested(st) ? kLeaveNow : key;
+    }
     call(st.session.hooks.clock_show);
     if (mouse_on) follow_mouse(st);
     present();
@@ -268,6 +279,12 @@ void editor_run(EditWindow* window, std::span<char> text, EditorSession& session
       continue;
     }
     const int key = wait_key(st);
+    if (key == kLeaveNow) {
+      ewin_error_close();
+      leave(st, 0);
+      call(session.hooks.title_lines_draw);
+      break;
+    }
     if (key == kKeyMouseRight) {
       ewin_error_close();
       leave(st, 0);
