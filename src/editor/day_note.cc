@@ -312,8 +312,8 @@ void note_edit_day() {
     }
     // Neither could be written: the editor stays open with the text, for
     // the user to make room and leave again.
-    win_error("The note could not be saved: " + *failure +
-              "\nnor could a rescue file be written.\nFree some disk space, then leave the "
+    win_error("The note could not be saved:\n" + *failure +
+              "\nNo rescue file could be written either.\nFree some disk space, then leave the "
               "editor again.");
   }
   interruption.finish();
