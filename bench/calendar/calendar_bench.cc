@@ -3,7 +3,8 @@
 // the first full screen, a month change, a highlight move, and the same month
 // change on a database with the same holidays and phone entries but no notes.
 // The parts of a month change (opening the database, the day lookups) are
-// measured on their own so that a slow one shows.
+// measured on their own so that a slow one shows, as are the start-up's
+// database check and the save of a note.
 //
 // The databases are written once into a temporary directory (removed at the
 // end) with a colour parameter record, so no start-up asks the colour
@@ -224,6 +225,28 @@ void BM_StartupCheck(benchmark::State& state) {
   state.SetLabel(data_label(data));
 }
 BENCHMARK(BM_StartupCheck)->Arg(kThirtyYears)->Arg(kNoNotes)->Unit(benchmark::kMicrosecond);
+
+// A note saved as the user saves it, on the thirty-year database: ENTER on
+// the highlighted day, the row replaced by a text, ESC back to the month
+// screen, with the database's changes made durable (the journal, both files
+// and the directory synced) or, for comparison, without syncs.
+void BM_NoteSave(benchmark::State& state) {
+  Session session;
+  const bool syncs = state.range(0) != 0;
+  if (!start_calendar(state, kThirtyYears)) return;
+  db_set_syncs(syncs);
+  int round = 0;
+  for (auto _ : state) {
+    session.console.key(keys::Enter)
+        .key(keys::ctrl('y'))
+        .text(++round % 2 == 0 ? "A note saved again" : "A note saved")
+        .key(keys::Esc);
+    while (!session.console.script_empty()) main_loop_pass();
+  }
+  db_set_syncs(true);
+  state.SetLabel(syncs ? "with syncs" : "without syncs");
+}
+BENCHMARK(BM_NoteSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // PgDn from July to August 2010: a full redraw with 31 day lookups. The
 // date is put back to July (without drawing) before each key.

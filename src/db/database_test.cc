@@ -386,16 +386,26 @@ TEST_F(DatabaseFilesTest, DatabasesLeftOpenAreClosedAtExit) {
 }
 
 TEST_F(DatabaseFilesTest, CreateReplacesFilesWithoutFollowingLinks) {
-  std::ofstream(dir_ / "victim") << "keep";
-  std::filesystem::create_symlink(dir_ / "victim", dir_ / "NEWDB.DB");
-  Database* db = db_create("newdb", 0, {"A"});
-  ASSERT_NE(db, nullptr);
-  EXPECT_EQ(db_close(db), 1);
-  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "NEWDB.DB"));
-  std::ifstream in(dir_ / "victim");
-  std::string text;
-  in >> text;
-  EXPECT_EQ(text, "keep");
+  for (const char* planted : {"NEWDB.DB", "NEWDB.IDX"}) {
+    SCOPED_TRACE(planted);
+    std::ofstream(dir_ / "victim") << "keep";
+    std::filesystem::create_symlink(dir_ / "victim", dir_ / planted);
+    Database* db = db_create("newdb", 0, {"A"});
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db_close(db), 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / planted));
+    std::ifstream in(dir_ / "victim");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+    // A personal notebook is not for other users to read.
+    for (const char* file : {"NEWDB.DB", "NEWDB.IDX"}) {
+      const auto permissions = std::filesystem::status(dir_ / file).permissions();
+      EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                std::filesystem::perms::none)
+          << file;
+    }
+  }
 }
 
 TEST_F(DatabaseFilesTest, OpeningRules) {
