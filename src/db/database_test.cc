@@ -389,6 +389,7 @@ TEST_F(DatabaseFilesTest, CreateReplacesFilesWithoutFollowingLinks) {
   for (const char* planted : {"NEWDB.DB", "NEWDB.IDX"}) {
     SCOPED_TRACE(planted);
     std::ofstream(dir_ / "victim") << "keep";
+    std::filesystem::remove(dir_ / planted);
     std::filesystem::create_symlink(dir_ / "victim", dir_ / planted);
     Database* db = db_create("newdb", 0, {"A"});
     ASSERT_NE(db, nullptr);
@@ -401,8 +402,9 @@ TEST_F(DatabaseFilesTest, CreateReplacesFilesWithoutFollowingLinks) {
     // A personal notebook is not for other users to read.
     for (const char* file : {"NEWDB.DB", "NEWDB.IDX"}) {
       const auto permissions = std::filesystem::status(dir_ / file).permissions();
-      EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-                std::filesystem::perms::none)
+      EXPECT_EQ(
+          permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+          std::filesystem::perms::none)
           << file;
     }
   }
