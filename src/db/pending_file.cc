@@ -6,10 +6,21 @@
 
 namespace db {
 
-PendingFile::PendingFile(std::unique_ptr<platform::File> file) : file_(std::move(file)) {
-  const std::int64_t size = file_ ? file_->size() : -1;
-  usable_ = size >= 0;
-  stored_length_ = length_ = usable_ ? static_cast<std::uint64_t>(size) : 0;
+bool PendingFile::know_length() {
+  if (length_known_) return true;
+  const std::int64_t size = file_->size();
+  if (size < 0) return fail();
+  stored_length_ = length_ = static_cast<std::uint64_t>(size);
+  length_known_ = true;
+  return true;
+}
+
+std::int64_t PendingFile::length() {
+  return know_length() ? static_cast<std::int64_t>(length_) : -1;
+}
+
+std::int64_t PendingFile::stored_length() {
+  return know_length() ? static_cast<std::int64_t>(stored_length_) : -1;
 }
 
 bool PendingFile::fail() {
@@ -39,11 +50,12 @@ bool PendingFile::hold(std::uint64_t page) {
 }
 
 bool PendingFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
+  // Without changes the file answers itself (a read past its end fails).
+  if (changed_pages_.empty()) return file_->read_at(offset, out) || fail();
   if (offset > length_ || out.size() > length_ - offset) {
     error_ = 0;
     return false;
   }
-  if (changed_pages_.empty()) return file_->read_at(offset, out) || fail();
   const std::uint64_t end = offset + out.size();
   std::uint64_t at = offset;
   while (at < end) {
@@ -64,6 +76,7 @@ bool PendingFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
 
 bool PendingFile::write(std::uint64_t offset, std::span<const std::uint8_t> data) {
   if (data.empty()) return true;
+  if (!know_length()) return false;
   const std::uint64_t end = offset + data.size();
   if (end <= length_) {
     scratch_.resize(data.size());
@@ -101,6 +114,7 @@ bool for_each_run(std::vector<std::uint64_t>& pages, Fn fn) {
 }  // namespace
 
 bool PendingFile::old_bytes(std::uint8_t file_number, std::vector<journal::Entry>& entries) {
+  if (!know_length()) return false;
   return for_each_run(changed_pages_, [&](std::uint64_t first, std::size_t count) {
     const std::uint64_t start = first * kPage;
     if (start >= stored_length_) return true;  // new bytes: the length undoes them
@@ -129,13 +143,15 @@ bool PendingFile::write_changes() {
 }
 
 void PendingFile::changes_stored() {
+  if (!length_known_) return;
   stored_length_ = length_;
   pages_.clear();
   changed_pages_.clear();
 }
 
 void PendingFile::drop_changes() {
-  length_ = stored_length_;
+  // The length is asked again, as the file has it.
+  length_known_ = false;
   pages_.clear();
   changed_pages_.clear();
 }

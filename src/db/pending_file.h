@@ -5,7 +5,8 @@
 // their old bytes is on the disk.
 //
 // Invariants: stored_length() is the file's length on the disk, length() its
-// length with the changes (never less); a page is held exactly when a change
+// length with the changes (never less); both are known before the first
+// change; a page is held exactly when a change
 // touched it, and then holds the file's bytes with every change made to them
 // (zeros beyond the stored length where nothing was written). A write of
 // bytes equal to those there changes nothing.
@@ -25,14 +26,15 @@ class PendingFile {
  public:
   static constexpr std::size_t kPage = 512;
 
-  explicit PendingFile(std::unique_ptr<platform::File> file);
-  // False when the file's length could not be told (the file is unusable).
-  bool usable() const { return usable_; }
+  explicit PendingFile(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
 
   bool read(std::uint64_t offset, std::span<std::uint8_t> out);
   bool write(std::uint64_t offset, std::span<const std::uint8_t> data);
-  std::uint64_t length() const { return length_; }
-  std::uint64_t stored_length() const { return stored_length_; }
+  // The lengths, -1 when the file's length cannot be told. They are asked
+  // of the file the first time they are needed: a file only read never
+  // needs them.
+  std::int64_t length();
+  std::int64_t stored_length();
   bool changed() const { return !changed_pages_.empty(); }
 
   // Appends to `entries` the bytes that the changed pages hold on the disk
@@ -59,9 +61,11 @@ class PendingFile {
   // beyond its end.
   bool read_stored(std::uint64_t offset, std::span<std::uint8_t> out);
   bool fail();
+  // Asks the file its length once; false when it cannot tell.
+  bool know_length();
 
   std::unique_ptr<platform::File> file_;
-  bool usable_ = false;
+  bool length_known_ = false;
   std::uint64_t stored_length_ = 0;
   std::uint64_t length_ = 0;
   std::vector<std::unique_ptr<std::uint8_t[]>> pages_;  // by page number, null when not held

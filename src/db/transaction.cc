@@ -41,7 +41,7 @@ class TransactionFile final : public platform::File {
   }
   std::int64_t size() override {
     PendingFile* file = open_member();
-    return file != nullptr ? static_cast<std::int64_t>(file->length()) : -1;
+    return file != nullptr ? file->length() : -1;
   }
   bool close() override {
     if (!owner_) return true;
@@ -87,9 +87,7 @@ std::unique_ptr<platform::File> Transaction::open(const std::string& path) {
     if (members_[i]) return nullptr;  // one open file per path
     auto file = files_.open(path, platform::OpenMode::kReadWrite);
     if (!file) return nullptr;
-    auto pending = std::make_unique<PendingFile>(std::move(file));
-    if (!pending->usable()) return nullptr;
-    members_[i] = std::move(pending);
+    members_[i] = std::make_unique<PendingFile>(std::move(file));
     return std::make_unique<TransactionFile>(shared_from_this(), i);
   }
   return nullptr;
@@ -165,8 +163,9 @@ bool Transaction::commit() {
   if (!changed()) return true;
   journal::Contents contents;
   for (std::size_t i = 0; i < members_.size(); ++i) {
-    const PendingFile* m = members_[i].get();
-    contents.lengths.push_back(m ? m->stored_length() : kLengthKept);
+    PendingFile* m = members_[i].get();
+    const std::int64_t length = m != nullptr ? m->stored_length() : -1;
+    contents.lengths.push_back(length >= 0 ? static_cast<std::uint64_t>(length) : kLengthKept);
   }
   for (std::size_t i = 0; i < members_.size(); ++i) {
     if (members_[i] && !members_[i]->old_bytes(static_cast<std::uint8_t>(i), contents.entries)) {

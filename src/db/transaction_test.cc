@@ -58,13 +58,13 @@ TEST(PendingFileTest, ChangesAreSeenButStayOutOfTheFileUntilWritten) {
   MemoryFileSystem files("/d");
   files.add_file("/d/F", std::string(1000, 'a'));
   PendingFile pending(files.open("/d/F", platform::OpenMode::kReadWrite));
-  ASSERT_TRUE(pending.usable());
+  ASSERT_EQ(pending.length(), 1000);
   EXPECT_TRUE(pending.write(10, bytes_of(std::string(20, 'a'))));
   EXPECT_FALSE(pending.changed());                    // the bytes were there already
   EXPECT_TRUE(pending.write(510, bytes_of("XYZ")));   // across two pages
   EXPECT_TRUE(pending.write(1200, bytes_of("end")));  // past the end: zeros between
   EXPECT_TRUE(pending.changed());
-  EXPECT_EQ(pending.length(), 1203u);
+  EXPECT_EQ(pending.length(), 1203);
   std::vector<std::uint8_t> out(700);
   ASSERT_TRUE(pending.read(500, out));
   EXPECT_EQ(std::string(out.begin(), out.begin() + 16), "aaaaaaaaaaXYZaaa");
