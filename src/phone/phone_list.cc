@@ -109,6 +109,14 @@ class PhoneList {
   void search();
   void print();
   void setup();
+  // Makes the change just made durable (db_flush); false when that or the
+  // change failed, after which the engine has dropped it and the database
+  // is opened again.
+  bool commit(int changed);
+  // Stands the index on the entry the form shows, when it is still stored
+  // as it was shown (after the database was opened again); stored_ says
+  // whether it is.
+  void find_shown();
 
   records::OpenDatabase database_;
   PhoneForm form_;
@@ -174,21 +182,48 @@ void PhoneList::previous() {
   load_current();
 }
 
+bool PhoneList::commit(int changed) {
+  if (changed == 1 && db_flush(db()) == 1) return true;
+  database_.close();
+  database_ = records::OpenDatabase(records::kPhoneIndex, kReopenFailed, 0);
+  return false;
+}
+
+void PhoneList::find_shown() {
+  if (!stored_) return;
+  const std::string_view note = records::field_value(shown_, records::Field::Note);
+  const records::PhoneRecord entry = records::phone_from_note(note);
+  stored_ = false;
+  if (db_find(db(), index(), {records::kind_switch(records::RecordKind::Phone), entry.name}) != 2) {
+    return;
+  }
+  // Entries of the same name follow each other: the one shown is among them.
+  do {
+    DbRecord now;
+    if (db_read(db(), index(), now, kReadBufferSize) != 1) return;
+    if (now == shown_) {
+      stored_ = true;
+      return;
+    }
+    if (records::phone_from_note(records::field_value(now, records::Field::Note)).name !=
+        entry.name) {
+      return;
+    }
+  } while (db_next(db(), index()) == 1);
+}
+
 void PhoneList::save() {
   const DbRecord record = records::phone_record({form_.name, form_.address, form_.telephone});
   const int saved = stored_ ? db_update(db(), index(), record) : db_add(db(), index(), record);
-  if (saved == 1) {
+  if (commit(saved)) {
     blank();
     return;
   }
   win_error(stored_ ? "Error updating the phone entry" : "Error adding the phone entry");
-  // The typed entry stays on the form. It replaces the entry it was typed
-  // over only while the index still stands on that entry, unchanged;
-  // otherwise saving it again adds it.
-  if (stored_) {
-    DbRecord now;
-    stored_ = db_read(db(), index(), now, kReadBufferSize) == 1 && now == shown_;
-  }
+  // The typed entry stays on the form; the engine dropped the failed change,
+  // so the entry it was typed over is stored as it was, and saving again
+  // replaces it.
+  find_shown();
 }
 
 void PhoneList::remove() {
@@ -203,7 +238,9 @@ void PhoneList::remove() {
   }
   win_close();
   cur_hide();
-  if (answer == 'Y' && db_delete(db(), index()) != 1) win_error("Error deleting the phone entry");
+  if (answer == 'Y' && !commit(db_delete(db(), index()))) {
+    win_error("Error deleting the phone entry");
+  }
   db_first(db(), index());
   load_current();
 }

@@ -6,18 +6,28 @@
 // always taken from the file system's current directory.
 //
 // Reads and writes are positioned and exact: a call either moves all of the
-// bytes asked for or reports failure. Nothing is buffered here.
+// bytes asked for or reports failure. Nothing is buffered here; sync() (of a
+// file) and sync_directory() (of the names in a directory) make what was
+// done durable, so that it outlives a crash of the machine.
 //
-// The database engine needs only open, remove and exists; a file system made
-// for it alone may leave the other operations, which then report failure.
+// After a failure, last_error() gives the operating system's error number
+// (ENOENT, EACCES, EROFS, ENOSPC, EFBIG, ...), so that a caller can tell the
+// user why.
+//
+// The database engine needs open, remove, exists, create_exclusive, rename,
+// sync_directory and lock; a file system made for it alone may leave the
+// other operations, which then report failure.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/os/file_lock.h"
 
 namespace platform {
 
@@ -33,10 +43,14 @@ class File {
   // Closes the file; false when the operating system reports an error.
   // A File is closed by its destructor if close() was not called.
   virtual bool close() = 0;
-  // Puts what was written on the storage device, so that it survives a
-  // crash of the machine; false when that fails. Files that are not on a
-  // disk have nothing to do.
-  virtual bool sync() { return true; }
+  // Makes every byte written so far durable; false when that failed (the
+  // bytes may then be lost in a crash).
+  virtual bool sync();
+  // Cuts the file to `size` bytes (or lengthens it with zeros).
+  virtual bool truncate(std::uint64_t size);
+  // The error number of this file's last failed operation; 0 when none
+  // failed or the file cannot tell.
+  virtual int last_error() const { return 0; }
 };
 
 enum class OpenMode {
@@ -74,11 +88,27 @@ class FileSystem {
   // The names in a directory, "." and ".." left out, sorted by byte value;
   // nothing when the directory cannot be read.
   virtual std::optional<std::vector<std::string>> list_directory(const std::string& path);
+  // Gives the existing file `from` a second name `to`, which must not exist
+  // yet (a hard link; a symbolic link named `from` is not followed).
+  virtual bool link(const std::string& from, const std::string& to);
+  // Makes the names in the directory (files created, removed, renamed in
+  // it) durable.
+  virtual bool sync_directory(const std::string& path);
+  // Takes an advisory lock on the lock file `path` (created with the
+  // permissions 0600 when missing, never through a symbolic link) without
+  // waiting. Null when it cannot be had; `refusal` then says why.
+  virtual std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
+                                         LockRefusal& refusal);
+  // The error number of this file system's last failed operation (an open,
+  // create, remove, rename, link, directory sync or exists that answered
+  // no); 0 when none failed or the file system cannot tell.
+  virtual int last_error() const { return 0; }
 };
 
 // The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink,
-// rename, getcwd/chdir, opendir). New files get the permissions 0644 (less
-// the umask) unless created with create_exclusive.
+// rename, link, fdatasync/fsync, ftruncate, flock, getcwd/chdir, opendir).
+// New files get the permissions 0644 (less the umask) unless created with
+// create_exclusive.
 FileSystem& posix_file_system();
 
 // A file system that passes everything to another one and fails chosen
@@ -86,18 +116,20 @@ FileSystem& posix_file_system();
 // fail_read_at(n) makes the n-th read from now fail (1 = the next one),
 // fail_write_at(n) the n-th write, fail_writes_after(n) every write after the
 // n-th. Counters run over all files opened through this file system.
+// refuse(path, error) makes every open of that path fail with the error
+// number (EACCES, EROFS, ...), as a file the user may not open does.
 class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& base = posix_file_system()) : base_(base) {}
 
   std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
-  bool remove(const std::string& path) override { return base_.remove(path); }
-  bool exists(const std::string& path) override { return base_.exists(path); }
+  bool remove(const std::string& path) override { return passed(base_.remove(path)); }
+  bool exists(const std::string& path) override { return passed(base_.exists(path)); }
   // Subject to fail_opens; writes to the new file count like any other.
   std::unique_ptr<File> create_exclusive(const std::string& path,
                                          std::uint32_t permissions) override;
   bool rename(const std::string& from, const std::string& to) override {
-    return base_.rename(from, to);
+    return passed(base_.rename(from, to));
   }
   bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
   std::optional<std::string> current_directory() override { return base_.current_directory(); }
@@ -105,7 +137,19 @@ class FaultyFileSystem final : public FileSystem {
   std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
     return base_.list_directory(path);
   }
+  bool link(const std::string& from, const std::string& to) override {
+    return passed(base_.link(from, to));
+  }
+  bool sync_directory(const std::string& path) override {
+    return passed(base_.sync_directory(path));
+  }
+  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
+                                 LockRefusal& refusal) override {
+    return base_.lock(path, mode, refusal);
+  }
+  int last_error() const override { return error_ != 0 ? error_ : base_.last_error(); }
 
+  void refuse(const std::string& path, int error) { refused_[path] = error; }
   void fail_read_at(std::int64_t n);
   void fail_write_at(std::int64_t n);
   void fail_writes_after(std::int64_t n);
@@ -122,6 +166,12 @@ class FaultyFileSystem final : public FileSystem {
   bool next_write_ok();
 
  private:
+  // An operation passed on to the base: its own error number counts.
+  bool passed(bool result) {
+    error_ = 0;
+    return result;
+  }
+
   FileSystem& base_;
   std::int64_t reads_ = 0;
   std::int64_t writes_ = 0;
@@ -130,6 +180,8 @@ class FaultyFileSystem final : public FileSystem {
   std::int64_t fail_after_ = -1;  // every write above this number fails
   bool fail_opens_ = false;
   bool fired_ = false;
+  int error_ = 0;  // the error of the last open refused here, 0 when the base's holds
+  std::map<std::string, int> refused_;  // path -> error number of its opens
 };
 
 }  // namespace platform
