@@ -3,28 +3,39 @@
 // keeps its journal, which costs a copy of the old bytes at each commit):
 // 11,000 notes of thirty years, 200 holidays and 500 phone entries with the
 // two indexes of the application. Each step starts from the state the steps
-// before it leave (prepared outside the timing):
+// before it left:
 //   add      adding every record
 //   months   360 months filled as the month grid does: open, 31 exact
-//            lookups, close
+//            lookups, close (SQLite prepares its statement once per open);
+//            "lookups" is the time of the 31 lookups alone, without the
+//            opens, the statements and the closes
 //   walk     walking "date & time", reading every record
 //   rewrite  every note rewritten one row (74 characters) longer
 //   delete   a tenth of the notes deleted, in random order
-//   copy     copying the whole database
-// After the benchmarks a table gives both times and their ratio.
+//   copy     copying the whole database (SQLite: VACUUM INTO), beside
+//            `cp` of the two files into another directory (the program
+//            started for it counted, as the other two are timed from the
+//            call to the return)
 //
-// `database_bench --syncs` runs both with syncs on, as the program does: this
-// engine syncs its journal, files and directory at each commit (a close),
-// SQLite runs with its rollback journal, synchronous=FULL and each step as
-// one transaction.
-#include <benchmark/benchmark.h>
+// The sides run interleaved: in each round every step runs on this engine,
+// then on SQLite (then cp), before the next step starts, so that a slower
+// moment of the shared machine falls on both. The table gives the median
+// time of each side over the rounds and the median of the rounds' ratios.
+//
+//   database_bench [--rounds=N] [--syncs] [--buffers=N]
+// --syncs runs both with syncs on, as the program does: this engine syncs
+// its journal, files and directory at each commit (a close), SQLite runs
+// with its rollback journal, synchronous=FULL and each step as one
+// transaction. --buffers sets this engine's pool (the program's pool by
+// default).
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -32,13 +43,22 @@
 
 #include "db/database.h"
 #include "db/sample/sample_data.h"
+#include "platform/os/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 // Whether the changes are made durable (--syncs).
 bool syncs = false;
+
+// Keeps a result alive so that the work behind it is not optimised away.
+volatile std::size_t sink = 0;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 const std::vector<DbRecord>& records() {
   static const auto r = db::sample::sample_records();
@@ -47,29 +67,47 @@ const std::vector<DbRecord>& records() {
 
 int note_count() { return db::sample::SampleSize{}.notes; }
 
-std::vector<std::string> tenth_of_dates() {
-  std::vector<std::string> dates;
-  for (int i = 0; i < note_count(); ++i) dates.push_back(db::sample::date_key(i));
-  std::mt19937 rng(7);
-  std::shuffle(dates.begin(), dates.end(), rng);
-  dates.resize(dates.size() / 10);
+const std::vector<std::string>& tenth_of_dates() {
+  static const std::vector<std::string> dates = [] {
+    std::vector<std::string> d;
+    for (int i = 0; i < note_count(); ++i) d.push_back(db::sample::date_key(i));
+    std::mt19937 rng(7);
+    std::shuffle(d.begin(), d.end(), rng);
+    d.resize(d.size() / 10);
+    return d;
+  }();
   return dates;
 }
 
-enum Step { kAdd, kMonths, kWalk, kRewrite, kDelete, kCopy };
+std::string month_day_key(int month, int day) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%04d%02d%02d", 1995 + month / 12, 1 + month % 12, day);
+  return key;
+}
+
+enum Step { kAdd, kMonths, kWalk, kRewrite, kDelete, kCopy, kSteps };
 const char* const kStepNames[] = {"add", "months", "walk", "rewrite", "delete", "copy"};
+
+// The time of one step, and of the part of it that "lookups" names (months
+// only).
+struct Timing {
+  double ms = 0;
+  double part_ms = 0;
+};
 
 // --- This engine -----------------------------------------------------------
 
 struct Engine {
   static void fail(const char* what) {
-    std::fprintf(stderr, "%s: %s\n", what, db_error_text(db_error));
+    std::fprintf(stderr, "planifex %s: %s\n", what, db_error_text(db_error));
     std::exit(1);
   }
   static void reset() {
     for (const char* f : {"BENCH.DB", "BENCH.IDX", "COPY.DB", "COPY.IDX"}) fs::remove(f);
   }
-  static void run(Step step) {
+  static Timing run(Step step) {
+    Timing t;
+    const auto start = Clock::now();
     if (step == kAdd) {
       Database* db = db_create("bench", 0, db::sample::schema_fields());
       if (db == nullptr ||
@@ -82,19 +120,17 @@ struct Engine {
       }
       if (db_close(db) != 1) fail("close");
     } else if (step == kMonths) {
+      int found = 0;
       for (int m = 0; m < 360; ++m) {
         Database* db = db_open("bench");
         DbIndex* ix = db_index(db, db::sample::kDateIndex);
         if (ix == nullptr) fail("open");
-        char key[16];
-        int found = 0;
-        for (int d = 1; d <= 31; ++d) {
-          std::snprintf(key, sizeof key, "%04d%02d%02d", 1995 + m / 12, 1 + m % 12, d);
-          found += db_find(db, ix, {"N", key}) == 2;
-        }
-        benchmark::DoNotOptimize(found);
+        const auto lookups = Clock::now();
+        for (int d = 1; d <= 31; ++d) found += db_find(db, ix, {"N", month_day_key(m, d)}) == 2;
+        t.part_ms += ms_since(lookups);
         db_close(db);
       }
+      sink = sink + static_cast<std::size_t>(found);
     } else if (step == kWalk) {
       Database* db = db_open("bench");
       DbIndex* ix = db_index(db, db::sample::kDateIndex);
@@ -104,7 +140,7 @@ struct Engine {
         if (db_read(db, ix, r) != 1) fail("read");
         bytes += r[4].size();
       }
-      benchmark::DoNotOptimize(bytes);
+      sink = sink + bytes;
       db_close(db);
     } else if (step == kRewrite) {
       Database* db = db_open("bench");
@@ -118,17 +154,19 @@ struct Engine {
         r[4] += row;
         if (db_update(db, ix, r) != 1) fail("update");
       }
-      db_close(db);
+      if (db_close(db) != 1) fail("close");
     } else if (step == kDelete) {
       Database* db = db_open("bench");
       DbIndex* ix = db_index(db, db::sample::kDateIndex);
       for (const auto& d : tenth_of_dates()) {
         if (db_find(db, ix, {"N", d}) != 2 || db_delete(db, ix) != 1) fail("delete");
       }
-      db_close(db);
+      if (db_close(db) != 1) fail("close");
     } else {
       if (db_copy("bench", "copy", "", 0) != 1) fail("copy");
     }
+    t.ms = ms_since(start);
+    return t;
   }
 };
 
@@ -137,7 +175,7 @@ struct Engine {
 struct Sqlite {
   static void check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-      std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+      std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
       std::exit(1);
     }
   }
@@ -173,7 +211,9 @@ struct Sqlite {
       "SELECT rowid, date, time, short, switch, note FROM rec "
       "WHERE switch = ?1 COLLATE NOCASE AND date = ?2 COLLATE NOCASE";
 
-  static void run(Step step) {
+  static Timing run(Step step) {
+    Timing t;
+    const auto start = Clock::now();
     if (step == kAdd) {
       sqlite3* db = open("bench.sqlite");
       check(
@@ -194,23 +234,23 @@ struct Sqlite {
       sqlite3_finalize(ins);
       sqlite3_close(db);
     } else if (step == kMonths) {
+      int found = 0;
       for (int m = 0; m < 360; ++m) {
         sqlite3* db = open("bench.sqlite");
         sqlite3_stmt* find = prepare(
             db,
             "SELECT rowid FROM rec WHERE switch = 'N' COLLATE NOCASE AND date = ?1 COLLATE NOCASE");
-        char key[16];
-        int found = 0;
+        const auto lookups = Clock::now();
         for (int d = 1; d <= 31; ++d) {
-          std::snprintf(key, sizeof key, "%04d%02d%02d", 1995 + m / 12, 1 + m % 12, d);
-          bind(find, 1, key);
+          bind(find, 1, month_day_key(m, d));
           found += sqlite3_step(find) == SQLITE_ROW;
           sqlite3_reset(find);
         }
-        benchmark::DoNotOptimize(found);
+        t.part_ms += ms_since(lookups);
         sqlite3_finalize(find);
         sqlite3_close(db);
       }
+      sink = sink + static_cast<std::size_t>(found);
     } else if (step == kWalk) {
       sqlite3* db = open("bench.sqlite");
       sqlite3_stmt* all = prepare(db,
@@ -224,7 +264,7 @@ struct Sqlite {
           bytes += v.size();
         }
       }
-      benchmark::DoNotOptimize(bytes);
+      sink = sink + bytes;
       sqlite3_finalize(all);
       sqlite3_close(db);
     } else if (step == kRewrite) {
@@ -269,78 +309,120 @@ struct Sqlite {
       check(sqlite3_exec(db, "VACUUM INTO 'copy.sqlite'", nullptr, nullptr, nullptr), db, "copy");
       sqlite3_close(db);
     }
+    t.ms = ms_since(start);
+    return t;
   }
 };
 
-template <typename Peer>
-void BM_Step(benchmark::State& state) {
-  const Step step = static_cast<Step>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    Peer::reset();
-    for (int s = kAdd; s < step; ++s) Peer::run(static_cast<Step>(s));
-    state.ResumeTiming();
-    Peer::run(step);
+// --- cp ----------------------------------------------------------------------
+
+// cp of the engine's two files into the directory "cp", as a program of its
+// own.
+double cp_files() {
+  fs::remove_all("cp");
+  fs::create_directory("cp");
+  platform::ChildCommand cp;
+  cp.argv = {"cp", "BENCH.DB", "BENCH.IDX", "cp/"};
+  cp.input = platform::ChildInput::kNull;
+  const auto start = Clock::now();
+  const platform::ExitStatus status = platform::posix_processes().run(cp);
+  const double ms = ms_since(start);
+  if (!status.ok()) {
+    std::fprintf(stderr, "cp did not run\n");
+    std::exit(1);
   }
-  state.SetLabel(kStepNames[step]);
+  return ms;
 }
 
-void steps(benchmark::internal::Benchmark* b) {
-  for (int s = kAdd; s <= kCopy; ++s) b->Arg(s);
-  b->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// --- The rounds and the table -------------------------------------------------
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-BENCHMARK(BM_Step<Engine>)->Name("planifex")->Apply(steps);
-BENCHMARK(BM_Step<Sqlite>)->Name("sqlite")->Apply(steps);
-
-// Collects the time per iteration of every run for the closing table.
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      const std::string name = r.benchmark_name();
-      const auto slash = name.find('/');
-      const int step = std::stoi(name.substr(slash + 1));
-      ms_[name.substr(0, slash)][step] = r.GetAdjustedRealTime();  // in ms
-    }
+// One row of the table: the times of both sides in each round.
+struct Row {
+  std::string name;
+  std::vector<double> ours, theirs;
+  void add(double a, double b) {
+    ours.push_back(a);
+    theirs.push_back(b);
   }
-  void table() {
-    std::printf("\n%s\n%-10s %12s %12s %8s\n", syncs ? "with syncs" : "without syncs", "step",
-                "planifex ms", "sqlite ms", "ratio");
-    for (int s = kAdd; s <= kCopy; ++s) {
-      const double a = ms_["planifex"][s], b = ms_["sqlite"][s];
-      std::printf("%-10s %12.1f %12.1f %8.2f\n", kStepNames[s], a, b, b > 0 ? a / b : 0.0);
-    }
+  void print(const char* their_name) const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      ratios.push_back(theirs[i] > 0 ? ours[i] / theirs[i] : 0);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-16s %12.2f %8s %9.2f %8.2f %6.2f-%.2f\n", name.c_str(), median(ours), their_name,
+                median(theirs), median(ratios), *low, *high);
   }
-
- private:
-  std::map<std::string, std::map<int, double>> ms_;
 };
+
+int parse_count(std::string_view arg, std::string_view option) {
+  return std::atoi(std::string(arg.substr(option.size())).c_str());
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --syncs is this program's own option; the rest go to the library.
-  int kept = 1;
+  int rounds = 7;
+  int buffers = 5;
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--syncs") {
+    const std::string_view arg = argv[i];
+    if (arg == "--syncs") {
       syncs = true;
+    } else if (arg.starts_with("--rounds=")) {
+      rounds = std::max(1, parse_count(arg, "--rounds="));
+    } else if (arg.starts_with("--buffers=")) {
+      buffers = parse_count(arg, "--buffers=");
     } else {
-      argv[kept++] = argv[i];
+      std::fprintf(stderr, "usage: database_bench [--rounds=N] [--syncs] [--buffers=N]\n");
+      return 2;
     }
   }
-  argc = kept;
   db_set_syncs(syncs);
+  if (isaminit(buffers, 512) != 1) {
+    std::fprintf(stderr, "isaminit(%d, 512): %s\n", buffers, db_error_text(db_error));
+    return 1;
+  }
+  records();
+  tenth_of_dates();
   std::string templ = (fs::temp_directory_path() / "planifex-bench-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) return 1;
   const fs::path old = fs::current_path();
   fs::current_path(templ);
-  benchmark::Initialize(&argc, argv);
-  TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.table();
-  benchmark::Shutdown();
+
+  std::vector<Row> rows;
+  for (int s = kAdd; s < kSteps; ++s) {
+    rows.push_back({kStepNames[s], {}, {}});
+    if (s == kMonths) rows.push_back({"months lookups", {}, {}});
+  }
+  Row cp{"copy", {}, {}};
+  for (int round = 1; round <= rounds; ++round) {
+    Engine::reset();
+    Sqlite::reset();
+    std::printf("round %d:", round);
+    std::size_t row = 0;
+    for (int s = kAdd; s < kSteps; ++s) {
+      const Timing a = Engine::run(static_cast<Step>(s));
+      const Timing b = Sqlite::run(static_cast<Step>(s));
+      rows[row++].add(a.ms, b.ms);
+      if (s == kMonths) rows[row++].add(a.part_ms, b.part_ms);
+      if (s == kCopy) cp.add(a.ms, cp_files());
+      std::printf(" %s %.1f/%.1f", kStepNames[s], a.ms, b.ms);
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+  std::printf("\n%s, %d rounds, %d buffers; medians in ms, ratio = planifex / peer\n",
+              syncs ? "with syncs" : "without syncs", rounds, buffers);
+  std::printf("%-16s %12s %8s %9s %8s %11s\n", "step", "planifex", "peer", "peer ms", "ratio",
+              "range");
+  for (const Row& r : rows) r.print("sqlite");
+  cp.print("cp");
   db_shutdown();
   fs::current_path(old);
   fs::remove_all(templ);
