@@ -1,14 +1,14 @@
 // The block buffer pool. Buffers of one pool sit in one list ordered by
-// recency: the front is the most recently used end, the back the least
-// recently used end. Lookups walk from the front, reuse walks from the back
-// and takes the first unpinned buffer, writing it first when it is changed.
+// recency: the most recently used end first, the least recently used end
+// last. Lookups go through the pool's table of the blocks it holds; reuse
+// walks from the least recently used end and takes the first unpinned
+// buffer, writing it first when it is changed.
 //
 // Invariants: a pinned buffer is never reused or emptied; the records keep
 // those of pool_internal.h.
 #include "db/pool.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <new>
 
@@ -51,50 +51,113 @@ bool check_file(const PoolFile* file) {
   return true;
 }
 
-bool write_buffer(PoolBuffer& buffer) {
+std::uint64_t held_key(int file, std::int64_t block) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(file)) << 32) |
+         static_cast<std::uint32_t>(block);
+}
+
+std::uint8_t* data_of(Pool& pool, int i) {
+  return pool.data.get() + static_cast<std::size_t>(i) * static_cast<std::size_t>(pool.buffer_size);
+}
+
+void set_changed(Pool& pool, PoolBuffer& buffer, bool changed) {
+  if (buffer.changed != changed) pool.changed += changed ? 1 : -1;
+  buffer.changed = changed;
+}
+
+bool write_buffer(Pool& pool, int i) {
+  PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
   PoolFile* owner = file_by_handle(buffer.file);
   if (!owner) return false;
   auto offset =
       static_cast<std::uint64_t>(buffer.block) * static_cast<std::uint64_t>(buffer.block_size);
   return owner->file->write_at(
-      offset, std::span<const std::uint8_t>(buffer.data.get(),
-                                            static_cast<std::size_t>(buffer.block_size)));
+      offset,
+      std::span<const std::uint8_t>(data_of(pool, i), static_cast<std::size_t>(buffer.block_size)));
 }
 
-void empty_buffer(PoolBuffer& buffer) {
+void empty_buffer(Pool& pool, int i) {
+  PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
+  if (buffer.block != -1) {
+    auto at = pool.held.find(held_key(buffer.file, buffer.block));
+    if (at != pool.held.end() && at->second == i) pool.held.erase(at);
+  }
   buffer.file = -1;
   buffer.block = -1;
-  buffer.changed = false;
+  set_changed(pool, buffer, false);
 }
 
-using BufferIt = std::list<PoolBuffer>::iterator;
+// Makes buffer i hold (file, block); it is empty.
+void hold(Pool& pool, int i, const PoolFile& file, std::uint32_t block) {
+  PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
+  buffer.file = file.handle;
+  buffer.block = block;
+  buffer.block_size = file.block_size;
+  pool.held[held_key(file.handle, block)] = i;
+}
 
-void touch(Pool& pool, BufferIt it) {
-  if (it != pool.buffers.begin()) pool.buffers.splice(pool.buffers.begin(), pool.buffers, it);
+// Moves buffer i to the most recently used end.
+void touch(Pool& pool, int i) {
+  if (pool.most_recent == i) return;
+  PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
+  // Out of the list...
+  if (buffer.more_recent != -1)
+    pool.buffers[static_cast<std::size_t>(buffer.more_recent)].less_recent = buffer.less_recent;
+  if (buffer.less_recent != -1) {
+    pool.buffers[static_cast<std::size_t>(buffer.less_recent)].more_recent = buffer.more_recent;
+  } else {
+    pool.least_recent = buffer.more_recent;
+  }
+  // ...and in again at its front.
+  buffer.more_recent = -1;
+  buffer.less_recent = pool.most_recent;
+  pool.buffers[static_cast<std::size_t>(pool.most_recent)].more_recent = i;
+  pool.most_recent = i;
 }
 
 // The least recently used unpinned buffer, written back first when changed;
 // a changed buffer that cannot be written keeps its block and the walk goes
-// on. end() with code 3 when none is left.
-BufferIt take_buffer(Pool& pool) {
-  for (auto it = std::prev(pool.buffers.end());; --it) {
-    if (it->pins == 0) {
-      if (!it->changed || write_buffer(*it)) {
-        empty_buffer(*it);
-        return it;
+// on. -1 with code 3 when none is left.
+int take_buffer(Pool& pool) {
+  for (int i = pool.least_recent; i != -1;) {
+    const PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
+    if (buffer.pins == 0) {
+      if (!buffer.changed || write_buffer(pool, i)) {
+        empty_buffer(pool, i);
+        return i;
       }
       pool_error = kPoolIoError;
     }
-    if (it == pool.buffers.begin()) break;
+    i = buffer.more_recent;
   }
   pool_error = kPoolNoBuffer;
-  return pool.buffers.end();
+  return -1;
 }
 
-BufferIt find_buffer(Pool& pool, int handle, std::uint8_t* data) {
-  for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it)
-    if (it->data.get() == data && it->file == handle) return it;
-  return pool.buffers.end();
+// The pinned buffer of the file whose data area is `data`, -1 when none.
+int pinned_buffer(Pool& pool, int handle, const std::uint8_t* data) {
+  const std::uint8_t* base = pool.data.get();
+  const auto size = static_cast<std::size_t>(pool.buffer_size);
+  if (data < base || data >= base + pool.buffers.size() * size) return -1;
+  const auto offset = static_cast<std::size_t>(data - base);
+  if (offset % size != 0) return -1;
+  const int i = static_cast<int>(offset / size);
+  const PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
+  return buffer.file == handle && buffer.pins > 0 ? i : -1;
+}
+
+// Empties every unpinned buffer of the file; false when one was pinned.
+bool empty_buffers_of(Pool& pool, int handle) {
+  bool none_pinned = true;
+  for (std::size_t i = 0; i < pool.buffers.size(); ++i) {
+    if (pool.buffers[i].file != handle) continue;
+    if (pool.buffers[i].pins > 0) {
+      none_pinned = false;
+      continue;
+    }
+    empty_buffer(pool, static_cast<int>(i));
+  }
+  return none_pinned;
 }
 
 }  // namespace
@@ -108,11 +171,17 @@ Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files
   pool->buffer_size = buffer_size;
   pool->files = files ? files : &platform::posix_file_system();
   try {
+    const auto count = static_cast<std::size_t>(buffer_count);
+    pool->data.reset(new std::uint8_t[count * static_cast<std::size_t>(buffer_size)]());
+    pool->buffers.resize(count);
+    pool->held.reserve(count);
+    // Each buffer joins at the least recently used end.
     for (int i = 0; i < buffer_count; ++i) {
-      PoolBuffer buffer;
-      buffer.data.reset(new std::uint8_t[static_cast<std::size_t>(buffer_size)]());
-      pool->buffers.push_back(std::move(buffer));
+      pool->buffers[static_cast<std::size_t>(i)].more_recent = i - 1;
+      pool->buffers[static_cast<std::size_t>(i)].less_recent = i + 1 < buffer_count ? i + 1 : -1;
     }
+    pool->most_recent = 0;
+    pool->least_recent = buffer_count - 1;
     pool_state().pools.push_back(std::move(pool));
   } catch (const std::bad_alloc&) {
     pool_error = kPoolOutOfMemory;
@@ -127,8 +196,9 @@ int pool_destroy(Pool* pool) {
     return -1;
   }
   int result = 1;
-  for (auto it = pool->buffers.rbegin(); it != pool->buffers.rend(); ++it) {
-    if (it->changed && !write_buffer(*it)) {
+  for (int i = pool->least_recent; i != -1;
+       i = pool->buffers[static_cast<std::size_t>(i)].more_recent) {
+    if (pool->buffers[static_cast<std::size_t>(i)].changed && !write_buffer(*pool, i)) {
       pool_error = kPoolIoError;
       result = -1;
     }
@@ -182,14 +252,9 @@ int pool_close_file(PoolFile* file) {
   int result = 1;
   if (pool_known(file->pool)) {
     if (pool_flush_file(file) != 1) result = -1;
-    for (auto& buffer : file->pool->buffers) {
-      if (buffer.file != file->handle) continue;
-      if (buffer.pins > 0) {
-        pool_error = kPoolStillPinned;
-        result = -1;
-        continue;
-      }
-      empty_buffer(buffer);
+    if (!empty_buffers_of(*file->pool, file->handle)) {
+      pool_error = kPoolStillPinned;
+      result = -1;
     }
   }
   if (!file->file->close()) {
@@ -206,16 +271,9 @@ int pool_drop_file(PoolFile* file) {
     return -1;
   }
   int result = 1;
-  if (pool_known(file->pool)) {
-    for (auto& buffer : file->pool->buffers) {
-      if (buffer.file != file->handle) continue;
-      if (buffer.pins > 0) {
-        pool_error = kPoolStillPinned;
-        result = -1;
-        continue;
-      }
-      empty_buffer(buffer);
-    }
+  if (pool_known(file->pool) && !empty_buffers_of(*file->pool, file->handle)) {
+    pool_error = kPoolStillPinned;
+    result = -1;
   }
   file->file->close();
   std::erase_if(pool_state().files, [&](const auto& f) { return f.get() == file; });
@@ -225,28 +283,23 @@ int pool_drop_file(PoolFile* file) {
 std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
   if (!check_file(file)) return nullptr;
   Pool& pool = *file->pool;
-  for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it) {
-    if (it->file == file->handle && it->block == block) {
-      ++it->pins;
-      touch(pool, it);
-      return it->data.get();
-    }
+  if (auto at = pool.held.find(held_key(file->handle, block)); at != pool.held.end()) {
+    ++pool.buffers[static_cast<std::size_t>(at->second)].pins;
+    touch(pool, at->second);
+    return data_of(pool, at->second);
   }
-  auto it = take_buffer(pool);
-  if (it == pool.buffers.end()) return nullptr;
+  const int i = take_buffer(pool);
+  if (i < 0) return nullptr;
   auto size = static_cast<std::size_t>(file->block_size);
   if (!file->file->read_at(static_cast<std::uint64_t>(block) * size,
-                           std::span<std::uint8_t>(it->data.get(), size))) {
+                           std::span<std::uint8_t>(data_of(pool, i), size))) {
     pool_error = kPoolIoError;
     return nullptr;
   }
-  it->file = file->handle;
-  it->block = block;
-  it->block_size = file->block_size;
-  it->changed = false;
-  it->pins = 1;
-  touch(pool, it);
-  return it->data.get();
+  hold(pool, i, *file, block);
+  pool.buffers[static_cast<std::size_t>(i)].pins = 1;
+  touch(pool, i);
+  return data_of(pool, i);
 }
 
 std::uint8_t* pool_new_block(PoolFile* file, std::uint32_t block) {
@@ -254,64 +307,66 @@ std::uint8_t* pool_new_block(PoolFile* file, std::uint32_t block) {
   Pool& pool = *file->pool;
   // A buffer that still holds an older copy of the block is emptied, so the
   // block is never held twice.
-  for (auto& buffer : pool.buffers) {
-    if (buffer.file == file->handle && buffer.block == block && buffer.pins == 0)
-      empty_buffer(buffer);
+  if (auto at = pool.held.find(held_key(file->handle, block));
+      at != pool.held.end() && pool.buffers[static_cast<std::size_t>(at->second)].pins == 0) {
+    empty_buffer(pool, at->second);
   }
-  auto it = take_buffer(pool);
-  if (it == pool.buffers.end()) return nullptr;
-  it->pins = 1;
-  it->file = file->handle;
-  it->block = block;
-  it->block_size = file->block_size;
-  it->changed = false;
-  std::fill_n(it->data.get(), pool.buffer_size, std::uint8_t{0});
-  touch(pool, it);
-  return it->data.get();
+  const int i = take_buffer(pool);
+  if (i < 0) return nullptr;
+  hold(pool, i, *file, block);
+  pool.buffers[static_cast<std::size_t>(i)].pins = 1;
+  std::fill_n(data_of(pool, i), pool.buffer_size, std::uint8_t{0});
+  touch(pool, i);
+  return data_of(pool, i);
 }
 
 int pool_release(PoolFile* file, std::uint8_t* data) {
   if (!check_file(file)) return -1;
   Pool& pool = *file->pool;
-  auto it = find_buffer(pool, file->handle, data);
-  if (it == pool.buffers.end() || it->pins == 0) {
+  const int i = pinned_buffer(pool, file->handle, data);
+  if (i < 0) {
     pool_error = kPoolUnknownFile;
     return -1;
   }
-  --it->pins;
-  touch(pool, it);
+  --pool.buffers[static_cast<std::size_t>(i)].pins;
+  touch(pool, i);
   return 1;
 }
 
 int pool_release_changed(PoolFile* file, std::uint8_t* data, bool write_now) {
   if (!check_file(file)) return -1;
   Pool& pool = *file->pool;
-  auto it = find_buffer(pool, file->handle, data);
-  if (it == pool.buffers.end() || it->pins == 0) {
+  const int i = pinned_buffer(pool, file->handle, data);
+  if (i < 0) {
     pool_error = kPoolUnknownFile;
     return -1;
   }
-  --it->pins;
-  touch(pool, it);
+  PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
+  --buffer.pins;
+  touch(pool, i);
   if (write_now) {
-    if (!write_buffer(*it)) {
+    if (!write_buffer(pool, i)) {
       pool_error = kPoolIoError;
       return -1;
     }
-    it->changed = false;
+    set_changed(pool, buffer, false);
   } else {
-    it->changed = true;
+    set_changed(pool, buffer, true);
   }
   return 1;
 }
 
 int pool_flush_file(PoolFile* file) {
   if (!check_file(file)) return -1;
+  Pool& pool = *file->pool;
   int result = 1;
-  for (auto it = file->pool->buffers.rbegin(); it != file->pool->buffers.rend(); ++it) {
-    if (it->file != file->handle || !it->changed) continue;
-    if (write_buffer(*it)) {
-      it->changed = false;
+  if (pool.changed == 0) return result;
+  for (int i = pool.least_recent; i != -1;
+       i = pool.buffers[static_cast<std::size_t>(i)].more_recent) {
+    PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
+    if (buffer.file != file->handle || !buffer.changed) continue;
+    if (write_buffer(pool, i)) {
+      set_changed(pool, buffer, false);
     } else {
       pool_error = kPoolIoError;
       result = -1;
@@ -330,11 +385,7 @@ int pool_pinned_buffers(const Pool* pool) {
                                         [](const auto& b) { return b.pins > 0; }));
 }
 
-int pool_changed_buffers(const Pool* pool) {
-  if (!pool_known(pool)) return -1;
-  return static_cast<int>(std::count_if(pool->buffers.begin(), pool->buffers.end(),
-                                        [](const auto& b) { return b.changed; }));
-}
+int pool_changed_buffers(const Pool* pool) { return pool_known(pool) ? pool->changed : -1; }
 
 int pool_file_block_size(const PoolFile* file) { return file_known(file) ? file->block_size : -1; }
 

@@ -3,15 +3,22 @@
 // the engine state (engine.cc), not by the layers above, which see only
 // pool.h.
 //
+// A pool's buffers are one array, their data areas one allocation (buffer
+// i's data lies at data + i * buffer_size), so that the buffer of a data
+// pointer is found by arithmetic. The recency list runs through the buffers
+// by index; a table maps each (file, block) held to its buffer, so that a
+// lookup costs the same whatever the number of buffers.
+//
 // Invariants: an empty buffer has file -1 and block -1 and is unchanged;
-// (file, block) is held by at most one buffer of a pool; every pool and pool
-// file handed out is on its list until released; pool file handles are
-// never reused.
+// (file, block) is held by at most one buffer of a pool, and `held` has an
+// entry for exactly the buffers that hold a block; the recency list holds
+// every buffer once; every pool and pool file handed out is on its list
+// until released; pool file handles are never reused.
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "db/pool.h"
@@ -22,13 +29,20 @@ struct PoolBuffer {
   std::int64_t block = -1;  // block number, -1 when empty
   int block_size = 0;       // bytes read and written for this block
   bool changed = false;
-  std::unique_ptr<std::uint8_t[]> data;
+  int more_recent = -1;  // the neighbour towards the most recently used end
+  int less_recent = -1;  // the neighbour towards the least recently used end
 };
 
 struct Pool {
   int buffer_size = 0;
   platform::FileSystem* files = nullptr;
-  std::list<PoolBuffer> buffers;  // front: most recently used
+  std::vector<PoolBuffer> buffers;
+  std::unique_ptr<std::uint8_t[]> data;  // the data areas, buffer after buffer
+  int most_recent = -1;                  // ends of the recency list
+  int least_recent = -1;
+  // The buffer holding each (file, block), keyed by file << 32 | block.
+  std::unordered_map<std::uint64_t, int> held;
+  int changed = 0;  // buffers marked changed
 };
 
 struct PoolFile {

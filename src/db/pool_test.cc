@@ -91,6 +91,52 @@ TEST_F(PoolTest, LeastRecentlyUsedBufferIsReusedFirst) {
   EXPECT_EQ(files_.reads(), reads + 1);  // was reused
 }
 
+TEST_F(PoolTest, LargePoolKeepsTheBlocksOfTwoFilesApart) {
+  // A second file whose block n holds 0x80 + n, both in a pool with room
+  // for every block of both.
+  const std::string other_path = dir_.path("OTHER.IDX");
+  std::vector<std::uint8_t> bytes(8 * 64);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(0x80 + i / 64);
+  bytes[0] = 64;
+  bytes[1] = 0;
+  testing::write_file(other_path, bytes);
+  Pool* pool = pool_create(64, 200, &files_);
+  ASSERT_NE(pool, nullptr);
+  PoolFile* first = pool_open_file(path_, pool);
+  PoolFile* second = pool_open_file(other_path, pool);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::int64_t reads = files_.reads();
+    for (std::uint32_t b = 1; b < 8; ++b) {
+      std::uint8_t* a = pool_get_block(first, b);
+      std::uint8_t* c = pool_get_block(second, b);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(a[10], b);
+      EXPECT_EQ(c[10], 0x80 + b);
+      // A block is handed back through its own file only.
+      EXPECT_EQ(pool_release(second, a), -1);
+      EXPECT_EQ(pool_release(first, a), 1);
+      EXPECT_EQ(pool_release(second, c), 1);
+    }
+    // Read once, then found in the pool.
+    EXPECT_EQ(files_.reads() - reads, pass == 0 ? 14 : 0);
+  }
+  // Closing one file lets its blocks go; the other's stay held.
+  ASSERT_EQ(pool_close_file(first), 1);
+  first = pool_open_file(path_, pool);
+  ASSERT_NE(first, nullptr);
+  std::int64_t reads = files_.reads();
+  pool_release(second, pool_get_block(second, 5));
+  EXPECT_EQ(files_.reads(), reads);
+  pool_release(first, pool_get_block(first, 5));
+  EXPECT_EQ(files_.reads(), reads + 1);
+  EXPECT_EQ(pool_pinned_buffers(pool), 0);
+  EXPECT_EQ(pool_destroy(pool), 1);
+}
+
 TEST_F(PoolTest, ChangedBufferIsWrittenWhenReused) {
   std::uint8_t* data = pool_get_block(file_, 1);
   data[0] = 0xAB;
