@@ -96,10 +96,18 @@ bool cbt_ok(int result) {
 
 bool write_bytes(Database* db, std::int64_t offset, std::span<const std::uint8_t> bytes) {
   if (!db::data_write(db->data, offset, bytes)) {
+    db->cache.forget();
     db_error = kDbFileError;
     return false;
   }
+  db->cache.written(static_cast<std::uint64_t>(offset), bytes);
   return true;
+}
+
+// Reads bytes of the data file through its window; false at a short read.
+bool read_bytes(Database* db, std::int64_t offset, std::span<std::uint8_t> out) {
+  return db->data && offset >= 0 &&
+         db->cache.read(*db->data, static_cast<std::uint64_t>(offset), out);
 }
 
 bool write_length_word(Database* db, std::int32_t position, std::int32_t word) {
@@ -111,7 +119,7 @@ bool write_length_word(Database* db, std::int32_t position, std::int32_t word) {
 // Reads the signed length word at position; false at a short read.
 bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
   std::uint8_t w[2];
-  if (!db::data_read(db->data, position, w)) return false;
+  if (!read_bytes(db, position, w)) return false;
   word = static_cast<std::int16_t>(db::get16(w));
   return true;
 }
@@ -201,7 +209,7 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
       }
     }
   }
-  const std::int64_t end = db::data_size(db->data);
+  const std::int64_t end = db->data ? db->cache.length(*db->data) : -1;
   if (end < 0 || end > INT32_MAX - size - 2) {
     db_error = kDbFileError;
     return 0;
@@ -211,25 +219,38 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
   return position;
 }
 
-int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std::int32_t& length,
-                     Bytes& bytes) {
-  std::int32_t word = 0;
-  if (position < db->first_record || !read_length_word(db, position, word) || word <= 0) {
+int rec_view(Database* db, std::int32_t position, std::size_t limit, std::int32_t& length,
+             std::span<const std::uint8_t>& bytes) {
+  if (position < db->first_record || !db->data) {
+    db_error = kDbFileError;
+    return -1;
+  }
+  // The length word and, when the window holds them too, the bytes in one
+  // look.
+  const auto at = static_cast<std::uint64_t>(position);
+  const std::uint8_t* word_bytes = db->cache.view(*db->data, at, 2);
+  const auto word = word_bytes != nullptr ? static_cast<std::int16_t>(db::get16(word_bytes)) : 0;
+  if (word <= 0) {
+    db_error = kDbFileError;
+    return -1;
+  }
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(word), limit);
+  const std::uint8_t* record = db->cache.view(*db->data, at, 2 + n);
+  if (record == nullptr) {
     db_error = kDbFileError;
     return -1;
   }
   length = word;
-  bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(word), limit));
-  if (!db::data_read(db->data, std::int64_t{position} + 2, bytes)) {
-    db_error = kDbFileError;
-    return -1;
-  }
+  bytes = std::span<const std::uint8_t>(record + 2, n);
   return 1;
 }
 
 int rec_read(Database* db, std::int32_t position) {
   auto& e = db::database_state();
-  return rec_read_limited(db, position, kDbNoLimit, e.record_length, e.record);
+  std::span<const std::uint8_t> bytes;
+  if (rec_view(db, position, kDbNoLimit, e.record_length, bytes) != 1) return -1;
+  e.record.assign(bytes.begin(), bytes.end());
+  return 1;
 }
 
 std::int32_t rec_rewrite(Database* db, std::int32_t position, std::int32_t old_length,
@@ -356,14 +377,14 @@ int rec_write_header(Database* db) {
 
 int rec_read_header(Database* db) {
   std::uint8_t head[4];
-  if (!db::data_read(db->data, 0, head)) {
+  if (!read_bytes(db, 0, head)) {
     db_error = kDbFileError;
     return -1;
   }
   const std::uint16_t n = db::get16(head);
   const std::uint16_t f = db::get16(head + 2);
   Bytes names(n);
-  if (!db::data_read(db->data, 4, names)) {
+  if (!read_bytes(db, 4, names)) {
     db_error = kDbFileError;
     return -1;
   }

@@ -3,6 +3,7 @@
 #include "db/db_engine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/os/state_reset.h"
 
@@ -47,6 +48,7 @@ bool usable_index(const Database* db, const DbIndex* index) {
 
 int change_failed(Database* db) {
   if (db->failure == kDbOk) db->failure = db_error != kDbOk ? db_error : kDbFileError;
+  db->cache.forget();
   if (db->transaction) db->transaction->abandon();
   return -1;
 }
@@ -112,15 +114,29 @@ bool build_key_from_values(const DbIndex& index, const DbNames& values, Key& key
   return true;
 }
 
-DbRecord split_values(std::span<const std::uint8_t> bytes, std::size_t count) {
-  DbRecord out;
+void split_values_into(std::span<const std::uint8_t> bytes, std::size_t count, DbRecord& out) {
+  std::size_t found = 0;
   std::size_t at = 0;
-  while (out.size() < count && at < bytes.size()) {
-    auto zero = std::find(bytes.begin() + static_cast<long>(at), bytes.end(), 0);
-    std::size_t end = static_cast<std::size_t>(zero - bytes.begin());
-    out.emplace_back(reinterpret_cast<const char*>(bytes.data()) + at, end - at);
+  const auto* text = reinterpret_cast<const char*>(bytes.data());
+  while (found < count && at < bytes.size()) {
+    const void* zero = std::memchr(text + at, 0, bytes.size() - at);
+    const std::size_t end = zero != nullptr
+                                ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                : bytes.size();
+    if (found < out.size()) {
+      out[found].assign(text + at, end - at);
+    } else {
+      out.emplace_back(text + at, end - at);
+    }
+    ++found;
     at = end + 1;
   }
+  out.resize(found);
+}
+
+DbRecord split_values(std::span<const std::uint8_t> bytes, std::size_t count) {
+  DbRecord out;
+  split_values_into(bytes, count, out);
   return out;
 }
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/data_cache.h"
 #include "db/database.h"
 #include "db/db_cbt.h"
 #include "db/journaling_file_system.h"
@@ -42,6 +43,7 @@ struct Database {
   std::shared_ptr<db::Transaction> transaction;
   int failure = 0;      // the error of a change that failed; 0 while usable
   db::DataHandle data;  // the open data file
+  db::DataCache cache;  // what was last read of it; every write passes through
   std::uint16_t field_count = 0;
   DbNames field_names;
   std::int32_t first_record = 0;  // 4 + length of the name block
@@ -124,6 +126,8 @@ bool build_key_from_values(const DbIndex& index, const DbNames& values, Key& key
 // Splits `count` 0-terminated values off the front of `bytes` (values lying
 // wholly beyond the bytes are left out; a cut last value ends at the end).
 DbRecord split_values(std::span<const std::uint8_t> bytes, std::size_t count);
+// The same into `out`, whose strings are reused.
+void split_values_into(std::span<const std::uint8_t> bytes, std::size_t count, DbRecord& out);
 
 // Case-insensitive ASCII name comparison.
 bool same_name(std::string_view a, std::string_view b);
@@ -154,10 +158,11 @@ inline std::uint16_t get16(const std::uint8_t* p) {
 std::int32_t rec_store(Database* db, const DbRecord& record);
 // Reads the record at `position` into the engine's record buffer: 1 or -1.
 int rec_read(Database* db, std::int32_t position);
-// Reads the length word at position and at most `limit` bytes of the block:
+// The record at `position`: its length word, and at most `limit` of its
+// bytes as a view valid until the next read or write of the data file.
 // 1 or -1 (error 7; also for a free block).
-int rec_read_limited(Database* db, std::int32_t position, std::size_t limit, std::int32_t& length,
-                     db::Bytes& bytes);
+int rec_view(Database* db, std::int32_t position, std::size_t limit, std::int32_t& length,
+             std::span<const std::uint8_t>& bytes);
 // Rewrites the record at `position` (stored length old_length): the new
 // position, or 0 on failure.
 std::int32_t rec_rewrite(Database* db, std::int32_t position, std::int32_t old_length,

@@ -9,8 +9,6 @@
 
 namespace {
 
-using db::Bytes;
-
 // Starts an operation on (db, index): clears db_error, checks both handles
 // and that the database takes operations.
 bool begin(Database* db, DbIndex* index) {
@@ -216,8 +214,8 @@ int db_record_length(Database* db, DbIndex* index, std::int32_t& length) {
   if (index->state != 1) return index->state;
   std::int32_t position = 0;
   if (db::current_position(*index, position) != 1) return -1;
-  Bytes none;
-  return rec_read_limited(db, position, 0, length, none);
+  std::span<const std::uint8_t> none;
+  return rec_view(db, position, 0, length, none);
 }
 
 int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size) {
@@ -226,10 +224,10 @@ int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size) {
   std::int32_t position = 0;
   if (db::current_position(*index, position) != 1) return -1;
   std::int32_t length = 0;
-  Bytes bytes;
+  std::span<const std::uint8_t> bytes;
   const std::size_t limit = size == 0 ? 0 : size - 1;
-  if (rec_read_limited(db, position, limit, length, bytes) != 1) return -1;
-  out = db::split_values(bytes, db->field_count);
+  if (rec_view(db, position, limit, length, bytes) != 1) return -1;
+  db::split_values_into(bytes, db->field_count, out);
   return 1;
 }
 
