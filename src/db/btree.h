@@ -107,6 +107,8 @@ int cbt_last(CbtCursor* cursor, std::int32_t* value);
 int cbt_key(CbtCursor* cursor, char* buffer, int size);
 int cbt_key_length(CbtCursor* cursor, int* length);
 int cbt_value(CbtCursor* cursor, std::int32_t* value);
+// The first byte of the current key (0-255), -1 for the empty key.
+int cbt_key_prefix(CbtCursor* cursor, int* prefix);
 int cbt_mark(CbtCursor* cursor);
 int cbt_goto_mark(CbtCursor* cursor, std::int32_t* value);
 

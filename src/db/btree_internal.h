@@ -24,6 +24,21 @@ struct OpenFile {
   std::string path;
   int cursors = 0;
   PoolFile* pool_file = nullptr;
+  // Counts the changes of the tree (every insert, delete and replace, from
+  // its start); what a cursor remembers of its entry holds for one count.
+  std::uint64_t generation = 0;
+};
+
+// What a cursor saw of the entry it stands on when it last read it, so that
+// asking for its value or key length again needs no block: valid while the
+// cursor stands there and the tree has not changed since.
+struct SeenEntry {
+  bool valid = false;
+  std::uint64_t generation = 0;
+  CbtPosition position;
+  std::int32_t value = 0;
+  int key_length = 0;
+  int prefix = -1;  // the key's first byte, -1 for the empty key
 };
 
 }  // namespace db::btree
@@ -33,6 +48,7 @@ struct CbtCursor {
   CbtCompare compare = nullptr;
   db::CbtPosition position;          // state, node, index
   db::CbtPosition mark{-1, -1, -1};  // state -1: no mark set
+  db::btree::SeenEntry seen;
   // Leaf links crossed in a row in one direction (+1 next, -1 previous)
   // since the cursor was last placed; bounds every walk.
   std::uint32_t hops = 0;

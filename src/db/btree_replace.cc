@@ -118,6 +118,7 @@ int cbt_replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_va
                 std::string_view new_key, std::int32_t new_value, bool equal_keys_allowed) {
   if (!db::btree::cursor_known(cursor)) return -1;
   if (!db::btree_state().pool) return db::btree::fail(kCbtNotInitialised), -1;
+  ++cursor->file->generation;
   return db::btree::replace(cursor, old_key, old_value, new_key, new_value, equal_keys_allowed)
              ? 1
              : -1;

@@ -51,6 +51,27 @@ struct Found {
   std::int32_t value = 0;
 };
 
+// Remembers the entry the cursor stands on at `at`.
+void remember(CbtCursor* cursor, const CbtPosition& at, std::string_view key, std::int32_t value) {
+  auto& seen = cursor->seen;
+  seen.valid = true;
+  seen.generation = cursor->file->generation;
+  seen.position = at;
+  seen.value = value;
+  seen.key_length = static_cast<int>(key.size());
+  seen.prefix = key.empty() ? -1 : static_cast<unsigned char>(key[0]);
+}
+
+// What the cursor remembers of the entry it stands on; null when that may
+// be out of date.
+const db::btree::SeenEntry* recall(const CbtCursor* cursor) {
+  const auto& seen = cursor->seen;
+  if (!seen.valid || seen.generation != cursor->file->generation ||
+      !(seen.position == cursor->position))
+    return nullptr;
+  return &seen;
+}
+
 // Descends to the first entry not smaller than (key, value).
 bool descend(CbtCursor* cursor, std::string_view key, std::int32_t value, Found* found) {
   auto& file = *cursor->file;
@@ -122,6 +143,7 @@ bool read_entry(CbtCursor* cursor, const CbtPosition& at, std::string* key, std:
   if (key) key->assign(v.key(at.index));
   if (value) *value = v.value(at.index);
   if (length) *length = v.key_length(at.index);
+  if (at == cursor->position) remember(cursor, at, v.key(at.index), v.value(at.index));
   return true;
 }
 
@@ -178,6 +200,7 @@ int step(CbtCursor* cursor, int direction, std::int32_t* value) {
   if (!v.leaf() || at.index < 0 || at.index >= v.count()) return fail(kCbtBadIndex), -1;
   if (value) *value = v.value(at.index);
   cursor->position = at;
+  remember(cursor, at, v.key(at.index), v.value(at.index));
   return kCbtDone;
 }
 
@@ -190,6 +213,7 @@ int cbt_find(CbtCursor* cursor, std::string_view key, std::int32_t* value) {
   if (!descend(cursor, key, 0, &found)) return -1;
   cursor->position = found.position;
   if (found.position.state != kCbtDone) return found.position.state;
+  remember(cursor, found.position, found.key, found.value);
   if (value) *value = found.value;
   return db::btree::compare_keys(cursor->compare, found.key, key) == 0 ? kCbtFoundExact
                                                                        : kCbtFoundGreater;
@@ -203,6 +227,7 @@ int cbt_find_exact(CbtCursor* cursor, std::string_view key, std::int32_t* value)
   if (!descend(cursor, key, sought, &found)) return -1;
   cursor->position = found.position;
   if (found.position.state != kCbtDone) return found.position.state;
+  remember(cursor, found.position, found.key, found.value);
   if (value) *value = found.value;
   return db::btree::compare_entries(cursor->compare, found.key, found.value, key, sought) == 0
              ? kCbtFoundExact
@@ -267,6 +292,10 @@ int cbt_key(CbtCursor* cursor, char* buffer, int size) {
 int cbt_key_length(CbtCursor* cursor, int* length) {
   if (!usable(cursor)) return -1;
   if (cursor->position.state != kCbtDone) return cursor->position.state;
+  if (const auto* seen = recall(cursor)) {
+    if (length) *length = seen->key_length;
+    return kCbtDone;
+  }
   int n = 0;
   if (!read_entry(cursor, cursor->position, nullptr, nullptr, &n)) return -1;
   if (length) *length = n;
@@ -276,7 +305,20 @@ int cbt_key_length(CbtCursor* cursor, int* length) {
 int cbt_value(CbtCursor* cursor, std::int32_t* value) {
   if (!usable(cursor)) return -1;
   if (cursor->position.state != kCbtDone) return cursor->position.state;
+  if (const auto* seen = recall(cursor)) {
+    if (value) *value = seen->value;
+    return kCbtDone;
+  }
   return read_entry(cursor, cursor->position, nullptr, value) ? kCbtDone : -1;
+}
+
+int cbt_key_prefix(CbtCursor* cursor, int* prefix) {
+  if (!usable(cursor)) return -1;
+  if (cursor->position.state != kCbtDone) return cursor->position.state;
+  if (recall(cursor) == nullptr && !read_entry(cursor, cursor->position, nullptr, nullptr))
+    return -1;
+  if (prefix) *prefix = cursor->seen.prefix;
+  return kCbtDone;
 }
 
 int cbt_mark(CbtCursor* cursor) {

@@ -237,6 +237,35 @@ TEST_F(BtreeFileTest, KeyCopiesAsMuchAsFitsAndEndsShortKeysWithZero) {
   EXPECT_EQ(cbt_close(c), 1);
 }
 
+TEST_F(BtreeFileTest, KeyPrefixIsTheFirstByteOfTheCurrentKey) {
+  CbtCursor* c = cbt_create(path_, nullptr, 0);
+  CbtCursor* other = cbt_open(path_, nullptr);
+  for (const char* key : {"", "\x05x", "\x07y", "\xFE\x01"})
+    ASSERT_EQ(cbt_insert(c, key, 1, false), 1);
+  int prefix = 0;
+  EXPECT_EQ(cbt_key_prefix(c, &prefix), kCbtBeforeFirst);
+  std::vector<int> prefixes;
+  std::int32_t value = 0;
+  while (cbt_next(c, &value) == 1) {
+    ASSERT_EQ(cbt_key_prefix(c, &prefix), 1);
+    prefixes.push_back(prefix);
+  }
+  EXPECT_EQ(prefixes, (std::vector<int>{-1, 5, 7, 0xFE}));
+  // The entry a cursor stands on goes through another cursor: the cursor
+  // now stands on the entry that followed it, at the same place in its
+  // leaf, and answers for that one.
+  ASSERT_EQ(cbt_find(c, "\x05x", &value), kCbtFoundExact);
+  ASSERT_EQ(cbt_key_prefix(c, &prefix), 1);
+  ASSERT_EQ(cbt_delete(other, "\x05x", 1), 1);
+  EXPECT_EQ(cbt_key_prefix(c, &prefix), 1);
+  EXPECT_EQ(prefix, 7);
+  int length = 0;
+  EXPECT_EQ(cbt_key_length(c, &length), 1);
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(cbt_close(other), 1);
+  EXPECT_EQ(cbt_close(c), 1);
+}
+
 TEST_F(BtreeFileTest, BadCheckWordIsRefused) {
   CbtCursor* c = cbt_create(path_, nullptr, 0);
   ASSERT_EQ(cbt_close(c), 1);

@@ -149,6 +149,7 @@ bool ready(CbtCursor* cursor) {
 int cbt_insert(CbtCursor* cursor, std::string_view key, std::int32_t value,
                bool equal_keys_allowed) {
   if (!ready(cursor)) return -1;
+  ++cursor->file->generation;
   Tree tree(cursor);
   if (!db::btree::key_acceptable(tree, key)) return -1;
   return db::btree::tree_insert(tree, key, value, equal_keys_allowed) ? 1 : -1;
@@ -156,6 +157,7 @@ int cbt_insert(CbtCursor* cursor, std::string_view key, std::int32_t value,
 
 int cbt_delete(CbtCursor* cursor, std::string_view key, std::int32_t value) {
   if (!ready(cursor)) return -1;
+  ++cursor->file->generation;
   Tree tree(cursor);
   return db::btree::tree_delete(tree, key, value) ? 1 : -1;
 }

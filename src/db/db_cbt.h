@@ -43,6 +43,7 @@ inline int next(CbtCursor* c, std::int32_t& value) { return cbt_next(c, &value);
 inline int prev(CbtCursor* c, std::int32_t& value) { return cbt_prev(c, &value); }
 inline int last(CbtCursor* c, std::int32_t& value) { return cbt_last(c, &value); }
 inline int value(CbtCursor* c, std::int32_t& value) { return cbt_value(c, &value); }
+inline int key_prefix(CbtCursor* c, int& prefix) { return cbt_key_prefix(c, &prefix); }
 inline int mark(CbtCursor* c) { return cbt_mark(c); }
 inline int goto_mark(CbtCursor* c, std::int32_t& value) { return cbt_goto_mark(c, &value); }
 // The whole current key: 1, the cursor's state when not on an entry, -1.

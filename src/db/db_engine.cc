@@ -152,10 +152,10 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 void state_from_cursor(DbIndex& index) {
-  Key key;
-  int r = cbt::key(index.cursor, key);
+  int prefix = -1;
+  int r = cbt::key_prefix(index.cursor, prefix);
   if (r == 1) {
-    index.state = (!key.empty() && static_cast<unsigned char>(key[0]) == index.number) ? 1 : -3;
+    index.state = prefix == index.number ? 1 : -3;
   } else if (r == -2 || r == -3) {
     index.state = static_cast<std::int16_t>(r);
   } else {

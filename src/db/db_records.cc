@@ -40,10 +40,10 @@ bool cbt_failed(int r) {
 int key_prefix(DbIndex* index, int r, int& prefix) {
   prefix = -1;
   if (r != 1 && r != 2 && r != 3) return r;
-  db::Key key;
-  int k = db::cbt::key(index->cursor, key);
+  int first = -1;
+  int k = db::cbt::key_prefix(index->cursor, first);
   if (cbt_failed(k)) return -1;
-  if (k == 1 && !key.empty()) prefix = static_cast<unsigned char>(key[0]);
+  if (k == 1) prefix = first;
   return 1;
 }
 
