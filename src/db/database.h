@@ -90,6 +90,13 @@ inline constexpr std::size_t kDbMaxRecordSize = 32767;
 // call isaminit(5, 512) themselves when needed.
 int isaminit(int buffers, int buffer_size);
 
+// The pool the calendar program and its maintenance tool start the engine
+// with (isaminit(kDbProgramBuffers, 512) before their first database
+// operation): 512 KB, room for every block of the index file of thirty
+// years of notes, so that a command reads each block it needs once. The
+// engine works with any count from 4 on.
+inline constexpr int kDbProgramBuffers = 1024;
+
 // Closes every open database, shuts the B+tree layer and pool down. 1, or -1
 // with db_error the first error met. Afterwards isaminit may run again.
 int db_shutdown();

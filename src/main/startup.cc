@@ -10,6 +10,7 @@
 #include "app/parameter_record.h"
 #include "app/parameters_io.h"
 #include "app/title_lines.h"
+#include "db/database.h"
 #include "holidays/holidays_load.h"
 #include "main/database_setup.h"
 #include "main/program_exit.h"
@@ -30,6 +31,9 @@ void startup_run() {
   video_init();
   cur_hide();
 
+  // The engine runs with the program's pool (unless a test started it
+  // already).
+  isaminit(kDbProgramBuffers, 512);
   database_open_or_create(records::kDatabaseName);
   holidays_load();
 
