@@ -14,5 +14,6 @@ bool FileSystem::change_directory(const std::string&) { return false; }
 std::optional<std::vector<std::string>> FileSystem::list_directory(const std::string&) {
   return std::nullopt;
 }
+std::optional<std::uint64_t> FileSystem::free_space(const std::string&) { return std::nullopt; }
 
 }  // namespace platform

@@ -8,11 +8,16 @@
 // Reads and writes are positioned and exact: a call either moves all of the
 // bytes asked for or reports failure. Nothing is buffered here.
 //
+// After a failure, last_error() gives the operating system's error number
+// (ENOENT, EACCES, EROFS, ENOSPC, EFBIG, ...), so that a caller can tell the
+// user why.
+//
 // The database engine needs only open, remove and exists; a file system made
 // for it alone may leave the other operations, which then report failure.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,6 +42,9 @@ class File {
   // crash of the machine; false when that fails. Files that are not on a
   // disk have nothing to do.
   virtual bool sync() { return true; }
+  // The error number of this file's last failed operation; 0 when none
+  // failed or the file cannot tell.
+  virtual int last_error() const { return 0; }
 };
 
 enum class OpenMode {
@@ -74,10 +82,17 @@ class FileSystem {
   // The names in a directory, "." and ".." left out, sorted by byte value;
   // nothing when the directory cannot be read.
   virtual std::optional<std::vector<std::string>> list_directory(const std::string& path);
+  // The bytes free for the program's user on the file system that holds the
+  // path (statvfs); nothing when the system cannot tell.
+  virtual std::optional<std::uint64_t> free_space(const std::string& path);
+  // The error number of this file system's last failed operation (an open,
+  // create, remove, rename or exists that answered no); 0 when none failed
+  // or the file system cannot tell.
+  virtual int last_error() const { return 0; }
 };
 
 // The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink,
-// rename, getcwd/chdir, opendir). New files get the permissions 0644 (less
+// rename, getcwd/chdir, opendir, statvfs). New files get the permissions 0644 (less
 // the umask) unless created with create_exclusive.
 FileSystem& posix_file_system();
 
@@ -85,19 +100,22 @@ FileSystem& posix_file_system();
 // operations, so that tests can exercise every failure path:
 // fail_read_at(n) makes the n-th read from now fail (1 = the next one),
 // fail_write_at(n) the n-th write, fail_writes_after(n) every write after the
-// n-th. Counters run over all files opened through this file system.
+// n-th. Counters run over all files opened through this file system; an
+// injected fault reports EIO. refuse(path, error) makes every open of that
+// path fail with the error number (EACCES, EROFS, ...), as a file the user
+// may not open does.
 class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& base = posix_file_system()) : base_(base) {}
 
   std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
-  bool remove(const std::string& path) override { return base_.remove(path); }
-  bool exists(const std::string& path) override { return base_.exists(path); }
+  bool remove(const std::string& path) override { return passed(base_.remove(path)); }
+  bool exists(const std::string& path) override { return passed(base_.exists(path)); }
   // Subject to fail_opens; writes to the new file count like any other.
   std::unique_ptr<File> create_exclusive(const std::string& path,
                                          std::uint32_t permissions) override;
   bool rename(const std::string& from, const std::string& to) override {
-    return base_.rename(from, to);
+    return passed(base_.rename(from, to));
   }
   bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
   std::optional<std::string> current_directory() override { return base_.current_directory(); }
@@ -105,7 +123,12 @@ class FaultyFileSystem final : public FileSystem {
   std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
     return base_.list_directory(path);
   }
+  std::optional<std::uint64_t> free_space(const std::string& path) override {
+    return base_.free_space(path);
+  }
+  int last_error() const override { return error_ != 0 ? error_ : base_.last_error(); }
 
+  void refuse(const std::string& path, int error) { refused_[path] = error; }
   void fail_read_at(std::int64_t n);
   void fail_write_at(std::int64_t n);
   void fail_writes_after(std::int64_t n);
@@ -122,6 +145,12 @@ class FaultyFileSystem final : public FileSystem {
   bool next_write_ok();
 
  private:
+  // An operation passed on to the base: its own error number counts.
+  bool passed(bool result) {
+    error_ = 0;
+    return result;
+  }
+
   FileSystem& base_;
   std::int64_t reads_ = 0;
   std::int64_t writes_ = 0;
@@ -130,6 +159,8 @@ class FaultyFileSystem final : public FileSystem {
   std::int64_t fail_after_ = -1;  // every write above this number fails
   bool fail_opens_ = false;
   bool fired_ = false;
+  int error_ = 0;  // the error of the last open refused here, 0 when the base's holds
+  std::map<std::string, int> refused_;  // path -> error number of its opens
 };
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 // The fault-injecting file system: counts every read and write made through
-// the files it opened and fails the ones a test asked for.
+// the files it opened and fails the ones a test asked for, and refuses the
+// opens of paths a test named with their error number.
+#include <cerrno>
+
 #include "platform/os/file_system.h"
 
 namespace platform {
@@ -11,25 +14,45 @@ class FaultyFile final : public File {
       : owner_(owner), base_(std::move(base)) {}
 
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (!owner_.next_read_ok()) return false;
-    return base_->read_at(offset, out);
+    if (!owner_.next_read_ok()) return injected();
+    return base_->read_at(offset, out) || passed_on();
   }
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (!owner_.next_write_ok()) return false;
-    return base_->write_at(offset, data);
+    if (!owner_.next_write_ok()) return injected();
+    return base_->write_at(offset, data) || passed_on();
   }
   std::int64_t size() override { return base_->size(); }
-  bool close() override { return base_->close(); }
+  bool close() override { return base_->close() || passed_on(); }
+  bool sync() override { return base_->sync() || passed_on(); }
+  int last_error() const override { return error_; }
 
  private:
+  bool injected() {
+    error_ = EIO;
+    return false;
+  }
+  bool passed_on() {
+    error_ = base_->last_error();
+    return false;
+  }
+
   FaultyFileSystem& owner_;
   std::unique_ptr<File> base_;
+  int error_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
-  if (fail_opens_) return nullptr;
+  error_ = 0;
+  if (const auto refused = refused_.find(path); refused != refused_.end()) {
+    error_ = refused->second;
+    return nullptr;
+  }
+  if (fail_opens_) {
+    error_ = EIO;
+    return nullptr;
+  }
   auto base = base_.open(path, mode);
   if (!base) return nullptr;
   return std::make_unique<FaultyFile>(*this, std::move(base));
@@ -37,7 +60,15 @@ std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode m
 
 std::unique_ptr<File> FaultyFileSystem::create_exclusive(const std::string& path,
                                                          std::uint32_t permissions) {
-  if (fail_opens_) return nullptr;
+  error_ = 0;
+  if (const auto refused = refused_.find(path); refused != refused_.end()) {
+    error_ = refused->second;
+    return nullptr;
+  }
+  if (fail_opens_) {
+    error_ = EIO;
+    return nullptr;
+  }
   auto base = base_.create_exclusive(path, permissions);
   if (!base) return nullptr;
   return std::make_unique<FaultyFile>(*this, std::move(base));
@@ -50,6 +81,8 @@ void FaultyFileSystem::clear_faults() {
   fail_read_ = fail_write_ = fail_after_ = -1;
   fail_opens_ = false;
   fired_ = false;
+  refused_.clear();
+  error_ = 0;
 }
 
 bool FaultyFileSystem::next_read_ok() {

@@ -1,9 +1,11 @@
 // The POSIX file system: positioned exact reads and writes with pread/pwrite,
-// retried on EINTR and on short transfers, and the directory operations.
+// retried on EINTR and on short transfers, the directory operations and the
+// free space (statvfs); every failure keeps its error number.
 // Every descriptor is opened close-on-exec, so no child process inherits one.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,26 +24,28 @@ class PosixFile final : public File {
   ~PosixFile() override { close(); }
 
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return failed(EBADF);
     std::size_t done = 0;
     while (done < out.size()) {
       ssize_t n =
           ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0) return failed(errno);
+      if (n == 0) return failed(0);  // the end of the file came first
       done += static_cast<std::size_t>(n);
     }
     return true;
   }
 
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return failed(EBADF);
     std::size_t done = 0;
     while (done < data.size()) {
       ssize_t n =
           ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0) return failed(errno);
+      if (n == 0) return failed(EIO);
       done += static_cast<std::size_t>(n);
     }
     return true;
@@ -49,7 +53,8 @@ class PosixFile final : public File {
 
   std::int64_t size() override {
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    if (fd_ < 0) return failed(EBADF), -1;
+    if (::fstat(fd_, &st) != 0) return failed(errno), -1;
     return st.st_size;
   }
 
@@ -59,18 +64,26 @@ class PosixFile final : public File {
     do {
       rc = ::fsync(fd_);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    return rc == 0 || failed(errno);
   }
 
   bool close() override {
     if (fd_ < 0) return true;
     int rc = ::close(fd_);
     fd_ = -1;
-    return rc == 0;
+    return rc == 0 || failed(errno);
   }
 
+  int last_error() const override { return error_; }
+
  private:
+  bool failed(int error) {
+    error_ = error;
+    return false;
+  }
+
   int fd_;
+  int error_ = 0;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -86,10 +99,12 @@ class PosixFileSystem final : public FileSystem {
     }
     return open_flags(path, flags, 0644);
   }
-  bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+  bool remove(const std::string& path) override {
+    return ::unlink(path.c_str()) == 0 || failed(errno);
+  }
   bool exists(const std::string& path) override {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return ::stat(path.c_str(), &st) == 0 || failed(errno);
   }
 
   std::unique_ptr<File> create_exclusive(const std::string& path,
@@ -99,7 +114,7 @@ class PosixFileSystem final : public FileSystem {
                       static_cast<mode_t>(permissions & 07777));
   }
   bool rename(const std::string& from, const std::string& to) override {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return std::rename(from.c_str(), to.c_str()) == 0 || failed(errno);
   }
   bool is_regular_file(const std::string& path) override {
     struct stat st;
@@ -130,16 +145,33 @@ class PosixFileSystem final : public FileSystem {
     std::sort(names.begin(), names.end());
     return names;
   }
+  std::optional<std::uint64_t> free_space(const std::string& path) override {
+    struct statvfs st;
+    int rc;
+    do {
+      rc = ::statvfs(path.c_str(), &st);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) return failed(errno), std::nullopt;
+    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+  }
+
+  int last_error() const override { return error_; }
 
  private:
-  static std::unique_ptr<File> open_flags(const std::string& path, int flags, mode_t mode) {
+  bool failed(int error) {
+    error_ = error;
+    return false;
+  }
+  std::unique_ptr<File> open_flags(const std::string& path, int flags, mode_t mode) {
     int fd;
     do {
       fd = ::open(path.c_str(), flags, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return failed(errno), nullptr;
     return std::make_unique<PosixFile>(fd);
   }
+
+  int error_ = 0;
 };
 
 }  // namespace

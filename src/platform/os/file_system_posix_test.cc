@@ -1,10 +1,13 @@
 // The real file system on a temporary directory: exclusive creation with its
 // permissions and without following links, reading without following links,
-// rename, the regular-file test, the current directory and listings, and the
-// fault-injecting file system passing the new operations on.
+// rename, the regular-file test, the current directory and listings, the
+// error numbers of failures and the free space, and the fault-injecting file
+// system passing the new operations on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,6 +125,75 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemCountsWritesToExclusiveFiles) {
   EXPECT_TRUE(faulty.is_regular_file(at("moved")));
   faulty.fail_opens(true);
   EXPECT_FALSE(faulty.create_exclusive(at("other"), 0600));
+}
+
+TEST_F(PosixFileSystemTest, FailuresKeepTheirErrorNumbers) {
+  EXPECT_FALSE(files_.open(at("missing"), OpenMode::kReadOnly));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+  fs::create_directory(temp_ / "dir");
+  EXPECT_FALSE(files_.open(at("dir"), OpenMode::kCreate));
+  EXPECT_EQ(files_.last_error(), EISDIR);
+  EXPECT_FALSE(files_.remove(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+
+  // The full device takes no byte: ENOSPC, the error of a full disk.
+  auto full = files_.open("/dev/full", OpenMode::kCreate);
+  ASSERT_TRUE(full);
+  const std::uint8_t byte[] = {7};
+  EXPECT_FALSE(full->write_at(0, byte));
+  EXPECT_EQ(full->last_error(), ENOSPC);
+
+  // Reading past the end is a shortfall without an error of the system.
+  write_text(temp_ / "short", "ab");
+  auto file = files_.open(at("short"), OpenMode::kReadOnly);
+  ASSERT_TRUE(file);
+  std::uint8_t three[3];
+  EXPECT_FALSE(file->read_at(0, three));
+  EXPECT_EQ(file->last_error(), 0);
+  EXPECT_TRUE(file->close());
+  EXPECT_FALSE(file->read_at(0, three));
+  EXPECT_EQ(file->last_error(), EBADF);
+}
+
+TEST_F(PosixFileSystemTest, FreeSpaceIsTheFileSystemsAndMissingForAMissingPath) {
+  struct statvfs st;
+  ASSERT_EQ(::statvfs(temp_.path().c_str(), &st), 0);
+  const auto free = files_.free_space(temp_.path().string());
+  ASSERT_TRUE(free);
+  // Other programs write meanwhile: the same order of magnitude is enough.
+  const double expected = static_cast<double>(st.f_bavail) * static_cast<double>(st.f_frsize);
+  EXPECT_NEAR(static_cast<double>(*free), expected, expected * 0.1 + 1e6);
+  EXPECT_FALSE(files_.free_space(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+}
+
+TEST_F(PosixFileSystemTest, FaultyFileSystemRefusesNamedPathsAndReportsInjectedFaultsAsEio) {
+  FaultyFileSystem faulty(files_);
+  faulty.refuse(at("locked"), EROFS);
+  EXPECT_FALSE(faulty.open(at("locked"), OpenMode::kCreate));
+  EXPECT_EQ(faulty.last_error(), EROFS);
+  EXPECT_FALSE(faulty.create_exclusive(at("locked"), 0600));
+  EXPECT_EQ(faulty.last_error(), EROFS);
+  EXPECT_FALSE(fs::exists(temp_ / "locked"));
+
+  auto file = faulty.open(at("other"), OpenMode::kCreate);
+  ASSERT_TRUE(file);
+  faulty.fail_write_at(1);
+  faulty.fail_read_at(1);
+  const std::uint8_t byte[] = {7};
+  EXPECT_FALSE(file->write_at(0, byte));
+  EXPECT_EQ(file->last_error(), EIO);
+  EXPECT_TRUE(file->write_at(0, byte));
+  std::uint8_t two[2];
+  EXPECT_FALSE(file->read_at(0, two));
+  EXPECT_EQ(file->last_error(), EIO);
+  // A shortfall of the real file passes its own number on.
+  EXPECT_FALSE(file->read_at(0, two));
+  EXPECT_EQ(file->last_error(), 0);
+  EXPECT_TRUE(faulty.free_space(temp_.path().string()));
+
+  faulty.clear_faults();
+  EXPECT_TRUE(faulty.open(at("locked"), OpenMode::kCreate));
 }
 
 }  // namespace
