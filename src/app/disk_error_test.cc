@@ -162,22 +162,28 @@ TEST_F(DiskErrorTest, AFullDeviceIsAWriteFault) {
 }
 
 TEST_F(DiskErrorTest, AFailedReadIsAReadFaultAndRetryReadsAgain) {
-  std::ofstream("import.txt") << "abc";
+  std::ofstream("import.txt") << "abcdef";
   DiskOpened opened = disk_open("import.txt", platform::OpenMode::kReadOnly);
   ASSERT_EQ(opened.outcome, DiskOutcome::kDone);
   faulty_.fail_read_at(1);
   answer('r');
-  std::vector<std::uint8_t> bytes(3);
-  EXPECT_EQ(disk_read_at(*opened.file, "import.txt", 0, bytes), DiskOutcome::kDone);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
+  const DiskRead read = disk_read_file(*opened.file, "import.txt", 100);
+  EXPECT_EQ(read.outcome, DiskOutcome::kDone);
+  EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "abcdef");
+  EXPECT_TRUE(read.whole);
   ASSERT_EQ(shots_.size(), 1u);
   EXPECT_EQ(title(0), disk_error_title(kDosReadFault, here()));
 
-  // A file cut short meanwhile: the shortfall is a general failure.
-  std::vector<std::uint8_t> more(4);
+  const DiskRead start = disk_read_file(*opened.file, "import.txt", 4);
+  EXPECT_EQ(std::string(start.bytes.begin(), start.bytes.end()), "abcd");
+  EXPECT_FALSE(start.whole);
+
+  faulty_.fail_read_at(1);
   answer('a');
-  EXPECT_EQ(disk_read_at(*opened.file, "import.txt", 0, more), DiskOutcome::kAborted);
-  EXPECT_EQ(title(1), disk_error_title(kDosGeneralFailure, here()));
+  const DiskRead aborted = disk_read_file(*opened.file, "import.txt", 100);
+  EXPECT_EQ(aborted.outcome, DiskOutcome::kAborted);
+  EXPECT_TRUE(aborted.bytes.empty());
+  EXPECT_EQ(shots_.size(), 2u);
 }
 
 TEST_F(DiskErrorTest, AnOpenRefusedForAnotherReasonShowsNothing) {

@@ -25,13 +25,22 @@ DiskOpened disk_open(const std::string& path, platform::OpenMode mode) {
   }
 }
 
-DiskOutcome disk_read_at(platform::File& file, const std::string& path, std::uint64_t offset,
-                         std::span<std::uint8_t> out) {
-  while (!file.read_at(offset, out)) {
-    if (disk_error_ask(file.last_error(), false, path) == DiskErrorAnswer::kAbort)
-      return DiskOutcome::kAborted;
+DiskRead disk_read_file(platform::File& file, const std::string& path, std::size_t max_bytes) {
+  DiskRead read;
+  for (;;) {
+    const std::int64_t size = file.size();
+    if (size >= 0) {
+      const auto length = static_cast<std::uint64_t>(size);
+      read.whole = length <= max_bytes;
+      read.bytes.resize(read.whole ? static_cast<std::size_t>(length) : max_bytes);
+      if (file.read_at(0, read.bytes)) return read;
+    }
+    if (disk_error_ask(file.last_error(), false, path) == DiskErrorAnswer::kAbort) {
+      read.outcome = DiskOutcome::kAborted;
+      read.bytes.clear();
+      return read;
+    }
   }
-  return DiskOutcome::kDone;
 }
 
 DiskOutcome disk_file_write(const std::string& path, std::span<const std::uint8_t> bytes) {

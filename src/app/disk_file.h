@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/os/file_system.h"
 
@@ -28,9 +29,17 @@ struct DiskOpened {
 // counts as writing.
 DiskOpened disk_open(const std::string& path, platform::OpenMode mode);
 
-// Reads exactly out.size() bytes from offset of the file opened from path.
-DiskOutcome disk_read_at(platform::File& file, const std::string& path, std::uint64_t offset,
-                         std::span<std::uint8_t> out);
+// The bytes of a file opened from path, from its start: all of them, or the
+// first max_bytes of a longer file (whole false then). A read that fails
+// asks; Retry takes the file's length again and reads anew, so a file cut
+// short meanwhile is read as it is now. Throws std::bad_alloc when there is
+// no memory for the bytes.
+struct DiskRead {
+  DiskOutcome outcome = DiskOutcome::kDone;  // kDone or kAborted
+  std::vector<std::uint8_t> bytes;
+  bool whole = true;
+};
+DiskRead disk_read_file(platform::File& file, const std::string& path, std::size_t max_bytes);
 
 // Makes bytes the whole content of the file at path, creating it or cutting
 // it short: opened, written and closed; a close that fails asks as a write

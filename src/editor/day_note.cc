@@ -9,6 +9,7 @@
 
 #include "app/app_fatal.h"
 #include "app/app_state.h"
+#include "app/disk_file.h"
 #include "app/help.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
@@ -96,9 +97,8 @@ std::string edited_text(const std::vector<char>& buffer, std::size_t offset,
 
 bool note_text_file_write(const std::string& path, std::string_view text) {
   const std::string lines = note_export_text(text);
-  return platform::write_whole_file(
-      platform::os().files(), path,
-      std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+  return disk_file_write(path, std::span(reinterpret_cast<const std::uint8_t*>(lines.data()),
+                                         lines.size())) == DiskOutcome::kDone;
 }
 
 void note_edit_day(

@@ -32,5 +32,6 @@ EditorSession note_editor_session(
 
 // Writes a note's text as a plain text file, one line per 74-character row
 // with its leading and trailing blanks removed, in UTF-8 (as an export file).
-// False when the file cannot be written.
+// A disk error asks Abort or Retry (app/disk_file.h). False when the file
+// cannot be written.
 bool note_text_file_write(const std::string& path, std::string_view text);
