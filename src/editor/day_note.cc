@@ -111,7 +111,7 @@ void note_edit_day(
   }
   please_wait_show();
   records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
-                                 0);
+                                 1);
   Database* db = database.db();
   DbIndex* index = database.index();
 
@@ -167,9 +167,9 @@ void note_edit_day(
     database.close();
     const std::string rescue = records::note_export_file_name(day.year, day.month, day.day);
     if (note_text_file_write(rescue, new_text)) {
-      app_fatal(message + "\nThe note was saved in the file " + rescue + "\n", 0);
+      app_fatal(message + "\nThe note was saved in the file " + rescue + "\n", 1);
     }
-    app_fatal(message + "\n", 0);
+    app_fatal(message + "\n", 1);
   }
   db_flush(db);
   database.close();

@@ -191,7 +191,7 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
         db::set_file_system(&failing);
         edit(13);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   std::ifstream rescued(directory / "08131992.EXP");
   ASSERT_TRUE(rescued.good());
   std::string line;
@@ -203,7 +203,7 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
 TEST_F(DayNoteTest, WithoutTheDatabaseTheEditorEndsTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([this] { edit(5); }, 0, directory),
+  EXPECT_EQ(records_testing::output_of_ending([this] { edit(5); }, 1, directory),
             "\nError reopening database in procentr.c");
 }
 

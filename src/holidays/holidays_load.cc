@@ -36,7 +36,7 @@ void holidays_load() {
   fixed.clear();
   variable.clear();
   records::OpenDatabase database(records::kPhoneIndex,
-                                 "\nError reopening database in load holidays function", 0);
+                                 "\nError reopening database in load holidays function", 1);
   if (database.index() == nullptr) return;
   load_kind(
       database, records::RecordKind::FixedHoliday,

@@ -31,7 +31,7 @@ void message_window(std::string_view text) {
 [[noreturn]] void index_failure(std::string_view text) {
   message_window(text);
   db_shutdown();
-  std::exit(0);
+  std::exit(1);
 }
 
 void indexes_create(records::OpenDatabase& db) {

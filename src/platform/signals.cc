@@ -1,5 +1,5 @@
-// Signal handlers that only set flags, and holding those signals back
-// around a wait.
+// Signal handlers that only set flags, holding those signals back around a
+// wait, and ignoring the interrupts while an interactive child runs.
 #include "platform/signals.h"
 
 #include <pthread.h>
@@ -43,6 +43,19 @@ SignalsHeld::SignalsHeld() {
 }
 
 SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+InterruptsIgnored::InterruptsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &previous_interrupt_);
+  sigaction(SIGQUIT, &ignore, &previous_quit_);
+}
+
+InterruptsIgnored::~InterruptsIgnored() {
+  sigaction(SIGINT, &previous_interrupt_, nullptr);
+  sigaction(SIGQUIT, &previous_quit_, nullptr);
+}
 
 void signals_install() {
   install(SIGINT, on_break);

@@ -59,7 +59,7 @@ void note_output(char mode, const std::string& export_path) {
   if (mode != kNoteOutputExport) return;
   please_wait_show();
   records::OpenDatabase database(records::kDateIndex,
-                                 "\nError reopening database in module DOPRINT", 0);
+                                 "\nError reopening database in module DOPRINT", 1);
   const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
   DbIndex* index = database.index();

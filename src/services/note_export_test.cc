@@ -224,7 +224,7 @@ TEST_F(NoteExportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
         std::freopen("stdout.txt", "w", stdout);
         notes_export();
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database in module EXPORT");
 }
 

@@ -133,7 +133,7 @@ void note_import() {
     return;
   }
 
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 1);
   Database* db = database.db();
   DbIndex* index = database.index();
   const CalendarDate day = current_date();

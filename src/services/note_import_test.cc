@@ -296,7 +296,7 @@ TEST_F(NoteImportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
         console.text("in.txt").key(keys::Enter);
         note_import();
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database");
 }
 
