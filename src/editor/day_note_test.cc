@@ -1,9 +1,12 @@
 // A day's note on real database files: what is written back, what is not,
-// the note mark and last_note_date.
+// the note mark and last_note_date; a note that cannot be written goes to
+// its rescue file, a disk error on which asks Abort or Retry.
 #include "editor/day_note.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,8 +20,11 @@
 #include "editor/editor_keys.h"
 #include "platform/bios_keys.h"
 #include "platform/os/file_system.h"
+#include "platform/os/os.h"
 #include "records/note_record.h"
 #include "records/records_testing.h"
+#include "screen/keyboard.h"
+#include "screen/screen_testing.h"
 
 namespace {
 
@@ -216,6 +222,36 @@ TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4].substr(0, 3), "abc");
   EXPECT_TRUE(console.script_empty());
+}
+
+TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
+  console.text("Call the bank").key(keys::Esc).idle().key(keys::typed('r'));
+  const std::string output = records_testing::output_of_ending(
+      [this] {
+        db_shutdown();
+        platform::FaultyFileSystem failing;
+        failing.fail_writes_after(0);
+        db::set_file_system(&failing);
+        platform::FaultyFileSystem full;
+        full.refuse("08131992.EXP", ENOSPC);
+        platform::ScopedOs os;
+        os.use(full);
+        // The window says what it says; the disk has room again for Retry.
+        kbd_idle_set([&] {
+          const screen_testing::ScreenPos at = screen_testing::find_text(" Write fault error on ");
+          if (at.found()) std::printf("[%s]", screen_testing::row_text(at.row, at.col, 22).c_str());
+          full.clear_faults();
+        });
+        edit(13);
+      },
+      1, directory);
+  EXPECT_EQ(output.substr(0, 24), "[ Write fault error on ]");
+  EXPECT_NE(output.find("\nThe note was saved in the file 08131992.EXP\n"), std::string::npos)
+      << output;
+  std::ifstream rescued(directory / "08131992.EXP");
+  std::string line;
+  std::getline(rescued, line);
+  EXPECT_EQ(line, "Call the bank");
 }
 
 }  // namespace
