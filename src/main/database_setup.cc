@@ -12,6 +12,7 @@
 #include "holidays/holiday_lists.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
+#include "platform/os/state_reset.h"
 #include "records/holiday_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
@@ -121,11 +122,25 @@ void default_holidays_add(Database* db) {
   }
 }
 
+// Whether the database is looked for along PATH; not once a directory was
+// chosen for it.
+bool& path_searched() {
+  static bool searched = true;
+  return searched;
+}
+const platform::StateReset path_search_state([] { path_searched() = true; });
+
 }  // namespace
+
+bool database_directory_choose(const std::string& directory) {
+  if (!platform::os().files().change_directory(directory)) return false;
+  path_searched() = false;
+  return true;
+}
 
 void database_open_or_create(std::string_view name) {
   records::OpenDatabase db = open_with_repair(name);
-  if (!db) {
+  if (!db && path_searched()) {
     const std::string directory = database_on_path();
     if (!directory.empty() && directory != "." &&
         platform::os().files().change_directory(directory)) {

@@ -1,6 +1,7 @@
 // Finding, creating, repairing and condensing the database "planifex".
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Opens the database; when it is not in the current directory looks along
@@ -9,6 +10,11 @@
 // index file cannot be read is rebuilt from its data file. Leaves the
 // database closed. Ends the program when an index cannot be created.
 void database_open_or_create(std::string_view name);
+
+// Makes the directory current and the database's only place: the search
+// along PATH is left out from then on. False (nothing changed) when the
+// directory cannot be made current; the file system's last_error says why.
+bool database_directory_choose(const std::string& directory);
 
 // Copies every record into a new database NEWDB through "Physical Index" and,
 // only when the copy succeeded, puts it in place of PLANIFEX.DB and

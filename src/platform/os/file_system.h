@@ -86,8 +86,8 @@ class FileSystem {
   // path (statvfs); nothing when the system cannot tell.
   virtual std::optional<std::uint64_t> free_space(const std::string& path);
   // The error number of this file system's last failed operation (an open,
-  // create, remove, rename or exists that answered no); 0 when none failed
-  // or the file system cannot tell.
+  // create, remove, rename, exists, change of directory or free space that
+  // answered no); 0 when none failed or the file system cannot tell.
   virtual int last_error() const { return 0; }
 };
 

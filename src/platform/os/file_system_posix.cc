@@ -129,7 +129,9 @@ class PosixFileSystem final : public FileSystem {
     buffer.resize(buffer.find('\0'));
     return buffer;
   }
-  bool change_directory(const std::string& path) override { return ::chdir(path.c_str()) == 0; }
+  bool change_directory(const std::string& path) override {
+    return ::chdir(path.c_str()) == 0 || failed(errno);
+  }
   std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return std::nullopt;

@@ -135,6 +135,8 @@ TEST_F(PosixFileSystemTest, FailuresKeepTheirErrorNumbers) {
   EXPECT_EQ(files_.last_error(), EISDIR);
   EXPECT_FALSE(files_.remove(at("missing")));
   EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_FALSE(files_.change_directory(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
 
   // The full device takes no byte: ENOSPC, the error of a full disk.
   auto full = files_.open("/dev/full", OpenMode::kCreate);
