@@ -1,7 +1,8 @@
 // planifex's command line: the options read into what to do, with the
 // database's directory from --dir or PLANIFEX_DIR; and the program itself
 // answering --help, --version, a wrong command line, --dir with a directory
-// that cannot be used, all before it takes the terminal.
+// that cannot be used, all before it takes the terminal; and the manual
+// pages rendering with man -l without a warning.
 #include "main/command_line.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,31 @@ TEST(PlanifexCommandLineTest, ADirectoryThatCannotBeUsedIsNamedWithStatusOne) {
   const Ran from_environment = planifex("", "PLANIFEX_DIR=/no/such/diary");
   EXPECT_EQ(from_environment.status, 1);
   EXPECT_EQ(from_environment.err, ran.err);
+}
+
+TEST(PlanifexManualPagesTest, RenderWithoutAWarning) {
+  if (std::system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
+  const char* source = std::getenv("PLANIFEX_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const struct Page {
+    const char* path;
+    const char* synopsis;
+  } pages[] = {
+      {"src/main/planifex.1", "planifex [--dir DIR]"},
+      {"src/db/tool/planifex-db.1", "planifex-db copy SRC DST [INDEX]"},
+  };
+  for (const Page& page : pages) {
+    const std::string file = shell_quote(std::string(source) + "/" + page.path);
+    int status = -1;
+    const std::string text =
+        run_command("MANWIDTH=80 LC_ALL=C.UTF-8 man -l " + file + " 2>/dev/null", &status);
+    EXPECT_EQ(status, 0) << page.path;
+    EXPECT_NE(text.find("NAME"), std::string::npos) << text;
+    EXPECT_NE(text.find(page.synopsis), std::string::npos) << text;
+    const std::string warnings =
+        run_command("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + file + " 2>&1 >/dev/null");
+    EXPECT_EQ(warnings, "") << page.path;
+  }
 }
 
 }  // namespace
