@@ -14,12 +14,38 @@ targets=$(ninja -C "$build" -t targets all | sed -n 's|^bin/\([a-z_0-9]*_fuzz\):
 [ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
+# The targets run side by side (each fuzzer is one process), in batches of
+# as many as the machine has processors; a target that finds a crash fails
+# the run, and its log is shown.
+logs="$build/logs"
+mkdir -p "$logs"
+failed=0
+pids=()
+names=()
+finish_batch() {
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "${names[$i]}: $(tail -n 1 "$logs/${names[$i]}.log")"
+    else
+      echo "${names[$i]}: FAILED"
+      tail -n 60 "$logs/${names[$i]}.log"
+      failed=1
+    fi
+  done
+  pids=()
+  names=()
+}
 for target in $targets; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   seeds=$(find "$top/src" -type d -path "*/fuzz_corpus/${target%_fuzz}" | head -n 1)
   [ -n "$seeds" ] || seeds=$(find "$top/src" -type d -name fuzz_corpus -path "*/${target%_fuzz}*" | head -n 1)
   echo "fuzzing $target for ${seconds}s"
-  "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" ${seeds:+"$seeds"} \
-    2>&1 | tail -n 3
+  "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
+    ${seeds:+"$seeds"} >"$logs/$target.log" 2>&1 &
+  pids+=($!)
+  names+=("$target")
+  [ "${#pids[@]}" -ge "$(nproc)" ] && finish_batch
 done
+finish_batch
+exit "$failed"

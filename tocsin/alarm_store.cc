@@ -79,7 +79,7 @@ bool AlarmStore::save(const AlarmBook& book) {
     files_.remove(fresh);
     return false;
   }
-  platform::directory_sync(place_.directory);
+  files_.sync_directory(place_.directory);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/os/alarm_socket.h"
+#include "platform/os/file_lock.h"
 #include "platform/os/local_socket.h"
 #include "platform/os/os.h"
 #include "platform/os/private_directory.h"
@@ -37,10 +38,13 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
     err << "tocsin: the directory " << place.directory << " " << wrong << not_starting;
     return 1;
   }
-  bool busy = false;
-  std::optional<platform::FileLock> lock = platform::FileLock::take(place.lock, &busy);
+  // The lock, shared with the server's child when it goes into the
+  // background, lives as long as the server.
+  platform::LockRefusal refusal;
+  const std::unique_ptr<platform::FileLock> lock =
+      os.files().lock(place.lock, platform::LockMode::kExclusive, refusal);
   if (!lock) {
-    if (busy) {
+    if (refusal.held_by_another()) {
       out << "tocsin: the alarm server is already running\n";
       return 0;
     }

@@ -4,7 +4,8 @@
 // change on a database with the same holidays and phone entries but no notes;
 // and the to-do carry forward of start-up when there is nothing to carry.
 // The parts of a month change (opening the database, the day lookups) are
-// measured on their own so that a slow one shows.
+// measured on their own so that a slow one shows, as are the start-up's
+// database check and the save of a note.
 //
 // The databases are written once into a temporary directory (removed at the
 // end) with a colour parameter record, so no start-up asks the colour
@@ -43,6 +44,7 @@
 #include "platform/os/state_reset.h"
 #include "platform/scripted_console.h"
 #include "platform/video_memory.h"
+#include "records/database_check.h"
 
 namespace {
 
@@ -208,6 +210,47 @@ BENCHMARK(BM_StartupStep)
                    {kOpenOrCreate, kHolidaysLoad, kParametersLoad, kFirstMonth}})
     ->ArgNames({"data", "step"})
     ->Unit(benchmark::kMicrosecond);
+
+// The database check of every start-up (records/database_check.h) on its
+// own: the index file's invariants, the data file read whole and its
+// agreement with the index file.
+void BM_StartupCheck(benchmark::State& state) {
+  Session session;
+  const int data = static_cast<int>(state.range(0));
+  if (!start_calendar(state, data)) return;
+  std::size_t problems = 0;
+  for (auto _ : state) {
+    Database* db = db_open("planifex");
+    const int open_error = db_error;
+    problems += records::planifex_problems(db, open_error).size();
+    db_close(db);
+  }
+  if (problems != 0) state.SkipWithError("the check found problems");
+  state.SetLabel(data_label(data));
+}
+BENCHMARK(BM_StartupCheck)->Arg(kThirtyYears)->Arg(kNoNotes)->Unit(benchmark::kMicrosecond);
+
+// A note saved as the user saves it, on the thirty-year database: ENTER on
+// the highlighted day, the row replaced by a text, ESC back to the month
+// screen, with the database's changes made durable (the journal, both files
+// and the directory synced) or, for comparison, without syncs.
+void BM_NoteSave(benchmark::State& state) {
+  Session session;
+  const bool syncs = state.range(0) != 0;
+  if (!start_calendar(state, kThirtyYears)) return;
+  db_set_syncs(syncs);
+  int round = 0;
+  for (auto _ : state) {
+    session.console.key(keys::Enter)
+        .key(keys::ctrl('y'))
+        .text(++round % 2 == 0 ? "A note saved again" : "A note saved")
+        .key(keys::Esc);
+    while (!session.console.script_empty()) main_loop_pass();
+  }
+  db_set_syncs(true);
+  state.SetLabel(syncs ? "with syncs" : "without syncs");
+}
+BENCHMARK(BM_NoteSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // PgDn from July to August 2010: a full redraw with 31 day lookups. The
 // date is put back to July (without drawing) before each key.

@@ -1,5 +1,6 @@
-// The database engine against SQLite (journal and sync off, as this engine
-// writes straight through without a journal) on the calendar's workload:
+// The database engine against SQLite on the calendar's workload, by default
+// with syncs off on both sides (SQLite also without its journal; this engine
+// keeps its journal, which costs a copy of the old bytes at each commit):
 // 11,000 notes of thirty years, 200 holidays and 500 phone entries with the
 // two indexes of the application. Each step starts from the state the steps
 // before it leave (prepared outside the timing):
@@ -11,6 +12,11 @@
 //   delete   a tenth of the notes deleted, in random order
 //   copy     copying the whole database
 // After the benchmarks a table gives both times and their ratio.
+//
+// `database_bench --syncs` runs both with syncs on, as the program does: this
+// engine syncs its journal, files and directory at each commit (a close),
+// SQLite runs with its rollback journal, synchronous=FULL and each step as
+// one transaction.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -21,6 +27,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/database.h"
@@ -29,6 +36,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether the changes are made durable (--syncs).
+bool syncs = false;
 
 const std::vector<DbRecord>& records() {
   static const auto r = db::sample::sample_records();
@@ -134,10 +144,19 @@ struct Sqlite {
   static sqlite3* open(const char* name) {
     sqlite3* db = nullptr;
     check(sqlite3_open(name, &db), db, "open");
-    check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr,
-                       nullptr),
+    check(sqlite3_exec(db,
+                       syncs ? "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                             : "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;",
+                       nullptr, nullptr, nullptr),
           db, "pragma");
     return db;
+  }
+  // With syncs a step's changes are one transaction, as this engine's are.
+  static void begin(sqlite3* db) {
+    if (syncs) check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+  }
+  static void commit(sqlite3* db) {
+    if (syncs) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
   }
   static sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* s = nullptr;
@@ -165,11 +184,13 @@ struct Sqlite {
                        nullptr, nullptr, nullptr),
           db, "schema");
       sqlite3_stmt* ins = prepare(db, "INSERT INTO rec VALUES (?1, ?2, ?3, ?4, ?5)");
+      begin(db);
       for (const auto& r : records()) {
         for (int i = 0; i < 5; ++i) bind(ins, i + 1, r[static_cast<std::size_t>(i)]);
         check(sqlite3_step(ins), db, "insert");
         sqlite3_reset(ins);
       }
+      commit(db);
       sqlite3_finalize(ins);
       sqlite3_close(db);
     } else if (step == kMonths) {
@@ -211,6 +232,7 @@ struct Sqlite {
       sqlite3_stmt* find = prepare(db, kFindNote);
       sqlite3_stmt* upd = prepare(db, "UPDATE rec SET note = ?2 WHERE rowid = ?1");
       const std::string row(74, '+');
+      begin(db);
       for (int i = 0; i < note_count(); ++i) {
         bind(find, 1, "N");
         bind(find, 2, db::sample::date_key(i));
@@ -225,6 +247,7 @@ struct Sqlite {
         check(sqlite3_step(upd), db, "update");
         sqlite3_reset(upd);
       }
+      commit(db);
       sqlite3_finalize(find);
       sqlite3_finalize(upd);
       sqlite3_close(db);
@@ -232,11 +255,13 @@ struct Sqlite {
       sqlite3* db = open("bench.sqlite");
       sqlite3_stmt* del = prepare(
           db, "DELETE FROM rec WHERE switch = 'N' COLLATE NOCASE AND date = ?1 COLLATE NOCASE");
+      begin(db);
       for (const auto& d : tenth_of_dates()) {
         bind(del, 1, d);
         check(sqlite3_step(del), db, "delete");
         sqlite3_reset(del);
       }
+      commit(db);
       sqlite3_finalize(del);
       sqlite3_close(db);
     } else {
@@ -281,7 +306,8 @@ class TableReporter : public benchmark::ConsoleReporter {
     }
   }
   void table() {
-    std::printf("\n%-10s %12s %12s %8s\n", "step", "planifex ms", "sqlite ms", "ratio");
+    std::printf("\n%s\n%-10s %12s %12s %8s\n", syncs ? "with syncs" : "without syncs", "step",
+                "planifex ms", "sqlite ms", "ratio");
     for (int s = kAdd; s <= kCopy; ++s) {
       const double a = ms_["planifex"][s], b = ms_["sqlite"][s];
       std::printf("%-10s %12.1f %12.1f %8.2f\n", kStepNames[s], a, b, b > 0 ? a / b : 0.0);
@@ -295,6 +321,17 @@ class TableReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --syncs is this program's own option; the rest go to the library.
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--syncs") {
+      syncs = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  db_set_syncs(syncs);
   std::string templ = (fs::temp_directory_path() / "planifex-bench-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) return 1;
   const fs::path old = fs::current_path();

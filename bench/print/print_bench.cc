@@ -151,7 +151,7 @@ BENCHMARK(BM_Note150Rows)->Arg(kFile)->Arg(kPipe)->Unit(benchmark::kMicrosecond)
 Bytes pcl_shaped_font(unsigned seed) {
   std::mt19937 random(seed);
   auto append = [](Bytes& out, const std::string& text) {
-    out.insert(out.end(), text.begin(), text.end());
+    for (const char c : text) out.push_back(static_cast<std::uint8_t>(c));
   };
   Bytes font;
   append(font, "\033)s64W");

@@ -13,9 +13,15 @@ CalendarDate& current_date() {
   return date;
 }
 
+VariableHolidayChoices& variable_holiday_choices() {
+  static VariableHolidayChoices choices;
+  return choices;
+}
+
 namespace {
 const platform::StateReset loop_state_reset([] {
   loop_state() = LoopState{};
   current_date() = CalendarDate{};
+  variable_holiday_choices() = VariableHolidayChoices{};
 });
 }  // namespace

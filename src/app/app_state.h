@@ -1,5 +1,6 @@
 // The state of the main screen's command loop that other commands read:
-// the highlighted day, the calendar window, and the loop's mode flags.
+// the highlighted day, the calendar window, and the loop's mode flags; and
+// the choices the variable-holiday dialog remembers from one use to the next.
 #pragma once
 
 #include <cstdint>
@@ -29,3 +30,15 @@ LoopState& loop_state();
 
 // The day the highlight is on; the day commands act on it.
 CalendarDate& current_date();
+
+// The last choices made in the variable-holiday dialog, kept while the
+// program runs; zero (nothing chosen) at start.
+struct VariableHolidayChoices {
+  int month = 0;       // 1-12
+  int occurrence = 0;  // 1-4 first to fourth, 5 last
+  int weekday = 0;     // 1 Sunday - 7 Saturday
+  std::string line1;   // the name lines as typed (10 characters each)
+  std::string line2;
+};
+
+VariableHolidayChoices& variable_holiday_choices();

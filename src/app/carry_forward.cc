@@ -95,9 +95,13 @@ CarryOutcome carry(const std::string& today) {
   parameters().set_fixed(param::last_note_date, today);
 
   const DbRecord note = records::note_record(today, joined);
+  // The note reaches the files when the change is committed (db_flush); a
+  // failure there is the failure of the update or the add.
   if (found == 2) {
-    if (db_update(db, index, note) != 1) database.end("\nError updating nag note", 1);
-  } else if (db_add(db, nullptr, note) != 1) {
+    if (db_update(db, index, note) != 1 || db_flush(db) != 1) {
+      database.end("\nError updating nag note", 1);
+    }
+  } else if (db_add(db, nullptr, note) != 1 || db_flush(db) != 1) {
     database.end("\nError adding nag note", 1);
   }
   database.close();

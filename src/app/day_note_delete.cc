@@ -50,7 +50,8 @@ void day_note_delete(bool ask) {
     return;
   }
   if (ask && delete_confirmed() == Answer::kKeep) return;
-  if (db_delete(database.db(), index) != 1) {
+  // The deletion reaches the files when the database is closed (the commit).
+  if (db_delete(database.db(), index) != 1 || database.close() != 1) {
     // The note is still there: its mark stays.
     database.close();
     win_error("Error deleting the note");

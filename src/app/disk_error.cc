@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/os/os.h"
+#include "platform/signals.h"
 #include "platform/text_file.h"
 #include "screen/cursor.h"
 #include "screen/video.h"
@@ -105,6 +106,9 @@ std::string disk_error_title(int code, std::string_view directory) {
 }
 
 DiskErrorAnswer disk_error_ask(int error, bool writing, const std::string& path) {
+  // The program is being ended (the terminal may be gone): nobody is there
+  // to answer, and the file is given up.
+  if (platform::signal_terminate_requested()) return DiskErrorAnswer::kAbort;
   const std::string title =
       disk_error_title(disk_error_code(error, writing), screen_text(disk_error_directory(path)));
   int key = 0;

@@ -16,7 +16,8 @@
 // title " %s error on %s" centred in yellow on black; " Abort or Retry?
 // (A/R) " at inside row 1 with the cursor after it. One key is read straight
 // from the console (no hot keys, no help): A or a gives kAbort, any other
-// key kRetry.
+// key kRetry. Once the program is asked to end (SIGTERM, SIGHUP, the
+// terminal gone) nothing is shown and the answer is kAbort.
 #pragma once
 
 #include <array>

@@ -25,6 +25,27 @@ DiskOpened disk_open(const std::string& path, platform::OpenMode mode) {
   }
 }
 
+DiskOpened disk_create_exclusive(const std::string& path, std::uint32_t permissions) {
+  platform::FileSystem& files = platform::os().files();
+  for (;;) {
+    std::unique_ptr<platform::File> file = files.create_exclusive(path, permissions);
+    if (file) return {std::move(file), DiskOutcome::kDone};
+    const int error = files.last_error();
+    if (!disk_error_of_medium(error)) return {nullptr, DiskOutcome::kFailed};
+    if (disk_error_ask(error, true, path) == DiskErrorAnswer::kAbort)
+      return {nullptr, DiskOutcome::kAborted};
+  }
+}
+
+DiskOutcome disk_write_at(platform::File& file, const std::string& path, std::uint64_t offset,
+                          std::span<const std::uint8_t> bytes, bool sync) {
+  while (!file.write_at(offset, bytes) || (sync && !file.sync())) {
+    if (disk_error_ask(file.last_error(), true, path) == DiskErrorAnswer::kAbort)
+      return DiskOutcome::kAborted;
+  }
+  return DiskOutcome::kDone;
+}
+
 DiskRead disk_read_file(platform::File& file, const std::string& path, std::size_t max_bytes) {
   DiskRead read;
   for (;;) {
@@ -48,11 +69,9 @@ DiskOutcome disk_file_write(const std::string& path, std::span<const std::uint8_
     DiskOpened opened = disk_open(path, platform::OpenMode::kCreate);
     if (opened.outcome != DiskOutcome::kDone) return opened.outcome;
     platform::File& file = *opened.file;
-    while (!file.write_at(0, bytes)) {
-      if (disk_error_ask(file.last_error(), true, path) == DiskErrorAnswer::kAbort) {
-        file.close();
-        return DiskOutcome::kAborted;
-      }
+    if (disk_write_at(file, path, 0, bytes) == DiskOutcome::kAborted) {
+      file.close();
+      return DiskOutcome::kAborted;
     }
     if (file.close()) return DiskOutcome::kDone;
     if (disk_error_ask(file.last_error(), true, path) == DiskErrorAnswer::kAbort)

@@ -41,6 +41,18 @@ struct DiskRead {
 };
 DiskRead disk_read_file(platform::File& file, const std::string& path, std::size_t max_bytes);
 
+// Creates a file that must not exist yet, as FileSystem::create_exclusive
+// does (never through a link), with the permissions. kFailed, the file
+// system's last_error telling why, when the name is taken or the open is
+// refused for another reason than a disk error.
+DiskOpened disk_create_exclusive(const std::string& path, std::uint32_t permissions);
+
+// Writes exactly the bytes at offset into the file opened from path; with
+// sync, makes them durable as well (a failed sync asks as a failed write
+// does, and Retry writes them again).
+DiskOutcome disk_write_at(platform::File& file, const std::string& path, std::uint64_t offset,
+                          std::span<const std::uint8_t> bytes, bool sync = false);
+
 // Makes bytes the whole content of the file at path, creating it or cutting
 // it short: opened, written and closed; a close that fails asks as a write
 // does, and Retry then writes the whole file again. After Abort the file

@@ -90,11 +90,15 @@ void copy_to_current() {
   const std::string key = date_key(day.year, day.month, day.day);
   const DbRecord copy = records::note_record(key, loop_state().copy_text);
 
+  // The copy reaches the files when the database is closed (the commit): a
+  // failure there is the failure of the update or the add.
   const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
   if (found == 2) {
     if (!overwrite_confirmed()) return;
-    if (db_update(db, index, copy) != 1) database.end("\nError updating record", 1);
-  } else if (found < 0 || db_add(db, nullptr, copy) != 1) {
+    if (db_update(db, index, copy) != 1 || db_flush(db) != 1) {
+      database.end("\nError updating record", 1);
+    }
+  } else if (found < 0 || db_add(db, nullptr, copy) != 1 || database.close() != 1) {
     // Whether the day has a note is not known, or the new one is not
     // stored: the day gets no mark.
     database.close();

@@ -68,10 +68,10 @@ void parameters_load() {
     } else {
       colours_set_monochrome(parameters());
     }
-    if (index == nullptr ||
-        db_add(database.db(), index, records::parameter_record(parameters())) != 1) {
-      win_error("Error updating record");
-    }
+    // The record is stored when the database closes (the commit).
+    const bool added = index != nullptr &&
+                       db_add(database.db(), index, records::parameter_record(parameters())) == 1;
+    if (database.close() != 1 || !added) win_error("Error updating record");
   }
   database.close();
   nag_buffer() = parameters_nag_string(parameters());
@@ -81,7 +81,10 @@ void parameters_save() {
   records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 1);
   DbIndex* index = database.index();
   if (index == nullptr || db_find(database.db(), index, records::parameter_key()) != 2) return;
-  if (db_update(database.db(), index, records::parameter_record(parameters())) != 1) {
+  // The record is written when the database closes (the commit); a close
+  // that fails leaves the old record.
+  if (db_update(database.db(), index, records::parameter_record(parameters())) != 1 ||
+      database.close() != 1) {
     database.end("\nError modifying parameter record", 1);
   }
 }

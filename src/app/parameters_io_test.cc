@@ -46,6 +46,9 @@ TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
         platform::FaultyFileSystem failing;
         failing.fail_writes_after(0);
         db::set_file_system(&failing);
+        // A setting changed, so that there is something to write (bytes
+        // equal to those stored are not written again).
+        parameters().set_byte(param::auto_paragraph, 'Y');
         parameters_save();
       },
       1, directory);

@@ -115,7 +115,8 @@ CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_siz
     return fail(kCbtCannotCreate), nullptr;
 
   {
-    auto file = e.files->open(path, platform::OpenMode::kCreate);
+    e.files->remove(path);
+    auto file = e.files->create_exclusive(path, 0600);
     if (!file) return fail(kCbtCannotCreate), nullptr;
     std::uint8_t word[2];
     db::btree::put16(word, static_cast<std::uint16_t>(block_size));
@@ -208,6 +209,16 @@ int cbt_close(CbtCursor* cursor) {
   return 1;
 }
 
+int cbt_abandon(CbtCursor* cursor) {
+  if (!cursor_and_file_known(cursor)) return -1;
+  OpenFile* file = cursor->file;
+  drop_cursor(cursor);
+  if (--file->cursors > 0) return 1;
+  pool_drop_file(file->pool_file);
+  drop_open_file(file);
+  return 1;
+}
+
 int cbt_block_size(const std::string& path) {
   auto file = db::cbt_file_system().open(path, platform::OpenMode::kReadOnly);
   if (!file) return fail(kCbtCannotOpen), -1;
@@ -245,6 +256,10 @@ PoolFile* cbt_pool_file(const CbtCursor* cursor) {
 
 FileSystem& cbt_file_system() {
   return btree_state().files ? *btree_state().files : posix_file_system();
+}
+
+int cbt_key_limit() {
+  return btree_state().pool ? btree_state().buffer_size - btree::kKeyReserve : 0;
 }
 
 }  // namespace db

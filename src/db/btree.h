@@ -8,14 +8,20 @@
 // Results: 1 done / on an entry, -1 failed (cbt_error says why), -2 before
 // the first entry, -3 after the last; lookups answer 2 (exact key) or 3 (next
 // greater key).
+//
+// Every walk over links read from the file is bounded, so that a damaged
+// file ends a walk with an error instead of running it forever: a descent
+// follows at most as many child links as the tree is high, and a cursor
+// stepping in one direction crosses at most as many leaf links as the file
+// has blocks (more means the links run in a circle: code 24).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/os/file_system.h"
 #include "db/pool.h"
+#include "platform/os/file_system.h"
 
 // A key comparison: -1, 0 or 1 for a < b, a == b, a > b.
 using CbtCompare = int (*)(std::string_view a, std::string_view b);
@@ -60,6 +66,8 @@ enum CbtError : int {
   kCbtNoMark = 22,               // no mark was set
   kCbtEntryTooLarge = 23,        // the key is too long, or the entry cannot fit
                                  // even an empty node of this block size
+  kCbtLinkCycle = 24,            // stepping along the leaves came round to a leaf
+                                 // again: the links run in a circle
 };
 
 extern int cbt_error;
@@ -71,12 +79,18 @@ int cbt_init(int buffer_count, int buffer_size, platform::FileSystem* files = nu
 // Closes every open cursor and destroys the pool. 1 or -1 (first error kept).
 int cbt_shutdown();
 
-// Creates (truncating) an index file of block size B (0 means 512, less than
-// 37 means 37) and returns a cursor on it; null comparison = ordinary.
+// Creates an index file of block size B (0 means 512, less than 37 means 37)
+// and returns a cursor on it; null comparison = ordinary. A file of that name
+// is replaced: removed, and the new one created exclusively with the
+// permissions 0600, never through a symbolic link.
 CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_size);
 CbtCursor* cbt_open(const std::string& path, CbtCompare compare);
 // Flushes, then releases the cursor; the file closes with its last cursor.
 int cbt_close(CbtCursor* cursor);
+// Releases the cursor without writing anything (after a change that
+// failed); when it was the file's last cursor, the file's changed blocks
+// are dropped unwritten and the file closes.
+int cbt_abandon(CbtCursor* cursor);
 // Writes every changed block of the cursor's file, then the header block.
 int cbt_flush(CbtCursor* cursor);
 // The block size recorded in an index file's header, or -1.
@@ -95,6 +109,15 @@ int cbt_key_length(CbtCursor* cursor, int* length);
 int cbt_value(CbtCursor* cursor, std::int32_t* value);
 int cbt_mark(CbtCursor* cursor);
 int cbt_goto_mark(CbtCursor* cursor, std::int32_t* value);
+
+// Visits every entry of the tree in order, leaf after leaf along the leaf
+// links, calling visit(key, value) (the key valid during the call only);
+// stops early when visit answers false. 1, or -1 when the walk meets damage:
+// a link to a block that is no leaf (code 20), an empty leaf (20), a leaf
+// reached twice (the links run in a circle: 24), or a leaf chain that does
+// not end at the header's last leaf (20). The cursor's position is kept.
+using CbtVisit = bool (*)(void* context, std::string_view key, std::int32_t value);
+int cbt_scan(CbtCursor* cursor, CbtVisit visit, void* context);
 
 int cbt_insert(CbtCursor* cursor, std::string_view key, std::int32_t value,
                bool equal_keys_allowed);
@@ -138,5 +161,8 @@ PoolFile* cbt_pool_file(const CbtCursor* cursor);
 // The file system the layer uses (the POSIX one before cbt_init), so that the
 // data file goes through the same one.
 FileSystem& cbt_file_system();
+// The longest key an index takes: the pool's buffer size less the room a
+// node needs besides (0 before cbt_init).
+int cbt_key_limit();
 
 }  // namespace db

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -25,8 +26,16 @@ struct Checker {
   CheckReport report;
   std::set<std::uint32_t> in_tree;
   std::vector<std::vector<std::uint32_t>> levels;  // blocks per level, by reference
-  std::vector<std::vector<Entry>> level_entries;   // entries per level, in order
+  // The leaf level's last entry so far (walked left to right) and how many
+  // entries it has had, for the order across leaves.
+  Entry last_leaf_entry;
+  std::uint32_t leaf_entries = 0;
+  bool leaf_order_reported = false;
   std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> links;  // prev, next
+  // Reused from block to block: the block's bytes, and a decoded node per
+  // depth of the walk (their entries keep their strings' room).
+  std::vector<std::uint8_t> data;
+  std::vector<std::unique_ptr<Node>> nodes;
 
   template <typename... Args>
   void problem(int invariant, Args&&... args) {
@@ -42,7 +51,6 @@ struct Checker {
 
   // Checks a node block's own format (invariants 3, 4, 5) and decodes it.
   bool load(std::uint32_t block, Node* node) {
-    std::vector<std::uint8_t> data;
     if (!read(block, &data)) {
       problem(2, "block ", block, " cannot be read");
       return false;
@@ -103,17 +111,24 @@ struct Checker {
       problem(9, "block ", block, " is referenced more than once");
       return false;
     }
-    Node node;
+    if (nodes.size() <= static_cast<std::size_t>(depth)) nodes.push_back(std::make_unique<Node>());
+    Node& node = *nodes[static_cast<std::size_t>(depth)];
     if (!load(block, &node)) return false;
     ++report.nodes;
     if (static_cast<int>(levels.size()) <= depth) {
       levels.resize(static_cast<std::size_t>(depth) + 1);
-      level_entries.resize(static_cast<std::size_t>(depth) + 1);
     }
     levels[static_cast<std::size_t>(depth)].push_back(block);
-    auto& flat = level_entries[static_cast<std::size_t>(depth)];
-    flat.insert(flat.end(), node.entries.begin(), node.entries.end());
     bool bottom = depth == header.height - 1;
+    if (node.leaf && bottom && !node.entries.empty()) {
+      if (leaf_entries > 0 && !leaf_order_reported && cmp(last_leaf_entry, node.entries[0]) >= 0) {
+        problem(6, "leaf level entries ", leaf_entries - 1, " and ", leaf_entries,
+                " are out of order");
+        leaf_order_reported = true;
+      }
+      last_leaf_entry = node.entries.back();
+      leaf_entries += static_cast<std::uint32_t>(node.entries.size());
+    }
     if (node.leaf != bottom) {
       problem(7, "block ", block, (node.leaf ? " is a leaf" : " is not a leaf"), " at level ",
               depth + 1, " of ", header.height);
@@ -162,13 +177,6 @@ struct Checker {
           problem(7, "level ", d + 1, " block ", level[i], " links ", prev, "/", next,
                   ", expected ", want_prev, "/", want_next);
       }
-      const auto& flat = level_entries[d];
-      for (std::size_t i = 1; i < flat.size(); ++i) {
-        if (cmp(flat[i - 1], flat[i]) >= 0 && d + 1 == levels.size()) {
-          problem(6, "leaf level entries ", i - 1, " and ", i, " are out of order");
-          break;
-        }
-      }
     }
     if (static_cast<int>(levels.size()) != header.height)
       problem(7, "the tree has ", levels.size(), " levels, the header says ", header.height);
@@ -192,7 +200,6 @@ struct Checker {
         problem(11, "free list loops at block ", block);
         break;
       }
-      std::vector<std::uint8_t> data;
       if (!read(block, &data)) {
         problem(2, "free block ", block, " cannot be read");
         break;

@@ -22,7 +22,17 @@ int fold(unsigned char c) { return kFold[c]; }
 template <bool kFold>
 int compare_bytes(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  // Keys next to each other share long beginnings: equal stretches are
+  // passed eight bytes at a time.
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < n; ++i) {
     int x = static_cast<unsigned char>(a[i]);
     int y = static_cast<unsigned char>(b[i]);
     // Equal bytes are equal folded too; only a difference needs the table.

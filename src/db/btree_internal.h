@@ -33,6 +33,10 @@ struct CbtCursor {
   CbtCompare compare = nullptr;
   db::CbtPosition position;          // state, node, index
   db::CbtPosition mark{-1, -1, -1};  // state -1: no mark set
+  // Leaf links crossed in a row in one direction (+1 next, -1 previous)
+  // since the cursor was last placed; bounds every walk.
+  std::uint32_t hops = 0;
+  int hop_direction = 0;
 };
 
 namespace db {

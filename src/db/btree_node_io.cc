@@ -139,8 +139,12 @@ bool Tree::allocate(std::uint32_t* block) {
     std::uint8_t* data = pool_get_block(file_.pool_file, head);
     if (!data) return fail(kCbtReadFailed);
     Pinned pin(file_.pool_file, data);
+    // A block taken from the free list must be free: a list that runs in a
+    // circle would otherwise hand out a block the tree uses.
+    const bool free = get32(data) == 0;
     std::uint32_t next = get32(data + 4);
     if (!pin.release()) return false;
+    if (!free) return fail(kCbtFreeBlockReferenced);
     h.free_list = next;
     *block = head;
     return true;

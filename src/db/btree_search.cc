@@ -125,6 +125,22 @@ bool read_entry(CbtCursor* cursor, const CbtPosition& at, std::string* key, std:
   return true;
 }
 
+// The cursor was placed anew: its walk starts.
+void placed(CbtCursor* cursor) {
+  cursor->hops = 0;
+  cursor->hop_direction = 0;
+}
+
+// Counts a leaf link crossed; false (code 24) when the cursor has crossed
+// more links in a row in this direction than the file has blocks.
+bool hop(CbtCursor* cursor, int direction) {
+  if (cursor->hop_direction != direction) {
+    cursor->hop_direction = direction;
+    cursor->hops = 0;
+  }
+  return ++cursor->hops <= cursor->file->header.highest_block || fail(kCbtLinkCycle);
+}
+
 // Steps from a position in state 1 by one entry forward or back, or places
 // the cursor on the first or last entry; hands back the value.
 int step(CbtCursor* cursor, int direction, std::int32_t* value) {
@@ -142,11 +158,13 @@ int step(CbtCursor* cursor, int direction, std::int32_t* value) {
         cursor->position = direction > 0 ? kAfterLast : kBeforeFirst;
         return cursor->position.state;
       }
+      if (!hop(cursor, direction)) return -1;
       if (!block.get(neighbour)) return -1;
       at.node = static_cast<std::int32_t>(neighbour);
       at.index = direction > 0 ? 0 : block.view().count() - 1;
     }
   } else {
+    placed(cursor);
     std::uint32_t leaf = direction > 0 ? file.header.first_leaf : file.header.last_leaf;
     if (leaf == 0) {
       cursor->position = direction > 0 ? kAfterLast : kBeforeFirst;
@@ -167,6 +185,7 @@ int step(CbtCursor* cursor, int direction, std::int32_t* value) {
 
 int cbt_find(CbtCursor* cursor, std::string_view key, std::int32_t* value) {
   if (!usable(cursor)) return -1;
+  placed(cursor);
   Found found;
   if (!descend(cursor, key, 0, &found)) return -1;
   cursor->position = found.position;
@@ -178,6 +197,7 @@ int cbt_find(CbtCursor* cursor, std::string_view key, std::int32_t* value) {
 
 int cbt_find_exact(CbtCursor* cursor, std::string_view key, std::int32_t* value) {
   if (!usable(cursor)) return -1;
+  placed(cursor);
   std::int32_t sought = value ? *value : 0;
   Found found;
   if (!descend(cursor, key, sought, &found)) return -1;
@@ -208,6 +228,29 @@ int cbt_last(CbtCursor* cursor, std::int32_t* value) {
   int result = step(cursor, -1, value);
   if (result == -1) cursor->position = saved;
   return result;
+}
+
+int cbt_scan(CbtCursor* cursor, CbtVisit visit, void* context) {
+  if (!usable(cursor)) return -1;
+  auto& file = *cursor->file;
+  const auto& header = file.header;
+  ReadBlock block(file);
+  std::uint32_t leaf = header.first_leaf;
+  std::uint32_t last = 0;
+  for (std::uint32_t leaves = 0; leaf != 0; ++leaves) {
+    // A chain longer than the file has blocks comes round again.
+    if (leaves >= header.highest_block) return fail(kCbtLinkCycle), -1;
+    if (!block.get(leaf)) return -1;
+    NodeView v = block.view();
+    if (!v.leaf() || v.count() <= 0) return fail(kCbtFreeBlockReferenced), -1;
+    for (int i = 0; i < v.count(); ++i) {
+      if (!visit(context, v.key(i), v.value(i))) return 1;
+    }
+    last = leaf;
+    leaf = v.next();
+  }
+  if (last != header.last_leaf) return fail(kCbtFreeBlockReferenced), -1;
+  return 1;
 }
 
 int cbt_key(CbtCursor* cursor, char* buffer, int size) {
@@ -247,6 +290,7 @@ int cbt_goto_mark(CbtCursor* cursor, std::int32_t* value) {
   if (cursor->mark.state == -1) return fail(kCbtNoMark), -1;
   CbtPosition saved = cursor->position;
   cursor->position = cursor->mark;
+  placed(cursor);
   if (cursor->position.state != kCbtDone) return cursor->position.state;
   if (!read_entry(cursor, cursor->position, nullptr, value)) {
     cursor->position = saved;

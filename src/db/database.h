@@ -13,6 +13,14 @@
 // or after the last record). Handle-returning operations give null on
 // failure. Handles are owned by the engine and stay valid until db_close.
 //
+// Changes are kept in memory until the database is flushed or closed; then
+// they reach both files together, with a rollback journal (NAME.JNL) that
+// lets the next open undo a change cut short by a crash, so that the files
+// hold the state before a flush or close or the state after it, never a mix.
+// A change that fails (-1 from db_add, db_update, db_delete,
+// db_create_index, db_flush) drops every change made since the last flush
+// and leaves the database able only to be closed.
+//
 // The engine is single-threaded and not reentrant.
 #pragma once
 
@@ -86,6 +94,16 @@ int isaminit(int buffers, int buffer_size);
 // with db_error the first error met. Afterwards isaminit may run again.
 int db_shutdown();
 
+// Whether the changes a database commits are made durable (synced to the
+// disk) before the commit answers; on by default. Benchmarks turn it off to
+// measure the engine's own work; the order of the journal's steps stays.
+void db_set_syncs(bool on);
+
+// The operating system's error number (ENOENT, EACCES, ENOSPC, ...) behind
+// the last error 7 or 10 of a file that could not be opened, read, written
+// or made durable; for messages that say why.
+int db_os_error();
+
 // --- Databases (names become NAME.DB / NAME.IDX, base name upper case) ----
 
 // Opens a database. Without a readable index file the database still opens
@@ -97,11 +115,18 @@ Database* db_open(std::string_view name);
 // size (0 = 512, less than 37 = 37) and opens it.
 Database* db_create(std::string_view name, int block_size, const DbNames& field_names);
 
-// Flushes and closes; the handle is invalid afterwards in every case.
+// Flushes and closes; the handle is invalid afterwards in every case. -1
+// when the changes could not be made durable (they are then not in the
+// files) or a change had failed before.
 int db_close(Database* db);
 
-// Writes every changed index block and the index file header.
+// Makes every change since the last flush durable in both files: 1, or -1
+// with error 7 (the changes are then dropped).
 int db_flush(Database* db);
+
+// Closes the database without its changes since the last flush (they never
+// reach the files); the handle is invalid afterwards. 1 or -1.
+int db_discard(Database* db);
 
 // Adds a named index over the given fields (names match ignoring letter
 // case), fills it from the stored records and positions it on its first.
@@ -145,13 +170,15 @@ int db_goto_mark(Database* db, DbIndex* index);  // 1, -2, -3, -1
 int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size = kDbNoLimit);
 
 // Stores a record and enters it in every index. With an index given, that
-// index is positioned on the new record. 1 or -1 (the record can stay stored
-// and in some indexes).
+// index is positioned on the new record. 1 or -1; a record whose key for an
+// index would be too long for it is refused before anything is written
+// (error 11).
 int db_add(Database* db, DbIndex* index, const DbRecord& record);
 
 // Replaces the current record. Afterwards the index stands on the record
 // that followed the old one in its order (or at -3). 1, the state when there
-// is no current record, or -1.
+// is no current record, or -1 (error 11 before anything is written when a
+// new key would be too long).
 int db_update(Database* db, DbIndex* index, const DbRecord& record);
 
 // Deletes the current record; the index then stands on the record that

@@ -1,9 +1,11 @@
 // Failing writes during add, update and delete: every write of each
-// operation (and of the close after it) is made to fail in turn, once or
-// from then on. The operation must answer 1 or -1 with error 7 or 9; the
-// check must pass only when the files hold the state before or after the
-// operation; and a copy in storage order must hold every record the
-// operation did not touch and nothing that never existed.
+// operation (and of the close after it, which commits it through the
+// journal) is made to fail in turn, once or from then on. The operation must
+// answer 1 or -1 with error 7 or 9; the files must then hold the state
+// before the operation (when the close reported failure) or after it (when
+// it reported success), and pass the check; and a copy in storage order must
+// hold every record the operation did not touch and nothing that never
+// existed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,7 +101,6 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
     if (!touched.empty()) untouched.erase(untouched.find(touched));
 
     for (bool persistent : {false, true}) {
-      bool damage_named = false;
       for (int n = 1;; ++n) {
         SCOPED_TRACE(std::string(op.name) + (persistent ? ", writes fail from " : ", write ") +
                      std::to_string(n));
@@ -138,12 +139,11 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
         EXPECT_TRUE(closed == 1 || close_error == 9 || close_error == 7) << close_error;
 
         const auto problems = db::check_database("work");
+        EXPECT_TRUE(problems.empty()) << problems.front();
         const Records now = records_of("work");
-        if (problems.empty()) {
-          EXPECT_TRUE(now == base || now == after) << "check passed on a damaged database";
-        } else {
-          damage_named = true;
-        }
+        EXPECT_TRUE(closed == 1 ? now == after : now == base)
+            << (closed == 1 ? "a change reported as made is not there"
+                            : "a change reported as failed left something behind");
         ASSERT_EQ(db_copy("work", "copy", "", 0), 1) << db_error_text(db_error);
         const Records copied = records_of("copy");
         EXPECT_TRUE(
@@ -153,9 +153,6 @@ TEST_F(FaultTest, FailingWritesAreReportedAndCopyRecovers) {
         }
         EXPECT_TRUE(db::check_database("copy").empty());
         ASSERT_LT(n, 200);
-      }
-      if (persistent) {
-        EXPECT_TRUE(damage_named) << op.name;
       }
     }
   }

@@ -335,9 +335,22 @@ TEST_F(DatabaseTest, IndexCreatedLaterIsFilledAndPositioned) {
 TEST_F(DatabaseTest, KeyLongerThanTheKeyBuffer) {
   EXPECT_EQ(db_find(db_, dates_, {"N", std::string(600, 'x')}), -1);
   EXPECT_EQ(db_error, 11);
-  // The record is stored, but its key cannot go into the index.
+  // A record whose key cannot go into an index is not stored at all, also
+  // when the key fits the key buffer but not the index (484 bytes here).
   EXPECT_EQ(db_add(db_, nullptr, note(std::string(600, 'x'), "t")), -1);
   EXPECT_EQ(db_error, 11);
+  EXPECT_EQ(db_add(db_, nullptr, note(std::string(490, 'x'), "t")), -1);
+  EXPECT_EQ(db_error, 11);
+  ASSERT_EQ(db_find(db_, dates_, {"N", "19950101"}), 3);
+  ASSERT_EQ(db_update(db_, dates_, note(std::string(490, 'x'), "t")), -3);
+  EXPECT_EQ(db_first(db_, db_index(db_, "Physical Index")), -3);
+  // The database goes on working: nothing was written.
+  add_notes({"19950101"});
+  ASSERT_EQ(db_find(db_, dates_, {"N", "19950101"}), 2);
+  EXPECT_EQ(db_update(db_, dates_, note(std::string(490, 'x'), "t")), -1);
+  EXPECT_EQ(db_error, 11);
+  ASSERT_EQ(db_find(db_, dates_, {"N", "19950101"}), 2);
+  EXPECT_EQ(current_date(dates_), "19950101");
 }
 
 TEST_F(DatabaseTest, AtMostNinetySixIndexesAndTheLastOneWorks) {
@@ -374,16 +387,28 @@ TEST_F(DatabaseFilesTest, DatabasesLeftOpenAreClosedAtExit) {
 }
 
 TEST_F(DatabaseFilesTest, CreateReplacesFilesWithoutFollowingLinks) {
-  std::ofstream(dir_ / "victim") << "keep";
-  std::filesystem::create_symlink(dir_ / "victim", dir_ / "NEWDB.DB");
-  Database* db = db_create("newdb", 0, {"A"});
-  ASSERT_NE(db, nullptr);
-  EXPECT_EQ(db_close(db), 1);
-  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "NEWDB.DB"));
-  std::ifstream in(dir_ / "victim");
-  std::string text;
-  in >> text;
-  EXPECT_EQ(text, "keep");
+  for (const char* planted : {"NEWDB.DB", "NEWDB.IDX"}) {
+    SCOPED_TRACE(planted);
+    std::ofstream(dir_ / "victim") << "keep";
+    std::filesystem::remove(dir_ / planted);
+    std::filesystem::create_symlink(dir_ / "victim", dir_ / planted);
+    Database* db = db_create("newdb", 0, {"A"});
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db_close(db), 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / planted));
+    std::ifstream in(dir_ / "victim");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+    // A personal notebook is not for other users to read.
+    for (const char* file : {"NEWDB.DB", "NEWDB.IDX"}) {
+      const auto permissions = std::filesystem::status(dir_ / file).permissions();
+      EXPECT_EQ(
+          permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+          std::filesystem::perms::none)
+          << file;
+    }
+  }
 }
 
 TEST_F(DatabaseFilesTest, OpeningRules) {

@@ -34,6 +34,31 @@ bool valid_index(const Database* db, const DbIndex* index) {
   return false;
 }
 
+bool usable_db(const Database* db) {
+  if (!valid_db(db)) return false;
+  if (db->failure == kDbOk) return true;
+  db_error = db->failure;
+  return false;
+}
+
+bool usable_index(const Database* db, const DbIndex* index) {
+  return usable_db(db) && valid_index(db, index);
+}
+
+int change_failed(Database* db) {
+  if (db->failure == kDbOk) db->failure = db_error != kDbOk ? db_error : kDbFileError;
+  if (db->transaction) db->transaction->abandon();
+  return -1;
+}
+
+int commit_changes(Database* db) {
+  if (!db->transaction || db->transaction->commit()) return 1;
+  database_state().os_error = db->transaction->error();
+  db_error = kDbFileError;
+  if (db->failure == kDbOk) db->failure = kDbFileError;
+  return -1;
+}
+
 bool ensure_init() {
   if (database_state().initialised) return true;
   return isaminit(5, 512) == 1;

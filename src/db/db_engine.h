@@ -6,7 +6,12 @@
 // Invariants: every Database in the open list is valid and has a distinct
 // data file path; a DbIndex belongs to exactly one Database and numbers
 // 1-96 own a B+tree cursor, number 0 ("Physical Index") none; the free-space
-// and directory cursors exist exactly when the index file was opened.
+// and directory cursors exist exactly when the index file was opened; an
+// open Database's two files are read and written through its transaction,
+// which is enrolled with the engine's journaling file system until the
+// database closes. A Database whose change failed (`failure` set) takes no
+// more operations but db_close: its changes since the last commit are
+// dropped, so the files keep the state before them.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,8 @@
 
 #include "db/database.h"
 #include "db/db_cbt.h"
+#include "db/journaling_file_system.h"
+#include "db/transaction.h"
 
 struct DbIndex {
   std::int16_t number = 0;
@@ -31,6 +38,9 @@ struct DbIndex {
 
 struct Database {
   std::string data_path;
+  std::string journal_path;
+  std::shared_ptr<db::Transaction> transaction;
+  int failure = 0;      // the error of a change that failed; 0 while usable
   db::DataHandle data;  // the open data file
   std::uint16_t field_count = 0;
   DbNames field_names;
@@ -64,6 +74,11 @@ struct DatabaseState {
   std::vector<std::unique_ptr<Database>> open;  // newest first
   Key key;                                      // the key buffer
   platform::FileSystem* files = nullptr;        // for the next isaminit; null = POSIX
+  // The file system the layers below work through (from isaminit to
+  // db_shutdown): `files` with the open databases' transactions.
+  std::unique_ptr<JournalingFileSystem> journaling;
+  bool syncs = true;  // whether commits make their changes durable
+  int os_error = 0;   // the system's error number behind the last file error
   // The record buffer: the stored length of the last record read and its
   // bytes.
   std::int32_t record_length = 0;
@@ -76,6 +91,17 @@ DatabaseState& database_state();
 // Checks of handles; each sets db_error (1 or 2) and answers false.
 bool valid_db(const Database* db);
 bool valid_index(const Database* db, const DbIndex* index);
+// As valid_db / valid_index, and also false (with db_error the error of the
+// failure) for a database whose change failed.
+bool usable_db(const Database* db);
+bool usable_index(const Database* db, const DbIndex* index);
+// A change of the database failed after it may have written: its changes
+// since the last commit are dropped and it takes no more operations.
+// Answers -1 for the caller to return; db_error is kept.
+int change_failed(Database* db);
+// Makes the database's changes durable: 1, or -1 with db_error 7 (the
+// changes are then dropped; the files keep the state before them).
+int commit_changes(Database* db);
 
 // The file system the next isaminit starts the layers with (null = the
 // operating system's). For tests that inject faults.

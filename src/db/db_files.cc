@@ -4,6 +4,12 @@
 //
 // The index directory holds one entry per index: key 0x00, the index name,
 // 0, then each key field name followed by 0; value: the index number.
+//
+// An open database reads and writes its two files through its transaction
+// (transaction.h): opening plays back a journal left by a crash first, and
+// db_flush and db_close commit. New files get the permissions 0600 (a
+// personal notebook is not for other users to read) and are created
+// exclusively, never through a symbolic link.
 #include <cstdlib>
 #include <optional>
 
@@ -53,9 +59,16 @@ int field_number(const Database& db, std::string_view name) {
   return -1;
 }
 
+// Closes every cursor of the database. A cursor that cannot be flushed (or
+// every cursor, after a change failed) is let go without writing, so that
+// no stale block of the index file outlives the database.
 void close_cursors(Database& db, int& first_error) {
   auto close = [&](CbtCursor*& c) {
-    if (c != nullptr && cbt_close(c) != 1 && first_error == kDbOk) first_error = kDbCbtError;
+    if (c == nullptr) return;
+    if (db.failure != kDbOk || cbt_close(c) != 1) {
+      if (db.failure == kDbOk && first_error == kDbOk) first_error = kDbCbtError;
+      cbt_abandon(c);
+    }
     c = nullptr;
   };
   for (auto& ix : db.indexes) close(ix->cursor);
@@ -77,6 +90,9 @@ std::unique_ptr<DbIndex> physical_index(Database& db) {
 // Reads the index directory into DbIndex objects; 1 or -1 with db_error.
 int read_directory(Database& db) {
   db.directory = cbt_open(db.index_path, nullptr);
+  if (db.directory == nullptr && cbt_error == kCbtCannotOpen) {
+    db::database_state().os_error = db::file_system().last_error();
+  }
   db.free_space = cbt_open(db.index_path, db::compare_plain);
   if (db.directory == nullptr || db.free_space == nullptr) {
     db_error = kDbIndexFileCorrupt;
@@ -164,7 +180,10 @@ int isaminit(int buffers, int buffer_size) {
     db_error = kDbAlreadyInitialised;
     return -1;
   }
-  if (cbt_init(buffers, buffer_size, e.files) != 1) {
+  e.journaling = std::make_unique<db::JournalingFileSystem>(
+      e.files != nullptr ? *e.files : platform::posix_file_system());
+  if (cbt_init(buffers, buffer_size, e.journaling.get()) != 1) {
+    e.journaling.reset();
     db_error = kDbCbtError;
     return -1;
   }
@@ -187,6 +206,7 @@ int db_shutdown() {
     if (db_close(e.open.front().get()) != 1 && first == kDbOk) first = db_error;
   }
   if (cbt_shutdown() != 1 && first == kDbOk) first = kDbCbtError;
+  e.journaling.reset();
   e.initialised = false;
   e.key.clear();
   e.record.clear();
@@ -204,7 +224,8 @@ std::unique_ptr<Database> database_named(std::string_view name) {
   if (!db::ensure_init()) return nullptr;
   auto data_path = path_of(name, ".DB");
   auto index_path = path_of(name, ".IDX");
-  if (!data_path || !index_path) return nullptr;
+  auto journal_path = path_of(name, ".JNL");
+  if (!data_path || !index_path || !journal_path) return nullptr;
   if (path_open(*data_path)) {
     db_error = kDbInUse;
     return nullptr;
@@ -212,20 +233,72 @@ std::unique_ptr<Database> database_named(std::string_view name) {
   auto db = std::make_unique<Database>();
   db->data_path = *data_path;
   db->index_path = *index_path;
+  db->journal_path = *journal_path;
   return db;
+}
+
+// The database's files, data file first, as its transaction and journal
+// know them.
+std::vector<std::string> member_paths(const Database& db) { return {db.data_path, db.index_path}; }
+
+// Lets go of a database that did not open: its file closed, its
+// transaction no longer enrolled.
+void drop_unopened(Database& db) {
+  db.data.reset();
+  if (db.transaction) db::database_state().journaling->release(db.transaction.get());
+}
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the new files of a database and their names durable.
+bool sync_new_files(const Database& named) {
+  auto& e = db::database_state();
+  if (!e.syncs) return true;
+  platform::FileSystem& files = e.journaling->base();
+  for (const std::string& path : member_paths(named)) {
+    auto file = files.open(path, platform::OpenMode::kReadWrite);
+    if (!file || !file->sync() || !file->close()) return false;
+  }
+  return files.sync_directory(directory_of(named.data_path));
 }
 
 }  // namespace
 
+void db_set_syncs(bool on) { db::database_state().syncs = on; }
+
+int db_os_error() { return db::database_state().os_error; }
+
 Database* db_open(std::string_view name) {
   std::unique_ptr<Database> db = database_named(name);
   if (!db) return nullptr;
+  auto& e = db::database_state();
+  e.os_error = 0;
+  platform::FileSystem& base = e.journaling->base();
+  // A change cut short by a crash is undone before anything reads the files.
+  int error = 0;
+  if (!db::journal_recover(base, db->journal_path, member_paths(*db), e.syncs, &error)) {
+    e.os_error = error;
+    db_error = kDbFileError;
+    return nullptr;
+  }
+  db->transaction =
+      std::make_shared<db::Transaction>(base, db->journal_path, member_paths(*db), e.syncs);
+  e.journaling->enrol(db->transaction);
   db->data = db::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
   if (!db->data) {
+    e.os_error = base.last_error();
+    drop_unopened(*db);
     db_error = kDbFileNotFound;
     return nullptr;
   }
-  if (rec_read_header(db.get()) != 1) return nullptr;
+  if (rec_read_header(db.get()) != 1) {
+    e.os_error = db->data->last_error();
+    drop_unopened(*db);
+    return nullptr;
+  }
   if (read_directory(*db) != 1) {
     // Opens anyway, with only "Physical Index"; db_error keeps the reason.
     int error = db_error;
@@ -250,13 +323,14 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
   auto& files = db::file_system();
   // Existing files of these names are replaced: removed, then created
   // afresh and exclusively, so that a symbolic link left in their place is
-  // never followed.
+  // never followed. A journal of the old files goes with them.
   files.remove(*data_path);
   files.remove(*index_path);
+  files.remove(named->journal_path);
   {
     Database fresh;
     fresh.field_names = field_names;
-    fresh.data = files.open(*data_path, platform::OpenMode::kCreateExclusive);
+    fresh.data = files.create_exclusive(*data_path, 0600);
     bool ok = fresh.data && rec_write_header(&fresh) == 1;
     if (fresh.data && !fresh.data->close()) ok = false;
     if (!ok) {
@@ -279,6 +353,11 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
     ok = false;
     db_error = kDbCbtError;
   }
+  if (ok && !sync_new_files(*named)) {
+    ok = false;
+    db::database_state().os_error = files.last_error();
+    db_error = kDbFileError;
+  }
   if (!ok) {
     files.remove(*data_path);
     files.remove(*index_path);
@@ -289,33 +368,47 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
 
 int db_flush(Database* db) {
   db_error = kDbOk;
-  if (!db::valid_db(db)) return -1;
+  if (!db::usable_db(db)) return -1;
   // All cursors of a database share its one index file; flushing through
   // one of them writes every changed block and the header.
   if (db->free_space != nullptr && cbt_flush(db->free_space) != 1) {
     db_error = kDbCbtError;
-    return -1;
+    return db::change_failed(db);
   }
-  return 1;
+  return db::commit_changes(db);
 }
 
 int db_close(Database* db) {
   db_error = kDbOk;
   if (!db::valid_db(db)) return -1;
-  int first = kDbOk;
-  if (db_flush(db) != 1) first = db_error;
+  int first = db->failure;
+  if (first == kDbOk && db_flush(db) != 1) first = db_error;
   close_cursors(*db, first);
+  // Whatever went wrong, nothing of this database's changes may reach the
+  // files now.
+  if (first != kDbOk && db->transaction) db->transaction->abandon();
   db->indexes.clear();
   if (db->data && !db->data->close() && first == kDbOk) first = kDbFileError;
   db->data.reset();
+  db::database_state().journaling->release(db->transaction.get());
   remove_open(db);
   db_error = first;
   return first == kDbOk ? 1 : -1;
 }
 
+int db_discard(Database* db) {
+  db_error = kDbOk;
+  if (!db::valid_db(db)) return -1;
+  if (db->failure == kDbOk) db->failure = kDbFileError;
+  if (db->transaction) db->transaction->abandon();
+  db_close(db);
+  db_error = kDbOk;
+  return 1;
+}
+
 DbIndex* db_index(Database* db, std::string_view name) {
   db_error = kDbOk;
-  if (!db::valid_db(db)) return nullptr;
+  if (!db::usable_db(db)) return nullptr;
   if (db->index_path.empty()) {
     db_error = kDbIndexFileCorrupt;
     return nullptr;
@@ -333,7 +426,7 @@ DbIndex* db_index(Database* db, std::string_view name) {
 
 int db_create_index(Database* db, std::string_view name, const DbNames& field_names) {
   db_error = kDbOk;
-  if (!db::valid_db(db)) return -1;
+  if (!db::usable_db(db)) return -1;
   if (db->index_path.empty()) {
     db_error = kDbIndexFileCorrupt;
     return -1;
@@ -367,7 +460,7 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
   }
   if (cbt_insert(db->directory, key, number, false) != 1) {
     db_error = kDbCbtError;
-    return -1;
+    return db::change_failed(db);
   }
   auto ix = std::make_unique<DbIndex>();
   ix->number = static_cast<std::int16_t>(number);
@@ -377,7 +470,7 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
   ix->cursor = cbt_open(db->index_path, nullptr);
   if (ix->cursor == nullptr) {
     db_error = kDbCbtError;
-    return -1;
+    return db::change_failed(db);
   }
   DbIndex* index = ix.get();
   db->indexes.insert(db->indexes.begin(), std::move(ix));
@@ -407,6 +500,12 @@ int db_create_index(Database* db, std::string_view name, const DbNames& field_na
     }
   }
   if (p == -1) failed();
+  if (result != 1) {
+    // An index that holds only some of the records would hide the others:
+    // the whole change is dropped.
+    db_error = error;
+    return db::change_failed(db);
+  }
   if (db_first(db, index) == -1) return -1;
   db_error = error;
   return result;

@@ -36,6 +36,12 @@ class MemoryFile final : public platform::File {
   }
   std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
   bool close() override { return true; }
+  bool sync() override { return true; }
+  bool truncate(std::uint64_t size) override {
+    if (size > (1u << 24)) return false;
+    bytes_.resize(size);
+    return true;
+  }
 
  private:
   std::vector<std::uint8_t>& bytes_;

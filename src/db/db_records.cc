@@ -11,10 +11,11 @@ namespace {
 
 using db::Bytes;
 
-// Starts an operation on (db, index): clears db_error, checks both handles.
+// Starts an operation on (db, index): clears db_error, checks both handles
+// and that the database takes operations.
 bool begin(Database* db, DbIndex* index) {
   db_error = kDbOk;
-  return db::valid_index(db, index);
+  return db::usable_index(db, index);
 }
 
 // As begin, for the operations that need a keyed index: "Physical Index"
@@ -102,6 +103,21 @@ int tree_last(DbIndex* index) {
   std::int32_t v = 0;
   if (cbt_failed(db::cbt::find(index->cursor, std::string_view(&k, 1), v))) return -1;
   return settle(index, db::cbt::prev(index->cursor, v), -2);
+}
+
+// True when the record's key fits every index numbered 1 and up (error 11
+// when one does not), so that a record is never stored without its entries.
+bool keys_fit(Database* db, const DbRecord& record) {
+  db::Key key;
+  for (auto& ix : db->indexes) {
+    if (ix->number == 0) continue;
+    if (!db::build_key(*ix, record, key)) return false;
+    if (static_cast<int>(key.size()) > db::cbt_key_limit()) {
+      db_error = kDbKeyTooLong;
+      return false;
+    }
+  }
+  return true;
 }
 
 // Stores the record at `position` in every index numbered 1 and up.
@@ -219,10 +235,15 @@ int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size) {
 
 int db_add(Database* db, DbIndex* index, const DbRecord& record) {
   db_error = kDbOk;
-  if (!db::valid_db(db)) return -1;
+  if (!db::usable_db(db)) return -1;
+  if (!keys_fit(db, record)) return -1;
+  if (db::stored_size(record, db->field_count) > kDbMaxRecordSize) {
+    db_error = kDbFileError;  // the length word cannot hold it
+    return -1;
+  }
   std::int32_t position = rec_store(db, record);
-  if (position == 0) return -1;
-  if (!insert_keys(db, record, position)) return -1;
+  if (position == 0) return db::change_failed(db);
+  if (!insert_keys(db, record, position)) return db::change_failed(db);
   if (index == nullptr) return 1;
   if (index->number == 0) {
     index->position = position;
@@ -248,11 +269,16 @@ int db_update(Database* db, DbIndex* index, const DbRecord& record) {
   std::int32_t position = 0;
   if (db::current_position(*index, position) != 1) return -1;
   if (rec_read(db, position) != 1) return -1;
+  if (!keys_fit(db, record)) return -1;
+  if (db::stored_size(record, db->field_count) > kDbMaxRecordSize) {
+    db_error = kDbFileError;
+    return -1;
+  }
   auto& e = db::database_state();
   const std::int32_t old_length = e.record_length;
   const DbRecord old = db::split_values(e.record, db->field_count);
   std::int32_t moved = rec_rewrite(db, position, old_length, record);
-  if (moved == 0) return -1;
+  if (moved == 0) return db::change_failed(db);
   bool ok = true;
   db::Key old_key, new_key;
   for (auto& ix : db->indexes) {
@@ -270,7 +296,7 @@ int db_update(Database* db, DbIndex* index, const DbRecord& record) {
     }
     db::state_from_cursor(*ix);
   }
-  return ok ? 1 : -1;
+  return ok ? 1 : db::change_failed(db);
 }
 
 int db_delete(Database* db, DbIndex* index) {
@@ -285,7 +311,7 @@ int db_delete(Database* db, DbIndex* index) {
   auto& e = db::database_state();
   const std::int32_t length = e.record_length;
   const DbRecord old = db::split_values(e.record, db->field_count);
-  if (rec_release(db, position, length) != 1) return -1;
+  if (rec_release(db, position, length) != 1) return db::change_failed(db);
   bool ok = true;
   db::Key key;
   for (auto& ix : db->indexes) {
@@ -300,7 +326,7 @@ int db_delete(Database* db, DbIndex* index) {
     if (cbt_failed(db::cbt::remove(ix->cursor, key, position))) ok = false;
     db::state_from_cursor(*ix);
   }
-  return ok ? 1 : -1;
+  return ok ? 1 : db::change_failed(db);
 }
 
 int db_field_count(Database* db) {

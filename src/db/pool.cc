@@ -200,6 +200,28 @@ int pool_close_file(PoolFile* file) {
   return result;
 }
 
+int pool_drop_file(PoolFile* file) {
+  if (!file_known(file)) {
+    pool_error = kPoolUnknownFile;
+    return -1;
+  }
+  int result = 1;
+  if (pool_known(file->pool)) {
+    for (auto& buffer : file->pool->buffers) {
+      if (buffer.file != file->handle) continue;
+      if (buffer.pins > 0) {
+        pool_error = kPoolStillPinned;
+        result = -1;
+        continue;
+      }
+      empty_buffer(buffer);
+    }
+  }
+  file->file->close();
+  std::erase_if(pool_state().files, [&](const auto& f) { return f.get() == file; });
+  return result;
+}
+
 std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
   if (!check_file(file)) return nullptr;
   Pool& pool = *file->pool;

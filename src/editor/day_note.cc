@@ -1,9 +1,13 @@
-// A day's note: load, edit, write back, mark.
+// A day's note: load, edit, write back, mark; and what happens to the typed
+// text when it cannot be written (a rescue file, or the editor stays open)
+// or the program is ended while the note is open (it is saved first).
 #include "editor/day_note.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,6 +23,8 @@
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
+#include "platform/bios_keys.h"
+#include "platform/os/error_text.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
 #include "print/note_output.h"
@@ -26,6 +32,8 @@
 #include "records/open_database.h"
 #include "records/schema.h"
 #include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/window.h"
 
@@ -93,12 +101,123 @@ std::string edited_text(const std::vector<char>& buffer, std::size_t offset,
   return std::string(buffer.data() + offset, end - offset);
 }
 
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// An interruption of the program (Ctrl-Break, SIGTERM, SIGHUP) while a note
+// is open: instead of ending the program at once, the editor is left as by
+// its leave key, so that the note is saved first; finish() then ends the
+// program as the interruption would have. The ESC pushed closes a dialog
+// that waits for a key meanwhile.
+class NoteInterruption {
+ public:
+  NoteInterruption()
+      : previous_break_(kbd_break_handler_set([this] { seen(Kind::kBreak); })),
+        previous_terminate_(kbd_terminate_handler_set([this] { seen(Kind::kTerminate); })) {}
+  ~NoteInterruption() { restore(); }
+  NoteInterruption(const NoteInterruption&) = delete;
+  NoteInterruption& operator=(const NoteInterruption&) = delete;
+
+  bool requested() const { return kind_ != Kind::kNone; }
+  // Puts the handlers back and, after an interruption, runs its handler.
+  void finish() {
+    restore();
+    const KbdHandler handler = kind_ == Kind::kBreak       ? previous_break_
+                               : kind_ == Kind::kTerminate ? previous_terminate_
+                                                           : KbdHandler{};
+    if (handler) handler();
+  }
+
+ private:
+  enum class Kind { kNone, kBreak, kTerminate };
+  void seen(Kind kind) {
+    if (kind_ == Kind::kNone) kind_ = kind;
+    kbd_push(platform::keys::Esc);
+  }
+  void restore() {
+    if (restored_) return;
+    restored_ = true;
+    kbd_break_handler_set(previous_break_);
+    kbd_terminate_handler_set(previous_terminate_);
+  }
+
+  KbdHandler previous_break_;
+  KbdHandler previous_terminate_;
+  Kind kind_ = Kind::kNone;
+  bool restored_ = false;
+};
+
+// The engine's message for the last failure, with the system's reason when
+// a file could not be written.
+std::string write_failure(int error, int os_error) {
+  std::string message = db_error_text(error);
+  if (error == kDbFileError && os_error != 0)
+    message += " (" + platform::error_text(os_error) + ")";
+  return message;
+}
+
+// Writes the day's note: an update of the note that was there, or a new
+// record when there was none. Nothing when the note is in the files, else
+// why not (the files then hold the note as it was).
+std::optional<std::string> note_write(const std::string& key, const DbRecord& record,
+                                      bool replace) {
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
+                                 1);
+  Database* db = database.db();
+  DbIndex* index = database.index();
+  int written = -1;
+  int error = db_error;
+  if (index != nullptr) {
+    const int found = db_find(db, index, records::note_key(key));
+    if (found == 2) {
+      written = db_update(db, index, record);
+    } else if (found == 3 && !replace) {
+      written = db_add(db, nullptr, record);
+    } else if (found == 3) {
+      db_error = kDbNoCurrentRecord;  // the note that was there is not found
+    }
+    error = db_error;
+  }
+  // The note reaches the files when the database is flushed (the commit).
+  if (written == 1 && db_flush(db) == 1 && database.close() == 1) return std::nullopt;
+  if (written == 1) error = db_error;
+  const int os_error = db_os_error();
+  database.close();
+  return write_failure(error, os_error);
+}
+
 }  // namespace
 
 bool note_text_file_write(const std::string& path, std::string_view text) {
+  return platform::write_new_file(platform::os().files(), path, bytes_of(note_export_text(text)),
+                                  0600);
+}
+
+std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::string_view text) {
+  platform::FileSystem& files = platform::os().files();
   const std::string lines = note_export_text(text);
-  return disk_file_write(path, std::span(reinterpret_cast<const std::uint8_t*>(lines.data()),
-                                         lines.size())) == DiskOutcome::kDone;
+  const std::string name = records::note_export_file_name(day.year, day.month, day.day);
+  const std::string stem = name.substr(0, name.rfind('.'));
+  for (int n = 0; n < 100; ++n) {
+    char extension[8];
+    std::snprintf(extension, sizeof extension, ".E%02d", n);
+    const std::string path = n == 0 ? name : stem + extension;
+    // A disk error asks Abort or Retry (app/disk_file.h).
+    DiskOpened created = disk_create_exclusive(path, 0600);
+    if (created.outcome != DiskOutcome::kDone) {
+      if (created.outcome == DiskOutcome::kFailed && files.last_error() == EEXIST) continue;
+      return std::nullopt;
+    }
+    platform::File& file = *created.file;
+    const bool written = disk_write_at(file, path, 0, bytes_of(lines), true) == DiskOutcome::kDone;
+    if (!file.close() || !written) {
+      files.remove(path);
+      return std::nullopt;
+    }
+    return path;
+  }
+  return std::nullopt;
 }
 
 void note_edit_day(
@@ -110,11 +229,6 @@ void note_edit_day(
     app_fatal("\nInsufficient memory for editor", 1);
   }
   please_wait_show();
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
-                                 1);
-  Database* db = database.db();
-  DbIndex* index = database.index();
-
   const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
   // A note that was there, or that could not be looked up or read: either
@@ -122,60 +236,78 @@ void note_edit_day(
   // reported rather than storing a second note for the day).
   bool replace = false;
   std::size_t offset = kNewTextOffset;
-  const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
-  if (found == 2) {
-    replace = true;
-    DbRecord record;
-    // The engine keeps the buffer's last byte for the terminator itself.
-    if (db_read(db, index, record, kNoteBufferSize) == 1) {
-      offset = kStoredTextOffset;
-      const std::string_view text = records::note_text(record);
-      const std::size_t room = kNoteBufferSize - 1 - offset;
-      std::copy_n(text.begin(), std::min(text.size(), room),
-                  buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+  {
+    records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
+                                   1);
+    Database* db = database.db();
+    DbIndex* index = database.index();
+    const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
+    if (found == 2) {
+      replace = true;
+      DbRecord record;
+      // The engine keeps the buffer's last byte for the terminator itself.
+      if (db_read(db, index, record, kNoteBufferSize) == 1) {
+        offset = kStoredTextOffset;
+        const std::string_view text = records::note_text(record);
+        const std::size_t room = kNoteBufferSize - 1 - offset;
+        std::copy_n(text.begin(), std::min(text.size(), room),
+                    buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+      }
+    } else if (found < 0) {
+      replace = true;
     }
-  } else if (found < 0) {
-    replace = true;
   }
 
-  EditWindow* window = note_window_open(day);
+  NoteInterruption interruption;
   EditorSession session = note_editor_session(alarm_from_line);
-  session.marks = {};
+  session.hooks.leave_requested = [&] { return interruption.requested(); };
   const std::span<char> text(buffer.data() + offset, kNoteEditorCapacity);
-  if (window != nullptr) editor_run(window, text, session);
-  ewin_close(window);
-  mouse_cursor(0xFFFF, 0x7700);
-  if (session.auto_paragraph != static_cast<char>(parameters().byte(param::auto_paragraph))) {
-    parameters().set_byte(param::auto_paragraph, static_cast<std::uint8_t>(session.auto_paragraph));
-  }
-
-  if (!session.changed) {
-    database.close();
-    cur_hide();
-    title_lines_draw();
-    return;
-  }
-
-  please_wait_show();
-  const std::size_t grid = static_cast<std::size_t>(kNoteEditorCapacity / records::kNoteRowWidth) *
-                           records::kNoteRowWidth;
-  const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
-  const DbRecord record = records::note_record(key, new_text);
-  const int written = replace ? db_update(db, index, record) : db_add(db, nullptr, record);
-  if (written != 1) {
-    const std::string message = db_error_text(db_error);
-    database.close();
-    const std::string rescue = records::note_export_file_name(day.year, day.month, day.day);
-    if (note_text_file_write(rescue, new_text)) {
-      app_fatal(message + "\nThe note was saved in the file " + rescue + "\n", 1);
+  bool changed = false;
+  for (;;) {
+    EditWindow* window = note_window_open(day);
+    session.marks = {};
+    if (window != nullptr) editor_run(window, text, session);
+    ewin_close(window);
+    mouse_cursor(0xFFFF, 0x7700);
+    changed = changed || session.changed;
+    if (session.auto_paragraph != static_cast<char>(parameters().byte(param::auto_paragraph))) {
+      parameters().set_byte(param::auto_paragraph,
+                            static_cast<std::uint8_t>(session.auto_paragraph));
     }
-    app_fatal(message + "\n", 1);
+    if (!changed) {
+      cur_hide();
+      title_lines_draw();
+      break;
+    }
+
+    please_wait_show();
+    const std::size_t grid =
+        static_cast<std::size_t>(kNoteEditorCapacity / records::kNoteRowWidth) *
+        records::kNoteRowWidth;
+    const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
+    const std::optional<std::string> failure =
+        note_write(key, records::note_record(key, new_text), replace);
+    if (!failure) {
+      cur_hide();
+      title_lines_draw();
+      day_note_mark(day.day, true, kSavedNoteMarkAttr);
+      parameters().set_fixed(param::last_note_date, key);
+      parameters_save();
+      break;
+    }
+    // The files hold the note as it was; the typed text goes to a file of
+    // its own.
+    if (const auto rescue = note_rescue_file_write(day, new_text)) {
+      app_fatal(*failure + "\nThe note was saved in the file " + *rescue + "\n", 1);
+    }
+    if (interruption.requested()) {
+      app_fatal(*failure + "\nThe note could not be saved, nor a rescue file written.\n", 1);
+    }
+    // Neither could be written: the editor stays open with the text, for
+    // the user to make room and leave again.
+    win_error("The note could not be saved:\n" + *failure +
+              "\nNo rescue file could be written either.\nFree some disk space, then leave the "
+              "editor again.");
   }
-  db_flush(db);
-  database.close();
-  cur_hide();
-  title_lines_draw();
-  day_note_mark(day.day, true, kSavedNoteMarkAttr);
-  parameters().set_fixed(param::last_note_date, key);
-  parameters_save();
+  interruption.finish();
 }

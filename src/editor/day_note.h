@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "editor/editor.h"
+#include "holidays/calendar_dates.h"
 #include "records/note_record.h"
 
 inline constexpr std::size_t kNoteBufferSize = records::kNoteBufferSize;
@@ -18,7 +20,12 @@ inline constexpr std::size_t kNoteEditorCapacity = 11806;
 // writes it back, marks the day on the grid and records the day as
 // last_note_date. alarm_from_line is the editor's set-alarm command (the
 // note's text and the cursor's position in it); without it the command
-// does nothing.
+// does nothing. A note that cannot be written (a full disk) is left as it
+// was in the database; the typed text goes to a rescue file and the program
+// ends saying where, or, when no rescue file can be written either, the
+// editor stays open with a message, for the user to make room and leave
+// again. Ctrl-Break, SIGTERM and SIGHUP while the note is open save it as
+// leaving the editor does (or to its rescue file) before the program ends.
 void note_edit_day(
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line = {});
 
@@ -31,7 +38,16 @@ EditorSession note_editor_session(
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line = {});
 
 // Writes a note's text as a plain text file, one line per 74-character row
-// with its leading and trailing blanks removed, in UTF-8 (as an export file).
-// A disk error asks Abort or Retry (app/disk_file.h). False when the file
-// cannot be written.
+// with its leading and trailing blanks removed, in UTF-8 (as an export
+// file), in place of any file of that name (never through a link), with the
+// permissions 0600. False when the file cannot be written (no part of it is
+// then left).
 bool note_text_file_write(const std::string& path, std::string_view text);
+
+// Writes a day's typed text, in the form of note_text_file_write, to a new
+// rescue file: the day's export name MMDDYYYY.EXP, or when a file has that
+// name MMDDYYYY.E01 to .E99, never over another file or through a link,
+// with the permissions 0600, synced; a disk error asks Abort or Retry
+// (app/disk_file.h). The name written; nothing when no file could be
+// written or the user answered Abort (no part of one is then left).
+std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::string_view text);

@@ -4,6 +4,7 @@
 #include "editor/day_note.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "platform/bios_keys.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
+#include "platform/signals.h"
 #include "records/note_record.h"
 #include "records/records_testing.h"
 #include "screen/keyboard.h"
@@ -204,6 +206,143 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   std::getline(rescued, line);
   EXPECT_EQ(line, "Call the bank");
   EXPECT_FALSE(stored(13).has_value());
+}
+
+TEST_F(DayNoteTest, TheRescueFileIsNeverWrittenThroughALinkOrOverAFile) {
+  std::ofstream(directory / "victim") << "keep";
+  std::filesystem::create_symlink(directory / "victim", directory / "08131992.EXP");
+  std::ofstream(directory / "08131992.E01") << "an older rescue";
+  console.text("Call the bank").key(keys::Esc);
+  EXPECT_EXIT(
+      {
+        db_shutdown();
+        platform::FaultyFileSystem failing;
+        failing.fail_writes_after(0);
+        db::set_file_system(&failing);
+        edit(13);
+      },
+      ::testing::ExitedWithCode(1), "");
+  std::ifstream victim(directory / "victim");
+  std::string kept;
+  std::getline(victim, kept);
+  EXPECT_EQ(kept, "keep");
+  EXPECT_TRUE(std::filesystem::is_symlink(directory / "08131992.EXP"));
+  std::ifstream rescued(directory / "08131992.E02");
+  std::string line;
+  std::getline(rescued, line);
+  EXPECT_EQ(line, "Call the bank");
+  struct stat st;
+  ASSERT_EQ(::stat((directory / "08131992.E02").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(DayNoteTest, WhenNeitherTheNoteNorItsRescueCanBeWrittenTheEditorStaysOpen) {
+  // The first commit and the first rescue write fail (a full disk: the
+  // disk error window, answered Abort); the next try, after the user made
+  // room, succeeds.
+  db_shutdown();
+  platform::FaultyFileSystem engine_files;
+  engine_files.fail_write_at(1);
+  db::set_file_system(&engine_files);
+  platform::FaultyFileSystem files;
+  files.fail_write_at(1);
+  platform::ScopedOs os;
+  os.use(files);
+  bool disk_error_shown = false;
+  kbd_idle_set([&] {
+    disk_error_shown =
+        disk_error_shown || screen_testing::screen_contains(" Write fault error on ");
+  });
+  console.text("Call the bank")
+      .key(keys::Esc)
+      .idle()
+      .key(keys::typed('a'))
+      .key(keys::Space)
+      .key(keys::Esc);
+  edit(13);
+  EXPECT_TRUE(disk_error_shown);
+  db_shutdown();
+  db::set_file_system(nullptr);
+  EXPECT_TRUE(console.script_empty());
+  EXPECT_EQ(console.beeps(), 1);  // the message, which a key took away
+  const auto record = stored(13);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ((*record)[4], row("Call the bank"));
+  EXPECT_FALSE(std::filesystem::exists(directory / "08131992.EXP"));
+  EXPECT_EQ(month_state().note_flags[day_cell(13) + 1], 1);
+}
+
+// A console whose terminal goes away (or whose user presses Ctrl-C) once
+// its script is used up.
+class InterruptingConsole final : public platform::ConsoleBackend {
+ public:
+  InterruptingConsole(platform::ScriptedConsole& script, void (*interrupt)())
+      : script_(script), interrupt_(interrupt) {}
+  void present(const platform::VideoMemory& screen) override { script_.present(screen); }
+  std::optional<platform::ConsoleEvent> next_event(int timeout_ms) override {
+    if (script_.script_empty() && !interrupted_) {
+      interrupted_ = true;
+      interrupt_();
+      return std::nullopt;
+    }
+    return script_.next_event(timeout_ms);
+  }
+  void suspend() override {}
+  void resume() override {}
+  void beep() override {}
+  bool has_colour() const override { return true; }
+  bool scroll_lock() const override { return false; }
+  bool has_mouse() const override { return true; }
+
+ private:
+  platform::ScriptedConsole& script_;
+  void (*interrupt_)();
+  bool interrupted_ = false;
+};
+
+class DayNoteInterruptionTest : public DayNoteTest {
+ protected:
+  // Types the text (and the keys after it), lets the interruption come and
+  // answers whether the program was then ended.
+  bool interrupted(void (*interrupt)(), int day) {
+    InterruptingConsole interrupting(console, interrupt);
+    platform::attach_console(interrupting);
+    int ended = 0;
+    kbd_terminate_handler_set([&] { ++ended; });
+    kbd_break_handler_set([&] { ++ended; });
+    edit(day);
+    platform::attach_console(console);
+    platform::signal_reset_for_tests();
+    return ended == 1;
+  }
+  void expect_saved(int day) {
+    const auto record = stored(day);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ((*record)[4], row("Unsaved words"));
+    EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)),
+              date_key(1992, 8, day));
+  }
+};
+
+TEST_F(DayNoteInterruptionTest, CtrlCAndAHangUpSaveTheOpenNoteBeforeTheProgramEnds) {
+  console.text("Unsaved words");
+  EXPECT_TRUE(interrupted(platform::signal_simulate_break, 20));
+  expect_saved(20);
+  // A hang-up comes once in a run.
+  console.text("Unsaved words");
+  EXPECT_TRUE(interrupted(platform::signal_simulate_terminate, 21));
+  expect_saved(21);
+}
+
+TEST_F(DayNoteInterruptionTest, AHangUpInADialogOfTheEditorSavesTheNoteToo) {
+  console.text("Unsaved words").key(keys::F1);
+  EXPECT_TRUE(interrupted(platform::signal_simulate_terminate, 22));
+  expect_saved(22);
+}
+
+TEST_F(DayNoteInterruptionTest, AnUnchangedNoteIsLeftAsItWas) {
+  EXPECT_TRUE(interrupted(platform::signal_simulate_terminate, 23));
+  EXPECT_FALSE(stored(23).has_value());
 }
 
 TEST_F(DayNoteTest, WithoutTheDatabaseTheEditorEndsTheProgram) {

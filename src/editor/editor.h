@@ -29,6 +29,10 @@ struct EditorHooks {
   std::function<void(std::string_view text, std::size_t position)> alarm_from_line;
   // The extended-character picker: the chosen character, 0 for none.
   std::function<int()> extended_char_pick;
+  // True when the editor is to be left at once, as by its leave key (the
+  // program is being ended and the text must be saved first). Asked before
+  // and after every key.
+  std::function<bool()> leave_requested;
 };
 
 struct EditorSession {

@@ -202,16 +202,25 @@ void follow_mouse(EditorState& st) {
   }
 }
 
+// What wait_key answers when the editor is to be left at once.
+constexpr int kLeaveNow = -100;
+
+bool leave_requested(const EditorState& st) {
+  return st.session.hooks.leave_requested && st.session.hooks.leave_requested();
+}
+
 // Waits for the next key, running the clock and following the mouse while
 // none is there (the key reader sleeps until input or the clock's next
 // second). The mouse buttons' releases arrive as the kit's codes -2 (left)
-// and -1 (right).
+// and -1 (right); kLeaveNow when the editor is to be left at once.
 int wait_key(EditorState& st) {
   const bool mouse_on = mouse_support_level() != kMouseKeysOnly;
-  return kbd_get_with([&] {
+  if (leave_requested(st)) return kLeaveNow;
+  const int key = kbd_get_with([&] {
     call(st.session.hooks.clock_show);
     if (mouse_on) follow_mouse(st);
   });
+  return leave_requested(st) ? kLeaveNow : key;
 }
 
 }  // namespace
@@ -258,6 +267,12 @@ void editor_run(EditWindow* window, std::span<char> text, EditorSession& session
       continue;
     }
     const int key = wait_key(st);
+    if (key == kLeaveNow) {
+      ewin_error_close();
+      leave(st, 0);
+      call(session.hooks.title_lines_draw);
+      break;
+    }
     if (key == kKeyMouseRight) {
       ewin_error_close();
       leave(st, 0);

@@ -8,10 +8,12 @@
 
 #include "app/day_operations.h"
 #include "editor/day_note.h"
+#include "holidays/dialogs/holiday_dialog.h"
 #include "main/database_setup.h"
 #include "main/main_menu.h"
 #include "main/program_exit.h"
 #include "main/shell_command.h"
+#include "phone/phone_list.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
 #include "print/calendar_print.h"
@@ -20,6 +22,7 @@
 #include "services/note_export.h"
 #include "services/note_import.h"
 #include "services/notes_find.h"
+#include "setup/setup_menu.h"
 
 namespace {
 
@@ -62,17 +65,15 @@ auto program_commands() {
         {0, 64, "Shell", 11, 28, "Temporarily exit to DOS"}},
     {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter, exit_to_dos,
         {0, 72, "Exit", 12, 21, "Terminate PLANIFEX and return to DOS"}},
-    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { phone_list(); },
         {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
-    // The holiday dialog of kind 'F'.
-    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { holiday_dialog('F'); },
         {1, 14, "fixed Holiday", 16, 6,
          "Set a holiday that occurs on the same date of the month every year"}},
-    // The holiday dialog of kind 'V'.
-    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { holiday_dialog('V'); },
         {1, 29, "Variable holiday", 23, 6,
          "Set a holiday that occurs on different dates of the month each year"}},
-    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, {},
+    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { setup_menu(); },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
     {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { calendar_print(); },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},

@@ -1,7 +1,14 @@
-// Finding, creating, repairing and condensing the database.
+// Finding, creating, checking, repairing and condensing the database.
+//
+// Start-up takes the database of the current directory when either of its
+// files is there, else the first one along PATH, else makes a new one; only
+// the absence of both files makes a new database. It takes the run's lock,
+// plays back a journal a crash left (db_open does), and checks the database
+// (records/database_check.h); a damaged one is repaired
+// (main/database_repair.h) or, when that cannot be done, the program ends
+// with the reason, the files left as they were.
 #include "main/database_setup.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,10 +16,16 @@
 #include "app/app_state.h"
 #include "app/title_lines.h"
 #include "db/database.h"
+#include "db/db_agreement.h"
 #include "holidays/holiday_lists.h"
+#include "main/database_access.h"
+#include "main/database_repair.h"
+#include "platform/os/error_text.h"
+#include "platform/os/fatal_exit.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
 #include "platform/os/state_reset.h"
+#include "records/database_check.h"
 #include "records/holiday_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
@@ -46,59 +59,48 @@ void indexes_create(records::OpenDatabase& db) {
   }
 }
 
-// Replaces the database files by the copy NEWDB when the copy succeeded.
+std::string current_directory() {
+  return platform::os().files().current_directory().value_or(std::string("."));
+}
+
+// The number of records of a database's data file, -1 when it cannot be
+// walked to its end.
+long record_count(std::string_view name) {
+  Database* db = db_open(name);
+  if (db == nullptr) return -1;
+  std::vector<std::string> problems;
+  const db::DataWalk walk = db::walk_data_file(db, problems);
+  db_close(db);
+  if (!walk.read || !problems.empty()) return -1;
+  long records = 0;
+  for (const auto& block : walk.blocks) records += block.free ? 0 : 1;
+  return records;
+}
+
+// Replaces the database files by the copy NEWDB when the copy succeeded and
+// holds every record.
 bool condense_copy() {
   platform::FileSystem& files = platform::os().files();
   // A stale copy (or a link someone left in its place) is removed first, so
   // the copy is made in new files.
   files.remove("NEWDB.DB");
   files.remove("NEWDB.IDX");
-  if (db_copy(records::kDatabaseName, "newdb", "", 512) != 1) {
+  const long records = record_count(records::kDatabaseName);
+  if (records < 0 || db_copy(records::kDatabaseName, "newdb", "", 512) != 1 ||
+      record_count("newdb") != records) {
     files.remove("NEWDB.DB");
     files.remove("NEWDB.IDX");
     return false;
   }
-  // Each rename replaces the old file in one step, so the database is never
-  // left without its data file (deleting first and renaming after would lose
-  // every record when a rename fails). An index file left behind is rebuilt
-  // at the next open.
+  // The copy is on the disk (closing it synced it). Each rename replaces
+  // the old file in one step, the data file first, so the database is never
+  // left without its data file; a crash between the two leaves the new
+  // data file with the old index file, which the next start's check finds
+  // and repairs from the new data file.
   if (!files.rename("NEWDB.DB", "PLANIFEX.DB")) return false;
   files.rename("NEWDB.IDX", "PLANIFEX.IDX");
+  files.sync_directory(".");
   return true;
-}
-
-// Opens the database; an index file that cannot be read is rebuilt from the
-// data file and both indexes are made again. Holds no database when it does
-// not open.
-records::OpenDatabase open_with_repair(std::string_view name) {
-  records::OpenDatabase db(db_open(name));
-  if (!db || db_error == 0) return db;
-  db.close();
-  condense_copy();
-  db = records::OpenDatabase(db_open(name));
-  if (!db) return db;
-  const DbNames* names = db_index_names(db.db());
-  bool has_date = false;
-  bool has_phone = false;
-  if (names != nullptr) {
-    for (const std::string& index_name : *names) {
-      std::string lower = index_name;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      has_date = has_date || lower == records::kDateIndex;
-      has_phone = has_phone || lower == records::kPhoneIndex;
-    }
-  }
-  if (!has_date &&
-      db_create_index(db.db(), records::kDateIndex, records::date_index_fields()) != 1) {
-    db.close();
-    index_failure("Error Creating date index. Press any key...");
-  }
-  if (!has_phone &&
-      db_create_index(db.db(), records::kPhoneIndex, records::phone_index_fields()) != 1) {
-    db.close();
-    index_failure("Error Creating phone index. Press any key...");
-  }
-  return db;
 }
 
 // The first directory on PATH (the current one first) that holds
@@ -122,6 +124,51 @@ void default_holidays_add(Database* db) {
   }
 }
 
+// Opens the database and checks it; repairs it when it is damaged. Ends the
+// program when it cannot be opened or repaired.
+void open_checked(std::string_view name, const DatabaseFiles& files) {
+  if (files.data == FilePresence::kAbsent) {
+    platform::fatal_exit("\nThe calendar's data file " + files.data_path +
+                             " is missing beside its index file " + files.index_path + ".\n",
+                         1);
+  }
+  Database* db = db_open(name);
+  std::vector<std::string> problems;
+  if (db == nullptr) {
+    // A journal that cannot be played back, or a file that cannot be read:
+    // the files cannot be used as they are, nor repaired.
+    if (db_os_error() != 0) {
+      platform::fatal_exit(
+          "\nCannot open " + files.data_path + ": " + platform::error_text(db_os_error()) + "\n",
+          1);
+    }
+    problems.push_back(std::string("cannot open: ") + db_error_text(db_error));
+  } else {
+    const int open_error = db_error;
+    problems = records::planifex_problems(db, open_error);
+    db_close(db);
+  }
+  if (problems.empty()) return;
+  if (const auto why = database_repair(name)) {
+    platform::fatal_exit("\nThe calendar's database in " + current_directory() + " is damaged (" +
+                             problems.front() + ") and could not be repaired: " + *why +
+                             ".\nIts files were left as they were.\n",
+                         1);
+  }
+}
+
+void database_create(std::string_view name) {
+  records::OpenDatabase db(db_create(name, 0, records::field_names()));
+  if (!db) {
+    message_window("Error Creating file. Press any key...");
+    return;
+  }
+  indexes_create(db);
+  db.close();
+  db = records::OpenDatabase(db_open(name));
+  if (db) default_holidays_add(db.db());
+}
+
 // Whether the database is looked for along PATH; not once a directory was
 // chosen for it.
 bool& path_searched() {
@@ -139,24 +186,20 @@ bool database_directory_choose(const std::string& directory) {
 }
 
 void database_open_or_create(std::string_view name) {
-  records::OpenDatabase db = open_with_repair(name);
-  if (!db && path_searched()) {
+  DatabaseFiles files = database_files(name);
+  if (files.none() && path_searched()) {
     const std::string directory = database_on_path();
     if (!directory.empty() && directory != "." &&
         platform::os().files().change_directory(directory)) {
-      db = open_with_repair(name);
+      files = database_files(name);
     }
   }
-  if (!db && db_error == 10) {
-    db = records::OpenDatabase(db_create(name, 0, records::field_names()));
-    if (!db) {
-      message_window("Error Creating file. Press any key...");
-      return;
-    }
-    indexes_create(db);
-    db.close();
-    db = records::OpenDatabase(db_open(name));
-    if (db) default_holidays_add(db.db());
+  database_files_usable_or_end(files);
+  database_lock_for_run(name);
+  if (files.none()) {
+    database_create(name);
+  } else {
+    open_checked(name, files);
   }
 }
 

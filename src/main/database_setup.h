@@ -1,14 +1,22 @@
-// Finding, creating, repairing and condensing the database "planifex".
+// Finding, creating, checking, repairing and condensing the database
+// "planifex".
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Opens the database; when it is not in the current directory looks along
-// PATH for PLANIFEX.DB and changes to that directory; creates it with its two
-// indexes and the six default holidays when it is nowhere. A database whose
-// index file cannot be read is rebuilt from its data file. Leaves the
-// database closed. Ends the program when an index cannot be created.
+// Takes the database of the current directory when either of its files is
+// there; else looks along PATH for PLANIFEX.DB and changes to that
+// directory; creates it with its two indexes and the six default holidays
+// when it is nowhere. A file that is there but cannot be opened for reading
+// and writing ends the program with its name and the reason; so does a
+// second program on the same database (the lock is held for the whole
+// run). The database is checked, and a damaged one (an index file that
+// cannot be read, a missing application index, an index out of step with
+// the data file) is rebuilt from its data file, the damaged files kept
+// beside; one that cannot be rebuilt ends the program, its files left as
+// they were. Leaves the database closed. Ends the program when an index
+// cannot be created.
 void database_open_or_create(std::string_view name);
 
 // Makes the directory current and the database's only place: the search
@@ -17,6 +25,6 @@ void database_open_or_create(std::string_view name);
 bool database_directory_choose(const std::string& directory);
 
 // Copies every record into a new database NEWDB through "Physical Index" and,
-// only when the copy succeeded, puts it in place of PLANIFEX.DB and
-// PLANIFEX.IDX; then opens (or creates) the database again.
+// only when the copy succeeded and holds every record, puts it in place of
+// PLANIFEX.DB and PLANIFEX.IDX; then opens (or creates) the database again.
 void database_condense();

@@ -55,6 +55,9 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
       {"D, delete", keys_run("d"), "\nError reopening database for delete"},
       {"Y, copy", keys_run("y"), "\nError reopening database"},
       {"P, print the note", keys_run("p"), "\nError reopening database in module DOPRINT"},
+      {"O, the phone list", keys_run("o"), "\nError reopening database in phone"},
+      {"H, fixed holidays", keys_run("h"), "\nError reopening database in set holiday function"},
+      {"V, variable holidays", keys_run("v"), "\nError reopening database in set holiday function"},
       {"PgDn, the next month",
        [this] {
          console.key(keys::PgDn);

@@ -1,13 +1,14 @@
 // The real planifex program in a tmux pane: the first start in an empty
 // directory, moving the highlight, the menu, help and exit; a to-do row
-// carried to the next day's note; and ending it with SIGHUP and SIGINT
-// leaves a database that passes the check and a terminal in its normal
-// state.
+// carried to the next day's note; a holiday set and a colour chosen that
+// are there after a restart; and ending it with SIGHUP and SIGINT leaves a
+// database that passes the check and a terminal in its normal state.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
 #include "platform/tmux_pane_testing.h"
+#include "platform/tmux_probe_testing.h"
+#include "records/records_testing.h"
 
 namespace {
 
@@ -51,6 +54,15 @@ std::string month_title_shown() {
   std::tm local{};
   localtime_r(&now, &local);
   return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
+}
+
+// The number of the month the program starts on (1-12).
+int month_shown() {
+  if (!faketime_library().empty()) return 12;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_mon + 1;
 }
 
 // The day the program starts on under libfaketime, unless a test names
@@ -279,6 +291,47 @@ TEST_F(PlanifexEndToEnd, PrintsTheNoteAndTheMonthToTheFirstPrinter) {
   EXPECT_TRUE(pane.wait_dead()) << pane.screen();
 }
 
+TEST_F(PlanifexEndToEnd, APhoneEntryIsKeptAcrossARestartAndPrintedToTheFirstPrinter) {
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    pane.keys("o");
+    ASSERT_TRUE(pane.wait_text("Press F1 for help")) << pane.screen();
+    pane.literal("Smith, John");
+    pane.keys("Enter");
+    pane.literal("1 Main Street");
+    pane.keys("Enter Enter Enter");
+    pane.literal("555-1234");
+    ASSERT_TRUE(pane.wait_text("555-1234")) << pane.screen();
+    pane.keys("Enter");
+    // Saved: the form is blank again.
+    EXPECT_TRUE(pane.wait_gone("Smith, John")) << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_gone("Press F1 for help")) << pane.screen();
+    exit_program(pane);
+  }
+  const fs::path printer = directory_ / "printer.out";
+  PlanifexPane pane(directory_, kFakeStart, "PLANIFEX_LPT1=" + quote(printer.string()));
+  start(pane);
+  pane.keys("o");
+  ASSERT_TRUE(pane.wait_text("Smith, John")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("1 Main Street")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("555-1234")) << pane.screen();
+  pane.keys("M-p");
+  // The phone printer's margin of a new database is 5.
+  EXPECT_EQ(file_when_ending(printer,
+                             "\x0C\x1B"
+                             "E"),
+            "     Smith, John\r\n     1 Main Street\r\n     555-1234\r\n\r\n\x0C\x1B"
+            "E");
+  // After printing the list shows its first entry under the title lines.
+  EXPECT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("Smith, John")) << pane.screen();
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.wait_gone("Press F1 for help")) << pane.screen();
+  exit_program(pane);
+}
+
 TEST_F(PlanifexEndToEnd, HangupAndInterruptEndItCleanly) {
   for (int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
     PlanifexPane pane(directory_);
@@ -331,6 +384,94 @@ TEST_F(PlanifexEndToEnd, AToDoRowOfYesterdayOpensTodaysNote) {
                       "\",\"N\",\"" + carried + "\"]"),
             std::string::npos)
       << dump;
+}
+
+TEST_F(PlanifexEndToEnd, AFixedHolidaySetInTheDialogShowsAfterARestart) {
+  // The 28th of the month shown, which every month has.
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d28", month_shown());
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    pane.keys("h");
+    ASSERT_TRUE(pane.wait_text("Holiday name:")) << pane.screen();
+    pane.literal(date);
+    pane.literal("Bonfire");
+    pane.keys("Enter");
+    pane.literal("Night");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_gone("Holiday name:")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("Bonfire")) << pane.screen();
+    exit_program(pane);
+  }
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    EXPECT_TRUE(pane.wait_text("Bonfire")) << pane.screen();
+    EXPECT_TRUE(pane.wait_text("Night")) << pane.screen();
+    exit_program(pane);
+  }
+  const std::string key{static_cast<char>(month_shown()), 28};
+  int stored = 0;
+  for (const DbRecord& record : records_testing::dumped_records(directory_)) {
+    if (record.size() == 5 && record[3] == "F" && record[2] == key) {
+      ++stored;
+      EXPECT_EQ(record[4], key + "Bonfire   Night     ");
+    }
+  }
+  EXPECT_EQ(stored, 1);
+}
+
+TEST_F(PlanifexEndToEnd, AColourChosenInSetupIsThereAfterARestart) {
+  // The cell of the title "PLANIFEX V1.4" on the pane, with its colours.
+  const auto title_cell = [](const PlanifexPane& pane) {
+    const std::string capture = pane.tmux("capture-pane -e -p");
+    const platform::testing::StyledScreen styled = platform::testing::parse_styled_capture(capture);
+    const std::string plain = pane.screen();
+    std::size_t row = 0;
+    std::size_t line_start = 0;
+    for (std::size_t end; (end = plain.find('\n', line_start)) != std::string::npos;
+         line_start = end + 1, ++row) {
+      const std::u32string line =
+          platform::testing::utf8_to_u32(plain.substr(line_start, end - line_start));
+      const std::size_t col = line.find(U"PLANIFEX V1.4");
+      if (col != std::u32string::npos && row < styled.size() && col < styled[row].size())
+        return styled[row][col];
+    }
+    ADD_FAILURE() << "no title on the screen\n" << plain;
+    return platform::testing::StyledCell{};
+  };
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    // The colour set's header is black on cyan (terminal colours 0 on 6).
+    const platform::testing::StyledCell before = title_cell(pane);
+    EXPECT_EQ(before.bg, 6);
+    pane.keys("t");
+    ASSERT_TRUE(pane.wait_text("[ Planifex Setup ]")) << pane.screen();
+    pane.keys("s");
+    ASSERT_TRUE(pane.wait_text("[ Screen Colors Setup ]")) << pane.screen();
+    pane.keys("h");
+    ASSERT_TRUE(pane.wait_text("[ Calendar Header Color ]")) << pane.screen();
+    // One background on (red) and one foreground on (blue).
+    pane.keys("Right Down Enter");
+    ASSERT_TRUE(pane.wait_gone("[ Calendar Header Color ]")) << pane.screen();
+    pane.keys("q");
+    ASSERT_TRUE(pane.wait_gone("[ Screen Colors Setup ]")) << pane.screen();
+    pane.keys("q");
+    ASSERT_TRUE(pane.wait_gone("[ Planifex Setup ]")) << pane.screen();
+    EXPECT_TRUE(pane.wait_for([&](const std::string&) { return title_cell(pane).bg == 1; }))
+        << pane.tmux("capture-pane -e -p");
+    exit_program(pane);
+  }
+  {
+    PlanifexPane pane(directory_);
+    start(pane);
+    const platform::testing::StyledCell after = title_cell(pane);
+    EXPECT_EQ(after.bg, 1);
+    EXPECT_EQ(after.fg, 4);
+    exit_program(pane);
+  }
 }
 
 }  // namespace

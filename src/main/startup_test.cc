@@ -97,11 +97,18 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   EXPECT_EQ(holidays[0][3], "F");
   EXPECT_EQ(holidays[5][3], "V");
 
-  // The maintenance tool sees the same records and a sound database.
+  // The month is on the screen with the first weekday's holiday names, and
+  // the clock with it before any wait for a key.
+  EXPECT_EQ(row_text(1, 2, 11), "August 1992");
+  EXPECT_EQ(row_text(1, 66, 11), "09:05:00 AM");
+  EXPECT_EQ(parameters().byte(param::monochrome), 'N');
+
+  // The maintenance tool sees the same records and a sound database, once
+  // the program's run (which holds the database's lock) is over.
   const char* bin = std::getenv("PLANIFEX_BIN_DIR");
   ASSERT_NE(bin, nullptr);
   const std::string tool = std::string(bin) + "/planifex-db";
-  db_shutdown();
+  restart();
   int status = -1;
   const std::string report = platform::testing::run_command(tool + " check planifex", &status);
   EXPECT_EQ(status, 0) << report;
@@ -115,12 +122,6 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
           "\"record\":[\"\",\"\",\"\\u0001\\u0001\",\"F\",\"\\u0001\\u0001New Years Day       \"]"),
       std::string::npos)
       << dump;
-
-  // The month is on the screen with the first weekday's holiday names, and
-  // the clock with it before any wait for a key.
-  EXPECT_EQ(row_text(1, 2, 11), "August 1992");
-  EXPECT_EQ(row_text(1, 66, 11), "09:05:00 AM");
-  EXPECT_EQ(parameters().byte(param::monochrome), 'N');
 }
 
 TEST_F(StartupTest, AnswerNStoresTheMonochromeSet) {

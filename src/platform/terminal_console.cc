@@ -24,6 +24,7 @@
 #include "platform/key_table.h"
 #include "platform/os/fatal_exit.h"
 #include "platform/signals.h"
+#include "platform/signals_restore.h"
 #include "platform/terminal_writer.h"
 
 namespace platform {
@@ -50,6 +51,22 @@ bool capability_present(const char* value) {
   return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
 }
 
+// The bytes tputs sends for a capability, padding expanded.
+std::string* tputs_target = nullptr;
+int tputs_collect(int c) {
+  tputs_target->push_back(static_cast<char>(c));
+  return c;
+}
+std::string capability_bytes(const char* name) {
+  const char* value = tigetstr(name);
+  std::string bytes;
+  if (!capability_present(value)) return bytes;
+  tputs_target = &bytes;
+  tputs(value, 1, tputs_collect);
+  tputs_target = nullptr;
+  return bytes;
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(TerminalOptions options) {
@@ -72,6 +89,9 @@ TerminalConsole::TerminalConsole(TerminalOptions options) {
   const char* term = options.term != nullptr ? options.term : std::getenv("TERM");
   if (term == nullptr || *term == '\0') throw TerminalError("the terminal type is not set (TERM)");
   xterm_ = std::strncmp(term, "xterm", 5) == 0;
+  // The line modes as the shell left them, for a signal that ends the
+  // program without the way out through restore().
+  has_shell_modes_ = isatty(input_fd_) != 0 && tcgetattr(input_fd_, &shell_modes_) == 0;
 
   screen_ = newterm(term, output_, input_);
   if (screen_ == nullptr) throw TerminalError(std::string("cannot use the terminal type ") + term);
@@ -118,6 +138,16 @@ TerminalConsole::TerminalConsole(TerminalOptions options) {
   // From here on the screen is drawn by the writer, not by curses.
   writer_.forget();
   if (xterm_) send_raw("\x1b[?1036s\x1b[?1036h");  // Alt as an ESC prefix, not 8-bit meta
+  emergency_bytes_ = std::string(mouse_ ? "\x1b[?1002l" : "") + (xterm_ ? "\x1b[?1036r" : "") +
+                     capability_bytes("sgr0") + capability_bytes("cnorm") +
+                     capability_bytes("rmkx") + capability_bytes("rmcup");
+  arm_emergency_restore();
+}
+
+void TerminalConsole::arm_emergency_restore() {
+  if (has_shell_modes_) {
+    signals_emergency_restore_set(fileno(output_), emergency_bytes_, input_fd_, shell_modes_);
+  }
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -127,6 +157,7 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::restore() {
   if (!active_) return;
+  signals_emergency_restore_clear();
   active_ = false;
   if (active_console == this) active_console = nullptr;
   if (!suspended_) {
@@ -465,6 +496,10 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
     }
     const std::optional<std::uint16_t> code = decoder_.decode(*unit, read_now, read_rest);
     if (!code) continue;
+    // While the notice hides the screen, keys would act on what the user
+    // cannot see: they are dropped (Ctrl-C still ends the program, as a
+    // signal).
+    if (too_small_) continue;
     if (*code == keys::F12) {
       scroll_lock_ = !scroll_lock_;
       return std::nullopt;
@@ -475,6 +510,7 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
 
 void TerminalConsole::suspend() {
   if (!active_ || suspended_) return;
+  signals_emergency_restore_clear();
   give_back();
   def_prog_mode();
   endwin();
@@ -515,6 +551,7 @@ void TerminalConsole::resume() {
   shown_visibility_ = -1;
   left_down_ = false;
   right_down_ = false;
+  arm_emergency_restore();
   handle_resize();
 }
 

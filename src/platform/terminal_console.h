@@ -15,6 +15,8 @@
 // registers restore_active with it).
 #pragma once
 
+#include <termios.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -55,7 +57,8 @@ class TerminalConsole final : public ConsoleBackend {
   void present(const VideoMemory& screen) override;
   // A negative timeout waits without limit. Returns nothing at once while a
   // Ctrl-Break or termination flag is up, and after F12 (which only toggles
-  // Scroll Lock). A resize repaints and goes on waiting.
+  // Scroll Lock). A resize repaints and goes on waiting. Keys typed while the
+  // terminal is too small (the notice shows) are dropped.
   std::optional<ConsoleEvent> next_event(int timeout_ms) override;
   void suspend() override;
   // Takes the terminal's foreground back first, should a child have left it
@@ -99,6 +102,8 @@ class TerminalConsole final : public ConsoleBackend {
   void place_cursor();
   std::optional<InputUnit> read_unit(int wait_ms);
   void read_mouse();
+  // Registers what a signal that ends the program gives back.
+  void arm_emergency_restore();
 
   screen* screen_ = nullptr;
   std::FILE* output_ = nullptr;
@@ -126,6 +131,9 @@ class TerminalConsole final : public ConsoleBackend {
   bool too_small_ = false;
   int top_ = 0;
   int left_ = 0;
+  termios shell_modes_{};
+  bool has_shell_modes_ = false;
+  std::string emergency_bytes_;  // leaves the program's terminal modes
 };
 
 }  // namespace platform

@@ -449,6 +449,31 @@ TEST_F(TerminalConsoleE2eTest, HangupEndsTheProbeWithTheTerminalRestored) {
   expect_terminal_restored();
 }
 
+TEST_F(TerminalConsoleE2eTest, SignalsThatEndTheProgramAtOnceLeaveTheTerminalRestored) {
+  for (int signal_number : {SIGQUIT, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(signal_number);
+    TmuxProbe& probe = start({});
+    EXPECT_TRUE(probe.wait_screen_contains("PLANIFEX console probe"));
+    ASSERT_EQ(kill(probe.probe_pid(), signal_number), 0);
+    EXPECT_TRUE(probe.wait_screen_contains("probe-exit=" + std::to_string(128 + signal_number)));
+    EXPECT_TRUE(probe.wait_screen_contains("tty: echo"));
+    expect_terminal_restored();
+  }
+}
+
+TEST_F(TerminalConsoleE2eTest, KeysTypedWhileTheNoticeShowsAreDropped) {
+  TmuxProbe& probe = start({});
+  probe.resize(70, 20);
+  EXPECT_TRUE(probe.wait_screen_contains("Terminal too small"));
+  const std::size_t index = probe.log_size();
+  probe.send_key("x");
+  probe.send_key("Enter");
+  probe.resize(100, 30);
+  EXPECT_TRUE(probe.wait_screen_contains("PLANIFEX console probe"));
+  probe.send_key("y");
+  EXPECT_EQ(probe.wait_log_line(index), key_line(keys::typed('y')));
+}
+
 TEST_F(TerminalConsoleE2eTest, FatalExitRestoresTheTerminalAndPrintsTheMessage) {
   TmuxProbe& probe = start({});
   probe.send_key("M-f");

@@ -174,7 +174,8 @@ TmuxProbe::TmuxProbe(ProbeOptions options) : options_(std::move(options)) {
       "env TERM=" + shell_quote(options_.term) + " LANG=" + shell_quote(options_.locale) +
       " LC_ALL=" + shell_quote(options_.locale) + " " + shell_quote(probe_path()) + " " +
       shell_quote(log_path_) + " " + shell_quote(options_.stop_key) +
-      "; echo probe-exit=$?; sleep 300";
+      "; echo probe-exit=$?; echo tty: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e -echo); "
+      "sleep 300";
   tmux("start-server \\; set -g status off \\; set -s escape-time 10 \\; new-session -d -x " +
        std::to_string(options_.width) + " -y " + std::to_string(options_.height) + " " +
        shell_quote(pane_command));

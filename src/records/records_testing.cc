@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "db/database.h"
+#include "db/tool/db_tool.h"
+#include "platform/os/command_testing.h"
 #include "records/schema.h"
 
 namespace records_testing {
@@ -38,6 +40,38 @@ std::string output_of_ending(const std::function<void()>& body, int status,
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+std::vector<DbRecord> dumped_records(const std::filesystem::path& directory) {
+  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
+  if (bin == nullptr) {
+    ADD_FAILURE() << "PLANIFEX_BIN_DIR is not set";
+    return {};
+  }
+  using platform::testing::shell_quote;
+  int status = -1;
+  const std::string dump = platform::testing::run_command(
+      "cd " + shell_quote(directory.string()) + " && " +
+          shell_quote(std::string(bin) + "/planifex-db") + " dump planifex",
+      &status);
+  if (status != 0) {
+    ADD_FAILURE() << "planifex-db dump failed (" << status << "): " << dump;
+    return {};
+  }
+  std::vector<DbRecord> records;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+    if (entry.is_discarded() || !entry.is_object() || !entry.contains("record")) continue;
+    DbRecord record;
+    for (const nlohmann::json& value : entry["record"]) {
+      std::string bytes;
+      if (!db::tool::json_to_bytes(value, bytes)) ADD_FAILURE() << "not a field value: " << line;
+      record.push_back(std::move(bytes));
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
 }
 
 }  // namespace records_testing

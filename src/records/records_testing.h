@@ -1,7 +1,8 @@
 // Test support: a fixture that works in a fresh temporary directory holding
 // an empty "planifex" database made with the schema (its five fields and both
 // application indexes), closed; the engine is shut down after each test. And
-// a look at what a fatal end of the program printed.
+// a look at what a fatal end of the program printed, and the records of the
+// database as the maintenance tool planifex-db dumps them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "db/database.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace records_testing {
@@ -31,5 +34,10 @@ class SchemaDatabaseTest : public ::testing::Test {
 // wrote to standard output.
 std::string output_of_ending(const std::function<void()>& body, int status,
                              const std::filesystem::path& directory);
+
+// The stored records of the "planifex" database in the directory, in storage
+// order, as "planifex-db dump planifex" (from PLANIFEX_BIN_DIR) shows them.
+// A failed dump is a test failure and gives no records.
+std::vector<DbRecord> dumped_records(const std::filesystem::path& directory);
 
 }  // namespace records_testing

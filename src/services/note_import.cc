@@ -161,8 +161,10 @@ void note_import() {
   }
 
   const DbRecord record = records::note_record(key, *text);
+  // The note reaches the files when the database is closed (the commit): a
+  // failure there leaves the old note as it was.
   const int stored = replace ? db_update(db, index, record) : db_add(db, index, record);
-  if (stored != 1) {
+  if (stored != 1 || database.close() != 1) {
     const std::string reason = db_error_text(db_error);
     database.close();
     not_stored(reason);

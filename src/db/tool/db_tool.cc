@@ -1,5 +1,12 @@
 // The planifex-db subcommands: create, index, add, delete, update, dump,
 // check, copy.
+//
+// Each command takes the database's lock (db/db_lock.h) for as long as it
+// runs: shared to read (dump, check, the source of copy), exclusive to
+// change. A record that the database would store otherwise than given (a
+// value holding U+0000, too few or too many values, too long for its length
+// word or its keys) is refused before anything is stored; a command that
+// fails stores nothing (its changes are dropped, not committed).
 #include "db/tool/db_tool.h"
 
 #include <istream>
@@ -7,6 +14,10 @@
 
 #include "db/database.h"
 #include "db/db_examine.h"
+#include "db/db_lock.h"
+#include "db/db_names.h"
+#include "platform/os/error_text.h"
+#include "records/database_check.h"
 
 namespace db::tool {
 namespace {
@@ -84,14 +95,42 @@ json names_to_json(const DbNames& names) {
   return a;
 }
 
-// An open database closed on every way out.
+// The database's lock, held for the command; a Failure when another
+// program holds it or it cannot be taken.
+class Lock {
+ public:
+  Lock(const std::string& name, platform::LockMode mode) {
+    // A name that gives no path is the engine's to refuse, with its message.
+    if (!database_path(name, ".DB")) return;
+    platform::LockRefusal refusal;
+    lock_ = db::database_lock(name, mode, refusal);
+    if (lock_) return;
+    // A reader may go on where no lock file can be made (a read-only
+    // directory): nobody can change the database there either.
+    if (mode == platform::LockMode::kShared &&
+        (refusal.error == EROFS || refusal.error == EACCES || refusal.error == ENOENT))
+      return;
+    if (refusal.held_by_another()) {
+      throw Failure{"the database " + name + " is in use " +
+                    (refusal.holder != 0 ? "by process " + std::to_string(refusal.holder)
+                                         : std::string("by another program"))};
+    }
+    throw Failure{"cannot lock the database " + name + ": " + platform::error_text(refusal.error)};
+  }
+
+ private:
+  std::unique_ptr<platform::FileLock> lock_;
+};
+
+// An open database: close() commits its changes; leaving the scope without
+// close() (a failure) drops them.
 class Open {
  public:
   explicit Open(const std::string& name) : db_(db_open(name)) {
     if (db_ == nullptr) engine_failure();
   }
   ~Open() {
-    if (db_ != nullptr) db_close(db_);
+    if (db_ != nullptr) db_discard(db_);
   }
   Open(const Open&) = delete;
   Open& operator=(const Open&) = delete;
@@ -116,8 +155,31 @@ void need(const std::vector<std::string>& args, std::size_t n) {
   if (args.size() < n) throw Failure{"missing arguments\n" + std::string(kUsage)};
 }
 
+// A record as the database will store it, or a Failure saying why it
+// would be stored otherwise.
+DbRecord checked_record(const json& j, Database* db) {
+  DbRecord record = json_to_record(j);
+  const auto fields = static_cast<std::size_t>(db_field_count(db));
+  if (record.size() != fields) {
+    throw Failure{"a record of this database has " + std::to_string(fields) + " values, not " +
+                  std::to_string(record.size()) + ": " + j.dump()};
+  }
+  std::size_t size = 0;
+  for (const std::string& value : record) {
+    if (value.find('\0') != std::string::npos)
+      throw Failure{"a value cannot hold the character U+0000: " + j.dump()};
+    size += value.size() + 1;
+  }
+  if (size > kDbMaxRecordSize) {
+    throw Failure{"the record is too long: " + std::to_string(size) + " bytes, at most " +
+                  std::to_string(kDbMaxRecordSize)};
+  }
+  return record;
+}
+
 int cmd_create(const std::vector<std::string>& args) {
   need(args, 2);
+  Lock lock(args[1], platform::LockMode::kExclusive);
   DbNames fields(args.begin() + 2, args.end());
   Database* db = db_create(args[1], 0, fields);
   if (db == nullptr) engine_failure();
@@ -127,6 +189,7 @@ int cmd_create(const std::vector<std::string>& args) {
 
 int cmd_index(const std::vector<std::string>& args) {
   need(args, 3);
+  Lock lock(args[1], platform::LockMode::kExclusive);
   Open db(args[1]);
   DbNames fields(args.begin() + 3, args.end());
   if (db_create_index(db.get(), args[2], fields) != 1) engine_failure();
@@ -136,13 +199,19 @@ int cmd_index(const std::vector<std::string>& args) {
 
 int cmd_add(const std::vector<std::string>& args, std::istream& in) {
   need(args, 2);
+  Lock lock(args[1], platform::LockMode::kExclusive);
   Open db(args[1]);
+  // Every line is read and checked before the first record is stored.
+  std::vector<DbRecord> records;
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     json j = json::parse(line, nullptr, false);
     if (j.is_discarded()) throw Failure{"not JSON: " + line};
-    if (db_add(db.get(), nullptr, json_to_record(j)) != 1) engine_failure();
+    records.push_back(checked_record(j, db.get()));
+  }
+  for (const DbRecord& record : records) {
+    if (db_add(db.get(), nullptr, record) != 1) engine_failure();
   }
   db.close();
   return 0;
@@ -151,14 +220,15 @@ int cmd_add(const std::vector<std::string>& args, std::istream& in) {
 // delete and update: find the record by its key values.
 int cmd_find_and(const std::vector<std::string>& args, std::istream& in, bool update) {
   need(args, 3);
-  DbRecord replacement;
+  json replacement_json;
   if (update) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw Failure{"standard input is not JSON"};
-    replacement = json_to_record(j);
+    replacement_json = json::parse(text, nullptr, false);
+    if (replacement_json.is_discarded()) throw Failure{"standard input is not JSON"};
   }
+  Lock lock(args[1], platform::LockMode::kExclusive);
   Open db(args[1]);
+  const DbRecord replacement = update ? checked_record(replacement_json, db.get()) : DbRecord{};
   DbIndex* ix = index_of(db.get(), args[2]);
   DbNames values(args.begin() + 3, args.end());
   int r = db_find(db.get(), ix, values);
@@ -173,9 +243,10 @@ int cmd_find_and(const std::vector<std::string>& args, std::istream& in, bool up
   return 0;
 }
 
-int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
+int cmd_dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   using json = nlohmann::ordered_json;  // keys in the order written
   need(args, 2);
+  Lock lock(args[1], platform::LockMode::kShared);
   Open db(args[1]);
   Snapshot s = read_snapshot(db.get());
   for (const auto& ix : s.indexes) {
@@ -208,18 +279,40 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out) {
     }
   }
   db.close();
-  return 0;
+  // What could not be read is said; the dump holds what could.
+  for (const auto& p : s.problems) err << "planifex-db: " << p << '\n';
+  return s.problems.empty() ? 0 : 1;
+}
+
+// Whether NAME is a planifex database: its name, or its fields.
+bool planifex_database(const std::string& name, Database* db) {
+  const auto path = database_path(name, ".DB");
+  const bool named =
+      path && path->size() >= 12 && path->substr(path->size() - 12) == "/PLANIFEX.DB";
+  return named || records::has_planifex_fields(db);
 }
 
 int cmd_check(const std::vector<std::string>& args, std::ostream& out) {
   need(args, 2);
+  Lock lock(args[1], platform::LockMode::kShared);
   auto problems = check_database(args[1]);
+  // A planifex database needs its application indexes too.
+  if (Database* db = db_open(args[1])) {
+    const int open_error = db_error;
+    if (planifex_database(args[1], db)) {
+      for (const auto& p : records::schema_problems(db, open_error))
+        problems.push_back("planifex: " + p);
+    }
+    db_close(db);
+  }
   for (const auto& p : problems) out << p << '\n';
   return problems.empty() ? 0 : 1;
 }
 
 int cmd_copy(const std::vector<std::string>& args) {
   need(args, 3);
+  Lock source(args[1], platform::LockMode::kShared);
+  Lock destination(args[2], platform::LockMode::kExclusive);
   std::string index = args.size() > 3 ? args[3] : std::string();
   if (db_copy(args[1], args[2], index, 0) != 1) engine_failure();
   return 0;
@@ -266,7 +359,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (cmd == "add") return cmd_add(args, in);
     if (cmd == "delete") return cmd_find_and(args, in, false);
     if (cmd == "update") return cmd_find_and(args, in, true);
-    if (cmd == "dump") return cmd_dump(args, out);
+    if (cmd == "dump") return cmd_dump(args, out, err);
     if (cmd == "check") return cmd_check(args, out);
     if (cmd == "copy") return cmd_copy(args);
     err << "unknown command: " << cmd << '\n' << kUsage;

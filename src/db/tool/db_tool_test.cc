@@ -1,11 +1,15 @@
 // The planifex-db tool, run as a program on files in a temporary directory.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "db/btree_format.h"
+#include "db/btree_testing.h"
+#include "db/db_lock.h"
 #include "db/db_testing.h"
 
 namespace db::testing {
@@ -24,7 +28,8 @@ class ToolTest : public DbTest {
     const std::string program =
         bin != nullptr ? std::string(bin) + "/planifex-db" : std::string(PLANIFEX_DB_TOOL);
     std::ofstream(dir_ / "in") << input;
-    const std::string cmd = "'" + program + "' " + args + " < in > out 2> err";
+    // A walk that never ends would hang the test; it is cut after a while.
+    const std::string cmd = "timeout 20 '" + program + "' " + args + " < in > out 2> err";
     const int raw = std::system(cmd.c_str());
     auto slurp = [&](const char* f) {
       std::ifstream in(dir_ / f);
@@ -115,6 +120,88 @@ TEST_F(ToolTest, ErrorsGiveTheEngineMessageAndStatusTwo) {
   EXPECT_EQ(tool("add t", "[\"\\u0100\"]\n").status, 2);
   EXPECT_EQ(tool("add t", "not json\n").status, 2);
   EXPECT_EQ(tool("delete t nope x").status, 2);
+}
+
+TEST_F(ToolTest, RecordsTheDatabaseWouldStoreOtherwiseAreRefusedAndNothingIsStored) {
+  ASSERT_EQ(tool("create t Date Switch Note").status, 0);
+  ASSERT_EQ(tool("index t 'date & time' switch Date").status, 0);
+  const std::string good = "[\"19950101\",\"N\",\"kept\"]\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"[\"19950102\",\"N\",\"cut\\u0000here\"]", "cannot hold the character U+0000"},
+      {"[\"19950102\",\"N\"]", "has 3 values, not 2"},
+      {"[\"19950102\",\"N\",\"x\",\"extra\"]", "has 3 values, not 4"},
+      {"[\"" + std::string(500, 'k') + "\",\"N\",\"x\"]", "Key too long"},
+      {"[\"19950102\",\"N\",\"" + std::string(32800, 'l') + "\"]", "the record is too long"},
+  };
+  for (const auto& [line, message] : cases) {
+    ToolRun r = tool("add t", good + line + "\n");
+    EXPECT_EQ(r.status, 2) << line.substr(0, 40);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(tool("dump t").out.find("\"record\""), std::string::npos) << "stored: " << message;
+    EXPECT_TRUE(db::check_database("t").empty());
+  }
+  ASSERT_EQ(tool("add t", good).status, 0);
+  ToolRun r = tool("update t 'date & time' N 19950101", "[\"19950101\",\"N\",\"a\\u0000b\"]");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(tool("dump t").out.find("\"kept\""), std::string::npos);
+}
+
+TEST_F(ToolTest, TheLockKeepsWritersAndReadersApart) {
+  ASSERT_EQ(tool("create t Date Note").status, 0);
+  platform::LockRefusal refusal;
+  auto writer = db::database_lock("t", platform::LockMode::kExclusive, refusal);
+  ASSERT_TRUE(writer);
+  for (const char* command : {"dump t", "check t", "add t", "copy t u"}) {
+    ToolRun r = tool(command, "[\"a\",\"b\"]\n");
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_NE(r.err.find("the database t is in use by process " + std::to_string(getpid())),
+              std::string::npos)
+        << command << ": " << r.err;
+  }
+  writer.reset();
+  auto reader = db::database_lock("t", platform::LockMode::kShared, refusal);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(tool("dump t").status, 0);
+  EXPECT_EQ(tool("check t").status, 0);
+  ToolRun r = tool("add t", "[\"a\",\"b\"]\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the database t is in use by another program"), std::string::npos) << r.err;
+  reader.reset();
+  EXPECT_EQ(tool("add t", "[\"a\",\"b\"]\n").status, 0);
+}
+
+TEST_F(ToolTest, CheckAndDumpEndOnLeafLinksInACircle) {
+  ASSERT_EQ(tool("create t Date Note").status, 0);
+  ASSERT_EQ(tool("index t d Date").status, 0);
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "[\"date " + std::to_string(1000 + i) + "\",\"n\"]\n";
+  ASSERT_EQ(tool("add t", lines).status, 0);
+  // The last leaf leads back to the first.
+  std::vector<std::uint8_t> bytes = read_file((dir_ / "T.IDX").string());
+  CbtHeader header;
+  ASSERT_TRUE(btree::decode_header(bytes, &header));
+  ASSERT_NE(header.first_leaf, header.last_leaf);
+  btree::put32(bytes.data() + header.last_leaf * header.block_size + 8, header.first_leaf);
+  write_file((dir_ / "T.IDX").string(), bytes);
+  ToolRun check = tool("check t");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("code 24"), std::string::npos) << check.out;
+  ToolRun dump = tool("dump t");
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_NE(dump.err.find("walk failed (code 24)"), std::string::npos) << dump.err;
+}
+
+TEST_F(ToolTest, CheckNamesTheMissingIndexesOfAPlanifexDatabase) {
+  ASSERT_EQ(tool("create planifex Date Time 'Short note' Switch Note").status, 0);
+  ASSERT_EQ(tool("index planifex 'date & tim' switch Date").status, 0);
+  ToolRun check = tool("check planifex");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("planifex: index \"date & time\" is missing"), std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("planifex: index \"phone index\" is missing"), std::string::npos)
+      << check.out;
+  ASSERT_EQ(tool("create other A").status, 0);
+  EXPECT_EQ(tool("check other").status, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/os/bytes_testing.h"
+#include "platform/os/crash_file_system_testing.h"
 #include "platform/os/fake_devices_testing.h"
 #include "platform/os/fake_processes_testing.h"
 #include "platform/os/memory_file_system_testing.h"
@@ -55,6 +56,60 @@ TEST(MemoryFileSystemTest, FilesAreCreatedRenamedAndRemovedAsOnPosix) {
   EXPECT_TRUE(files.remove("PLANIFEX.DB"));
   EXPECT_FALSE(files.remove("PLANIFEX.DB"));
   EXPECT_FALSE(files.rename("PLANIFEX.DB", "X"));
+}
+
+TEST(MemoryFileSystemTest, LinksShareBytesAndLocksKeepTheirHolders) {
+  MemoryFileSystem files("/work");
+  files.add_file("PLANIFEX.DB", "records");
+  EXPECT_TRUE(files.link("PLANIFEX.DB", "PLANIFEX.DB.damaged"));
+  EXPECT_FALSE(files.link("PLANIFEX.DB", "PLANIFEX.DB.damaged"));
+  EXPECT_EQ(files.last_error(), EEXIST);
+  auto file = files.open("PLANIFEX.DB", OpenMode::kReadWrite);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->truncate(3));
+  EXPECT_TRUE(file->sync());
+  EXPECT_EQ(files.contents("PLANIFEX.DB.damaged"), "rec");
+
+  LockRefusal refusal;
+  auto reader = files.lock("PLANIFEX.LCK", LockMode::kShared, refusal);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(files.permissions("PLANIFEX.LCK"), 0600u);
+  EXPECT_TRUE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
+  EXPECT_FALSE(files.lock("PLANIFEX.LCK", LockMode::kExclusive, refusal));
+  EXPECT_TRUE(refusal.held_by_another());
+  reader.reset();
+  auto writer = files.lock("PLANIFEX.LCK", LockMode::kExclusive, refusal);
+  EXPECT_TRUE(writer);
+  EXPECT_FALSE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
+  writer.reset();
+  EXPECT_TRUE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
+}
+
+TEST(CrashFileSystemTest, NoChangeReachesTheFilesAfterTheCrash) {
+  MemoryFileSystem memory("/work");
+  CrashFileSystem files(memory);
+  files.crash_after(3, true);
+  auto file = files.create_exclusive("data", 0600);  // change 1
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->write_at(0, bytes_of("ab")));  // 2
+  EXPECT_TRUE(file->write_at(2, bytes_of("cd")));  // 3
+  EXPECT_FALSE(files.crashed());
+  EXPECT_FALSE(file->write_at(4, bytes_of("efgh")));  // torn: "ef" only
+  EXPECT_TRUE(files.crashed());
+  EXPECT_FALSE(file->write_at(0, bytes_of("zz")));
+  EXPECT_FALSE(file->truncate(0));
+  EXPECT_FALSE(file->sync());
+  EXPECT_FALSE(files.remove("data"));
+  EXPECT_FALSE(files.rename("data", "moved"));
+  EXPECT_FALSE(files.create_exclusive("other", 0600));
+  EXPECT_EQ(files.last_error(), EIO);
+  EXPECT_EQ(memory.contents("data"), "abcdef");
+  std::uint8_t read[2];
+  EXPECT_TRUE(file->read_at(0, read));  // reads still see the files
+  EXPECT_EQ(files.changes(), 9);
+
+  files.crash_after(-1);
+  EXPECT_TRUE(files.rename("data", "moved"));
 }
 
 TEST(FakeProcessesTest, StartsAreRecordedAndEndAsScripted) {

@@ -1,8 +1,11 @@
-// The operations of FileSystem that a file system made for the database
-// engine alone may leave out: each reports failure.
+// The operations of File and FileSystem that a file or file system made for
+// the database engine alone may leave out: each reports failure.
 #include "platform/os/file_system.h"
 
 namespace platform {
+
+bool File::sync() { return false; }
+bool File::truncate(std::uint64_t) { return false; }
 
 std::unique_ptr<File> FileSystem::create_exclusive(const std::string&, std::uint32_t) {
   return nullptr;
@@ -13,6 +16,12 @@ std::optional<std::string> FileSystem::current_directory() { return std::nullopt
 bool FileSystem::change_directory(const std::string&) { return false; }
 std::optional<std::vector<std::string>> FileSystem::list_directory(const std::string&) {
   return std::nullopt;
+}
+bool FileSystem::link(const std::string&, const std::string&) { return false; }
+bool FileSystem::sync_directory(const std::string&) { return false; }
+std::unique_ptr<FileLock> FileSystem::lock(const std::string&, LockMode, LockRefusal& refusal) {
+  refusal = LockRefusal{ENOSYS, 0};
+  return nullptr;
 }
 std::optional<std::uint64_t> FileSystem::free_space(const std::string&) { return std::nullopt; }
 

@@ -6,14 +6,17 @@
 // always taken from the file system's current directory.
 //
 // Reads and writes are positioned and exact: a call either moves all of the
-// bytes asked for or reports failure. Nothing is buffered here.
+// bytes asked for or reports failure. Nothing is buffered here; sync() (of a
+// file) and sync_directory() (of the names in a directory) make what was
+// done durable, so that it outlives a crash of the machine.
 //
 // After a failure, last_error() gives the operating system's error number
 // (ENOENT, EACCES, EROFS, ENOSPC, EFBIG, ...), so that a caller can tell the
 // user why.
 //
-// The database engine needs only open, remove and exists; a file system made
-// for it alone may leave the other operations, which then report failure.
+// The database engine needs open, remove, exists, create_exclusive, rename,
+// sync_directory and lock; a file system made for it alone may leave the
+// other operations, which then report failure.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/os/file_lock.h"
 
 namespace platform {
 
@@ -38,10 +43,11 @@ class File {
   // Closes the file; false when the operating system reports an error.
   // A File is closed by its destructor if close() was not called.
   virtual bool close() = 0;
-  // Puts what was written on the storage device, so that it survives a
-  // crash of the machine; false when that fails. Files that are not on a
-  // disk have nothing to do.
-  virtual bool sync() { return true; }
+  // Makes every byte written so far durable; false when that failed (the
+  // bytes may then be lost in a crash).
+  virtual bool sync();
+  // Cuts the file to `size` bytes (or lengthens it with zeros).
+  virtual bool truncate(std::uint64_t size);
   // The error number of this file's last failed operation; 0 when none
   // failed or the file cannot tell.
   virtual int last_error() const { return 0; }
@@ -82,28 +88,41 @@ class FileSystem {
   // The names in a directory, "." and ".." left out, sorted by byte value;
   // nothing when the directory cannot be read.
   virtual std::optional<std::vector<std::string>> list_directory(const std::string& path);
+  // Gives the existing file `from` a second name `to`, which must not exist
+  // yet (a hard link; a symbolic link named `from` is not followed).
+  virtual bool link(const std::string& from, const std::string& to);
+  // Makes the names in the directory (files created, removed, renamed in
+  // it) durable.
+  virtual bool sync_directory(const std::string& path);
+  // Takes an advisory lock on the lock file `path` (created with the
+  // permissions 0600 when missing, never through a symbolic link) without
+  // waiting. Null when it cannot be had; `refusal` then says why.
+  virtual std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
+                                         LockRefusal& refusal);
   // The bytes free for the program's user on the file system that holds the
   // path (statvfs); nothing when the system cannot tell.
   virtual std::optional<std::uint64_t> free_space(const std::string& path);
   // The error number of this file system's last failed operation (an open,
-  // create, remove, rename, exists, change of directory or free space that
-  // answered no); 0 when none failed or the file system cannot tell.
+  // create, remove, rename, link, directory sync, exists, change of
+  // directory or free space that answered no); 0 when none failed or the
+  // file system cannot tell.
   virtual int last_error() const { return 0; }
 };
 
 // The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink,
-// rename, getcwd/chdir, opendir, statvfs). New files get the permissions 0644 (less
-// the umask) unless created with create_exclusive.
+// rename, link, fdatasync/fsync, ftruncate, flock, getcwd/chdir, opendir,
+// statvfs).
+// New files get the permissions 0644 (less the umask) unless created with
+// create_exclusive.
 FileSystem& posix_file_system();
 
 // A file system that passes everything to another one and fails chosen
 // operations, so that tests can exercise every failure path:
 // fail_read_at(n) makes the n-th read from now fail (1 = the next one),
 // fail_write_at(n) the n-th write, fail_writes_after(n) every write after the
-// n-th. Counters run over all files opened through this file system; an
-// injected fault reports EIO. refuse(path, error) makes every open of that
-// path fail with the error number (EACCES, EROFS, ...), as a file the user
-// may not open does.
+// n-th. Counters run over all files opened through this file system.
+// refuse(path, error) makes every open of that path fail with the error
+// number (EACCES, EROFS, ...), as a file the user may not open does.
 class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& base = posix_file_system()) : base_(base) {}
@@ -122,6 +141,16 @@ class FaultyFileSystem final : public FileSystem {
   bool change_directory(const std::string& path) override { return base_.change_directory(path); }
   std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
     return base_.list_directory(path);
+  }
+  bool link(const std::string& from, const std::string& to) override {
+    return passed(base_.link(from, to));
+  }
+  bool sync_directory(const std::string& path) override {
+    return passed(base_.sync_directory(path));
+  }
+  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
+                                 LockRefusal& refusal) override {
+    return base_.lock(path, mode, refusal);
   }
   std::optional<std::uint64_t> free_space(const std::string& path) override {
     return base_.free_space(path);

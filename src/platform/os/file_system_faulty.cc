@@ -22,8 +22,9 @@ class FaultyFile final : public File {
     return base_->write_at(offset, data) || passed_on();
   }
   std::int64_t size() override { return base_->size(); }
-  bool close() override { return base_->close() || passed_on(); }
+  bool close() override { return base_->close(); }
   bool sync() override { return base_->sync() || passed_on(); }
+  bool truncate(std::uint64_t size) override { return base_->truncate(size) || passed_on(); }
   int last_error() const override { return error_; }
 
  private:

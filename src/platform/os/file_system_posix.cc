@@ -1,9 +1,12 @@
 // The POSIX file system: positioned exact reads and writes with pread/pwrite,
-// retried on EINTR and on short transfers, the directory operations and the
-// free space (statvfs); every failure keeps its error number.
-// Every descriptor is opened close-on-exec, so no child process inherits one.
+// retried on EINTR and on short transfers, durable writes with fdatasync and
+// fsync of directories, the directory operations, the free space (statvfs),
+// and advisory locks with flock on lock files of their own. Every descriptor is opened
+// close-on-exec, so no child process inherits one (nor a lock).
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -11,12 +14,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/os/file_system.h"
 
 namespace platform {
 namespace {
+
+// Retries a system call interrupted by a signal.
+template <typename Call>
+auto retry(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
 
 class PosixFile final : public File {
  public:
@@ -58,20 +72,21 @@ class PosixFile final : public File {
     return st.st_size;
   }
 
-  bool sync() override {
-    if (fd_ < 0) return false;
-    int rc;
-    do {
-      rc = ::fsync(fd_);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 || failed(errno);
-  }
-
   bool close() override {
     if (fd_ < 0) return true;
     int rc = ::close(fd_);
     fd_ = -1;
     return rc == 0 || failed(errno);
+  }
+
+  bool sync() override {
+    if (fd_ < 0) return failed(EBADF);
+    return retry([&] { return ::fdatasync(fd_); }) == 0 || failed(errno);
+  }
+
+  bool truncate(std::uint64_t size) override {
+    if (fd_ < 0) return failed(EBADF);
+    return retry([&] { return ::ftruncate(fd_, static_cast<off_t>(size)); }) == 0 || failed(errno);
   }
 
   int last_error() const override { return error_; }
@@ -85,6 +100,34 @@ class PosixFile final : public File {
   int fd_;
   int error_ = 0;
 };
+
+// A flock on an open lock file; closing the descriptor releases it.
+class PosixFileLock final : public FileLock {
+ public:
+  PosixFileLock(int fd, bool exclusive) : fd_(fd), exclusive_(exclusive) {}
+  ~PosixFileLock() override {
+    // The process id goes before the lock does, so that it never names a
+    // program that no longer holds the lock.
+    if (exclusive_) retry([&] { return ::ftruncate(fd_, 0); });
+    ::close(fd_);
+  }
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+ private:
+  int fd_;
+  bool exclusive_;
+};
+
+// The live process named in a lock file, 0 when it names none.
+long lock_holder(int fd) {
+  char text[24] = {};
+  const ssize_t n = retry([&] { return ::pread(fd, text, sizeof text - 1, 0); });
+  if (n <= 0) return 0;
+  const long pid = std::strtol(text, nullptr, 10);
+  if (pid <= 0) return 0;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM ? pid : 0;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -147,13 +190,56 @@ class PosixFileSystem final : public FileSystem {
     std::sort(names.begin(), names.end());
     return names;
   }
+  bool link(const std::string& from, const std::string& to) override {
+    return ::link(from.c_str(), to.c_str()) == 0 || failed(errno);
+  }
+  bool sync_directory(const std::string& path) override {
+    const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return failed(errno);
+    const bool synced = retry([&] { return ::fsync(fd); }) == 0 || failed(errno);
+    ::close(fd);
+    return synced;
+  }
+
+  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
+                                 LockRefusal& refusal) override {
+    refusal = LockRefusal{};
+    const bool exclusive = mode == LockMode::kExclusive;
+    int fd = retry(
+        [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600); });
+    // A reader may lock a lock file it cannot write (a read-only file
+    // system, another user's directory).
+    if (fd < 0 && !exclusive && (errno == EACCES || errno == EROFS)) {
+      fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); });
+    }
+    if (fd < 0) {
+      refusal.error = errno;
+      return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      refusal.error = EINVAL;
+      return nullptr;
+    }
+    if (retry([&] { return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); }) != 0) {
+      refusal.error = errno;
+      if (refusal.held_by_another()) refusal.holder = lock_holder(fd);
+      ::close(fd);
+      return nullptr;
+    }
+    if (exclusive) {
+      char text[24];
+      const int length = std::snprintf(text, sizeof text, "%ld\n", static_cast<long>(::getpid()));
+      retry([&] { return ::ftruncate(fd, 0); });
+      retry([&] { return ::pwrite(fd, text, static_cast<std::size_t>(length), 0); });
+    }
+    return std::make_unique<PosixFileLock>(fd, exclusive);
+  }
   std::optional<std::uint64_t> free_space(const std::string& path) override {
     struct statvfs st;
-    int rc;
-    do {
-      rc = ::statvfs(path.c_str(), &st);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) return failed(errno), std::nullopt;
+    if (retry([&] { return ::statvfs(path.c_str(), &st); }) != 0)
+      return failed(errno), std::nullopt;
     return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
   }
 
@@ -165,10 +251,7 @@ class PosixFileSystem final : public FileSystem {
     return false;
   }
   std::unique_ptr<File> open_flags(const std::string& path, int flags, mode_t mode) {
-    int fd;
-    do {
-      fd = ::open(path.c_str(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retry([&] { return ::open(path.c_str(), flags, mode); });
     if (fd < 0) return failed(errno), nullptr;
     return std::make_unique<PosixFile>(fd);
   }

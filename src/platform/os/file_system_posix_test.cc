@@ -1,11 +1,13 @@
 // The real file system on a temporary directory: exclusive creation with its
 // permissions and without following links, reading without following links,
-// rename, the regular-file test, the current directory and listings, the
-// error numbers of failures and the free space, and the fault-injecting file
-// system passing the new operations on.
+// rename, links, truncation and syncs, the error numbers of failures, the
+// regular-file test, the current directory and listings, advisory locks, the
+// free space, and the fault-injecting file system passing the new operations
+// on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -127,9 +129,99 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemCountsWritesToExclusiveFiles) {
   EXPECT_FALSE(faulty.create_exclusive(at("other"), 0600));
 }
 
-TEST_F(PosixFileSystemTest, FailuresKeepTheirErrorNumbers) {
-  EXPECT_FALSE(files_.open(at("missing"), OpenMode::kReadOnly));
+TEST_F(PosixFileSystemTest, LinkTruncateAndSyncs) {
+  write_text(temp_ / "data", "0123456789");
+  ASSERT_TRUE(files_.link(at("data"), at("kept")));
+  EXPECT_EQ(file_text(temp_ / "kept"), "0123456789");
+  EXPECT_FALSE(files_.link(at("data"), at("kept")));
+  EXPECT_EQ(files_.last_error(), EEXIST);
+
+  auto file = files_.open(at("data"), OpenMode::kReadWrite);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->truncate(4));
+  EXPECT_TRUE(file->sync());
+  EXPECT_EQ(file->size(), 4);
+  EXPECT_TRUE(file->close());
+  EXPECT_EQ(file_text(temp_ / "kept"), "0123");  // one file, two names
+  EXPECT_TRUE(files_.sync_directory(temp_.path().string()));
+  EXPECT_FALSE(files_.sync_directory(at("missing")));
   EXPECT_EQ(files_.last_error(), ENOENT);
+}
+
+TEST_F(PosixFileSystemTest, FailuresTellTheirErrorNumber) {
+  EXPECT_FALSE(files_.open(at("missing"), OpenMode::kReadWrite));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_FALSE(files_.exists(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+  write_text(temp_ / "old", "x");
+  EXPECT_FALSE(files_.create_exclusive(at("old"), 0600));
+  EXPECT_EQ(files_.last_error(), EEXIST);
+
+  auto read_only = files_.open(at("old"), OpenMode::kReadOnly);
+  ASSERT_TRUE(read_only);
+  const std::uint8_t byte[] = {1};
+  EXPECT_FALSE(read_only->write_at(0, byte));
+  EXPECT_EQ(read_only->last_error(), EBADF);
+  std::uint8_t out[4];
+  EXPECT_FALSE(read_only->read_at(0, out));  // the file holds one byte
+  EXPECT_EQ(read_only->last_error(), 0);
+}
+
+TEST_F(PosixFileSystemTest, LocksAreSharedForReadersAndExclusiveForOneWriter) {
+  const std::string path = at("DB.LCK");
+  LockRefusal refusal;
+  auto reader = files_.lock(path, LockMode::kShared, refusal);
+  ASSERT_TRUE(reader);
+  auto second_reader = files_.lock(path, LockMode::kShared, refusal);
+  EXPECT_TRUE(second_reader);
+  EXPECT_FALSE(files_.lock(path, LockMode::kExclusive, refusal));
+  EXPECT_TRUE(refusal.held_by_another());
+  EXPECT_EQ(refusal.holder, 0);  // readers leave no process id
+  reader.reset();
+  second_reader.reset();
+
+  auto writer = files_.lock(path, LockMode::kExclusive, refusal);
+  ASSERT_TRUE(writer);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(file_text(path), std::to_string(getpid()) + "\n");
+  // A second open of the lock file (as a second program makes) is refused
+  // and told who holds it.
+  EXPECT_FALSE(files_.lock(path, LockMode::kShared, refusal));
+  EXPECT_TRUE(refusal.held_by_another());
+  EXPECT_EQ(refusal.holder, getpid());
+  writer.reset();
+  EXPECT_EQ(file_text(path), "");
+  EXPECT_TRUE(files_.lock(path, LockMode::kExclusive, refusal));
+}
+
+TEST_F(PosixFileSystemTest, LockFilesAreNeverReachedThroughALink) {
+  write_text(temp_ / "victim", "keep");
+  fs::create_symlink(temp_ / "victim", temp_ / "DB.LCK");
+  LockRefusal refusal;
+  EXPECT_FALSE(files_.lock(at("DB.LCK"), LockMode::kExclusive, refusal));
+  EXPECT_EQ(refusal.error, ELOOP);
+  EXPECT_EQ(file_text(temp_ / "victim"), "keep");
+  fs::create_directory(temp_ / "dir.LCK");
+  EXPECT_FALSE(files_.lock(at("dir.LCK"), LockMode::kShared, refusal));
+  EXPECT_FALSE(refusal.held_by_another());
+}
+
+TEST_F(PosixFileSystemTest, FaultyFileSystemRefusesNamedPathsWithTheirError) {
+  write_text(temp_ / "data", "x");
+  FaultyFileSystem faulty(files_);
+  faulty.refuse(at("data"), EACCES);
+  EXPECT_FALSE(faulty.open(at("data"), OpenMode::kReadWrite));
+  EXPECT_EQ(faulty.last_error(), EACCES);
+  EXPECT_TRUE(faulty.exists(at("data")));
+  EXPECT_FALSE(faulty.open(at("missing"), OpenMode::kReadWrite));
+  EXPECT_EQ(faulty.last_error(), ENOENT);
+  faulty.clear_faults();
+  EXPECT_TRUE(faulty.open(at("data"), OpenMode::kReadWrite));
+}
+
+TEST_F(PosixFileSystemTest, TheErrorsOfAFullDiskAndOfDirectories) {
   fs::create_directory(temp_ / "dir");
   EXPECT_FALSE(files_.open(at("dir"), OpenMode::kCreate));
   EXPECT_EQ(files_.last_error(), EISDIR);
@@ -144,17 +236,9 @@ TEST_F(PosixFileSystemTest, FailuresKeepTheirErrorNumbers) {
   const std::uint8_t byte[] = {7};
   EXPECT_FALSE(full->write_at(0, byte));
   EXPECT_EQ(full->last_error(), ENOSPC);
-
-  // Reading past the end is a shortfall without an error of the system.
-  write_text(temp_ / "short", "ab");
-  auto file = files_.open(at("short"), OpenMode::kReadOnly);
-  ASSERT_TRUE(file);
-  std::uint8_t three[3];
-  EXPECT_FALSE(file->read_at(0, three));
-  EXPECT_EQ(file->last_error(), 0);
-  EXPECT_TRUE(file->close());
-  EXPECT_FALSE(file->read_at(0, three));
-  EXPECT_EQ(file->last_error(), EBADF);
+  EXPECT_TRUE(full->close());
+  EXPECT_FALSE(full->write_at(0, byte));
+  EXPECT_EQ(full->last_error(), EBADF);
 }
 
 TEST_F(PosixFileSystemTest, FreeSpaceIsTheFileSystemsAndMissingForAMissingPath) {
@@ -167,17 +251,12 @@ TEST_F(PosixFileSystemTest, FreeSpaceIsTheFileSystemsAndMissingForAMissingPath) 
   EXPECT_NEAR(static_cast<double>(*free), expected, expected * 0.1 + 1e6);
   EXPECT_FALSE(files_.free_space(at("missing")));
   EXPECT_EQ(files_.last_error(), ENOENT);
+  FaultyFileSystem faulty(files_);
+  EXPECT_TRUE(faulty.free_space(temp_.path().string()));
 }
 
-TEST_F(PosixFileSystemTest, FaultyFileSystemRefusesNamedPathsAndReportsInjectedFaultsAsEio) {
+TEST_F(PosixFileSystemTest, FaultyFileSystemReportsInjectedFaultsAsEio) {
   FaultyFileSystem faulty(files_);
-  faulty.refuse(at("locked"), EROFS);
-  EXPECT_FALSE(faulty.open(at("locked"), OpenMode::kCreate));
-  EXPECT_EQ(faulty.last_error(), EROFS);
-  EXPECT_FALSE(faulty.create_exclusive(at("locked"), 0600));
-  EXPECT_EQ(faulty.last_error(), EROFS);
-  EXPECT_FALSE(fs::exists(temp_ / "locked"));
-
   auto file = faulty.open(at("other"), OpenMode::kCreate);
   ASSERT_TRUE(file);
   faulty.fail_write_at(1);
@@ -192,10 +271,6 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemRefusesNamedPathsAndReportsInjectedF
   // A shortfall of the real file passes its own number on.
   EXPECT_FALSE(file->read_at(0, two));
   EXPECT_EQ(file->last_error(), 0);
-  EXPECT_TRUE(faulty.free_space(temp_.path().string()));
-
-  faulty.clear_faults();
-  EXPECT_TRUE(faulty.open(at("locked"), OpenMode::kCreate));
 }
 
 }  // namespace

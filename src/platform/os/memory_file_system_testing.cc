@@ -2,6 +2,7 @@
 #include "platform/os/memory_file_system_testing.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace platform::testing {
 namespace {
@@ -27,6 +28,12 @@ class MemoryFile final : public File {
     bytes_.reset();
     return true;
   }
+  bool sync() override { return bytes_ != nullptr; }
+  bool truncate(std::uint64_t size) override {
+    if (!bytes_ || !writable_) return false;
+    bytes_->resize(size);
+    return true;
+  }
 
  private:
   std::shared_ptr<std::vector<std::uint8_t>> bytes_;
@@ -37,6 +44,24 @@ std::string parent_of(const std::string& absolute_path) {
   const std::size_t slash = absolute_path.rfind('/');
   return slash == 0 ? "/" : absolute_path.substr(0, slash);
 }
+
+// A lock held on a path of the memory file system.
+class MemoryFileLock final : public FileLock {
+ public:
+  MemoryFileLock(std::shared_ptr<MemoryFileSystem::LockState> state, bool exclusive)
+      : state_(std::move(state)), exclusive_(exclusive) {}
+  ~MemoryFileLock() override {
+    if (exclusive_) {
+      state_->exclusive = false;
+    } else {
+      --state_->shared;
+    }
+  }
+
+ private:
+  std::shared_ptr<MemoryFileSystem::LockState> state_;
+  bool exclusive_;
+};
 
 }  // namespace
 
@@ -73,7 +98,8 @@ bool MemoryFileSystem::parent_is_directory(const std::string& absolute_path) con
 
 std::unique_ptr<File> MemoryFileSystem::create(const std::string& absolute_path,
                                                std::uint32_t permissions) {
-  if (!parent_is_directory(absolute_path) || directories_.count(absolute_path) > 0) return nullptr;
+  if (!parent_is_directory(absolute_path) || directories_.count(absolute_path) > 0)
+    return failed(ENOENT), nullptr;
   Entry entry{std::make_shared<std::vector<std::uint8_t>>(), permissions};
   files_[absolute_path] = entry;
   return std::make_unique<MemoryFile>(entry.bytes, true);
@@ -89,27 +115,30 @@ std::unique_ptr<File> MemoryFileSystem::open(const std::string& path, OpenMode m
         return std::make_unique<MemoryFile>(found->second.bytes, true);
       }
       return create(name, 0644);
-    case OpenMode::kCreateExclusive: return exists(name) ? nullptr : create(name, 0644);
+    case OpenMode::kCreateExclusive:
+      return exists(name) ? failed(EEXIST), nullptr : create(name, 0644);
     case OpenMode::kReadWrite:
     case OpenMode::kReadOnly:
     case OpenMode::kReadOnlyNoFollow:
-      if (found == files_.end()) return nullptr;
+      if (found == files_.end()) return failed(ENOENT), nullptr;
       return std::make_unique<MemoryFile>(found->second.bytes, mode == OpenMode::kReadWrite);
   }
   return nullptr;
 }
 
-bool MemoryFileSystem::remove(const std::string& path) { return files_.erase(absolute(path)) > 0; }
+bool MemoryFileSystem::remove(const std::string& path) {
+  return files_.erase(absolute(path)) > 0 || failed(ENOENT);
+}
 
 bool MemoryFileSystem::exists(const std::string& path) {
   const std::string name = absolute(path);
-  return files_.count(name) > 0 || directories_.count(name) > 0;
+  return files_.count(name) > 0 || directories_.count(name) > 0 || failed(ENOENT);
 }
 
 std::unique_ptr<File> MemoryFileSystem::create_exclusive(const std::string& path,
                                                          std::uint32_t permissions) {
   const std::string name = absolute(path);
-  return exists(name) ? nullptr : create(name, permissions & 07777);
+  return exists(name) ? failed(EEXIST), nullptr : create(name, permissions & 07777);
 }
 
 bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
@@ -117,7 +146,7 @@ bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
   const std::string target = absolute(to);
   const auto found = files_.find(source);
   if (found == files_.end() || !parent_is_directory(target) || directories_.count(target) > 0)
-    return false;
+    return failed(ENOENT);
   if (source == target) return true;
   Entry moved = found->second;
   files_.erase(found);
@@ -148,6 +177,44 @@ std::optional<std::vector<std::string>> MemoryFileSystem::list_directory(const s
   for (const std::string& directory : directories_) add_child(directory);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool MemoryFileSystem::link(const std::string& from, const std::string& to) {
+  const auto found = files_.find(absolute(from));
+  const std::string target = absolute(to);
+  if (found == files_.end() || !parent_is_directory(target)) return failed(ENOENT);
+  if (exists(target)) return failed(EEXIST);
+  files_[target] = found->second;
+  return true;
+}
+
+bool MemoryFileSystem::sync_directory(const std::string& path) {
+  return directories_.count(absolute(path)) > 0 || failed(ENOENT);
+}
+
+std::unique_ptr<FileLock> MemoryFileSystem::lock(const std::string& path, LockMode mode,
+                                                 LockRefusal& refusal) {
+  refusal = LockRefusal{};
+  const std::string name = absolute(path);
+  if (files_.count(name) == 0) {
+    if (!create(name, 0600)) {
+      refusal.error = ENOENT;
+      return nullptr;
+    }
+  }
+  std::shared_ptr<LockState>& state = locks_[name];
+  if (!state) state = std::make_shared<LockState>();
+  const bool exclusive = mode == LockMode::kExclusive;
+  if (state->exclusive || (exclusive && state->shared > 0)) {
+    refusal.error = EWOULDBLOCK;
+    return nullptr;
+  }
+  if (exclusive) {
+    state->exclusive = true;
+  } else {
+    ++state->shared;
+  }
+  return std::make_unique<MemoryFileLock>(state, exclusive);
 }
 
 void MemoryFileSystem::add_directory(std::string_view path) {

@@ -6,7 +6,8 @@
 // Invariants: "/" is always a directory; every file and directory has a
 // directory as its parent; a name is a file or a directory, never both. A
 // File opened before its name was removed or replaced keeps its bytes, as
-// on POSIX.
+// on POSIX, and two names made by link() share their bytes. Locks are kept
+// per path, shared or exclusive, as flock keeps them per open file.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,11 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<std::string> current_directory() override { return current_; }
   bool change_directory(const std::string& path) override;
   std::optional<std::vector<std::string>> list_directory(const std::string& path) override;
+  bool link(const std::string& from, const std::string& to) override;
+  bool sync_directory(const std::string& path) override;
+  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
+                                 LockRefusal& refusal) override;
+  int last_error() const override { return error_; }
 
   // Set-up: a directory with its parents; a file (its parents made) with the
   // permissions 0644.
@@ -48,6 +54,13 @@ class MemoryFileSystem final : public FileSystem {
   // The absolute, resolved form of a path.
   std::string absolute(std::string_view path) const;
 
+  // The holders of the locks of one path: shared ones counted, or one
+  // exclusive.
+  struct LockState {
+    int shared = 0;
+    bool exclusive = false;
+  };
+
  private:
   struct Entry {
     std::shared_ptr<std::vector<std::uint8_t>> bytes;
@@ -56,9 +69,16 @@ class MemoryFileSystem final : public FileSystem {
   bool parent_is_directory(const std::string& absolute_path) const;
   std::unique_ptr<File> create(const std::string& absolute_path, std::uint32_t permissions);
 
+  bool failed(int error) {
+    error_ = error;
+    return false;
+  }
+
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
   std::string current_;
+  std::map<std::string, std::shared_ptr<LockState>> locks_;
+  int error_ = 0;
 };
 
 }  // namespace platform::testing

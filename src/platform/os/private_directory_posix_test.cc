@@ -62,24 +62,9 @@ TEST_F(PrivateDirectoryTest, DirectoriesOfAPathAreMadeClosedToOthers) {
   EXPECT_TRUE(fs::is_directory(deep));
   EXPECT_EQ(fs::status(temp / "state").permissions(), fs::perms::owner_all);
   EXPECT_TRUE(directories_make(deep.string()));  // already there
-  EXPECT_TRUE(directory_sync(deep.string()));
   EXPECT_FALSE(directories_make("relative/path"));
   { std::ofstream(temp / "file") << "x"; }
   EXPECT_FALSE(directories_make(at("file") + "/below"));
-}
-
-TEST_F(PrivateDirectoryTest, TheLockHasOneHolderAtATime) {
-  bool busy = true;
-  std::optional<FileLock> first = FileLock::take(at("lock"), &busy);
-  ASSERT_TRUE(first);
-  EXPECT_FALSE(busy);
-  EXPECT_FALSE(FileLock::take(at("lock"), &busy));
-  EXPECT_TRUE(busy);
-  first.reset();
-  EXPECT_TRUE(FileLock::take(at("lock"), &busy));
-  // A lock file that cannot be made is no lock, and not busy.
-  EXPECT_FALSE(FileLock::take(at("missing/lock"), &busy));
-  EXPECT_FALSE(busy);
 }
 
 }  // namespace

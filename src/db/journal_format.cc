@@ -1,0 +1,110 @@
+// Writing and reading the rollback journal file, field by field.
+#include "db/journal_format.h"
+
+#include <array>
+#include <cstring>
+
+namespace db::journal {
+namespace {
+
+constexpr std::uint8_t kMagic[8] = {'P', 'L', 'N', 'F', 'X', 'J', 'N', 'L'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kEntryHead = 1 + 8 + 4;
+constexpr std::size_t kTrailer = 4 + 4;
+// More files than a database has means a damaged journal.
+constexpr std::uint32_t kMaxFiles = 8;
+
+// Writes fields one after the other into a buffer of the journal's size.
+class Writer {
+ public:
+  explicit Writer(std::size_t size) : out_(size) {}
+  void number(std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out_[at_++] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+  void bytes(std::span<const std::uint8_t> data) {
+    if (!data.empty()) std::memcpy(out_.data() + at_, data.data(), data.size());
+    at_ += data.size();
+  }
+  std::span<const std::uint8_t> written() const { return std::span(out_).first(at_); }
+  std::vector<std::uint8_t> take() { return std::move(out_); }
+
+ private:
+  std::vector<std::uint8_t> out_;
+  std::size_t at_ = 0;
+};
+
+std::uint64_t get(std::span<const std::uint8_t> in, std::size_t at, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i)
+    value |= std::uint64_t{in[at + static_cast<std::size_t>(i)]} << (8 * i);
+  return value;
+}
+
+std::array<std::uint32_t, 256> crc_table() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+
+}  // namespace
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
+  static const std::array<std::uint32_t, 256> table = crc_table();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<std::uint8_t> encode(const Contents& contents) {
+  std::size_t size = sizeof kMagic + 8 + 8 * contents.lengths.size() + kTrailer;
+  for (const Entry& e : contents.entries) size += kEntryHead + e.bytes.size();
+  Writer out(size);
+  out.bytes(kMagic);
+  out.number(kVersion, 4);
+  out.number(contents.lengths.size(), 4);
+  for (std::uint64_t length : contents.lengths) out.number(length, 8);
+  for (const Entry& e : contents.entries) {
+    out.number(e.file, 1);
+    out.number(e.offset, 8);
+    out.number(e.bytes.size(), 4);
+    out.bytes(e.bytes);
+  }
+  out.number(contents.entries.size(), 4);
+  out.number(crc32(out.written()), 4);
+  return out.take();
+}
+
+std::optional<Contents> decode(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kHead = sizeof kMagic + 8;
+  if (bytes.size() < kHead + kTrailer) return std::nullopt;
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+  if (get(bytes, sizeof kMagic, 4) != kVersion) return std::nullopt;
+  const std::size_t end = bytes.size() - kTrailer;
+  if (get(bytes, end + 4, 4) != crc32(bytes.first(end + 4))) return std::nullopt;
+  const std::uint64_t files = get(bytes, sizeof kMagic + 4, 4);
+  if (files > kMaxFiles || kHead + 8 * files > end) return std::nullopt;
+  Contents contents;
+  std::size_t at = kHead;
+  for (std::uint64_t i = 0; i < files; ++i, at += 8) contents.lengths.push_back(get(bytes, at, 8));
+  while (at < end) {
+    if (end - at < kEntryHead) return std::nullopt;
+    Entry e;
+    e.file = static_cast<std::uint8_t>(get(bytes, at, 1));
+    e.offset = get(bytes, at + 1, 8);
+    const std::uint64_t length = get(bytes, at + 9, 4);
+    at += kEntryHead;
+    if (e.file >= files || length > end - at) return std::nullopt;
+    e.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+    contents.entries.push_back(std::move(e));
+  }
+  if (get(bytes, end, 4) != contents.entries.size()) return std::nullopt;
+  return contents;
+}
+
+}  // namespace db::journal

@@ -1,0 +1,159 @@
+// A database file's changes held in memory until their transaction commits.
+#include "db/pending_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace db {
+
+bool PendingFile::know_length() {
+  if (length_known_) return true;
+  const std::int64_t size = file_->size();
+  if (size < 0) return fail();
+  stored_length_ = length_ = static_cast<std::uint64_t>(size);
+  length_known_ = true;
+  return true;
+}
+
+std::int64_t PendingFile::length() {
+  return know_length() ? static_cast<std::int64_t>(length_) : -1;
+}
+
+std::int64_t PendingFile::stored_length() {
+  return know_length() ? static_cast<std::int64_t>(stored_length_) : -1;
+}
+
+bool PendingFile::fail() {
+  error_ = file_->last_error();
+  return false;
+}
+
+bool PendingFile::read_stored(std::uint64_t offset, std::span<std::uint8_t> out) {
+  const std::uint64_t end = offset + out.size();
+  std::size_t from_file = 0;
+  if (offset < stored_length_) {
+    from_file = static_cast<std::size_t>(std::min(end, stored_length_) - offset);
+    if (!file_->read_at(offset, out.first(from_file))) return fail();
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(from_file), out.end(), std::uint8_t{0});
+  return true;
+}
+
+bool PendingFile::hold(std::uint64_t page) {
+  if (held(page)) return true;
+  if (pages_.size() <= page) pages_.resize(page + 1);
+  auto bytes = std::make_unique<std::uint8_t[]>(kPage);
+  if (!read_stored(page * kPage, std::span<std::uint8_t>(bytes.get(), kPage))) return false;
+  pages_[page] = std::move(bytes);
+  changed_pages_.push_back(page);
+  return true;
+}
+
+bool PendingFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
+  // Without changes the file answers itself (a read past its end fails).
+  if (changed_pages_.empty()) return file_->read_at(offset, out) || fail();
+  if (offset > length_ || out.size() > length_ - offset) {
+    error_ = 0;
+    return false;
+  }
+  const std::uint64_t end = offset + out.size();
+  std::uint64_t at = offset;
+  while (at < end) {
+    const std::uint64_t page = at / kPage;
+    std::uint64_t run_end = std::min((page + 1) * kPage, end);
+    std::uint8_t* to = out.data() + (at - offset);
+    if (held(page)) {
+      std::memcpy(to, pages_[page].get() + (at - page * kPage), run_end - at);
+    } else {
+      // The pages up to the next held one come from the file in one read.
+      while (run_end < end && !held(run_end / kPage)) run_end = std::min(run_end + kPage, end);
+      if (!read_stored(at, std::span<std::uint8_t>(to, run_end - at))) return false;
+    }
+    at = run_end;
+  }
+  return true;
+}
+
+bool PendingFile::write(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  if (data.empty()) return true;
+  if (!know_length()) return false;
+  const std::uint64_t end = offset + data.size();
+  if (end <= length_) {
+    scratch_.resize(data.size());
+    if (read(offset, scratch_) && std::equal(data.begin(), data.end(), scratch_.begin()))
+      return true;
+  }
+  std::uint64_t at = offset;
+  while (at < end) {
+    const std::uint64_t page = at / kPage;
+    const std::uint64_t page_end = std::min((page + 1) * kPage, end);
+    if (!hold(page)) return false;
+    std::memcpy(pages_[page].get() + (at - page * kPage), data.data() + (at - offset),
+                page_end - at);
+    at = page_end;
+  }
+  length_ = std::max(length_, end);
+  return true;
+}
+
+namespace {
+
+// Calls fn(first page, page count) for each run of consecutive pages.
+template <typename Fn>
+bool for_each_run(std::vector<std::uint64_t>& pages, Fn fn) {
+  std::sort(pages.begin(), pages.end());
+  for (std::size_t i = 0; i < pages.size();) {
+    std::size_t j = i + 1;
+    while (j < pages.size() && pages[j] == pages[j - 1] + 1) ++j;
+    if (!fn(pages[i], j - i)) return false;
+    i = j;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PendingFile::old_bytes(std::uint8_t file_number, std::vector<journal::Entry>& entries) {
+  if (!know_length()) return false;
+  return for_each_run(changed_pages_, [&](std::uint64_t first, std::size_t count) {
+    const std::uint64_t start = first * kPage;
+    if (start >= stored_length_) return true;  // new bytes: the length undoes them
+    const std::uint64_t end = std::min(start + count * kPage, stored_length_);
+    journal::Entry entry{file_number, start, std::vector<std::uint8_t>(end - start)};
+    if (!file_->read_at(start, entry.bytes)) return fail();
+    entries.push_back(std::move(entry));
+    return true;
+  });
+}
+
+bool PendingFile::write_changes() {
+  std::vector<std::uint8_t> run;
+  return for_each_run(changed_pages_, [&](std::uint64_t first, std::size_t count) {
+    const std::uint64_t start = first * kPage;
+    const std::uint64_t end = std::min(start + count * kPage, length_);
+    if (end <= start) return true;
+    run.resize(end - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t at = i * kPage;
+      if (at >= run.size()) break;
+      std::memcpy(run.data() + at, pages_[first + i].get(), std::min(kPage, run.size() - at));
+    }
+    return file_->write_at(start, run) || fail();
+  });
+}
+
+void PendingFile::changes_stored() {
+  if (!length_known_) return;
+  stored_length_ = length_;
+  pages_.clear();
+  changed_pages_.clear();
+}
+
+void PendingFile::drop_changes() {
+  // The length is asked again, as the file has it.
+  length_known_ = false;
+  pages_.clear();
+  changed_pages_.clear();
+}
+
+}  // namespace db

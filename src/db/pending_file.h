@@ -1,0 +1,77 @@
+// The changes of one database file that its transaction has not yet put into
+// it: whole pages held in memory over the file as it is on the disk. Reads
+// see the file with the changes; the file itself stays as it was until the
+// transaction writes the changes in (write_changes), after the journal of
+// their old bytes is on the disk.
+//
+// Invariants: stored_length() is the file's length on the disk, length() its
+// length with the changes (never less); both are known before the first
+// change; a page is held exactly when a change
+// touched it, and then holds the file's bytes with every change made to them
+// (zeros beyond the stored length where nothing was written). A write of
+// bytes equal to those there changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "db/journal_format.h"
+#include "platform/os/file_system.h"
+
+namespace db {
+
+class PendingFile {
+ public:
+  static constexpr std::size_t kPage = 512;
+
+  explicit PendingFile(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
+
+  bool read(std::uint64_t offset, std::span<std::uint8_t> out);
+  bool write(std::uint64_t offset, std::span<const std::uint8_t> data);
+  // The lengths, -1 when the file's length cannot be told. They are asked
+  // of the file the first time they are needed: a file only read never
+  // needs them.
+  std::int64_t length();
+  std::int64_t stored_length();
+  bool changed() const { return !changed_pages_.empty(); }
+
+  // Appends to `entries` the bytes that the changed pages hold on the disk
+  // now (as far as the file reaches), one entry per run of pages, numbered
+  // `file_number`. False when they cannot be read.
+  bool old_bytes(std::uint8_t file_number, std::vector<journal::Entry>& entries);
+  // Writes every changed page into the file, one write per run of pages.
+  bool write_changes();
+  // The changes are in the file now: the pages are let go.
+  void changes_stored();
+  // Every change is dropped; reads see the file on the disk again.
+  void drop_changes();
+
+  platform::File& file() { return *file_; }
+  // The error number of the last failure of the file (0 for a read past
+  // the end).
+  int error() const { return error_; }
+
+ private:
+  bool held(std::uint64_t page) const { return page < pages_.size() && pages_[page] != nullptr; }
+  // Makes the page held, filled from the file; false when it cannot be read.
+  bool hold(std::uint64_t page);
+  // Reads [offset, offset + out.size()) from the file as stored: zeros
+  // beyond its end.
+  bool read_stored(std::uint64_t offset, std::span<std::uint8_t> out);
+  bool fail();
+  // Asks the file its length once; false when it cannot tell.
+  bool know_length();
+
+  std::unique_ptr<platform::File> file_;
+  bool length_known_ = false;
+  std::uint64_t stored_length_ = 0;
+  std::uint64_t length_ = 0;
+  std::vector<std::unique_ptr<std::uint8_t[]>> pages_;  // by page number, null when not held
+  std::vector<std::uint64_t> changed_pages_;            // the held pages, in order of change
+  std::vector<std::uint8_t> scratch_;
+  int error_ = 0;
+};
+
+}  // namespace db

@@ -1,0 +1,251 @@
+// Commits with a rollback journal, and playing a journal back.
+#include "db/transaction.h"
+
+#include <cerrno>
+#include <limits>
+
+#include "platform/os/whole_file.h"
+
+namespace db {
+namespace {
+
+// The length a journal records for a file the change never opened: it is
+// left as it is.
+constexpr std::uint64_t kLengthKept = std::numeric_limits<std::uint64_t>::max();
+// The largest journal read back: more than any database file can hold twice.
+constexpr std::size_t kMaxJournalBytes = std::size_t{1} << 32;
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A file of a transaction: reads and writes go through its pending changes.
+class TransactionFile final : public platform::File {
+ public:
+  TransactionFile(std::shared_ptr<Transaction> owner, std::size_t number)
+      : owner_(std::move(owner)), number_(number) {}
+  ~TransactionFile() override { close(); }
+
+  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    PendingFile* file = open_member();
+    return file != nullptr && file->read(offset, out);
+  }
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    PendingFile* file = open_member();
+    if (file == nullptr || owner_->failed()) return false;
+    if (file->write(offset, data)) return true;
+    owner_->fail_with(file->error());
+    return false;
+  }
+  std::int64_t size() override {
+    PendingFile* file = open_member();
+    return file != nullptr ? file->length() : -1;
+  }
+  bool close() override {
+    if (!owner_) return true;
+    const bool closed = owner_->close_member(number_);
+    owner_.reset();
+    return closed;
+  }
+  bool sync() override { return owner_ && owner_->commit(); }
+  int last_error() const override {
+    if (!owner_) return EBADF;
+    if (owner_->error() != 0) return owner_->error();
+    const PendingFile* file = owner_->member(number_);
+    return file != nullptr ? file->error() : EBADF;
+  }
+
+ private:
+  PendingFile* open_member() { return owner_ ? owner_->member(number_) : nullptr; }
+
+  std::shared_ptr<Transaction> owner_;
+  std::size_t number_;
+};
+
+}  // namespace
+
+Transaction::Transaction(platform::FileSystem& files, std::string journal_path,
+                         std::vector<std::string> paths, bool syncs)
+    : files_(files),
+      journal_path_(std::move(journal_path)),
+      directory_(directory_of(journal_path_)),
+      paths_(std::move(paths)),
+      members_(paths_.size()),
+      syncs_(syncs) {}
+
+bool Transaction::owns(const std::string& path) const {
+  for (const std::string& p : paths_)
+    if (p == path) return true;
+  return false;
+}
+
+std::unique_ptr<platform::File> Transaction::open(const std::string& path) {
+  for (std::size_t i = 0; i < paths_.size(); ++i) {
+    if (paths_[i] != path) continue;
+    if (members_[i]) return nullptr;  // one open file per path
+    auto file = files_.open(path, platform::OpenMode::kReadWrite);
+    if (!file) return nullptr;
+    members_[i] = std::make_unique<PendingFile>(std::move(file));
+    return std::make_unique<TransactionFile>(shared_from_this(), i);
+  }
+  return nullptr;
+}
+
+bool Transaction::changed() const {
+  for (const auto& m : members_)
+    if (m && m->changed()) return true;
+  return false;
+}
+
+void Transaction::fail_with(int error) {
+  if (!failed_) error_ = error != 0 ? error : EIO;
+  failed_ = true;
+  for (auto& m : members_)
+    if (m) m->drop_changes();
+}
+
+void Transaction::abandon() {
+  for (auto& m : members_)
+    if (m) m->drop_changes();
+  failed_ = true;
+}
+
+bool Transaction::close_member(std::size_t number) {
+  bool ok = !changed() || commit();
+  if (members_[number]) {
+    if (!members_[number]->file().close() && ok) {
+      fail_with(members_[number]->file().last_error());
+      ok = false;
+    }
+    members_[number].reset();
+  }
+  return ok;
+}
+
+bool Transaction::write_journal(const std::vector<std::uint8_t>& bytes) {
+  // A journal left by another run was played back when the database
+  // opened; anything of that name now is stale.
+  files_.remove(journal_path_);
+  auto journal = files_.create_exclusive(journal_path_, 0600);
+  if (!journal) return false;
+  const bool written = journal->write_at(0, bytes) && (!syncs_ || journal->sync());
+  const int error = journal->last_error();
+  const bool closed = journal->close();
+  if (!written || !closed) {
+    error_ = error;
+    return false;
+  }
+  return !syncs_ || files_.sync_directory(directory_);
+}
+
+bool Transaction::put_back(const journal::Contents& contents) {
+  bool ok = true;
+  for (const journal::Entry& e : contents.entries) {
+    PendingFile* m = members_[e.file].get();
+    ok = m->file().write_at(e.offset, e.bytes) && ok;
+  }
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    if (!members_[i]) continue;
+    ok = members_[i]->file().truncate(contents.lengths[i]) && ok;
+    ok = (!syncs_ || members_[i]->file().sync()) && ok;
+  }
+  return ok;
+}
+
+bool Transaction::remove_journal() {
+  return files_.remove(journal_path_) && (!syncs_ || files_.sync_directory(directory_));
+}
+
+bool Transaction::commit() {
+  if (failed_) return false;
+  if (!changed()) return true;
+  journal::Contents contents;
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    PendingFile* m = members_[i].get();
+    const std::int64_t length = m != nullptr ? m->stored_length() : -1;
+    contents.lengths.push_back(length >= 0 ? static_cast<std::uint64_t>(length) : kLengthKept);
+  }
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    if (members_[i] && !members_[i]->old_bytes(static_cast<std::uint8_t>(i), contents.entries)) {
+      fail_with(members_[i]->error());
+      return false;
+    }
+  }
+  error_ = 0;
+  if (!write_journal(journal::encode(contents))) {
+    // Nothing of the files changed; a journal that reached the disk holds
+    // what they hold, so playing it back would change nothing either.
+    const int error = error_ != 0 ? error_ : files_.last_error();
+    files_.remove(journal_path_);
+    fail_with(error);
+    return false;
+  }
+  for (auto& m : members_) {
+    if (!m || !m->changed()) continue;
+    if (!m->write_changes() || (syncs_ && !m->file().sync())) {
+      const int error = m->file().last_error();
+      // The old bytes go back at once; when even that fails, the journal
+      // stays for the next open to play back.
+      if (put_back(contents)) remove_journal();
+      fail_with(error);
+      return false;
+    }
+  }
+  for (auto& m : members_)
+    if (m) m->changes_stored();
+  if (!remove_journal()) {
+    // The change is in the files, but a crash could still undo it.
+    fail_with(files_.last_error());
+    return false;
+  }
+  return true;
+}
+
+bool journal_recover(platform::FileSystem& files, const std::string& journal_path,
+                     const std::vector<std::string>& paths, bool syncs, int* error) {
+  *error = 0;
+  if (!files.exists(journal_path)) return true;
+  const auto bytes = platform::read_whole_file(files, journal_path, kMaxJournalBytes,
+                                               platform::OpenMode::kReadOnlyNoFollow);
+  if (!bytes) {
+    *error = files.last_error() != 0 ? files.last_error() : EIO;
+    return false;
+  }
+  const std::string directory = directory_of(journal_path);
+  const auto contents = journal::decode(*bytes);
+  if (contents && contents->lengths.size() == paths.size()) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const bool touched = contents->lengths[i] != kLengthKept;
+      bool has_entries = false;
+      for (const journal::Entry& e : contents->entries) has_entries = has_entries || e.file == i;
+      if (!touched && !has_entries) continue;
+      auto file = files.open(paths[i], platform::OpenMode::kReadWrite);
+      bool ok = file != nullptr;
+      for (const journal::Entry& e : contents->entries) {
+        if (ok && e.file == i) ok = file->write_at(e.offset, e.bytes);
+      }
+      if (ok && touched) ok = file->truncate(contents->lengths[i]);
+      if (ok && syncs) ok = file->sync();
+      if (!ok) {
+        *error = file ? file->last_error() : files.last_error();
+        if (*error == 0) *error = EIO;
+        return false;
+      }
+      if (!file->close()) {
+        *error = file->last_error();
+        return false;
+      }
+    }
+  }
+  // Played back, or not whole: either way the files hold what they held
+  // before the change.
+  if (!files.remove(journal_path) || (syncs && !files.sync_directory(directory))) {
+    *error = files.last_error() != 0 ? files.last_error() : EIO;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace db

@@ -1,0 +1,87 @@
+// A database's two files (NAME.DB and NAME.IDX) as one unit of change, with
+// a rollback journal (NAME.JNL, journal_format.h) beside them. Between two
+// commits every change stays in memory (PendingFile); a commit
+//   1. writes the bytes that the changed parts of both files hold now, and
+//      the files' lengths, into a new journal, and syncs it and its
+//      directory;
+//   2. writes the changes into both files and syncs them;
+//   3. removes the journal and syncs the directory.
+// A crash before the end of 1 leaves the files untouched (and a journal that
+// is not whole, which is dropped); a crash in 2 leaves a whole journal, which
+// the next open plays back (journal_recover); after 3 the change is on the
+// disk. So whatever happens, the files hold the state before the change or
+// the state after it. A commit that fails puts the old bytes back at once
+// from memory (or leaves the journal on the disk when even that fails) and
+// answers false; the transaction then takes no more changes.
+//
+// The engine commits at db_flush and db_close; every command opens and closes
+// its database, so a command's changes are one unit.
+//
+// Invariants: the files on the disk change only inside commit(), never
+// before their journal is whole and synced; after a failed commit or
+// abandon() no write is taken and commit() answers false.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/pending_file.h"
+#include "platform/os/file_system.h"
+
+namespace db {
+
+class Transaction : public std::enable_shared_from_this<Transaction> {
+ public:
+  // The files of `paths` (the data file first) and their journal. Without
+  // syncs nothing is made durable (for benchmarks); the order of the steps
+  // stays.
+  Transaction(platform::FileSystem& files, std::string journal_path, std::vector<std::string> paths,
+              bool syncs);
+
+  bool owns(const std::string& path) const;
+  // One of its files opened for reading and writing through the
+  // transaction; null when the file cannot be opened (files().last_error()
+  // says why). Closing the File commits first when anything changed.
+  std::unique_ptr<platform::File> open(const std::string& path);
+
+  bool changed() const;
+  // Makes every change durable (see above). True when nothing changed.
+  bool commit();
+  // Drops every change; the transaction takes no more.
+  void abandon();
+  bool failed() const { return failed_; }
+  // The error number behind the failure of a commit (0 when none).
+  int error() const { return error_; }
+
+  // For the files handed out by open().
+  PendingFile* member(std::size_t number) { return members_[number].get(); }
+  bool close_member(std::size_t number);
+  void fail_with(int error);
+
+ private:
+  bool write_journal(const std::vector<std::uint8_t>& bytes);
+  bool put_back(const journal::Contents& contents);
+  bool remove_journal();
+
+  platform::FileSystem& files_;
+  std::string journal_path_;
+  std::string directory_;
+  std::vector<std::string> paths_;
+  std::vector<std::unique_ptr<PendingFile>> members_;  // null while not open
+  bool syncs_;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+// Plays back the journal NAME.JNL of a database whose files are `paths`
+// when there is a whole one: the old bytes go back, the files get their old
+// lengths and are synced, and the journal is removed. A journal that is not
+// whole is removed. True when there is nothing left to play back; false
+// (with *error the reason) when the files could not be put back, in which
+// case the journal stays for the next try.
+bool journal_recover(platform::FileSystem& files, const std::string& journal_path,
+                     const std::vector<std::string>& paths, bool syncs, int* error);
+
+}  // namespace db

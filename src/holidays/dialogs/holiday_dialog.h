@@ -1,0 +1,23 @@
+// The holiday dialogs of the calendar: a fixed holiday (same month and day
+// every year) or a variable one (the first to fourth or last weekday of a
+// month) is added, replaced or removed, in the database and in the holiday
+// lists, and the month on screen is redrawn. Both dialogs open "planifex"
+// when they start and close it on every way out; help category 16 is
+// current while they run.
+#pragma once
+
+#include <string_view>
+
+// kind 'F': the fixed-holiday dialog (the H key, "fixed Holiday");
+// kind 'V': the variable-holiday dialog ("Variable holiday"). Other kinds do
+// nothing.
+void holiday_dialog(char kind);
+
+// The check of the "Date:" field: the four digits typed (month, then day).
+// 0 when the month is 1-12 and the day exists in that month in some year
+// (February 29 included), 1 otherwise.
+int holiday_date_valid(std::string_view text);
+
+// The two dialogs.
+void fixed_holiday_dialog();
+void variable_holiday_dialog();

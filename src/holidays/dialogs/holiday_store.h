@@ -1,0 +1,34 @@
+// Saving a holiday from a dialog into the database and the holiday lists,
+// and showing the month again afterwards.
+//
+// Invariants kept:
+//  1. The database holds at most one record per key (month and day, or
+//     month, occurrence and weekday): every stored record of the key is
+//     removed before a new one is added, whether or not the list holds it.
+//  2. A holiday whose name lines both begin with a blank is stored nowhere:
+//     saving it removes the stored record, and its list entry (if any) gets
+//     the blank lines, so nothing shows until the next start.
+//  3. A holiday that would need a list entry while its list is full is not
+//     stored at all, so nothing is stored that the calendar cannot show.
+#pragma once
+
+#include "records/holiday_record.h"
+#include "records/open_database.h"
+
+enum class HolidaySave {
+  kStored,    // added (and shown), replacing a stored one of its key
+  kRemoved,   // both name lines blank: the stored one of its key is gone
+  kListFull,  // not stored: its list has no room for another entry
+};
+
+// Whether the name lines count as blank: both begin with a blank.
+bool holiday_names_blank(const records::HolidayRecord& holiday);
+
+// Saves the holiday through the open database's "phone index" and updates
+// its list. Ends the program with "\nError adding record" (status 0) when
+// the record cannot be added.
+HolidaySave holiday_save(records::OpenDatabase& database, const records::HolidayRecord& holiday);
+
+// Redraws the shown month in full (the calendar window cleared, the frame,
+// every day) and makes the window that was active before active again.
+void holiday_month_redraw();

@@ -1,0 +1,270 @@
+// Crashes at every change of a sequence of commands: note saves through the
+// editor (a new note, then longer, shorter, emptied), a delete and a copy of
+// notes (driven through the engine's db_delete and db_add), a condense, and
+// a start-up repair of a damaged index. Each command runs in a child process
+// over a file system that stops taking changes for good after the n-th
+// (platform/os/crash_file_system_testing.h), for every n until it runs to
+// its end; the child's state is then dropped with it, and the next start
+// (start-up in this process, on the files as the crash left them) must find
+// every note as it was before the command or as the command made it, and a
+// database that passes both the engine's check and the application's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/month_grid.h"
+#include "db/database.h"
+#include "db/db_engine.h"
+#include "db/db_examine.h"
+#include "editor/day_note.h"
+#include "main/database_setup.h"
+#include "main/startup.h"
+#include "platform/bios_keys.h"
+#include "platform/os/bytes_testing.h"
+#include "platform/os/crash_file_system_testing.h"
+#include "platform/os/os.h"
+#include "platform/os/state_reset.h"
+#include "platform/os/temp_directory_testing.h"
+#include "records/database_check.h"
+#include "screen/screen_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = platform::keys;
+using Notes = std::map<std::string, std::string>;
+
+// The notes of the database, by date.
+Notes notes_now() {
+  Notes out;
+  Database* db = db_open("planifex");
+  if (db == nullptr) return out;
+  DbIndex* index = db_index(db, "date & time");
+  // From the first note on, in date order, up to the first record of
+  // another kind.
+  int r = index != nullptr ? db_find(db, index, {"N", ""}) : -1;
+  for (; r == 1 || r == 2 || r == 3; r = db_next(db, index)) {
+    DbRecord record;
+    if (db_read(db, index, record) != 1 || record.size() != 5 || record[3] != "N") break;
+    out[record[0]] = record[4];
+  }
+  db_close(db);
+  return out;
+}
+
+// A command of the sequence: the keys it is given, and what it does (in the
+// child, after start-up).
+struct Command {
+  const char* name;
+  std::function<void(platform::ScriptedConsole&)> keys;
+  std::function<void()> run;
+  bool changes_notes = true;
+  bool runs_start_up = false;  // the command is start-up itself
+};
+
+void edit_day(int day) {
+  day_move_to(day);
+  note_edit_day();
+}
+
+void engine_change(const std::function<void(Database*, DbIndex*)>& change) {
+  Database* db = db_open("planifex");
+  if (db == nullptr) return;
+  change(db, db_index(db, "date & time"));
+  db_close(db);
+}
+
+class CrashSequenceTest : public screen_testing::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    inside_.emplace(work_.path());
+    clock.set({1992, 8, 3, 9, 5, 0, 1});
+  }
+  void TearDown() override {
+    KitTest::TearDown();
+    db::set_file_system(nullptr);
+    db_set_syncs(true);
+  }
+
+  // The files of the work directory, kept aside and put back.
+  void keep_files() {
+    fs::remove_all(kept_.path());
+    fs::create_directory(kept_.path());
+    for (const auto& entry : fs::directory_iterator(work_.path()))
+      fs::copy_file(entry.path(), kept_.path() / entry.path().filename());
+  }
+  void put_back_files() {
+    for (const auto& entry : fs::directory_iterator(work_.path())) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(kept_.path()))
+      fs::copy_file(entry.path(), work_.path() / entry.path().filename());
+  }
+
+  // Runs the command in a child over a file system that takes n changes
+  // (all of them when n is negative), the write at the crash torn in half
+  // when asked; true when the crash came.
+  bool run_crashed(const Command& command, long n, bool torn = false) {
+    const std::string fired = (top_.path() / "crash-fired").string();
+    fs::remove(fired);
+    console.clear_script();
+    command.keys(console);
+    EXPECT_EXIT(
+        {
+          static platform::testing::CrashFileSystem* crashing = nullptr;
+          static std::string marker;
+          marker = fired;
+          db_shutdown();
+          db_set_syncs(false);  // the crash model keeps every change made
+          crashing = new platform::testing::CrashFileSystem();
+          db::set_file_system(crashing);
+          static platform::ScopedOs os;
+          os.use(*crashing);
+          std::atexit([] {
+            if (crashing->crashed()) platform::posix_file_system().create_exclusive(marker, 0600);
+          });
+          try {
+            if (command.runs_start_up) {
+              crashing->crash_after(n, torn);
+              startup_run();
+            } else {
+              startup_run();
+              crashing->crash_after(n, torn);
+              command.run();
+            }
+          } catch (const std::exception&) {
+            // The script ran out: the editor stayed open after a failed save.
+          }
+          std::exit(0);
+        },
+        [](int) { return true; }, "");
+    console.clear_script();
+    return fs::exists(fired);
+  }
+
+  // The next start on the files as they are: start-up with its check and
+  // repair, asking nothing.
+  Notes next_start() {
+    platform::app_state_reset();
+    startup_run();
+    EXPECT_TRUE(console.script_empty());
+    platform::app_state_reset();
+    EXPECT_TRUE(db::check_database("planifex").empty()) << db::check_database("planifex").front();
+    Database* db = db_open("planifex");
+    EXPECT_NE(db, nullptr);
+    if (db != nullptr) {
+      const auto problems = records::planifex_problems(db, db_error);
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      db_close(db);
+    }
+    return notes_now();
+  }
+
+  platform::testing::TempDirectory top_;
+  platform::testing::TempDirectory work_;
+  platform::testing::TempDirectory kept_;
+  std::optional<platform::testing::CurrentDirectory> inside_;
+};
+
+TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
+  // The database the sequence starts from: settings, holidays, five notes,
+  // and the space of a sixth that was deleted.
+  console.text("y");
+  startup_run();
+  platform::app_state_reset();
+  engine_change([](Database* db, DbIndex* index) {
+    for (int day : {1, 2, 3, 4, 7, 8}) {
+      db_add(db, index,
+             {date_key(1992, 8, day), "hhmmss", std::string(77, ' '), "N",
+              std::string(static_cast<std::size_t>(74 * day), static_cast<char>('a' + day))});
+    }
+    db_find(db, index, {"N", date_key(1992, 8, 3)});
+    db_delete(db, index);
+  });
+
+  const Command commands[] = {
+      {"save a new note", [](auto& c) { c.text("A note for the fifth").key(keys::Esc); },
+       [] { edit_day(5); }},
+      {"save it longer",
+       [](auto& c) {
+         c.keys({keys::Down, keys::Down}).text("and one more row").key(keys::Esc);
+       },
+       [] { edit_day(5); }},
+      {"save it shorter",
+       [](auto& c) {
+         c.keys({keys::Down, keys::Down, keys::ctrl('y'), keys::Esc});
+       },
+       [] { edit_day(5); }},
+      {"save it emptied",
+       [](auto& c) {
+         c.keys({keys::ctrl('y'), keys::Esc});
+       },
+       [] { edit_day(5); }},
+      {"delete a note", [](auto&) {},
+       [] {
+         engine_change([](Database* db, DbIndex* index) {
+           if (db_find(db, index, {"N", date_key(1992, 8, 7)}) == 2) db_delete(db, index);
+         });
+       }},
+      {"copy a note to two days", [](auto&) {},
+       [] {
+         engine_change([](Database* db, DbIndex* index) {
+           DbRecord record;
+           if (db_find(db, index, {"N", date_key(1992, 8, 4)}) != 2 ||
+               db_read(db, index, record) != 1)
+             return;
+           for (int day : {10, 11}) {
+             record[0] = date_key(1992, 8, day);
+             db_add(db, nullptr, record);
+           }
+         });
+       }},
+      {"condense", [](auto&) {}, [] { database_condense(); }, false},
+      {"repair a damaged index at start-up", [](auto&) {}, [] {}, false, true},
+  };
+
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.name);
+    // A repair keeps every note the damaged database holds.
+    const Notes undamaged = notes_now();
+    if (command.runs_start_up) {
+      // The damage the start-up repairs: the name of the notes' index.
+      std::string index = platform::testing::file_text(work_ / "PLANIFEX.IDX");
+      const std::size_t name = index.find("date & time");
+      ASSERT_NE(name, std::string::npos);
+      index[name + 1] = 'b';
+      std::ofstream(work_ / "PLANIFEX.IDX", std::ios::binary | std::ios::trunc) << index;
+    }
+    keep_files();
+    const Notes before = command.runs_start_up ? undamaged : notes_now();
+    ASSERT_FALSE(run_crashed(command, -1));
+    const Notes after = next_start();
+    EXPECT_TRUE(!command.changes_notes || after != before) << "the command changed no note";
+    for (bool torn : {false, true}) {
+      for (long n = 0;; ++n) {
+        SCOPED_TRACE((torn ? "torn write at the crash after change " : "crash after change ") +
+                     std::to_string(n));
+        put_back_files();
+        const bool crashed = run_crashed(command, n, torn);
+        const Notes found = next_start();
+        EXPECT_TRUE(found == before || found == after);
+        if (!crashed) {
+          EXPECT_GT(n, 4) << "the command made too few changes to be a test";
+          break;
+        }
+        ASSERT_LT(n, 400);
+      }
+    }
+    // The next command starts from the state after this one.
+    put_back_files();
+    run_crashed(command, -1);
+    next_start();
+  }
+}
+
+}  // namespace

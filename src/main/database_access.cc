@@ -1,0 +1,89 @@
+// The database's files in the current directory, the refusal of files that
+// cannot be used, and the run's lock.
+#include "main/database_access.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "db/db_lock.h"
+#include "db/db_names.h"
+#include "platform/os/error_text.h"
+#include "platform/os/fatal_exit.h"
+#include "platform/os/os.h"
+#include "platform/os/state_reset.h"
+
+namespace {
+
+struct RunLock {
+  std::string path;  // the lock file's
+  std::unique_ptr<platform::FileLock> lock;
+};
+
+RunLock& run_lock() {
+  static RunLock held;
+  return held;
+}
+
+// The lock goes as it goes at the end of a run.
+const platform::StateReset lock_state([] { run_lock() = RunLock{}; });
+
+FilePresence presence(const std::string& path, int& error) {
+  platform::FileSystem& files = platform::os().files();
+  error = 0;
+  if (files.exists(path)) return FilePresence::kThere;
+  error = files.last_error();
+  return error == ENOENT || error == 0 ? FilePresence::kAbsent : FilePresence::kUnknown;
+}
+
+[[noreturn]] void cannot_use(const std::string& path, int error) {
+  platform::fatal_exit("\nCannot open " + path + ": " + platform::error_text(error) + "\n", 1);
+}
+
+}  // namespace
+
+DatabaseFiles database_files(std::string_view name) {
+  DatabaseFiles files;
+  files.data_path = db::database_path(name, ".DB").value_or(std::string(name));
+  files.index_path = db::database_path(name, ".IDX").value_or(std::string(name));
+  files.data = presence(files.data_path, files.data_error);
+  files.index = presence(files.index_path, files.index_error);
+  return files;
+}
+
+void database_files_usable_or_end(const DatabaseFiles& files) {
+  platform::FileSystem& fs = platform::os().files();
+  const std::pair<const std::string*, FilePresence> each[] = {{&files.data_path, files.data},
+                                                              {&files.index_path, files.index}};
+  const int errors[] = {files.data_error, files.index_error};
+  for (int i = 0; i < 2; ++i) {
+    const auto [path, state] = each[i];
+    if (state == FilePresence::kUnknown) cannot_use(*path, errors[i]);
+    if (state != FilePresence::kThere) continue;
+    auto file = fs.open(*path, platform::OpenMode::kReadWrite);
+    if (!file) cannot_use(*path, fs.last_error());
+    file->close();
+  }
+}
+
+void database_lock_for_run(std::string_view name) {
+  RunLock& held = run_lock();
+  const std::string path = db::database_path(name, ".LCK").value_or(std::string(name));
+  if (held.lock && held.path == path) return;
+  held = RunLock{};
+  platform::LockRefusal refusal;
+  auto lock = db::database_lock(name, platform::LockMode::kExclusive, refusal);
+  if (!lock) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
+    if (refusal.held_by_another()) {
+      const std::string by = refusal.holder != 0 ? "by process " + std::to_string(refusal.holder)
+                                                 : std::string("by another program");
+      platform::fatal_exit("\nThe calendar in " + directory + " is already open, " + by + ".\n", 1);
+    }
+    platform::fatal_exit(
+        "\nCannot lock the calendar in " + path + ": " + platform::error_text(refusal.error) + "\n",
+        1);
+  }
+  held.path = path;
+  held.lock = std::move(lock);
+}

@@ -1,0 +1,184 @@
+// The repair of a damaged database: walk the data file, build and check the
+// copy aside, keep the originals, rename the copy into place.
+#include "main/database_repair.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "db/database.h"
+#include "db/db_names.h"
+#include "platform/clock.h"
+#include "platform/os/error_text.h"
+#include "platform/os/os.h"
+#include "platform/os/whole_file.h"
+#include "records/database_check.h"
+#include "records/open_database.h"
+#include "records/schema.h"
+
+namespace {
+
+constexpr std::string_view kCopyName = "newdb";
+// Larger than any data file the engine can address.
+constexpr std::size_t kMaxDataFile = std::size_t{1} << 31;
+
+std::uint16_t get16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// The schema's field name block as a new data file holds it.
+std::string schema_name_block() {
+  std::string names;
+  for (std::string_view name : records::kFieldNames) {
+    names += name;
+    names.push_back('\0');
+  }
+  return names;
+}
+
+// Where the records of a data file begin: after the schema's name block when
+// the file holds it there (whatever its N and F say), else after the name
+// block its header names.
+std::size_t first_record(const std::vector<std::uint8_t>& bytes) {
+  const std::string names = schema_name_block();
+  if (bytes.size() >= 4 + names.size() &&
+      std::memcmp(bytes.data() + 4, names.data(), names.size()) == 0)
+    return 4 + names.size();
+  if (bytes.size() >= 4 && 4u + get16(bytes, 0) <= bytes.size()) return 4u + get16(bytes, 0);
+  return 4 + names.size();
+}
+
+// Every record the walk of the data file can read: the blocks from the
+// first record position, as far as the chain holds, that hold the five
+// values of the schema.
+std::vector<DbRecord> walk_records(const std::vector<std::uint8_t>& bytes) {
+  std::vector<DbRecord> out;
+  const std::size_t fields = records::kFieldNames.size();
+  std::size_t p = first_record(bytes);
+  while (p + 2 <= bytes.size()) {
+    const auto word = static_cast<std::int16_t>(get16(bytes, p));
+    if (word == 0) break;
+    const std::size_t length = word < 0 ? static_cast<std::size_t>(-word) : word;
+    if (p + 2 + length > bytes.size()) break;
+    if (word > 0) {
+      DbRecord record;
+      std::size_t at = p + 2;
+      const std::size_t end = at + length;
+      while (record.size() < fields) {
+        const void* zero = std::memchr(bytes.data() + at, 0, end - at);
+        if (zero == nullptr) break;
+        const std::size_t stop = static_cast<const std::uint8_t*>(zero) - bytes.data();
+        record.emplace_back(reinterpret_cast<const char*>(bytes.data()) + at, stop - at);
+        at = stop + 1;
+      }
+      if (record.size() == fields) out.push_back(std::move(record));
+    }
+    p += 2 + length;
+  }
+  return out;
+}
+
+std::string engine_failure(std::string_view what) {
+  std::string text = std::string(what) + ": " + db_error_text(db_error);
+  if (db_os_error() != 0 && (db_error == kDbFileError || db_error == kDbFileNotFound))
+    text += " (" + platform::error_text(db_os_error()) + ")";
+  return text;
+}
+
+// Makes NEWDB with both indexes and every record; the reason when it fails.
+std::optional<std::string> build_copy(const std::vector<DbRecord>& records) {
+  records::OpenDatabase copy(db_create(kCopyName, 0, records::field_names()));
+  if (!copy) return engine_failure("the copy cannot be created");
+  if (db_create_index(copy.db(), records::kDateIndex, records::date_index_fields()) != 1)
+    return engine_failure("Error Creating date index");
+  if (db_create_index(copy.db(), records::kPhoneIndex, records::phone_index_fields()) != 1)
+    return engine_failure("Error Creating phone index");
+  for (const DbRecord& record : records) {
+    if (db_add(copy.db(), nullptr, record) != 1) return engine_failure("a record cannot be copied");
+  }
+  if (copy.close() != 1) return engine_failure("the copy cannot be written");
+  return std::nullopt;
+}
+
+// Checks NEWDB: sound, and holding exactly the records, in storage order.
+std::optional<std::string> check_copy(const std::vector<DbRecord>& records) {
+  Database* db = db_open(kCopyName);
+  if (db == nullptr) return engine_failure("the copy cannot be opened");
+  records::OpenDatabase copy(db);
+  const std::vector<std::string> problems = records::planifex_problems(db, db_error);
+  if (!problems.empty()) return "the copy is not sound: " + problems.front();
+  DbIndex* walk = db_index(db, "Physical Index");
+  std::size_t found = 0;
+  DbRecord record;
+  for (int r = walk != nullptr ? db_first(db, walk) : -1; r == 1; r = db_next(db, walk)) {
+    if (db_read(db, walk, record) != 1 || found >= records.size() || record != records[found])
+      return "the copy does not hold the records of the data file";
+    ++found;
+  }
+  if (found != records.size()) return "the copy does not hold every record of the data file";
+  return std::nullopt;
+}
+
+// The name the original `path` is kept under.
+std::string kept_name(platform::FileSystem& files, const std::string& path) {
+  const platform::LocalDateTime now = platform::clock().now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", now.year, now.month,
+                now.day, now.hour, now.minute, now.second);
+  std::string name = path + stamp;
+  for (int n = 2; files.exists(name); ++n) name = path + stamp + "-" + std::to_string(n);
+  return name;
+}
+
+// Keeps the original under a second name: a hard link, or a copy where the
+// file system has none.
+bool keep_original(platform::FileSystem& files, const std::string& path) {
+  if (!files.exists(path)) return true;
+  const std::string kept = kept_name(files, path);
+  if (files.link(path, kept)) return true;
+  const auto bytes = platform::read_whole_file(files, path, kMaxDataFile);
+  if (!bytes || !platform::write_new_file(files, kept, *bytes, 0600)) return false;
+  auto file = files.open(kept, platform::OpenMode::kReadWrite);
+  return file && file->sync() && file->close();
+}
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::optional<std::string> database_repair(std::string_view name) {
+  platform::FileSystem& files = platform::os().files();
+  const std::string data = db::database_path(name, ".DB").value_or(std::string(name));
+  const std::string index = db::database_path(name, ".IDX").value_or(std::string(name));
+  const std::string copy_data = db::database_path(kCopyName, ".DB").value_or("NEWDB.DB");
+  const std::string copy_index = db::database_path(kCopyName, ".IDX").value_or("NEWDB.IDX");
+
+  const auto bytes = platform::read_whole_file(files, data, kMaxDataFile);
+  if (!bytes)
+    return "the data file cannot be read (" + platform::error_text(files.last_error()) + ")";
+  const std::vector<DbRecord> records = walk_records(*bytes);
+
+  // A copy left by an earlier try (or a link someone left in its place)
+  // goes first, so that the copy is made in new files.
+  files.remove(copy_data);
+  files.remove(copy_index);
+  auto why = build_copy(records);
+  if (!why) why = check_copy(records);
+  if (!why && !(keep_original(files, data) && keep_original(files, index)))
+    why = "the damaged files cannot be kept (" + platform::error_text(files.last_error()) + ")";
+  if (why) {
+    files.remove(copy_data);
+    files.remove(copy_index);
+    return why;
+  }
+  // Each rename replaces its file in one step: the data file first, so that
+  // a crash between the two leaves the repaired records.
+  if (!files.rename(copy_data, data) || !files.rename(copy_index, index) ||
+      !files.sync_directory(directory_of(data)))
+    return "the repaired files cannot be put in place (" +
+           platform::error_text(files.last_error()) + ")";
+  return std::nullopt;
+}

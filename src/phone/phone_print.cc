@@ -1,0 +1,42 @@
+// Printing the telephone list: the phone printer's channel, the soft font
+// of an HP printer or the setup string of any other, the list, its closing.
+#include "phone/phone_print.h"
+
+#include <cctype>
+
+#include "app/parameter_record.h"
+#include "print/print_abort.h"
+#include "print/printer_channel.h"
+#include "print/soft_font.h"
+
+namespace {
+
+// Whether a printer name is that of an HP printer: it begins "HP" (any case).
+bool hewlett_packard(std::string_view name) {
+  return name.size() >= 2 && std::toupper(static_cast<unsigned char>(name[0])) == 'H' &&
+         std::toupper(static_cast<unsigned char>(name[1])) == 'P';
+}
+
+}  // namespace
+
+void phone_print(Database* db, DbIndex* index) {
+  const ParameterRecord& settings = parameters();
+  PrinterChannel printer =
+      printer_open(settings.text(param::phone_printer_port),
+                   settings.text(param::serial_printer_speed), PrinterUse::kPhoneList);
+  if (hewlett_packard(settings.text(param::phone_printer_name))) {
+    if (!soft_font_download(printer, "PHONE.FNT", SoftFontVariant::kPhone)) {
+      printer.close();
+      return;
+    }
+  } else if (const std::string_view setup = settings.text(param::phone_printer_setup);
+             !setup.empty() && !printer.write(setup) && print_abort() != 0) {
+    printer.close();
+    return;
+  }
+  const bool listed =
+      phone_list_write(db, index, phone_print_layout(),
+                       [&](std::string_view bytes) { return printer.write(bytes); });
+  if (listed || print_abort() == 0) printer.write(kPhoneListEnd);
+  printer.close();
+}

@@ -1,0 +1,91 @@
+// The crash-simulating file system of crash_file_system_testing.h.
+#include "platform/os/crash_file_system_testing.h"
+
+namespace platform::testing {
+namespace {
+
+class CrashFile final : public File {
+ public:
+  CrashFile(CrashFileSystem& owner, std::unique_ptr<File> base)
+      : owner_(owner), base_(std::move(base)) {}
+
+  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    return base_->read_at(offset, out);
+  }
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    switch (owner_.next_change()) {
+      case CrashFileSystem::Change::kMade: return base_->write_at(offset, data);
+      case CrashFileSystem::Change::kTorn:
+        base_->write_at(offset, data.first(data.size() / 2));
+        return false;
+      case CrashFileSystem::Change::kRefused: return false;
+    }
+    return false;
+  }
+  std::int64_t size() override { return base_->size(); }
+  bool close() override { return base_->close(); }
+  bool sync() override { return !owner_.down() && base_->sync(); }
+  bool truncate(std::uint64_t size) override {
+    return owner_.next_change() == CrashFileSystem::Change::kMade && base_->truncate(size);
+  }
+  int last_error() const override { return owner_.down() ? EIO : base_->last_error(); }
+
+ private:
+  CrashFileSystem& owner_;
+  std::unique_ptr<File> base_;
+};
+
+bool creates(OpenMode mode) {
+  return mode == OpenMode::kCreate || mode == OpenMode::kCreateExclusive;
+}
+
+}  // namespace
+
+void CrashFileSystem::crash_after(std::int64_t n, bool torn_write) {
+  last_change_ = n < 0 ? -1 : changes_ + n;
+  torn_ = torn_write;
+  crashed_ = false;
+}
+
+CrashFileSystem::Change CrashFileSystem::next_change() {
+  ++changes_;
+  if (crashed_) return Change::kRefused;
+  if (last_change_ >= 0 && changes_ > last_change_) {
+    crashed_ = true;
+    return torn_ ? Change::kTorn : Change::kRefused;
+  }
+  return Change::kMade;
+}
+
+std::unique_ptr<File> CrashFileSystem::open(const std::string& path, OpenMode mode) {
+  if (creates(mode) && next_change() != Change::kMade) return nullptr;
+  auto base = base_.open(path, mode);
+  if (!base) return nullptr;
+  return std::make_unique<CrashFile>(*this, std::move(base));
+}
+
+std::unique_ptr<File> CrashFileSystem::create_exclusive(const std::string& path,
+                                                        std::uint32_t permissions) {
+  if (next_change() != Change::kMade) return nullptr;
+  auto base = base_.create_exclusive(path, permissions);
+  if (!base) return nullptr;
+  return std::make_unique<CrashFile>(*this, std::move(base));
+}
+
+bool CrashFileSystem::remove(const std::string& path) {
+  return next_change() == Change::kMade && base_.remove(path);
+}
+
+bool CrashFileSystem::rename(const std::string& from, const std::string& to) {
+  return next_change() == Change::kMade && base_.rename(from, to);
+}
+
+bool CrashFileSystem::link(const std::string& from, const std::string& to) {
+  return next_change() == Change::kMade && base_.link(from, to);
+}
+
+bool CrashFileSystem::sync_directory(const std::string& path) {
+  return !crashed_ && base_.sync_directory(path);
+}
+
+}  // namespace platform::testing

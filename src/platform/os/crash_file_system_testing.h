@@ -1,0 +1,69 @@
+// Test support: a file system that simulates a crash of the machine in the
+// middle of the program's work. Every change of the files (a write, a
+// truncation, a file created, removed, renamed or linked) is counted; after
+// the n-th change no change reaches the files any more, for good: each one
+// fails with EIO, as do the syncs, while reads still see the files as the
+// crash left them. With torn writes, the write at the crash point puts only
+// the first half of its bytes into the file (a sector written, the next
+// not).
+//
+// A test runs a command over it, drops the process state (the engine and
+// everything the command kept in memory) and opens the files again through
+// the real file system, as the next start after the crash would.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/os/file_system.h"
+
+namespace platform::testing {
+
+class CrashFileSystem final : public FileSystem {
+ public:
+  explicit CrashFileSystem(FileSystem& base = posix_file_system()) : base_(base) {}
+
+  // Changes 1 to n (counted from now) reach the files, none after them.
+  // A negative n: no crash.
+  void crash_after(std::int64_t n, bool torn_write = false);
+  // Changes made so far (also those refused after the crash).
+  std::int64_t changes() const { return changes_; }
+  bool crashed() const { return crashed_; }
+
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
+  bool remove(const std::string& path) override;
+  bool exists(const std::string& path) override { return base_.exists(path); }
+  std::unique_ptr<File> create_exclusive(const std::string& path,
+                                         std::uint32_t permissions) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
+  std::optional<std::string> current_directory() override { return base_.current_directory(); }
+  bool change_directory(const std::string& path) override { return base_.change_directory(path); }
+  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+    return base_.list_directory(path);
+  }
+  bool link(const std::string& from, const std::string& to) override;
+  bool sync_directory(const std::string& path) override;
+  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
+                                 LockRefusal& refusal) override {
+    return base_.lock(path, mode, refusal);
+  }
+  int last_error() const override { return crashed_ ? EIO : base_.last_error(); }
+
+  // Used by the files this file system opens: whether the next change
+  // reaches the file, and whether it is the torn one.
+  enum class Change { kMade, kTorn, kRefused };
+  Change next_change();
+  bool down() const { return crashed_; }
+
+ private:
+  FileSystem& base_;
+  std::int64_t changes_ = 0;
+  std::int64_t last_change_ = -1;  // absolute number of the last change made, -1: none refused
+  bool torn_ = false;
+  bool crashed_ = false;
+};
+
+}  // namespace platform::testing

@@ -1,0 +1,158 @@
+// The colour menu: a menu window at screen rows 8-19, columns 20-59, rebuilt
+// after every action so that it shows the colours chosen; its descriptions
+// on inside row 8 (two rows of 38 columns). The bar starts on
+// "Calendar color".
+#include "setup/colour_menu.h"
+
+#include <array>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/month_grid.h"
+#include "app/parameters_io.h"
+#include "app/title_lines.h"
+#include "screen/cursor.h"
+#include "screen/menu.h"
+#include "screen/window.h"
+#include "setup/colour_chart.h"
+#include "setup/setup_colours.h"
+
+namespace {
+
+constexpr char kMonochrome = 'R';
+constexpr char kQuit = 'Q';
+constexpr char kFirstItem = 'C';
+constexpr int kDescriptionRow = 8;
+constexpr int kChartTop = 4;
+constexpr int kChartLeft = 25;
+constexpr int kDisabledAttr = 7;
+
+// clang-format off
+constexpr std::array<ColourMenuItem, 12> kItems = {{
+  {1, 19, "monochRome", 'R', 64,
+   "    Toggle color/monochrome display                                       "},
+  {1, 2, "Calendar color", 'C', 65,
+   "       Define colors for the main                calendar display         ",
+   &param::calendar_bg, &param::calendar_fg, "Calendar Color", kRedrawCalendar},
+  {2, 2, "Menu color", 'M', 66,
+   "        Define colors for the                  main calendar menu         ",
+   &param::menu_bg, &param::menu_fg, "Menu Color", 0, true},
+  {2, 19, "calendar Header", 'H', 67,
+   "     Define colors for the top two      lines on the main calendar display ",
+   &param::header_bg, &param::header_fg, "Calendar Header Color", kRedrawTitleLines},
+  {3, 2, "hOliday color", 'O', 68,
+   "    Set colors for holidays on the           main calendar display        ",
+   &param::holiday_bg, &param::holiday_fg, "Holiday Color", kRedrawTitleLines | kRedrawMonth},
+  {3, 19, "cAlendar highlight", 'A', 69,
+   "Set colors for the highlighted day on        the main calendar display     ",
+   &param::highlight_bg, &param::highlight_fg, "Calendar Hilite Color",
+   kRedrawTitleLines | kRedrawMonth},
+  {4, 2, "Item prompt", 'I', 70,
+   "   Define colors for the explanation          line of menu displays        ",
+   &param::prompt_bg, &param::prompt_fg, "Item Prompt Color", kRedrawTitleLines},
+  {4, 19, "meNu hotkey", 'N', 71,
+   "      Define colors for hot-keys            on the main calendar menu     ",
+   &param::menu_hotkey_attr, nullptr, "Menu Hotkey Color", kRedrawTitleLines},
+  {5, 2, "Editor color", 'E', 72,
+   "   Set colors for the editor screen                                       ",
+   &param::editor_bg, &param::editor_fg, "Editor Color", kRedrawTitleLines},
+  {5, 19, "editor hiLite", 'L', 73,
+   "   Set colors for lines highlighted             in the editor             ",
+   &param::editor_hilite_bg, &param::editor_hilite_fg, "Editor Highlight", kRedrawTitleLines},
+  {6, 2, "editor Title", 'T', 74,
+   "    Set colors for the editor title                                       ",
+   &param::editor_title_bg, &param::editor_title_fg, "Editor Title Color", kRedrawTitleLines},
+  {6, 19, "Quit", 'Q', 75,
+   "       Return to the setup menu                                           "},
+}};
+// clang-format on
+
+// The calendar window in the calendar colour throughout (border attribute
+// 0), its frame drawn again and the month filled: the other colours of the
+// day cells come back with the fill.
+void calendar_recolour_and_fill() {
+  const int window = loop_state().calendar_window;
+  if (window == 0) return;
+  const int active = win_active();
+  win_activate(window);
+  win_recolour(0, parameters().calendar_colour());
+  title_lines_draw();
+  grid_frame_draw();
+  month_fill();
+  if (active != 0) win_activate(active);
+}
+
+void calendar_redraw(std::uint8_t redraw) {
+  if (loop_state().calendar_window == 0) return;
+  if (redraw & kRedrawCalendar) {
+    calendar_recolour_and_fill();
+    return;
+  }
+  const int active = win_active();
+  if (redraw & kRedrawTitleLines) title_lines_draw();
+  if (redraw & kRedrawMonth) month_fill();
+  if (active != 0) win_activate(active);
+}
+
+// Chooses the item's colours in the chart; saved and redrawn either way.
+void colour_item_run(const ColourMenuItem& item) {
+  ParameterRecord& p = parameters();
+  int attribute = item.fg != nullptr ? p.attribute(*item.bg, *item.fg) : p.byte(*item.bg);
+  if (item.blink_cleared) attribute &= 0x7F;
+  if (colour_chart_pick(attribute, kChartTop, kChartLeft, item.chart_name)) {
+    if (item.fg != nullptr) {
+      p.set_byte(*item.bg, static_cast<std::uint8_t>(attribute / 16));
+      p.set_byte(*item.fg, static_cast<std::uint8_t>(attribute % 16));
+    } else {
+      p.set_byte(*item.bg, static_cast<std::uint8_t>(attribute));
+    }
+  }
+  parameters_save();
+  calendar_redraw(item.redraw);
+}
+
+// Builds and runs the menu once; the chosen letter, -1 on ESC.
+int colour_menu_choose() {
+  const SetupMenuColours colours = setup_menu_colours();
+  menu_begin(8, 20, 19, 59, kBorderSingle, colours.reversed, colours.menu);
+  win_title("[ Screen Colors Setup ]", kTitleCentre, colours.reversed);
+  for (const ColourMenuItem& item : kItems) {
+    menu_item(item.row, item.col, item.text, item.letter, item.letter, 0, {}, 0,
+              item.help_category);
+    menu_item_text(kDescriptionRow, 0, colours.description, item.description);
+  }
+  menu_end(kFirstItem, kMenuAcross | kMenuUpDown | kMenuWrap, 0, kMenuTextLeft, colours.menu,
+           colours.hotkey, kDisabledAttr, colours.reversed);
+  return menu_get();
+}
+
+}  // namespace
+
+std::span<const ColourMenuItem> colour_menu_items() { return kItems; }
+
+void colours_toggle_monochrome() {
+  ParameterRecord& p = parameters();
+  if (p.byte(param::monochrome) == 'Y') {
+    colours_set_colour(p);
+  } else {
+    colours_set_monochrome(p);
+  }
+  parameters_save();
+  calendar_recolour_and_fill();
+}
+
+void colour_menu() {
+  for (;;) {
+    const int choice = colour_menu_choose();
+    if (choice == -1 || choice == kQuit) break;
+    if (choice == kMonochrome) {
+      colours_toggle_monochrome();
+    } else {
+      for (const ColourMenuItem& item : kItems) {
+        if (item.letter == choice && item.bg != nullptr) colour_item_run(item);
+      }
+    }
+    cur_hide();
+  }
+  cur_hide();
+}

@@ -1,0 +1,12 @@
+// The printer items of the setup menu: "notes Printer", "caL printer" and
+// "pHone setup", each running its printer settings dialog and keeping the
+// parameter record up to date.
+#pragma once
+
+// The notes printer's dialog, then the parameter record written back.
+void setup_notes_printer();
+// The calendar printer's dialog, then the parameter record written back.
+void setup_calendar_printer();
+// The phone printer and modem dialog (which writes the record back itself
+// when it is accepted); its window closed and the cursor hidden afterwards.
+void setup_phone_and_modem();
