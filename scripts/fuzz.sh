@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time on
-# its seed corpus (a folder named fuzz_corpus beside the target's source, or
-# an empty one).
+# its seed corpus (fuzz_corpus/NAME beside the source of the target NAME_fuzz,
+# or a folder named fuzz_corpus on a path that holds NAME, or an empty one).
 #   scripts/fuzz.sh [seconds per target, default 60]
 # Warnings are errors when the environment says PLANIFEX_WERROR=ON (CI does).
 set -euo pipefail
@@ -38,7 +38,8 @@ finish_batch() {
 for target in $targets; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  seeds=$(find "$top/src" -type d -name fuzz_corpus -path "*/${target%_fuzz}*" | head -n 1)
+  seeds=$(find "$top/src" -type d -path "*/fuzz_corpus/${target%_fuzz}" | head -n 1)
+  [ -n "$seeds" ] || seeds=$(find "$top/src" -type d -name fuzz_corpus -path "*/${target%_fuzz}*" | head -n 1)
   echo "fuzzing $target for ${seconds}s"
   "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" \
     ${seeds:+"$seeds"} >"$logs/$target.log" 2>&1 &

@@ -4,7 +4,8 @@
 #   scripts/setup.sh         what building and testing need: the program's
 #                            packages, the benchmarks' (Google Benchmark,
 #                            SQLite), tmux and faketime for the end-to-end
-#                            tests, clang for the clang build and the fuzzers
+#                            tests, clang for the clang build and the fuzzers,
+#                            man-db to render the manual pages in a test
 #   scripts/setup.sh --run   only what building the program needs
 set -euo pipefail
 
@@ -12,7 +13,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           nlohmann-json3-dev zlib1g-dev xfonts-terminus)
 case "${1:-}" in
-  "") packages+=(libbenchmark-dev libsqlite3-dev tmux faketime clang libclang-rt-14-dev) ;;
+  "") packages+=(libbenchmark-dev libsqlite3-dev tmux faketime clang libclang-rt-14-dev man-db) ;;
   --run) ;;
   *) echo "usage: scripts/setup.sh [--run]" >&2; exit 2 ;;
 esac

@@ -57,7 +57,7 @@ std::size_t rows_that_fit(std::size_t rows, std::size_t today_length) {
 CarryOutcome carry(const std::string& today) {
   if (stored_key(param::last_carry_date) >= today) return CarryOutcome::kAlreadyCarried;
 
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for nag read", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for nag read", 1);
   Database* db = database.db();
   DbIndex* index = database.index();
   if (index == nullptr) return CarryOutcome::kNoEarlierNote;
@@ -99,10 +99,10 @@ CarryOutcome carry(const std::string& today) {
   // failure there is the failure of the update or the add.
   if (found == 2) {
     if (db_update(db, index, note) != 1 || db_flush(db) != 1) {
-      database.end("\nError updating nag note", 0);
+      database.end("\nError updating nag note", 1);
     }
   } else if (db_add(db, nullptr, note) != 1 || db_flush(db) != 1) {
-    database.end("\nError adding nag note", 0);
+    database.end("\nError adding nag note", 1);
   }
   database.close();
   parameters_save();

@@ -250,10 +250,10 @@ TEST_F(CarryForwardTest, FailuresEndTheProgramWithTheirMessages) {
     db::set_file_system(&failing);
     nag_carry_forward();
   };
-  EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 0, directory),
+  EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 1, directory),
             "\nError adding nag note");
   note_on(5, row("today"));
-  EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 0, directory),
+  EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 1, directory),
             "\nError updating nag note");
 
   EXPECT_EQ(records_testing::output_of_ending(
@@ -262,7 +262,7 @@ TEST_F(CarryForwardTest, FailuresEndTheProgramWithTheirMessages) {
                   std::filesystem::remove("PLANIFEX.IDX");
                   nag_carry_forward();
                 },
-                0, directory),
+                1, directory),
             "\nError reopening database for nag read");
 }
 

@@ -42,7 +42,7 @@ Answer delete_confirmed() {
 }  // namespace
 
 void day_note_delete(bool ask) {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for delete", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for delete", 1);
   const CalendarDate day = current_date();
   DbIndex* index = database.index();
   if (index == nullptr || db_find(database.db(), index,

@@ -155,7 +155,7 @@ void grid_frame_draw() {
 
 void month_fill() {
   records::OpenDatabase database(records::kDateIndex, "\nError reopening database in filldate.c",
-                                 0);
+                                 1);
   DbIndex* index = database.index();
 
   MonthState& state = month_state();

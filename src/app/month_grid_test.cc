@@ -288,7 +288,7 @@ TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
 TEST_F(MonthGridTest, WithoutTheDatabaseFillingTheMonthEndsTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([] { month_fill(); }, 0, directory),
+  EXPECT_EQ(records_testing::output_of_ending([] { month_fill(); }, 1, directory),
             "\nError reopening database in filldate.c");
 }
 

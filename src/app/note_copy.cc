@@ -66,7 +66,7 @@ void copy_start() {
   day_modes::end_running_mode();
   help_category_set(kCopyHelp);
   please_wait_show();
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 1);
   std::optional<std::string> text = current_note_text(database);
   title_lines_draw();
   if (!text) {
@@ -83,7 +83,7 @@ void copy_start() {
 }
 
 void copy_to_current() {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for copy", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for copy", 1);
   Database* db = database.db();
   DbIndex* index = database.index();
   const CalendarDate day = current_date();
@@ -96,7 +96,7 @@ void copy_to_current() {
   if (found == 2) {
     if (!overwrite_confirmed()) return;
     if (db_update(db, index, copy) != 1 || db_flush(db) != 1) {
-      database.end("\nError updating record", 0);
+      database.end("\nError updating record", 1);
     }
   } else if (found < 0 || db_add(db, nullptr, copy) != 1 || database.close() != 1) {
     // Whether the day has a note is not known, or the new one is not

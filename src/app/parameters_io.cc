@@ -41,7 +41,7 @@ bool colour_question() {
 
 void parameters_load() {
   records::OpenDatabase database(records::kDateIndex, "\nError reopening database for param read",
-                                 0);
+                                 1);
   DbIndex* index = database.index();
 
   bool found = false;
@@ -78,7 +78,7 @@ void parameters_load() {
 }
 
 void parameters_save() {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 1);
   DbIndex* index = database.index();
   if (index == nullptr || db_find(database.db(), index, records::parameter_key()) != 2) return;
   // The record is written when the database closes (the commit); a close

@@ -27,9 +27,9 @@ using ParametersIoTest = calendar_testing::CalendarTest;
 TEST_F(ParametersIoTest, WithoutTheDatabaseLoadAndSaveEndWithTheirOwnMessages) {
   fs::remove("PLANIFEX.DB");
   fs::remove("PLANIFEX.IDX");
-  EXPECT_EQ(output_of_ending([] { parameters_load(); }, 0, directory),
+  EXPECT_EQ(output_of_ending([] { parameters_load(); }, 1, directory),
             "\nError reopening database for param read");
-  EXPECT_EQ(output_of_ending([] { parameters_save(); }, 0, directory),
+  EXPECT_EQ(output_of_ending([] { parameters_save(); }, 1, directory),
             "\nError reopening database");
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/app_fatal.h"
 #include "app/app_state.h"
+#include "app/disk_file.h"
 #include "app/help.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
@@ -162,7 +163,7 @@ std::string write_failure(int error, int os_error) {
 std::optional<std::string> note_write(const std::string& key, const DbRecord& record,
                                       bool replace) {
   records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
-                                 0);
+                                 1);
   Database* db = database.db();
   DbIndex* index = database.index();
   int written = -1;
@@ -202,13 +203,15 @@ std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::
     char extension[8];
     std::snprintf(extension, sizeof extension, ".E%02d", n);
     const std::string path = n == 0 ? name : stem + extension;
-    auto file = files.create_exclusive(path, 0600);
-    if (!file) {
-      if (files.last_error() == EEXIST) continue;
+    // A disk error asks Abort or Retry (app/disk_file.h).
+    DiskOpened created = disk_create_exclusive(path, 0600);
+    if (created.outcome != DiskOutcome::kDone) {
+      if (created.outcome == DiskOutcome::kFailed && files.last_error() == EEXIST) continue;
       return std::nullopt;
     }
-    const bool written = file->write_at(0, bytes_of(lines)) && file->sync();
-    if (!file->close() || !written) {
+    platform::File& file = *created.file;
+    const bool written = disk_write_at(file, path, 0, bytes_of(lines), true) == DiskOutcome::kDone;
+    if (!file.close() || !written) {
       files.remove(path);
       return std::nullopt;
     }
@@ -235,7 +238,7 @@ void note_edit_day(
   std::size_t offset = kNewTextOffset;
   {
     records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
-                                   0);
+                                   1);
     Database* db = database.db();
     DbIndex* index = database.index();
     const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
@@ -295,7 +298,7 @@ void note_edit_day(
     // The files hold the note as it was; the typed text goes to a file of
     // its own.
     if (const auto rescue = note_rescue_file_write(day, new_text)) {
-      app_fatal(*failure + "\nThe note was saved in the file " + *rescue + "\n", 0);
+      app_fatal(*failure + "\nThe note was saved in the file " + *rescue + "\n", 1);
     }
     if (interruption.requested()) {
       app_fatal(*failure + "\nThe note could not be saved, nor a rescue file written.\n", 1);

@@ -1,10 +1,13 @@
 // A day's note on real database files: what is written back, what is not,
-// the note mark and last_note_date.
+// the note mark and last_note_date; a note that cannot be written goes to
+// its rescue file, a disk error on which asks Abort or Retry.
 #include "editor/day_note.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +26,7 @@
 #include "records/note_record.h"
 #include "records/records_testing.h"
 #include "screen/keyboard.h"
+#include "screen/screen_testing.h"
 
 namespace {
 
@@ -195,7 +199,7 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
         db::set_file_system(&failing);
         edit(13);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   std::ifstream rescued(directory / "08131992.EXP");
   ASSERT_TRUE(rescued.good());
   std::string line;
@@ -217,7 +221,7 @@ TEST_F(DayNoteTest, TheRescueFileIsNeverWrittenThroughALinkOrOverAFile) {
         db::set_file_system(&failing);
         edit(13);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   std::ifstream victim(directory / "victim");
   std::string kept;
   std::getline(victim, kept);
@@ -233,8 +237,9 @@ TEST_F(DayNoteTest, TheRescueFileIsNeverWrittenThroughALinkOrOverAFile) {
 }
 
 TEST_F(DayNoteTest, WhenNeitherTheNoteNorItsRescueCanBeWrittenTheEditorStaysOpen) {
-  // The first commit and the first rescue write fail (a full disk); the
-  // next try, after the user made room, succeeds.
+  // The first commit and the first rescue write fail (a full disk: the
+  // disk error window, answered Abort); the next try, after the user made
+  // room, succeeds.
   db_shutdown();
   platform::FaultyFileSystem engine_files;
   engine_files.fail_write_at(1);
@@ -243,8 +248,19 @@ TEST_F(DayNoteTest, WhenNeitherTheNoteNorItsRescueCanBeWrittenTheEditorStaysOpen
   files.fail_write_at(1);
   platform::ScopedOs os;
   os.use(files);
-  console.text("Call the bank").key(keys::Esc).key(keys::Space).key(keys::Esc);
+  bool disk_error_shown = false;
+  kbd_idle_set([&] {
+    disk_error_shown =
+        disk_error_shown || screen_testing::screen_contains(" Write fault error on ");
+  });
+  console.text("Call the bank")
+      .key(keys::Esc)
+      .idle()
+      .key(keys::typed('a'))
+      .key(keys::Space)
+      .key(keys::Esc);
   edit(13);
+  EXPECT_TRUE(disk_error_shown);
   db_shutdown();
   db::set_file_system(nullptr);
   EXPECT_TRUE(console.script_empty());
@@ -332,7 +348,7 @@ TEST_F(DayNoteInterruptionTest, AnUnchangedNoteIsLeftAsItWas) {
 TEST_F(DayNoteTest, WithoutTheDatabaseTheEditorEndsTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([this] { edit(5); }, 0, directory),
+  EXPECT_EQ(records_testing::output_of_ending([this] { edit(5); }, 1, directory),
             "\nError reopening database in procentr.c");
 }
 
@@ -345,6 +361,36 @@ TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4].substr(0, 3), "abc");
   EXPECT_TRUE(console.script_empty());
+}
+
+TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
+  console.text("Call the bank").key(keys::Esc).idle().key(keys::typed('r'));
+  const std::string output = records_testing::output_of_ending(
+      [this] {
+        db_shutdown();
+        platform::FaultyFileSystem failing;
+        failing.fail_writes_after(0);
+        db::set_file_system(&failing);
+        platform::FaultyFileSystem full;
+        full.refuse("08131992.EXP", ENOSPC);
+        platform::ScopedOs os;
+        os.use(full);
+        // The window says what it says; the disk has room again for Retry.
+        kbd_idle_set([&] {
+          const screen_testing::ScreenPos at = screen_testing::find_text(" Write fault error on ");
+          if (at.found()) std::printf("[%s]", screen_testing::row_text(at.row, at.col, 22).c_str());
+          full.clear_faults();
+        });
+        edit(13);
+      },
+      1, directory);
+  EXPECT_EQ(output.substr(0, 24), "[ Write fault error on ]");
+  EXPECT_NE(output.find("\nThe note was saved in the file 08131992.EXP\n"), std::string::npos)
+      << output;
+  std::ifstream rescued(directory / "08131992.EXP");
+  std::string line;
+  std::getline(rescued, line);
+  EXPECT_EQ(line, "Call the bank");
 }
 
 }  // namespace

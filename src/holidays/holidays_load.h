@@ -6,5 +6,5 @@
 // weekday order, each list ended by its marker. A record that cannot be read
 // stops the loading of its kind. When the database cannot be opened the
 // program ends with "\nError reopening database in load holidays function"
-// and status 0.
+// and status 1.
 void holidays_load();

@@ -12,6 +12,7 @@
 #include "main/database_setup.h"
 #include "main/main_menu.h"
 #include "main/program_exit.h"
+#include "main/shell_command.h"
 #include "phone/phone_list.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
@@ -60,7 +61,7 @@ auto program_commands() {
         {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
     {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](bool) { range_start(); },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
-    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, {},
+    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](bool) { shell_to_dos(); },
         {0, 64, "Shell", 11, 28, "Temporarily exit to DOS"}},
     {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter, exit_to_dos,
         {0, 72, "Exit", 12, 21, "Terminate PLANIFEX and return to DOS"}},

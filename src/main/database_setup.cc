@@ -24,6 +24,7 @@
 #include "platform/os/fatal_exit.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
+#include "platform/os/state_reset.h"
 #include "records/database_check.h"
 #include "records/holiday_record.h"
 #include "records/open_database.h"
@@ -44,7 +45,7 @@ void message_window(std::string_view text) {
 [[noreturn]] void index_failure(std::string_view text) {
   message_window(text);
   db_shutdown();
-  std::exit(0);
+  std::exit(1);
 }
 
 void indexes_create(records::OpenDatabase& db) {
@@ -168,11 +169,25 @@ void database_create(std::string_view name) {
   if (db) default_holidays_add(db.db());
 }
 
+// Whether the database is looked for along PATH; not once a directory was
+// chosen for it.
+bool& path_searched() {
+  static bool searched = true;
+  return searched;
+}
+const platform::StateReset path_search_state([] { path_searched() = true; });
+
 }  // namespace
+
+bool database_directory_choose(const std::string& directory) {
+  if (!platform::os().files().change_directory(directory)) return false;
+  path_searched() = false;
+  return true;
+}
 
 void database_open_or_create(std::string_view name) {
   DatabaseFiles files = database_files(name);
-  if (files.none()) {
+  if (files.none() && path_searched()) {
     const std::string directory = database_on_path();
     if (!directory.empty() && directory != "." &&
         platform::os().files().change_directory(directory)) {

@@ -2,6 +2,7 @@
 // "planifex".
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Takes the database of the current directory when either of its files is
@@ -17,6 +18,11 @@
 // they were. Leaves the database closed. Ends the program when an index
 // cannot be created.
 void database_open_or_create(std::string_view name);
+
+// Makes the directory current and the database's only place: the search
+// along PATH is left out from then on. False (nothing changed) when the
+// directory cannot be made current; the file system's last_error says why.
+bool database_directory_choose(const std::string& directory);
 
 // Copies every record into a new database NEWDB through "Physical Index" and,
 // only when the copy succeeded and holds every record, puts it in place of

@@ -1,12 +1,13 @@
 // The installation: cmake --install into a fresh prefix puts the programs in
-// its bin/ (tocsin with its user unit and manual page beside them), the
+// its bin/ (tocsin with its user unit beside them) and their manual pages in
+// its man1/, which render without a warning; the
 // help file and the font library (with its fonts' licence) in its
 // share/planifex/, and the installed program, started in a directory that
 // has no help file, shows its help on F1. The build defines PLANIFEX_CMAKE
 // (the cmake program), PLANIFEX_BUILD_DIR and the install folders
 // PLANIFEX_INSTALL_BINDIR and PLANIFEX_INSTALL_DATADIR (relative to the
 // prefix), with PLANIFEX_INSTALL_MANDIR and PLANIFEX_INSTALL_UNITDIR for
-// tocsin's manual page and user unit.
+// the manual pages and tocsin's user unit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,7 +54,17 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
   EXPECT_NE(unit.find("\nExecStart=" + (bin / "tocsin").string() + " --foreground\n"),
             std::string::npos)
       << unit;
-  EXPECT_TRUE(fs::is_regular_file(prefix_ / PLANIFEX_INSTALL_MANDIR / "man1" / "tocsin.1")) << log;
+  for (const char* page : {"planifex.1", "planifex-db.1", "tocsin.1"}) {
+    const fs::path installed = prefix_ / PLANIFEX_INSTALL_MANDIR / "man1" / page;
+    ASSERT_TRUE(fs::is_regular_file(installed)) << page << "\n" << log;
+    int rendered = -1;
+    const std::string warnings =
+        run_command("MANWIDTH=80 man --warnings -l " + shell_quote(installed.string()) +
+                        " 2>&1 >/dev/null",
+                    &rendered);
+    EXPECT_EQ(rendered, 0) << page;
+    EXPECT_EQ(warnings, "") << page;
+  }
   ASSERT_TRUE(fs::is_regular_file(data / "PLANIFEX.HLP")) << log;
   EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT")) << log;
   EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT.LICENSE")) << log;

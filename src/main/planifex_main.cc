@@ -1,14 +1,40 @@
-// planifex: the calendar program. It takes no arguments; its database lives
-// in the current directory (or the first directory on PATH that holds one).
+// planifex: the calendar program. Its command line is main/command_line.h;
+// its database lives in the directory --dir or PLANIFEX_DIR names, else in
+// the current directory (or the first directory on PATH that holds one).
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "main/command_line.h"
+#include "main/database_setup.h"
 #include "main/main_loop.h"
 #include "main/startup.h"
 #include "platform/console.h"
+#include "platform/os/error_text.h"
+#include "platform/os/os.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const StartCommand command =
+      command_line_read(arguments, platform::os().environment().get("PLANIFEX_DIR"));
+  switch (command.action) {
+    case StartAction::kHelp: std::fputs(help_text().c_str(), stdout); return 0;
+    case StartAction::kVersion: std::fputs(version_text().c_str(), stdout); return 0;
+    case StartAction::kWrong:
+      std::fprintf(stderr, "planifex: %s\n%s", command.wrong.c_str(), usage_text().c_str());
+      return 2;
+    case StartAction::kRun: break;
+  }
+  if (!command.directory.empty() && !database_directory_choose(command.directory)) {
+    std::fprintf(stderr, "planifex: cannot use the directory %s: %s\n", command.directory.c_str(),
+                 platform::error_text(platform::os().files().last_error()).c_str());
+    return 1;
+  }
+
   platform::signals_install();
   try {
     static platform::TerminalConsole terminal;

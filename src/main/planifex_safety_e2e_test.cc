@@ -258,6 +258,11 @@ TEST_F(SafetyEndToEnd, AFullDiskKeepsTheNoteOpenUntilThereIsRoomAgain) {
   pane.literal("Written on a full disk");
   small.fill();
   pane.keys("Escape");
+  // The rescue file meets the full disk too: the disk error window, given
+  // up with Abort.
+  EXPECT_TRUE(pane.wait_text(" Write fault error on ")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text(" Abort or Retry? (A/R) ")) << pane.screen();
+  pane.keys("a");
   EXPECT_TRUE(pane.wait_text("The note could not be saved")) << pane.screen();
   EXPECT_TRUE(pane.wait_text("Free some disk space")) << pane.screen();
   small.make_room();

@@ -85,7 +85,7 @@ DbNames first_phone_key() { return {records::kind_switch(records::RecordKind::Ph
 
 class PhoneList {
  public:
-  PhoneList() : database_(records::kPhoneIndex, kReopenFailed, 0) {}
+  PhoneList() : database_(records::kPhoneIndex, kReopenFailed, 1) {}
 
   void run();
 
@@ -185,7 +185,7 @@ void PhoneList::previous() {
 bool PhoneList::commit(int changed) {
   if (changed == 1 && db_flush(db()) == 1) return true;
   database_.close();
-  database_ = records::OpenDatabase(records::kPhoneIndex, kReopenFailed, 0);
+  database_ = records::OpenDatabase(records::kPhoneIndex, kReopenFailed, 1);
   return false;
 }
 
@@ -271,7 +271,7 @@ void PhoneList::setup() {
   database_.close();
   printer_modem_setup();
   win_close();
-  database_ = records::OpenDatabase(records::kPhoneIndex, kReopenFailed, 0);
+  database_ = records::OpenDatabase(records::kPhoneIndex, kReopenFailed, 1);
   first_entry();
 }
 

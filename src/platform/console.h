@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/video_memory.h"
 
@@ -51,6 +52,10 @@ class ConsoleBackend {
   // resume repaints the whole screen.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+  // While suspended: clears the terminal given back and writes the text on
+  // it (the words a child process starts under). Nothing for a backend
+  // without a terminal.
+  virtual void write_given_back(std::string_view /*text*/) {}
 
   virtual void beep() = 0;
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -47,11 +48,14 @@ class ScriptedConsole final : public ConsoleBackend {
   int last_timeout() const { return last_timeout_; }
   int beeps() const { return beeps_; }
   int suspends() const { return suspends_; }
+  // Every text written on the terminal given back, in order.
+  const std::string& given_back() const { return given_back_; }
 
   void present(const VideoMemory& screen) override;
   std::optional<ConsoleEvent> next_event(int timeout_ms) override;
   void suspend() override { ++suspends_; }
   void resume() override {}
+  void write_given_back(std::string_view text) override { given_back_ += text; }
   void beep() override { ++beeps_; }
   bool has_colour() const override { return colour_; }
   bool scroll_lock() const override { return scroll_lock_; }
@@ -73,6 +77,7 @@ class ScriptedConsole final : public ConsoleBackend {
   int presents_ = 0;
   int beeps_ = 0;
   int suspends_ = 0;
+  std::string given_back_;
 };
 
 // The BIOS code of a plain typed character: the US keyboard's scan code for

@@ -1,6 +1,7 @@
 // Signal handlers that only set flags, holding those signals back around a
-// wait, and the handlers that give the terminal back before a signal ends
-// the program at once.
+// wait, ignoring the interrupts while an interactive child runs, and the
+// handlers that give the terminal back before a signal ends the program at
+// once.
 #include "platform/signals.h"
 
 #include <pthread.h>
@@ -107,6 +108,19 @@ SignalsHeld::SignalsHeld() {
 }
 
 SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+InterruptsIgnored::InterruptsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &previous_interrupt_);
+  sigaction(SIGQUIT, &ignore, &previous_quit_);
+}
+
+InterruptsIgnored::~InterruptsIgnored() {
+  sigaction(SIGINT, &previous_interrupt_, nullptr);
+  sigaction(SIGQUIT, &previous_quit_, nullptr);
+}
 
 void signals_install() {
   install(SIGINT, on_break);

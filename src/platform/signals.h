@@ -28,6 +28,22 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// While it lives, this program ignores SIGINT and SIGQUIT: an interactive
+// child on the terminal (a shell) gets them alone, as system() arranges, and
+// a Ctrl-C typed to the child is no Ctrl-Break of the calendar's. The
+// actions from before are put back when it goes.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored();
+  ~InterruptsIgnored();
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction previous_interrupt_ {};
+  struct sigaction previous_quit_ {};
+};
+
 // True once Ctrl-Break (SIGINT) arrived since the last take; clears the flag.
 bool signal_take_break();
 // True once SIGTERM or SIGHUP arrived (stays set).

@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -515,9 +517,29 @@ void TerminalConsole::suspend() {
   suspended_ = true;
 }
 
+void TerminalConsole::write_given_back(std::string_view text) {
+  if (!active_ || !suspended_) return;
+  const char* clear = tigetstr("clear");
+  if (capability_present(clear)) std::fputs(without_padding(clear).c_str(), output_);
+  std::fwrite(text.data(), 1, text.size(), output_);
+  std::fflush(output_);
+}
+
 void TerminalConsole::resume() {
   if (!active_ || !suspended_) return;
   suspended_ = false;
+  // A child that put itself in a process group of its own (a shell with job
+  // control) and ended without giving the terminal back would leave this
+  // program in the background, stopped by its first write.
+  if (isatty(input_fd_) && tcgetpgrp(input_fd_) != getpgrp()) {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &ttou, &previous);
+    tcsetpgrp(input_fd_, getpgrp());
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
   reset_prog_mode();
   refresh();
   if (mouse_) {

@@ -61,7 +61,10 @@ class TerminalConsole final : public ConsoleBackend {
   // terminal is too small (the notice shows) are dropped.
   std::optional<ConsoleEvent> next_event(int timeout_ms) override;
   void suspend() override;
+  // Takes the terminal's foreground back first, should a child have left it
+  // to a process group of its own.
   void resume() override;
+  void write_given_back(std::string_view text) override;
   void beep() override;
   bool has_colour() const override { return depth_ != ColourDepth::Monochrome; }
   bool scroll_lock() const override { return scroll_lock_; }

@@ -155,6 +155,25 @@ TEST_F(TerminalConsoleTest, ResizeRepaintsEverythingFromACleanScreen) {
   EXPECT_EQ(output_size(), repainted);
 }
 
+TEST_F(TerminalConsoleTest, TheTerminalGivenBackIsClearedForTheBannerAndRepaintedAfter) {
+  VideoMemory screen;
+  screen.set_cell(3, 4, 0x1F41);
+  console_->present(screen);
+  long before = output_size();
+  console_->write_given_back("not while the screen is shown\n");
+  EXPECT_EQ(output_size(), before);
+  console_->suspend();
+  before = output_size();
+  console_->write_given_back("Type EXIT to return to calendar\n");
+  // The clear string of tmux-256color, then the banner.
+  EXPECT_EQ(output_since(before), "\x1b[H\x1b[JType EXIT to return to calendar\n");
+  before = output_size();
+  console_->resume();
+  console_->present(screen);
+  const std::string sent = output_since(before);
+  EXPECT_NE(sent.find("\x1b[97m\x1b[44mA"), std::string::npos) << sent;
+}
+
 TEST_F(TerminalConsoleTest, KeysThroughCurses) {
   struct Case {
     const char* what;

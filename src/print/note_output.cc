@@ -5,11 +5,10 @@
 #include <span>
 
 #include "app/app_state.h"
+#include "app/disk_file.h"
 #include "app/title_lines.h"
 #include "db/database.h"
 #include "holidays/calendar_dates.h"
-#include "platform/os/os.h"
-#include "platform/os/whole_file.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"
@@ -60,7 +59,7 @@ void note_output(char mode, const std::string& export_path) {
   if (mode != kNoteOutputExport) return;
   please_wait_show();
   records::OpenDatabase database(records::kDateIndex,
-                                 "\nError reopening database in module DOPRINT", 0);
+                                 "\nError reopening database in module DOPRINT", 1);
   const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
   DbIndex* index = database.index();
@@ -69,9 +68,8 @@ void note_output(char mode, const std::string& export_path) {
     no_note_window();
   } else if (db_read(database.db(), index, record, kNoteRecordBuffer) == 1) {
     const std::string lines = note_export_text(records::note_text(record));
-    platform::write_whole_file(
-        platform::os().files(), export_path,
-        std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+    disk_file_write(export_path,
+                    std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
   }
   database.close();
   title_lines_draw();

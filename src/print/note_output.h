@@ -17,9 +17,11 @@ inline constexpr char kNoteOutputPrint = 'P';
 // Mode 'X' writes the note to the text file at export_path (a file of that
 // name is replaced): no margin, no form feed, UTF-8 with a line feed at each
 // line end. When the day has no note it says so in a window until a key is
-// pressed and writes nothing. A file that cannot be written is left as the
-// file system leaves it, without a message. Mode 'P' prints the note on the
-// notes printer (note_print.h); other modes do nothing.
+// pressed and writes nothing. A disk error while the file is written asks
+// Abort or Retry (app/disk_file.h); a file that cannot be created for another
+// reason (no such directory, no permission) is not written, without a
+// message. Mode 'P' prints the note on the notes printer (note_print.h);
+// other modes do nothing.
 void note_output(char mode, const std::string& export_path = {});
 
 // The export file of a note's text: a line per 74-character row (the last

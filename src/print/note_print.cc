@@ -57,7 +57,7 @@ struct NoteRead {
 
 NoteRead note_read(const CalendarDate& day) {
   records::OpenDatabase database(records::kDateIndex,
-                                 "\nError reopening database in module DOPRINT", 0);
+                                 "\nError reopening database in module DOPRINT", 1);
   NoteRead note;
   DbIndex* index = database.index();
   if (index == nullptr) return note;

@@ -143,7 +143,7 @@ PrinterChannel printer_open(std::string_view port, std::string_view speed, Print
   platform::LineSettings line;
   if (begins_com(port)) {
     const std::optional<std::uint32_t> bps = printer_speed(speed);
-    if (!bps) app_fatal("\nInvalid speed set\n" + std::string(speed), 0);
+    if (!bps) app_fatal("\nInvalid speed set\n" + std::string(speed), 1);
     line.speed = *bps;
   }
   const bool text = use == PrinterUse::kNotes;

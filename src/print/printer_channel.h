@@ -77,7 +77,7 @@ class PrinterChannel {
 // Clears print_abort and opens the printer of the port. For a port whose
 // name begins "COM" (any case) the speed text must begin with one of the
 // speeds 300, 1200, 2400, 4800 or 9600, else the program ends with
-// "\nInvalid speed set" and the text (status 0); the line is then set to
+// "\nInvalid speed set" and the text (status 1); the line is then set to
 // that speed, 8 data bits, 1 stop bit, no parity. A printer that cannot be
 // opened gives a channel that is not open, without a message, except a
 // print command that cannot be started: that is shown in an error window.

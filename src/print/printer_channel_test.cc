@@ -285,7 +285,7 @@ TEST_F(PrinterChannelTest, ASpeedThatIsNoneOfTheFiveEndsTheProgram) {
   for (const char* speed : {"1000", "", " 1200", "12000"}) {
     SCOPED_TRACE(speed);
     EXPECT_EQ(records_testing::output_of_ending(
-                  [speed] { printer_open("COM2", speed, PrinterUse::kNotes); }, 0, directory),
+                  [speed] { printer_open("COM2", speed, PrinterUse::kNotes); }, 1, directory),
               std::string("\nInvalid speed set\n") + speed);
   }
 }

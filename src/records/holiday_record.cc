@@ -82,6 +82,18 @@ HolidayRecord holiday_from_note(RecordKind kind, std::string_view stored) {
   return holiday;
 }
 
+bool holiday_is_valid(const HolidayRecord& holiday) {
+  // The longest each month can be.
+  constexpr std::array<std::uint8_t, 12> kLongest = {31, 29, 31, 30, 31, 30,
+                                                     31, 31, 30, 31, 30, 31};
+  if (holiday.month < 1 || holiday.month > 12) return false;
+  if (holiday.kind == RecordKind::VariableHoliday) {
+    return holiday.occurrence >= 1 && holiday.occurrence <= 5 && holiday.weekday >= 1 &&
+           holiday.weekday <= 7;
+  }
+  return holiday.day >= 1 && holiday.day <= kLongest[holiday.month - 1u];
+}
+
 std::array<HolidayRecord, 6> default_holidays() {
   return {
       fixed_holiday(1, 1, "New Years", "Day"),      fixed_holiday(7, 4, "Independce", "Day"),

@@ -60,6 +60,11 @@ DbRecord holiday_record(const HolidayRecord& holiday);
 // characters as blanks.
 HolidayRecord holiday_from_note(RecordKind kind, std::string_view note);
 
+// Whether a holiday names a day there can be: month 1-12 and a day of that
+// month in some year (February 29 included), or an occurrence 1-5 and a
+// weekday 1-7. A record that breaks this is damaged.
+bool holiday_is_valid(const HolidayRecord& holiday);
+
 // The six holidays a new database gets: New Year's Day, Independence Day,
 // Christmas, Thanksgiving, Memorial Day and Labor Day.
 std::array<HolidayRecord, 6> default_holidays();

@@ -51,6 +51,31 @@ TEST(HolidayRecordTest, NoteReadsBackAndACutOneReadsAsPadded) {
   EXPECT_EQ(empty.line1, std::string(10, ' '));
 }
 
+TEST(HolidayRecordTest, OnlyDaysThereCanBeAreValid) {
+  using records::fixed_holiday;
+  using records::variable_holiday;
+  struct Case {
+    records::HolidayRecord holiday;
+    bool valid;
+  };
+  const Case cases[] = {
+      {fixed_holiday(1, 1, "", ""), true},        {fixed_holiday(12, 31, "", ""), true},
+      {fixed_holiday(2, 29, "", ""), true},       {fixed_holiday(2, 30, "", ""), false},
+      {fixed_holiday(4, 31, "", ""), false},      {fixed_holiday(0, 5, "", ""), false},
+      {fixed_holiday(13, 5, "", ""), false},      {fixed_holiday(5, 0, "", ""), false},
+      {fixed_holiday(5, 200, "", ""), false},     {variable_holiday(11, 4, 5, "", ""), true},
+      {variable_holiday(5, 5, 2, "", ""), true},  {variable_holiday(5, 1, 7, "", ""), true},
+      {variable_holiday(5, 0, 2, "", ""), false}, {variable_holiday(5, 6, 2, "", ""), false},
+      {variable_holiday(5, 2, 0, "", ""), false}, {variable_holiday(5, 2, 8, "", ""), false},
+      {variable_holiday(0, 2, 2, "", ""), false}, {variable_holiday(13, 2, 2, "", ""), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(records::holiday_is_valid(c.holiday), c.valid)
+        << int{c.holiday.month} << "/" << int{c.holiday.day} << " " << int{c.holiday.occurrence}
+        << " " << int{c.holiday.weekday};
+  }
+}
+
 using HolidayRecordOnDatabaseTest = records_testing::SchemaDatabaseTest;
 
 TEST_F(HolidayRecordOnDatabaseTest, PhoneIndexKeepsEachKindInKeyOrder) {

@@ -115,7 +115,58 @@ void default_write(ParameterRecord& record, const ParameterField& field) {
   }
 }
 
+// The fields that hold a colour number 0-15 (the note mark and the menu's
+// selection letters hold whole attributes).
+constexpr std::array kColourFields = {
+    &param::calendar_bg,
+    &param::calendar_fg,
+    &param::reserved_colour_73,
+    &param::reserved_colour_74,
+    &param::editor_bg,
+    &param::editor_fg,
+    &param::editor_title_fg,
+    &param::editor_title_bg,
+    &param::editor_hilite_fg,
+    &param::editor_hilite_bg,
+    &param::editor_border_fg,
+    &param::editor_border_bg,
+    &param::menu_bg,
+    &param::menu_fg,
+    &param::header_bg,
+    &param::header_fg,
+    &param::highlight_bg,
+    &param::highlight_fg,
+    &param::holiday_bg,
+    &param::holiday_fg,
+    &param::prompt_fg,
+    &param::prompt_bg,
+};
+constexpr std::uint8_t kLastColour = 15;
+
+constexpr std::array kLinesFields = {
+    &param::phone_printer_lines,
+    &param::notes_printer_lines,
+    &param::calendar_printer_lines,
+};
+
 }  // namespace
+
+void parameter_block_mend(ParameterRecord& record) {
+  const bool monochrome = record.byte(param::monochrome) == 'Y';
+  for (const ParameterField* field : kColourFields) {
+    if (record.byte(*field) <= kLastColour) continue;
+    record.set_byte(*field, monochrome ? static_cast<std::uint8_t>(field->initial.value)
+                                       : field->initial.colour);
+  }
+  for (const ParameterField* field : kLinesFields) {
+    if (record.byte(*field) == 0)
+      record.set_byte(*field, static_cast<std::uint8_t>(field->initial.value));
+  }
+  for (const ParameterField& field : param::kFields) {
+    if (field.initial.kind != ParameterDefault::Kind::Text) continue;
+    if (record.text(field).size() == field.size) record.raw(field)[field.size - 1] = 0;
+  }
+}
 
 void colours_set_monochrome(ParameterRecord& record) { colour_set_apply(record, true); }
 void colours_set_colour(ParameterRecord& record) { colour_set_apply(record, false); }
@@ -139,7 +190,9 @@ DbRecord parameter_record(const ParameterRecord& block) {
 }
 
 ParameterRecord parameter_block(const DbRecord& record) {
-  return ParameterRecord::from_stored(field_value(record, Field::Note));
+  ParameterRecord block = ParameterRecord::from_stored(field_value(record, Field::Note));
+  if (block.is_current_version()) parameter_block_mend(block);
+  return block;
 }
 
 }  // namespace records

@@ -78,6 +78,13 @@ class ParameterRecord {
   std::array<std::uint8_t, kSize> bytes_{};
 };
 
+// Mends the values of a stored block that no setting can hold, so that none
+// is used as it stands and none is read past its field: a colour number
+// above 15 becomes the field's value in the block's colour set (monochrome
+// when `monochrome` is 'Y'), a lines-per-page of 0 its new record's value
+// (60), and a text field without a terminator is cut to its size less one.
+void parameter_block_mend(ParameterRecord& record);
+
 // A new block: every field's value from the table, with the monochrome or
 // the colour set.
 ParameterRecord parameters_defaults(bool monochrome);
@@ -96,7 +103,8 @@ inline constexpr std::size_t kParameterRecordSize = 531;
 DbNames parameter_key();
 // The five field values that store a block.
 DbRecord parameter_record(const ParameterRecord& block);
-// The block of a record as read (its "Note" field, by the storage rule).
+// The block of a record as read (its "Note" field, by the storage rule),
+// mended when it is a block of this version.
 ParameterRecord parameter_block(const DbRecord& record);
 
 }  // namespace records

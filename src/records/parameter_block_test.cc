@@ -1,5 +1,6 @@
 // The settings block: the field table, a new record's values, the colour
-// sets, the storage rule, and the record that carries the block.
+// sets, the storage rule, the record that carries the block, and the values
+// of a stored block that no setting can hold mended.
 #include "records/parameter_block.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,41 @@ TEST(ParameterRecordTest, BlockOfARecordCutShortIsBlankFilled) {
   const ParameterRecord cut =
       records::parameter_block({"PARAMETR", "hhmmss", "", "A", std::string("1.4\xFF", 4) + "xy"});
   EXPECT_EQ(bytes_at(cut, 0, 8), std::string("1.4\0xy  ", 8));
+}
+
+TEST(ParameterRecordTest, DamagedValuesAreReadAsSafeDefaultsNeverPastTheirField) {
+  for (const bool monochrome : {false, true}) {
+    ParameterRecord block = records::parameters_defaults(monochrome);
+    block.set_byte(param::calendar_bg, 200);
+    block.set_byte(param::editor_fg, 16);
+    block.set_byte(param::header_fg, 15);
+    block.set_byte(param::notes_printer_lines, 0);
+    block.set_byte(param::phone_printer_lines, 1);
+    // A setup string of 20 bytes whose terminator is gone, a name that fills
+    // its field, a nag string of 40 marks without a blank.
+    for (std::uint8_t& b : block.raw(param::notes_printer_setup)) b = 'x';
+    for (std::uint8_t& b : block.raw(param::phone_printer_name)) b = 'n';
+    for (std::uint8_t& b : block.raw(param::nag_string)) b = '*';
+    block.set_fixed(param::last_carry_date, "19920803");
+
+    const ParameterRecord read = records::parameter_block(records::parameter_record(block));
+    const ParameterRecord fresh = records::parameters_defaults(monochrome);
+    EXPECT_EQ(read.byte(param::calendar_bg), fresh.byte(param::calendar_bg)) << monochrome;
+    EXPECT_EQ(read.byte(param::editor_fg), fresh.byte(param::editor_fg)) << monochrome;
+    EXPECT_EQ(read.byte(param::header_fg), 15);
+    EXPECT_EQ(read.byte(param::notes_printer_lines), 60);
+    EXPECT_EQ(read.byte(param::phone_printer_lines), 1);
+    EXPECT_EQ(read.text(param::notes_printer_setup), std::string(20, 'x'));
+    EXPECT_EQ(read.text(param::phone_printer_name), std::string(15, 'n'));
+    EXPECT_EQ(read.text(param::nag_string), std::string(40, '*'));
+    EXPECT_EQ(read.text(param::last_carry_date).substr(0, 8), "19920803");
+    EXPECT_TRUE(read.is_current_version());
+  }
+  // A block of another version is replaced at start-up, not mended.
+  ParameterRecord old = records::parameters_defaults(false);
+  old.set_text(param::version, "1.3");
+  old.set_byte(param::calendar_bg, 200);
+  EXPECT_EQ(records::parameter_block(records::parameter_record(old)).byte(param::calendar_bg), 200);
 }
 
 }  // namespace

@@ -35,14 +35,15 @@ DbRecord phone_record(const PhoneRecord& entry) {
 }
 
 PhoneRecord phone_from_note(std::string_view note) {
+  constexpr std::array<std::size_t, 5> kLengths = {
+      kPhoneLineLength, kPhoneLineLength, kPhoneLineLength, kPhoneLineLength, kPhoneNumberLength};
   std::array<std::string, 5> lines;
-  std::size_t line = 0;
-  for (char c : note) {
-    if (c == kPhoneSeparator) {
-      if (++line == lines.size()) break;
-    } else {
-      lines[line] += c;
-    }
+  std::size_t at = 0;
+  for (std::size_t line = 0; line < lines.size() && at < note.size(); ++line) {
+    const std::size_t end = std::min(note.find(kPhoneSeparator, at), at + kLengths[line]);
+    lines[line] = std::string(note.substr(at, end - at));
+    at = std::min(end, note.size());
+    if (at < note.size() && note[at] == kPhoneSeparator) ++at;
   }
   return {lines[0], {lines[1], lines[2], lines[3]}, lines[4]};
 }

@@ -41,8 +41,12 @@ DbNames phone_key(std::string_view name);
 // The five field values of an entry, every line padded or cut to its length.
 DbRecord phone_record(const PhoneRecord& entry);
 
-// The entry of a record's "Note" field: the lines between the separators,
-// as stored; lines missing from a field cut short are empty.
+// The entry of a record's "Note" field: each line as stored, up to its
+// separator or its length (30, or 20 for the telephone), whichever comes
+// first, so that no line is longer than its field: a line whose separator
+// is missing ends at its length and the next line starts right after it (a
+// separator there is passed over). Lines missing from a field cut short are
+// empty; what follows the telephone line is not read.
 PhoneRecord phone_from_note(std::string_view note);
 
 }  // namespace records

@@ -1,6 +1,7 @@
 // Phone entry records: the 144-byte "Note" with its separators, lines padded
-// and cut to their lengths, reading back (also a field cut short), and the
-// separator byte kept out of the lines.
+// and cut to their lengths, reading back (also a field cut short, and one
+// whose separators are missing), and the separator byte kept out of the
+// lines.
 #include "records/phone_record.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,32 @@ TEST(PhoneRecordTest, NoteCutShortLeavesTheMissingLinesEmpty) {
   EXPECT_EQ(back.address[0], "Main St");
   EXPECT_EQ(back.address[1], "");
   EXPECT_EQ(back.telephone, "");
+}
+
+TEST(PhoneRecordTest, ALineWithoutItsSeparatorEndsAtItsLength) {
+  const std::string name = line("Jones, Bob");
+  // clang-format off
+  const struct Case {
+    const char* what;
+    std::string note;
+    PhoneRecord entry;
+  } cases[] = {
+      {"no separators at all", name + line("Main St") + line("Town") + line("") + line("555-0199", 20),
+       {name, {line("Main St"), line("Town"), line("")}, line("555-0199", 20)}},
+      {"one missing", name + line("Main St") + '\xFF' + line("Town") + '\xFF' + line("") + '\xFF' + "555",
+       {name, {line("Main St"), line("Town"), line("")}, "555"}},
+      {"a name running on", std::string(75, 'n'),
+       {std::string(30, 'n'), {std::string(30, 'n'), std::string(15, 'n'), ""}, ""}},
+      {"more after the telephone", name + '\xFF' + '\xFF' + '\xFF' + '\xFF' + std::string(25, '9'),
+       {name, {"", "", ""}, std::string(20, '9')}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const PhoneRecord read = records::phone_from_note(c.note);
+    EXPECT_EQ(read.name, c.entry.name) << c.what;
+    EXPECT_EQ(read.address, c.entry.address) << c.what;
+    EXPECT_EQ(read.telephone, c.entry.telephone) << c.what;
+  }
 }
 
 using PhoneRecordOnDatabaseTest = records_testing::SchemaDatabaseTest;

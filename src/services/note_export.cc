@@ -26,7 +26,7 @@ constexpr int kFileNameHelp = 20;
 constexpr int kFileNameLength = 40;
 
 records::OpenDatabase export_database() {
-  return records::OpenDatabase(records::kDateIndex, kReopenFailure, 0);
+  return records::OpenDatabase(records::kDateIndex, kReopenFailure, 1);
 }
 
 CalendarDate next_day(CalendarDate date) {

@@ -1,17 +1,20 @@
 // Export on the scripted console and real files: the file name prompt and
 // its help, the file written under the name as typed (never a command), ESC,
 // a day without a note, the range walk's files and where it leaves the
-// highlight, and the end of the program when the database does not open.
+// highlight, a read-only file system and a full disk (Abort and Retry), and
+// the end of the program when the database does not open.
 #include "services/note_export.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/disk_error.h"
 #include "app/help.h"
 #include "app/month_grid.h"
 #include "app/parameter_record.h"
@@ -152,6 +155,67 @@ TEST_F(NoteExportTest, ARangeToPrintPrintsEveryNoteInItAndWritesNoExportFiles) {
   EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
 }
 
+// The disk error window's title in a shot, if it shows one.
+std::string disk_error_shown(const services_testing::Shot& shot) {
+  const std::string top = shot.text(10);
+  const std::size_t at = top.find(" error on ");
+  if (at == std::string::npos) return {};
+  const std::size_t start = top.rfind('\xCD', at) + 1;
+  const std::size_t end = top.find('\xCD', at);
+  return top.substr(start, end - start);
+}
+
+TEST_F(NoteExportTest, AReadOnlyFileSystemAsksAbortOrRetryAndAbortWritesNothing) {
+  add_note(1992, 3, 5, row("text"));
+  platform::FaultyFileSystem faulty;
+  platform::ScopedOs os;
+  os.use(faulty);
+  faulty.refuse("note.txt", EROFS);
+  const auto before = screen_testing::screen_cells();
+  console.text("note.txt")
+      .key(keys::Enter)
+      .idle()
+      .key(keys::typed('r'))
+      .idle()
+      .key(keys::typed('a'));
+  notes_export();
+  EXPECT_TRUE(console.script_empty());
+  ASSERT_EQ(shots.size(), 2u);
+  const std::string title = disk_error_title(kDosWriteProtect, fs::current_path().string());
+  EXPECT_EQ(disk_error_shown(shots[0]), title);
+  EXPECT_EQ(disk_error_shown(shots[1]), title);
+  EXPECT_EQ(shots[0].text(12, 26, 23), " Abort or Retry? (A/R) ");
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(screen_testing::screen_cells(), before);
+  EXPECT_EQ(win_count(), 1);
+  EXPECT_EQ(help::current_category(), 1);
+}
+
+TEST_F(NoteExportTest, AWriteThatFailsIsMadeAgainOnRetry) {
+  add_note(1992, 3, 5, row("first") + row("second"));
+  platform::FaultyFileSystem faulty;
+  platform::ScopedOs os;
+  os.use(faulty);
+  faulty.fail_write_at(1);
+  console.text("note.txt").key(keys::Enter).idle().key(keys::typed('R'));
+  notes_export();
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(disk_error_shown(shots[0]),
+            disk_error_title(kDosWriteFault, fs::current_path().string()));
+  EXPECT_EQ(file_text(directory / "note.txt"), "first\nsecond\n");
+}
+
+TEST_F(NoteExportTest, AFullDiskIsAWriteFault) {
+  add_note(1992, 3, 5, row("text"));
+  const auto before = screen_testing::screen_cells();
+  console.text("/dev/full").key(keys::Enter).idle().key(keys::typed('a'));
+  notes_export();
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(disk_error_shown(shots[0]), " Write fault error on /dev");
+  EXPECT_EQ(screen_testing::screen_cells(), before);
+  EXPECT_EQ(win_count(), 1);
+}
+
 TEST_F(NoteExportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
   fs::remove(directory / "PLANIFEX.DB");
   fs::remove(directory / "PLANIFEX.IDX");
@@ -160,7 +224,7 @@ TEST_F(NoteExportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
         std::freopen("stdout.txt", "w", stdout);
         notes_export();
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database in module EXPORT");
 }
 

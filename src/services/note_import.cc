@@ -1,6 +1,8 @@
 // Import: the file name prompt, the file read into rows, the overwrite
 // question, and the note stored in one step (an update of the day's note
-// when it has one), so that a failure leaves the old note as it was.
+// when it has one), so that a failure leaves the old note as it was. A disk
+// error while the file is opened or read asks Abort or Retry; Abort stops
+// the import without a further message, storing nothing.
 #include "services/note_import.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "app/app_fatal.h"
 #include "app/app_state.h"
+#include "app/disk_file.h"
 #include "app/help.h"
 #include "app/month_grid.h"
 #include "app/title_lines.h"
@@ -90,47 +93,29 @@ void not_stored(std::string_view reason) {
 }
 
 // The file's bytes up to kReadLimit; too_long when there is more and no
-// Ctrl-Z ends the text before it. Nothing when reading fails; the program
-// ends with status 1 when there is no memory for the bytes.
+// Ctrl-Z ends the text before it. Nothing when the user gave the read up;
+// the program ends with status 1 when there is no memory for the bytes.
 struct FileBytes {
   std::vector<std::uint8_t> bytes;
   bool too_long = false;
 };
 
-std::optional<FileBytes> file_read(platform::File& file) {
-  const std::int64_t size = file.size();
-  if (size < 0) return std::nullopt;
-  FileBytes read;
+std::optional<FileBytes> file_read(platform::File& file, const std::string& path) {
+  DiskRead read;
   try {
-    read.bytes.resize(std::min(static_cast<std::size_t>(size), kReadLimit));
+    read = disk_read_file(file, path, kReadLimit);
   } catch (const std::bad_alloc&) {
     app_fatal("", 1);
   }
-  if (!file.read_at(0, read.bytes)) return std::nullopt;
-  read.too_long = static_cast<std::size_t>(size) > kReadLimit &&
-                  std::find(read.bytes.begin(), read.bytes.end(), 0x1A) == read.bytes.end();
-  return read;
+  if (read.outcome != DiskOutcome::kDone) return std::nullopt;
+  FileBytes taken;
+  taken.bytes = std::move(read.bytes);
+  taken.too_long =
+      !read.whole && std::find(taken.bytes.begin(), taken.bytes.end(), 0x1A) == taken.bytes.end();
+  return taken;
 }
 
 }  // namespace
-
-std::optional<std::string> note_text_from_lines(const platform::TextFileLines& file,
-                                                std::size_t limit) {
-  const auto width = static_cast<std::size_t>(records::kNoteRowWidth);
-  std::string text;
-  for (std::size_t i = 0; i < file.lines.size(); ++i) {
-    const std::string& line = file.lines[i];
-    const bool ended = i + 1 < file.lines.size() || file.last_line_ended;
-    const std::size_t rows = std::max<std::size_t>(1, (line.size() + width - 1) / width);
-    const std::size_t cells = ended ? rows * width : line.size();
-    if (text.size() + cells > limit) return std::nullopt;
-    const std::size_t start = text.size();
-    text += line;
-    std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '\0', ' ');
-    text.resize(start + cells, ' ');
-  }
-  return text;
-}
 
 void note_import() {
   const std::optional<std::string> name = file_name_asked();
@@ -138,13 +123,17 @@ void note_import() {
   platform::FileSystem& files = platform::os().files();
   const std::string path = platform::utf8_from_cp437(*name);
   std::unique_ptr<platform::File> file;
-  if (files.is_regular_file(path)) file = files.open(path, platform::OpenMode::kReadOnly);
+  if (files.is_regular_file(path)) {
+    DiskOpened opened = disk_open(path, platform::OpenMode::kReadOnly);
+    if (opened.outcome == DiskOutcome::kAborted) return;
+    file = std::move(opened.file);
+  }
   if (file == nullptr) {
     could_not_open(*name);
     return;
   }
 
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 1);
   Database* db = database.db();
   DbIndex* index = database.index();
   const CalendarDate day = current_date();
@@ -159,8 +148,8 @@ void note_import() {
   const bool replace = found == 2;
   if (replace && !overwrite_confirmed()) return;
 
-  // A file that cannot be read stops the import without a message.
-  const std::optional<FileBytes> read = file_read(*file);
+  // A read the user gave up stops the import without a further message.
+  const std::optional<FileBytes> read = file_read(*file, path);
   file.reset();
   if (!read) return;
   const std::optional<std::string> text =

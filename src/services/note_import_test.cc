@@ -1,18 +1,20 @@
 // Import: the rows a file's lines make and the length limit; the command on
 // the scripted console and real files (the prompt and its help, the
 // overwrite question, a file that does not open, a text too long, an empty
-// file, CR LF and Ctrl-Z, a failed store that keeps the old note); and a note
-// exported and imported again.
+// file, CR LF and Ctrl-Z, a failed store that keeps the old note, a read
+// that fails with Abort and Retry); and a note exported and imported again.
 #include "services/note_import.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/disk_error.h"
 #include "app/help.h"
 #include "app/month_grid.h"
 #include "db/database.h"
@@ -20,6 +22,7 @@
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/file_system.h"
+#include "platform/os/os.h"
 #include "print/note_output.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
@@ -246,6 +249,43 @@ TEST_F(NoteImportTest, AStoreThatFailsKeepsTheOldNoteAndSaysSo) {
   EXPECT_FALSE(marked());
 }
 
+TEST_F(NoteImportTest, AReadThatFailsAsksAbortOrRetryAndAbortStoresNothing) {
+  write("in.txt", "new text\n");
+  add_note(1992, 3, 5, row("old text"));
+  platform::FaultyFileSystem faulty;
+  platform::ScopedOs os;
+  os.use(faulty);
+  const auto before = screen_testing::screen_cells();
+  faulty.fail_read_at(1);
+  import("in.txt", {keys::typed('y'), 0, keys::typed('a')});
+  ASSERT_EQ(shots.size(), 1u);
+  const std::string title = disk_error_title(kDosReadFault, fs::current_path().string());
+  EXPECT_NE(shots[0].text(10).find(title), std::string::npos) << shots[0].text(10);
+  EXPECT_EQ(shots[0].text(12, 26, 23), " Abort or Retry? (A/R) ");
+  EXPECT_EQ(stored(), row("old text"));
+  EXPECT_EQ(screen_testing::screen_cells(), before);
+  EXPECT_EQ(win_count(), 1);
+
+  shots.clear();
+  faulty.fail_read_at(1);
+  import("in.txt", {keys::typed('y'), 0, keys::typed('r')});
+  EXPECT_EQ(shots.size(), 1u);
+  EXPECT_EQ(stored(), row("new text"));
+}
+
+TEST_F(NoteImportTest, AFileOnAMediumThatIsGoneAsksAndAbortSaysNothingMore) {
+  write("in.txt", "new text\n");
+  platform::FaultyFileSystem faulty;
+  platform::ScopedOs os;
+  os.use(faulty);
+  faulty.refuse("in.txt", ENOMEDIUM);
+  import("in.txt", {0, keys::typed('a')});
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].text(10).find(" Drive not ready error on "), std::string::npos);
+  EXPECT_FALSE(stored().has_value());
+  EXPECT_FALSE(screen_testing::screen_contains("Could not open"));
+}
+
 TEST_F(NoteImportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
   write("in.txt", "text\n");
   fs::remove(directory / "PLANIFEX.DB");
@@ -256,7 +296,7 @@ TEST_F(NoteImportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
         console.text("in.txt").key(keys::Enter);
         note_import();
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database");
 }
 

@@ -159,7 +159,7 @@ void notes_find() {
   win_clear(kSearchAttr);
   win_puts("SEARCHING...");
 
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in find.c", 0);
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in find.c", 1);
   notes_walk(database, search, area);
   cur_hide();
   win_close();

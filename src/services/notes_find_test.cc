@@ -159,7 +159,7 @@ TEST_F(NotesFindTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
         console.text("tea").key(keys::Enter);
         notes_find();
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(platform::testing::file_text(directory / "stdout.txt"),
             "\nError reopening database in find.c");
 }

@@ -55,7 +55,7 @@ void fixed_holiday_dialog() {
   help_push_current();
   help_category_set(kHolidayHelp);
   records::OpenDatabase database(records::kPhoneIndex,
-                                 "\nError reopening database in set holiday function", 0);
+                                 "\nError reopening database in set holiday function", 1);
   TypedHoliday typed;
   bool shown_changed = false;
   for (int mode = 0; form_run(typed, mode); mode = 1) {

@@ -250,7 +250,7 @@ TEST_F(FixedHolidayDialogTest, AHolidayStoredBeyondTheLoadedListIsReplacedNotDou
 TEST_F(FixedHolidayDialogTest, FailuresOfTheDatabaseEndTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([] { holiday_dialog('F'); }, 0, directory),
+  EXPECT_EQ(records_testing::output_of_ending([] { holiday_dialog('F'); }, 1, directory),
             "\nError reopening database in set holiday function");
 }
 
@@ -263,7 +263,7 @@ TEST_F(FixedHolidayDialogTest, AFailedAddEndsTheProgram) {
     type("0704", "Picnic", "");
     holiday_dialog('F');
   };
-  EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 0, directory),
+  EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 1, directory),
             "\nError adding record");
 }
 

@@ -78,7 +78,7 @@ HolidaySave holiday_save(records::OpenDatabase& database, const HolidayRecord& h
   stored_records_remove(database, holiday);
   // The change reaches the files when it is committed: a failure of the
   // removal alone leaves the holiday stored as it was.
-  if (blank && db_flush(database.db()) != 1) database.end("\nError deleting record", 0);
+  if (blank && db_flush(database.db()) != 1) database.end("\nError deleting record", 1);
   if (entry >= 0) {
     if (fixed) {
       entry_names_set(fixed_holidays(), entry, holiday, blank);
@@ -90,7 +90,7 @@ HolidaySave holiday_save(records::OpenDatabase& database, const HolidayRecord& h
 
   if (db_add(database.db(), database.index(), records::holiday_record(holiday)) != 1 ||
       db_flush(database.db()) != 1) {
-    database.end("\nError adding record", 0);
+    database.end("\nError adding record", 1);
   }
   if (entry < 0) {
     if (fixed) {

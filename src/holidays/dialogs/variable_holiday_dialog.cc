@@ -234,7 +234,7 @@ void variable_holiday_dialog() {
   help_push_current();
   help_category_set(kHolidayHelp);
   records::OpenDatabase database(records::kPhoneIndex,
-                                 "\nError reopening database in set holiday function", 0);
+                                 "\nError reopening database in set holiday function", 1);
   VariableDialog dialog(database);
   const bool changed = dialog.run();
   database.close();

@@ -23,5 +23,6 @@ std::unique_ptr<FileLock> FileSystem::lock(const std::string&, LockMode, LockRef
   refusal = LockRefusal{ENOSYS, 0};
   return nullptr;
 }
+std::optional<std::uint64_t> FileSystem::free_space(const std::string&) { return std::nullopt; }
 
 }  // namespace platform

@@ -99,14 +99,19 @@ class FileSystem {
   // waiting. Null when it cannot be had; `refusal` then says why.
   virtual std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
                                          LockRefusal& refusal);
+  // The bytes free for the program's user on the file system that holds the
+  // path (statvfs); nothing when the system cannot tell.
+  virtual std::optional<std::uint64_t> free_space(const std::string& path);
   // The error number of this file system's last failed operation (an open,
-  // create, remove, rename, link, directory sync or exists that answered
-  // no); 0 when none failed or the file system cannot tell.
+  // create, remove, rename, link, directory sync, exists, change of
+  // directory or free space that answered no); 0 when none failed or the
+  // file system cannot tell.
   virtual int last_error() const { return 0; }
 };
 
 // The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink,
-// rename, link, fdatasync/fsync, ftruncate, flock, getcwd/chdir, opendir).
+// rename, link, fdatasync/fsync, ftruncate, flock, getcwd/chdir, opendir,
+// statvfs).
 // New files get the permissions 0644 (less the umask) unless created with
 // create_exclusive.
 FileSystem& posix_file_system();
@@ -146,6 +151,9 @@ class FaultyFileSystem final : public FileSystem {
   std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
                                  LockRefusal& refusal) override {
     return base_.lock(path, mode, refusal);
+  }
+  std::optional<std::uint64_t> free_space(const std::string& path) override {
+    return base_.free_space(path);
   }
   int last_error() const override { return error_ != 0 ? error_ : base_.last_error(); }
 

@@ -1,13 +1,14 @@
 // The POSIX file system: positioned exact reads and writes with pread/pwrite,
 // retried on EINTR and on short transfers, durable writes with fdatasync and
-// fsync of directories, the directory operations, and advisory locks with
-// flock on lock files of their own. Every descriptor is opened
+// fsync of directories, the directory operations, the free space (statvfs),
+// and advisory locks with flock on lock files of their own. Every descriptor is opened
 // close-on-exec, so no child process inherits one (nor a lock).
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,7 +172,9 @@ class PosixFileSystem final : public FileSystem {
     buffer.resize(buffer.find('\0'));
     return buffer;
   }
-  bool change_directory(const std::string& path) override { return ::chdir(path.c_str()) == 0; }
+  bool change_directory(const std::string& path) override {
+    return ::chdir(path.c_str()) == 0 || failed(errno);
+  }
   std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return std::nullopt;
@@ -232,6 +235,12 @@ class PosixFileSystem final : public FileSystem {
       retry([&] { return ::pwrite(fd, text, static_cast<std::size_t>(length), 0); });
     }
     return std::make_unique<PosixFileLock>(fd, exclusive);
+  }
+  std::optional<std::uint64_t> free_space(const std::string& path) override {
+    struct statvfs st;
+    if (retry([&] { return ::statvfs(path.c_str(), &st); }) != 0)
+      return failed(errno), std::nullopt;
+    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
   }
 
   int last_error() const override { return error_; }

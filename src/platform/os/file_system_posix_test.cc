@@ -1,10 +1,12 @@
 // The real file system on a temporary directory: exclusive creation with its
 // permissions and without following links, reading without following links,
 // rename, links, truncation and syncs, the error numbers of failures, the
-// regular-file test, the current directory and listings, advisory locks, and
-// the fault-injecting file system passing the new operations on.
+// regular-file test, the current directory and listings, advisory locks, the
+// free space, and the fault-injecting file system passing the new operations
+// on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -217,6 +219,58 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemRefusesNamedPathsWithTheirError) {
   EXPECT_EQ(faulty.last_error(), ENOENT);
   faulty.clear_faults();
   EXPECT_TRUE(faulty.open(at("data"), OpenMode::kReadWrite));
+}
+
+TEST_F(PosixFileSystemTest, TheErrorsOfAFullDiskAndOfDirectories) {
+  fs::create_directory(temp_ / "dir");
+  EXPECT_FALSE(files_.open(at("dir"), OpenMode::kCreate));
+  EXPECT_EQ(files_.last_error(), EISDIR);
+  EXPECT_FALSE(files_.remove(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_FALSE(files_.change_directory(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+
+  // The full device takes no byte: ENOSPC, the error of a full disk.
+  auto full = files_.open("/dev/full", OpenMode::kCreate);
+  ASSERT_TRUE(full);
+  const std::uint8_t byte[] = {7};
+  EXPECT_FALSE(full->write_at(0, byte));
+  EXPECT_EQ(full->last_error(), ENOSPC);
+  EXPECT_TRUE(full->close());
+  EXPECT_FALSE(full->write_at(0, byte));
+  EXPECT_EQ(full->last_error(), EBADF);
+}
+
+TEST_F(PosixFileSystemTest, FreeSpaceIsTheFileSystemsAndMissingForAMissingPath) {
+  struct statvfs st;
+  ASSERT_EQ(::statvfs(temp_.path().c_str(), &st), 0);
+  const auto free = files_.free_space(temp_.path().string());
+  ASSERT_TRUE(free);
+  // Other programs write meanwhile: the same order of magnitude is enough.
+  const double expected = static_cast<double>(st.f_bavail) * static_cast<double>(st.f_frsize);
+  EXPECT_NEAR(static_cast<double>(*free), expected, expected * 0.1 + 1e6);
+  EXPECT_FALSE(files_.free_space(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+  FaultyFileSystem faulty(files_);
+  EXPECT_TRUE(faulty.free_space(temp_.path().string()));
+}
+
+TEST_F(PosixFileSystemTest, FaultyFileSystemReportsInjectedFaultsAsEio) {
+  FaultyFileSystem faulty(files_);
+  auto file = faulty.open(at("other"), OpenMode::kCreate);
+  ASSERT_TRUE(file);
+  faulty.fail_write_at(1);
+  faulty.fail_read_at(1);
+  const std::uint8_t byte[] = {7};
+  EXPECT_FALSE(file->write_at(0, byte));
+  EXPECT_EQ(file->last_error(), EIO);
+  EXPECT_TRUE(file->write_at(0, byte));
+  std::uint8_t two[2];
+  EXPECT_FALSE(file->read_at(0, two));
+  EXPECT_EQ(file->last_error(), EIO);
+  // A shortfall of the real file passes its own number on.
+  EXPECT_FALSE(file->read_at(0, two));
+  EXPECT_EQ(file->last_error(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// Every fatal end of the program reports failure: the commands of the main
+// screen, start-up's steps and the settings write end with their own message
+// on standard output and exit status 1 when the database has gone, as do a
+// serial printer speed that is none of the five and a free space that
+// cannot be told before a shell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/carry_forward.h"
+#include "app/parameters_io.h"
+#include "holidays/holidays_load.h"
+#include "main/main_loop.h"
+#include "main/main_screen_testing.h"
+#include "main/shell_command.h"
+#include "platform/bios_keys.h"
+#include "platform/os/memory_file_system_testing.h"
+#include "platform/os/os.h"
+#include "print/printer_channel.h"
+#include "records/records_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = platform::keys;
+
+class FatalEndsTest : public main_testing::MainScreenTest {
+ protected:
+  // Runs keys through the main loop until they are used up.
+  std::function<void()> keys_run(std::string_view typed) {
+    return [this, text = std::string(typed)] {
+      for (const char c : text) {
+        console.key(c == '\n' ? keys::Enter : keys::typed(static_cast<unsigned char>(c)));
+      }
+      run_script();
+    };
+  }
+};
+
+TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
+  std::ofstream(directory / "in.txt") << "text\n";
+  const struct Case {
+    const char* what;
+    std::function<void()> body;
+    std::string message;
+    bool database_gone = true;
+  } cases[] = {
+      {"ENTER, a day's note", keys_run("\n"), "\nError reopening database in procentr.c"},
+      {"X, export", keys_run("x"), "\nError reopening database in module EXPORT"},
+      {"I, import", keys_run("iin.txt\n"), "\nError reopening database"},
+      {"F, find", keys_run("fword\n"), "\nError reopening database in find.c"},
+      {"D, delete", keys_run("d"), "\nError reopening database for delete"},
+      {"Y, copy", keys_run("y"), "\nError reopening database"},
+      {"P, print the note", keys_run("p"), "\nError reopening database in module DOPRINT"},
+      {"O, the phone list", keys_run("o"), "\nError reopening database in phone"},
+      {"H, fixed holidays", keys_run("h"), "\nError reopening database in set holiday function"},
+      {"V, variable holidays", keys_run("v"), "\nError reopening database in set holiday function"},
+      {"PgDn, the next month",
+       [this] {
+         console.key(keys::PgDn);
+         run_script();
+       },
+       "\nError reopening database in filldate.c"},
+      {"reading the settings", [] { parameters_load(); },
+       "\nError reopening database for param read"},
+      {"writing the settings", [] { parameters_save(); }, "\nError reopening database"},
+      {"loading the holidays", [] { holidays_load(); },
+       "\nError reopening database in load holidays function"},
+      {"the to-do carry forward", [] { nag_carry_forward(); },
+       "\nError reopening database for nag read"},
+      {"a serial printer speed", [] { printer_open("COM2", "1234", PrinterUse::kNotes); },
+       "\nInvalid speed set\n1234", false},
+      {"the free space before a shell",
+       [] {
+         // A file system that cannot tell its free space.
+         platform::testing::MemoryFileSystem files("/home");
+         platform::ScopedOs os;
+         os.use(files);
+         shell_to_dos();
+       },
+       "\nError on getdfree", false},
+  };
+  for (const Case& c : cases) {
+    const std::string output = records_testing::output_of_ending(
+        [&] {
+          if (c.database_gone) {
+            fs::remove("PLANIFEX.DB");
+            fs::remove("PLANIFEX.IDX");
+          }
+          c.body();
+        },
+        1, directory);
+    EXPECT_EQ(output, c.message) << c.what;
+  }
+}
+
+}  // namespace
