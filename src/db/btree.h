@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/pool.h"
 #include "platform/os/file_system.h"
@@ -123,6 +124,18 @@ int cbt_scan(CbtCursor* cursor, CbtVisit visit, void* context);
 
 int cbt_insert(CbtCursor* cursor, std::string_view key, std::int32_t value,
                bool equal_keys_allowed);
+
+// Adds many entries at once: the tree is built again from the entries it
+// holds and the given ones, sorted, with full leaves (a bulk load; the same
+// format, its blocks laid out as a tree made in one pass). Equal keys are
+// allowed; an entry (key and value) given twice or already there is code 18,
+// a key too long code 23, and then nothing changes. Every cursor on the file
+// is placed before the first entry and loses its mark.
+struct CbtLoadEntry {
+  std::string key;
+  std::int32_t value = 0;
+};
+int cbt_load(CbtCursor* cursor, std::vector<CbtLoadEntry> entries);
 int cbt_delete(CbtCursor* cursor, std::string_view key, std::int32_t value);
 int cbt_replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value,
                 std::string_view new_key, std::int32_t new_value, bool equal_keys_allowed);

@@ -1,8 +1,11 @@
 // Copying a database into a new one, record by record in the order of one
 // of its indexes (storage order by default), with the same fields and
 // indexes. Copying in storage order leaves all free space behind; the
-// condense command relies on it.
+// condense command relies on it. The new data file gets the records in
+// walk order, as adding them one by one would store them; the new index
+// file is built in one pass from all their keys (cbt_load).
 #include <optional>
+#include <vector>
 
 #include "db/db_engine.h"
 #include "db/db_names.h"
@@ -13,6 +16,31 @@ std::optional<std::string> data_path(std::string_view name) {
   auto p = db::database_path(name, ".DB");
   if (!p) db_error = kDbBadName;
   return p;
+}
+
+// Stores the record in the data file of `db` and appends its key in each
+// index to `keys` (the record's position as the value): 1, or -1 with
+// db_error set as db_add sets it.
+int store_record(Database* db, const DbRecord& record, std::vector<CbtLoadEntry>& keys) {
+  if (db::stored_size(record, db->field_count) > kDbMaxRecordSize) {
+    db_error = kDbFileError;  // the length word cannot hold it
+    return -1;
+  }
+  const std::size_t first_key = keys.size();
+  for (auto& ix : db->indexes) {
+    if (ix->number == 0) continue;
+    CbtLoadEntry entry;
+    if (!db::build_key(*ix, record, entry.key)) return -1;
+    if (static_cast<int>(entry.key.size()) > db::cbt_key_limit()) {
+      db_error = kDbKeyTooLong;
+      return -1;
+    }
+    keys.push_back(std::move(entry));
+  }
+  const std::int32_t position = rec_store(db, record);
+  if (position == 0) return db::change_failed(db);
+  for (std::size_t i = first_key; i < keys.size(); ++i) keys[i].value = position;
+  return 1;
 }
 
 }  // namespace
@@ -70,17 +98,21 @@ int db_copy(std::string_view source, std::string_view destination, std::string_v
   for (const auto& [name, fields] : indexes) {
     if (db_create_index(dst, name, fields) != 1 && error == kDbOk) error = db_error;
   }
+  // The records go into the new data file one after the other; their keys
+  // are gathered and loaded into the new index file in one pass at the end.
+  std::vector<CbtLoadEntry> keys;
   int r = db_first(src, walk);
   DbRecord record;
   while (r == 1) {
-    std::int32_t length = 0;
-    r = db_record_length(src, walk, length);
-    if (r != 1) break;
     r = db_read(src, walk, record);
     if (r != 1) break;
-    r = db_add(dst, nullptr, record);
+    r = store_record(dst, record, keys);
     if (r != 1) break;
     r = db_next(src, walk);
+  }
+  if (r == -3 && error == kDbOk && cbt_load(dst->directory, std::move(keys)) != 1) {
+    db_error = kDbCbtError;
+    r = db::change_failed(dst);
   }
   if (r == -1 && error == kDbOk) error = db_error;
   const int result = (r == -3 && error == kDbOk) ? 1 : -1;

@@ -118,7 +118,9 @@ struct Lcg {
 
 TEST_F(DbTest, SampleWorkloadFilesAreUnchanged) {
   // The benchmark's workload at a smaller size: adds, every note rewritten
-  // longer, a share deleted, then copies in storage and in date order.
+  // longer, a share deleted, then copies in storage and in date order (a
+  // copy's data file holds the records as adding them would; its index file
+  // is loaded in one pass).
   db::sample::SampleSize size;
   size.notes = 2500;
   size.holidays = 120;
@@ -146,9 +148,9 @@ TEST_F(DbTest, SampleWorkloadFilesAreUnchanged) {
       database_has_digests("work", "a380820543ddef2c/34115ada4e5bc1e7", "sample-rewritten"));
 
   ASSERT_EQ(db_copy("work", "stored", "", 0), 1);
-  EXPECT_TRUE(database_has_digests("stored", "5ad879747afe282b/3e608be0e6bca19c", "sample-stored"));
+  EXPECT_TRUE(database_has_digests("stored", "5ad879747afe282b/0450606f7642383a", "sample-stored"));
   ASSERT_EQ(db_copy("work", "bydate", db::sample::kDateIndex, 0), 1);
-  EXPECT_TRUE(database_has_digests("bydate", "31dea734c96b56ad/738656e8aa96f9c3", "sample-bydate"));
+  EXPECT_TRUE(database_has_digests("bydate", "31dea734c96b56ad/9af50080dcd241a4", "sample-bydate"));
 }
 
 TEST_F(DbTest, MixedOperationFilesAreUnchanged) {
