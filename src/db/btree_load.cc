@@ -170,6 +170,46 @@ bool collect(Tree& tree, std::vector<Entry>& entries) {
   return true;
 }
 
+// Sorts entries into the tree's order. With the built-in comparisons that
+// is the order of the keys with a-z taken as A-Z (free-space keys as they
+// are) compared bytewise, shorter first, then of the values: the folded
+// keys are made once and compared with memcmp, instead of folding both
+// keys at every comparison.
+void sort_entries(const Tree& tree, std::vector<Entry>& entries) {
+  auto less = [&](const Entry& a, const Entry& b) {
+    return tree.compare_entries(a.key, a.value, b.key, b.value) < 0;
+  };
+  if (std::is_sorted(entries.begin(), entries.end(), less)) return;
+  if (tree.compare() != compare_ordinary && tree.compare() != compare_plain) {
+    std::sort(entries.begin(), entries.end(), less);
+    return;
+  }
+  struct Folded {
+    std::string key;
+    std::int32_t value;
+    std::size_t at;
+  };
+  std::vector<Folded> folded;
+  folded.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string key = entries[i].key;
+    if (key.empty() || static_cast<unsigned char>(key[0]) < 0xFE) {
+      for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+    }
+    folded.push_back({std::move(key), entries[i].value, i});
+  }
+  std::sort(folded.begin(), folded.end(), [](const Folded& a, const Folded& b) {
+    const int c = a.key.compare(b.key);
+    return c != 0 ? c < 0 : a.value < b.value;
+  });
+  std::vector<Entry> sorted;
+  sorted.reserve(entries.size());
+  for (const Folded& f : folded) sorted.push_back(std::move(entries[f.at]));
+  entries = std::move(sorted);
+}
+
 }  // namespace
 }  // namespace db::btree
 
@@ -185,9 +225,7 @@ int cbt_load(CbtCursor* cursor, std::vector<CbtLoadEntry> added) {
   if (!collect(tree, entries)) return -1;
   entries.reserve(entries.size() + added.size());
   for (auto& e : added) entries.push_back({std::move(e.key), e.value});
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    return tree.compare_entries(a.key, a.value, b.key, b.value) < 0;
-  });
+  sort_entries(tree, entries);
   for (std::size_t i = 1; i < entries.size(); ++i) {
     if (tree.compare_entries(entries[i - 1].key, entries[i - 1].value, entries[i].key,
                              entries[i].value) == 0) {
