@@ -51,11 +51,25 @@ bool PendingFile::hold(std::uint64_t page) {
 
 bool PendingFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   // Without changes the file answers itself (a read past its end fails).
-  if (changed_pages_.empty()) return file_->read_at(offset, out) || fail();
+  if (!changed()) return file_->read_at(offset, out) || fail();
   if (offset > length_ || out.size() > length_ - offset) {
     error_ = 0;
     return false;
   }
+  const std::uint64_t end = offset + out.size();
+  const std::uint64_t tail = tail_start();
+  if (offset < tail) {
+    const std::size_t paged = static_cast<std::size_t>(std::min(end, tail) - offset);
+    if (!read_paged(offset, out.first(paged))) return false;
+  }
+  if (end > tail) {
+    const std::uint64_t from = std::max(offset, tail);
+    std::memcpy(out.data() + (from - offset), tail_.data() + (from - tail), end - from);
+  }
+  return true;
+}
+
+bool PendingFile::read_paged(std::uint64_t offset, std::span<std::uint8_t> out) {
   const std::uint64_t end = offset + out.size();
   std::uint64_t at = offset;
   while (at < end) {
@@ -83,6 +97,22 @@ bool PendingFile::write(std::uint64_t offset, std::span<const std::uint8_t> data
     if (read(offset, scratch_) && std::equal(data.begin(), data.end(), scratch_.begin()))
       return true;
   }
+  const std::uint64_t tail = tail_start();
+  if (offset < tail) {
+    const std::size_t paged = static_cast<std::size_t>(std::min(end, tail) - offset);
+    if (!write_paged(offset, data.first(paged))) return false;
+  }
+  if (end > tail) {
+    const std::uint64_t from = std::max(offset, tail);
+    if (tail_.size() < end - tail) tail_.resize(end - tail);
+    std::memcpy(tail_.data() + (from - tail), data.data() + (from - offset), end - from);
+  }
+  length_ = std::max(length_, end);
+  return true;
+}
+
+bool PendingFile::write_paged(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  const std::uint64_t end = offset + data.size();
   std::uint64_t at = offset;
   while (at < end) {
     const std::uint64_t page = at / kPage;
@@ -92,7 +122,6 @@ bool PendingFile::write(std::uint64_t offset, std::span<const std::uint8_t> data
                 page_end - at);
     at = page_end;
   }
-  length_ = std::max(length_, end);
   return true;
 }
 
@@ -128,18 +157,21 @@ bool PendingFile::old_bytes(std::uint8_t file_number, std::vector<journal::Entry
 
 bool PendingFile::write_changes() {
   std::vector<std::uint8_t> run;
-  return for_each_run(changed_pages_, [&](std::uint64_t first, std::size_t count) {
-    const std::uint64_t start = first * kPage;
-    const std::uint64_t end = std::min(start + count * kPage, length_);
-    if (end <= start) return true;
-    run.resize(end - start);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t at = i * kPage;
-      if (at >= run.size()) break;
-      std::memcpy(run.data() + at, pages_[first + i].get(), std::min(kPage, run.size() - at));
-    }
-    return file_->write_at(start, run) || fail();
-  });
+  const bool pages_written =
+      for_each_run(changed_pages_, [&](std::uint64_t first, std::size_t count) {
+        const std::uint64_t start = first * kPage;
+        const std::uint64_t end = std::min(start + count * kPage, length_);
+        if (end <= start) return true;
+        run.resize(end - start);
+        for (std::size_t i = 0; i < count; ++i) {
+          const std::size_t at = i * kPage;
+          if (at >= run.size()) break;
+          std::memcpy(run.data() + at, pages_[first + i].get(), std::min(kPage, run.size() - at));
+        }
+        return file_->write_at(start, run) || fail();
+      });
+  if (!pages_written) return false;
+  return tail_.empty() || file_->write_at(tail_start(), tail_) || fail();
 }
 
 void PendingFile::changes_stored() {
@@ -147,6 +179,8 @@ void PendingFile::changes_stored() {
   stored_length_ = length_;
   pages_.clear();
   changed_pages_.clear();
+  tail_.clear();
+  tail_.shrink_to_fit();
 }
 
 void PendingFile::drop_changes() {
@@ -154,6 +188,8 @@ void PendingFile::drop_changes() {
   length_known_ = false;
   pages_.clear();
   changed_pages_.clear();
+  tail_.clear();
+  tail_.shrink_to_fit();
 }
 
 }  // namespace db

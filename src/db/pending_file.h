@@ -4,11 +4,18 @@
 // transaction writes the changes in (write_changes), after the journal of
 // their old bytes is on the disk.
 //
+// The pages that lie wholly past the file's stored end (the pages a file
+// grows by) are kept in one run, the tail, which is written with one write;
+// they need no old bytes in the journal, as the file's old length undoes
+// them.
+//
 // Invariants: stored_length() is the file's length on the disk, length() its
 // length with the changes (never less); both are known before the first
-// change; a page is held exactly when a change
-// touched it, and then holds the file's bytes with every change made to them
-// (zeros beyond the stored length where nothing was written). A write of
+// change; a page before the tail is held exactly when a change touched it,
+// and then holds the file's bytes with every change made to them (zeros
+// beyond the stored length where nothing was written); the tail starts at
+// the first page boundary at or past the stored length and holds every byte
+// from there to length() (zeros where nothing was written). A write of
 // bytes equal to those there changes nothing.
 #pragma once
 
@@ -35,7 +42,7 @@ class PendingFile {
   // needs them.
   std::int64_t length();
   std::int64_t stored_length();
-  bool changed() const { return !changed_pages_.empty(); }
+  bool changed() const { return !changed_pages_.empty() || !tail_.empty(); }
 
   // Appends to `entries` the bytes that the changed pages hold on the disk
   // now (as far as the file reaches), one entry per run of pages, numbered
@@ -55,6 +62,12 @@ class PendingFile {
 
  private:
   bool held(std::uint64_t page) const { return page < pages_.size() && pages_[page] != nullptr; }
+  // Where the tail starts: the first page boundary at or past the stored
+  // length.
+  std::uint64_t tail_start() const { return (stored_length_ + kPage - 1) / kPage * kPage; }
+  // The paged part of a read or write, which ends before the tail.
+  bool read_paged(std::uint64_t offset, std::span<std::uint8_t> out);
+  bool write_paged(std::uint64_t offset, std::span<const std::uint8_t> data);
   // Makes the page held, filled from the file; false when it cannot be read.
   bool hold(std::uint64_t page);
   // Reads [offset, offset + out.size()) from the file as stored: zeros
@@ -70,6 +83,7 @@ class PendingFile {
   std::uint64_t length_ = 0;
   std::vector<std::unique_ptr<std::uint8_t[]>> pages_;  // by page number, null when not held
   std::vector<std::uint64_t> changed_pages_;            // the held pages, in order of change
+  std::vector<std::uint8_t> tail_;                      // the bytes from tail_start() on
   std::vector<std::uint8_t> scratch_;
   int error_ = 0;
 };

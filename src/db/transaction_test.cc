@@ -65,6 +65,11 @@ TEST(PendingFileTest, ChangesAreSeenButStayOutOfTheFileUntilWritten) {
   EXPECT_TRUE(pending.write(1200, bytes_of("end")));  // past the end: zeros between
   EXPECT_TRUE(pending.changed());
   EXPECT_EQ(pending.length(), 1203);
+  // Across the last stored page and the pages the file grows by.
+  EXPECT_TRUE(pending.write(1020, bytes_of("0123456789")));
+  std::vector<std::uint8_t> across(12);
+  ASSERT_TRUE(pending.read(1019, across));
+  EXPECT_EQ(std::string(across.begin(), across.end()), std::string("\0" "0123456789\0", 12));
   std::vector<std::uint8_t> out(700);
   ASSERT_TRUE(pending.read(500, out));
   EXPECT_EQ(std::string(out.begin(), out.begin() + 16), "aaaaaaaaaaXYZaaa");
@@ -84,6 +89,7 @@ TEST(PendingFileTest, ChangesAreSeenButStayOutOfTheFileUntilWritten) {
   EXPECT_EQ(stored.size(), 1203u);
   EXPECT_EQ(stored.substr(510, 3), "XYZ");
   EXPECT_EQ(stored.substr(1200), "end");
+  EXPECT_EQ(stored.substr(1020, 10), "0123456789");
   EXPECT_EQ(stored[1100], '\0');
 
   EXPECT_TRUE(pending.write(0, bytes_of("gone")));
