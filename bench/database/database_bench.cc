@@ -369,7 +369,7 @@ int parse_count(std::string_view arg, std::string_view option) {
 
 int main(int argc, char** argv) {
   int rounds = 7;
-  int buffers = 5;
+  int buffers = kDbProgramBuffers;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--syncs") {
