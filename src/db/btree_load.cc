@@ -7,6 +7,8 @@
 // format (btree_format.h), as a tree made entry by entry does, but its
 // blocks are laid out differently.
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/btree_internal.h"
@@ -88,17 +90,15 @@ bool build_level(Tree& tree, bool leaf, Fill fill, std::vector<Child>& made) {
 }
 
 // True when entry e still fits at the end of the node, whose entries take
-// `taken` bytes; if so it is appended and `taken` updated.
-bool append_if_fits(Tree& tree, Node& node, int& taken, Entry e) {
-  if (!node.entries.empty() && tree.share(node.entries.back().key, e.key)) {
-    e.key = node.entries.back().key;
-  }
+// `taken` bytes (an empty node takes any entry); if so it is moved there
+// and `taken` updated. A key equal to the one before it takes that one's
+// spelling, as the two share one copy.
+bool append_if_fits(const Tree& tree, Node& node, int& taken, Entry& e) {
+  const bool shares = !node.entries.empty() && tree.share(node.entries.back().key, e.key);
+  const int after = taken + node.entry_size() + (shares ? 0 : static_cast<int>(e.key.size()));
+  if (after > tree.capacity() && !node.entries.empty()) return false;
+  if (shares) e.key = node.entries.back().key;
   node.entries.push_back(std::move(e));
-  const int after = used_after_insert_back(tree, node, taken);
-  if (after > tree.capacity() && node.entries.size() > 1) {
-    node.entries.pop_back();
-    return false;
-  }
   taken = after;
   return true;
 }
@@ -137,7 +137,11 @@ bool build(Tree& tree, std::vector<Entry>& entries) {
               int taken = 0;
               while (next_child < level.size()) {
                 Child& c = level[next_child];
-                if (!append_if_fits(tree, node, taken, Entry{c.key, c.value, c.block})) break;
+                Entry e{std::move(c.key), c.value, c.block};
+                if (!append_if_fits(tree, node, taken, e)) {
+                  c.key = std::move(e.key);
+                  break;
+                }
                 ++next_child;
               }
               return true;
@@ -170,11 +174,17 @@ bool collect(Tree& tree, std::vector<Entry>& entries) {
   return true;
 }
 
-// Sorts entries into the tree's order. With the built-in comparisons that
-// is the order of the keys with a-z taken as A-Z (free-space keys as they
-// are) compared bytewise, shorter first, then of the values: the folded
-// keys are made once and compared with memcmp, instead of folding both
-// keys at every comparison.
+// Groups of at most this many runs in order are merged rather than sorted.
+constexpr std::size_t kMergedRuns = 16;
+
+// Sorts entries into the tree's order. With the built-in comparisons the
+// first byte of a key decides first (a-z taken as A-Z; the empty key
+// before all), so the entries are dealt out by it in one pass, and each
+// group is sorted on its own: left as it is when in order already (a
+// group is often one index whose keys came in key order), merged when it
+// is a few runs in order, else sorted. For the sort the keys
+// are folded once into one buffer (free-space keys as they are) and
+// compared bytewise, shorter first, then by value.
 void sort_entries(const Tree& tree, std::vector<Entry>& entries) {
   auto less = [&](const Entry& a, const Entry& b) {
     return tree.compare_entries(a.key, a.value, b.key, b.value) < 0;
@@ -184,30 +194,73 @@ void sort_entries(const Tree& tree, std::vector<Entry>& entries) {
     std::sort(entries.begin(), entries.end(), less);
     return;
   }
+  auto fold = [](unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  };
+  auto group_of = [&](const Entry& e) {
+    return e.key.empty() ? 0 : 1 + static_cast<unsigned char>(fold(e.key[0]));
+  };
+  std::vector<std::size_t> starts(258, 0);
+  for (const Entry& e : entries) ++starts[static_cast<std::size_t>(group_of(e)) + 1];
+  for (std::size_t g = 1; g < starts.size(); ++g) starts[g] += starts[g - 1];
+  std::vector<Entry> dealt(entries.size());
+  {
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (Entry& e : entries) dealt[next[static_cast<std::size_t>(group_of(e))]++] = std::move(e);
+  }
   struct Folded {
-    std::string key;
+    std::size_t offset;
+    std::uint32_t length;
     std::int32_t value;
     std::size_t at;
   };
   std::vector<Folded> folded;
-  folded.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string key = entries[i].key;
-    if (key.empty() || static_cast<unsigned char>(key[0]) < 0xFE) {
-      for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string keys;
+  std::vector<Entry> sorted;
+  for (std::size_t g = 0; g + 1 < starts.size(); ++g) {
+    const auto first = dealt.begin() + static_cast<std::ptrdiff_t>(starts[g]);
+    const auto last = dealt.begin() + static_cast<std::ptrdiff_t>(starts[g + 1]);
+    if (last - first < 2) continue;
+    // A group made of a few runs in order (the keys of one index added in
+    // walks of a few parts) is merged run by run.
+    std::vector<std::ptrdiff_t> runs = {0};
+    for (auto it = first + 1; it < last && runs.size() <= kMergedRuns; ++it) {
+      if (less(*it, *(it - 1))) runs.push_back(it - first);
+    }
+    if (runs.size() <= kMergedRuns) {
+      runs.push_back(last - first);
+      for (std::size_t width = 1; width + 1 < runs.size(); width *= 2) {
+        for (std::size_t r = 0; r + width + 1 < runs.size(); r += 2 * width) {
+          const std::size_t end = std::min(r + 2 * width, runs.size() - 1);
+          std::inplace_merge(first + runs[r], first + runs[r + width], first + runs[end], less);
+        }
+      }
+      continue;
+    }
+    folded.clear();
+    keys.clear();
+    for (auto it = first; it != last; ++it) {
+      const std::string& key = it->key;
+      const bool plain = !key.empty() && static_cast<unsigned char>(key[0]) >= 0xFE;
+      folded.push_back({keys.size(), static_cast<std::uint32_t>(key.size()), it->value,
+                        static_cast<std::size_t>(it - dealt.begin())});
+      const auto from = static_cast<std::ptrdiff_t>(keys.size());
+      keys += key;
+      if (!plain) {
+        std::transform(keys.begin() + from, keys.end(), keys.begin() + from,
+                       [&](char c) { return fold(static_cast<unsigned char>(c)); });
       }
     }
-    folded.push_back({std::move(key), entries[i].value, i});
+    const std::string_view all = keys;
+    std::sort(folded.begin(), folded.end(), [&](const Folded& a, const Folded& b) {
+      const int c = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
+      return c != 0 ? c < 0 : a.value < b.value;
+    });
+    sorted.clear();
+    for (const Folded& f : folded) sorted.push_back(std::move(dealt[f.at]));
+    std::move(sorted.begin(), sorted.end(), first);
   }
-  std::sort(folded.begin(), folded.end(), [](const Folded& a, const Folded& b) {
-    const int c = a.key.compare(b.key);
-    return c != 0 ? c < 0 : a.value < b.value;
-  });
-  std::vector<Entry> sorted;
-  sorted.reserve(entries.size());
-  for (const Folded& f : folded) sorted.push_back(std::move(entries[f.at]));
-  entries = std::move(sorted);
+  entries = std::move(dealt);
 }
 
 }  // namespace

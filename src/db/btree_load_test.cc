@@ -22,6 +22,7 @@ struct LoadCase {
   int existing;  // entries inserted one by one first
   int added;     // entries loaded
   int distinct;  // distinct key texts (fewer means equal keys)
+  int runs = 0;  // the loaded entries given as this many runs in order; 0: shuffled
 };
 
 const LoadCase kCases[] = {
@@ -34,6 +35,10 @@ const LoadCase kCases[] = {
     {"nothing into a tree with entries", 512, 700, 0, 700},
     {"small blocks, a tall tree", 64, 200, 1500, 1700},
     {"small blocks, equal keys", 64, 0, 800, 7},
+    {"in order", 512, 0, 3000, 3000, 1},
+    {"in a few runs in order", 512, 300, 3000, 3000, 5},
+    {"in many runs in order", 512, 0, 3000, 3000, 40},
+    {"in runs with equal keys", 512, 0, 2000, 30, 3},
 };
 
 // Key i: an index number, then a word whose letter case varies with i, so
@@ -82,6 +87,20 @@ TEST_P(LoadTest, BuildsAValidTreeOfEveryEntry) {
     const int i = order[static_cast<std::size_t>(n)];
     added.push_back({key_for(i, c.distinct), i});
     model.insert({key_for(i, c.distinct), i});
+  }
+  if (c.runs > 0) {
+    // Entry j of the tree's order goes to run j % runs.
+    std::sort(added.begin(), added.end(), [](const CbtLoadEntry& a, const CbtLoadEntry& b) {
+      return TreeModel::Less()({a.key, a.value}, {b.key, b.value});
+    });
+    std::vector<CbtLoadEntry> in_runs;
+    for (int r = 0; r < c.runs; ++r) {
+      for (std::size_t j = static_cast<std::size_t>(r); j < added.size();
+           j += static_cast<std::size_t>(c.runs)) {
+        in_runs.push_back(added[j]);
+      }
+    }
+    added = std::move(in_runs);
   }
   ASSERT_EQ(cbt_load(cursor, added), 1) << cbt_error;
 

@@ -130,8 +130,9 @@ bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
 // that a failing write never leaves the block chain broken.
 bool write_record(Database* db, std::int32_t position, std::int32_t length, const DbRecord& record,
                   std::int32_t tail_free = 0) {
-  Bytes out;
-  out.reserve(db::stored_size(record, db->field_count) + 2);
+  Bytes& out = db->record_bytes;
+  out.clear();
+  out.reserve(db::stored_size(record, db->field_count) + 4);
   out.resize(2);
   db::put16(out.data(), static_cast<std::uint16_t>(length));
   for (std::size_t i = 0; i < db->field_count; ++i) {
@@ -209,13 +210,22 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
       }
     }
   }
+  return rec_append(db, record);
+}
+
+std::int32_t rec_append(Database* db, const DbRecord& record) {
+  const auto size = static_cast<std::int64_t>(db::stored_size(record, db->field_count));
+  if (size > kMaxBlockLength) {
+    db_error = kDbFileError;
+    return 0;
+  }
   const std::int64_t end = db->data ? db->cache.length(*db->data) : -1;
   if (end < 0 || end > INT32_MAX - size - 2) {
     db_error = kDbFileError;
     return 0;
   }
   const auto position = static_cast<std::int32_t>(end);
-  if (!write_record(db, position, s, record)) return 0;
+  if (!write_record(db, position, static_cast<std::int32_t>(size), record)) return 0;
   return position;
 }
 

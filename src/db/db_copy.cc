@@ -37,7 +37,8 @@ int store_record(Database* db, const DbRecord& record, std::vector<CbtLoadEntry>
     }
     keys.push_back(std::move(entry));
   }
-  const std::int32_t position = rec_store(db, record);
+  // The new database has no free space: each record goes at the end.
+  const std::int32_t position = rec_append(db, record);
   if (position == 0) return db::change_failed(db);
   for (std::size_t i = first_key; i < keys.size(); ++i) keys[i].value = position;
   return 1;

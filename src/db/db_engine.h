@@ -41,9 +41,10 @@ struct Database {
   std::string data_path;
   std::string journal_path;
   std::shared_ptr<db::Transaction> transaction;
-  int failure = 0;      // the error of a change that failed; 0 while usable
-  db::DataHandle data;  // the open data file
-  db::DataCache cache;  // what was last read of it; every write passes through
+  int failure = 0;                         // the error of a change that failed; 0 while usable
+  db::DataHandle data;                     // the open data file
+  db::DataCache cache;                     // what was last read of it; every write passes through
+  std::vector<std::uint8_t> record_bytes;  // the last record written (reused)
   std::uint16_t field_count = 0;
   DbNames field_names;
   std::int32_t first_record = 0;  // 4 + length of the name block
@@ -156,6 +157,9 @@ inline std::uint16_t get16(const std::uint8_t* p) {
 
 // Stores a new record: its position, or 0 on failure.
 std::int32_t rec_store(Database* db, const DbRecord& record);
+// Stores a new record at the end of the data file without looking for free
+// space, as rec_store does when there is none: its position, or 0.
+std::int32_t rec_append(Database* db, const DbRecord& record);
 // Reads the record at `position` into the engine's record buffer: 1 or -1.
 int rec_read(Database* db, std::int32_t position);
 // The record at `position`: its length word, and at most `limit` of its
