@@ -213,6 +213,22 @@ std::int32_t rec_store(Database* db, const DbRecord& record) {
   return rec_append(db, record);
 }
 
+std::int32_t rec_append_stored(Database* db, std::span<const std::uint8_t> stored) {
+  const auto size = static_cast<std::int64_t>(stored.size());
+  const std::int64_t end = db->data ? db->cache.length(*db->data) : -1;
+  if (size == 0 || size > kMaxBlockLength || end < 0 || end > INT32_MAX - size - 2) {
+    db_error = kDbFileError;
+    return 0;
+  }
+  Bytes& out = db->record_bytes;
+  out.resize(2 + stored.size());
+  db::put16(out.data(), static_cast<std::uint16_t>(size));
+  std::memcpy(out.data() + 2, stored.data(), stored.size());
+  const auto position = static_cast<std::int32_t>(end);
+  if (!write_bytes(db, position, out)) return 0;
+  return position;
+}
+
 std::int32_t rec_append(Database* db, const DbRecord& record) {
   const auto size = static_cast<std::int64_t>(db::stored_size(record, db->field_count));
   if (size > kMaxBlockLength) {

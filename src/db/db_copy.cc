@@ -4,7 +4,10 @@
 // condense command relies on it. The new data file gets the records in
 // walk order, as adding them one by one would store them; the new index
 // file is built in one pass from all their keys (cbt_load).
+#include <cstring>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "db/db_engine.h"
@@ -39,6 +42,41 @@ int store_record(Database* db, const DbRecord& record, std::vector<CbtLoadEntry>
   }
   // The new database has no free space: each record goes at the end.
   const std::int32_t position = rec_append(db, record);
+  if (position == 0) return db::change_failed(db);
+  for (std::size_t i = first_key; i < keys.size(); ++i) keys[i].value = position;
+  return 1;
+}
+
+// Copies a record given as the bytes the source holds after its length
+// word: when they hold all of its values, the bytes up to the end of the
+// last value are what storing the record anew writes, so they are stored
+// as they are. 1 when stored, -1 with db_error set, 0 when the record
+// lacks values and must be stored field by field.
+int copy_stored(Database* db, std::span<const std::uint8_t> bytes,
+                std::vector<std::string_view>& values, std::vector<CbtLoadEntry>& keys) {
+  values.clear();
+  std::size_t at = 0;
+  const auto* text = reinterpret_cast<const char*>(bytes.data());
+  for (std::size_t f = 0; f < db->field_count; ++f) {
+    const void* zero = at < bytes.size() ? std::memchr(text + at, 0, bytes.size() - at) : nullptr;
+    if (zero == nullptr) return 0;
+    const auto end = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
+    values.emplace_back(text + at, end - at);
+    at = end + 1;
+  }
+  if (at == 0) return 0;
+  const std::size_t first_key = keys.size();
+  for (auto& ix : db->indexes) {
+    if (ix->number == 0) continue;
+    CbtLoadEntry entry;
+    if (!db::build_key(*ix, values, entry.key)) return -1;
+    if (static_cast<int>(entry.key.size()) > db::cbt_key_limit()) {
+      db_error = kDbKeyTooLong;
+      return -1;
+    }
+    keys.push_back(std::move(entry));
+  }
+  const std::int32_t position = rec_append_stored(db, bytes.first(at));
   if (position == 0) return db::change_failed(db);
   for (std::size_t i = first_key; i < keys.size(); ++i) keys[i].value = position;
   return 1;
@@ -102,12 +140,23 @@ int db_copy(std::string_view source, std::string_view destination, std::string_v
   // The records go into the new data file one after the other; their keys
   // are gathered and loaded into the new index file in one pass at the end.
   std::vector<CbtLoadEntry> keys;
-  int r = db_first(src, walk);
+  std::vector<std::string_view> values;
   DbRecord record;
+  int r = db_first(src, walk);
   while (r == 1) {
-    r = db_read(src, walk, record);
-    if (r != 1) break;
-    r = store_record(dst, record, keys);
+    std::int32_t position = 0;
+    std::int32_t length = 0;
+    std::span<const std::uint8_t> bytes;
+    if (db::current_position(*walk, position) != 1 ||
+        rec_view(src, position, kDbNoLimit, length, bytes) != 1) {
+      r = -1;
+      break;
+    }
+    r = copy_stored(dst, bytes, values, keys);
+    if (r == 0) {
+      db::split_values_into(bytes, src->field_count, record);
+      r = store_record(dst, record, keys);
+    }
     if (r != 1) break;
     r = db_next(src, walk);
   }

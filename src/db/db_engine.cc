@@ -104,6 +104,15 @@ bool build_key(const DbIndex& index, const DbRecord& record, Key& key) {
   return true;
 }
 
+bool build_key(const DbIndex& index, std::span<const std::string_view> values, Key& key) {
+  key.assign(1, static_cast<char>(index.number));
+  for (std::uint16_t f : index.fields) {
+    std::size_t i = static_cast<std::size_t>(f);
+    if (!append_value(key, i < values.size() ? values[i] : std::string_view{})) return false;
+  }
+  return true;
+}
+
 bool build_key_from_values(const DbIndex& index, const DbNames& values, Key& key) {
   key.assign(1, static_cast<char>(index.number));
   for (std::size_t i = 0; i < index.fields.size(); ++i) {

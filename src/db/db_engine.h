@@ -121,6 +121,9 @@ std::size_t stored_size(const DbRecord& record, std::size_t count);
 // Builds the key of `record` for index `index` in the engine's key buffer;
 // error 11 and false when it would be longer than the key buffer.
 bool build_key(const DbIndex& index, const DbRecord& record, Key& key);
+// The same from the values of a record's fields in field order (each
+// without its ending 0).
+bool build_key(const DbIndex& index, std::span<const std::string_view> values, Key& key);
 // The same from key field values given in the index's order.
 bool build_key_from_values(const DbIndex& index, const DbNames& values, Key& key);
 
@@ -160,6 +163,9 @@ std::int32_t rec_store(Database* db, const DbRecord& record);
 // Stores a new record at the end of the data file without looking for free
 // space, as rec_store does when there is none: its position, or 0.
 std::int32_t rec_append(Database* db, const DbRecord& record);
+// The same for a record given as its stored bytes: every value followed by
+// a 0, as write_record lays them out.
+std::int32_t rec_append_stored(Database* db, std::span<const std::uint8_t> stored);
 // Reads the record at `position` into the engine's record buffer: 1 or -1.
 int rec_read(Database* db, std::int32_t position);
 // The record at `position`: its length word, and at most `limit` of its
