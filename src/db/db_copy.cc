@@ -139,6 +139,11 @@ int db_copy(std::string_view source, std::string_view destination, std::string_v
   }
   // The records go into the new data file one after the other; their keys
   // are gathered and loaded into the new index file in one pass at the end.
+  // The new data file grows to at most the source's length.
+  if (src->data && dst->transaction && dst->transaction->member(0) != nullptr) {
+    const std::int64_t length = src->cache.length(*src->data);
+    if (length > 0) dst->transaction->member(0)->expect_growth(static_cast<std::uint64_t>(length));
+  }
   std::vector<CbtLoadEntry> keys;
   std::vector<std::string_view> values;
   DbRecord record;

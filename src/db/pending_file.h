@@ -42,6 +42,9 @@ class PendingFile {
   // needs them.
   std::int64_t length();
   std::int64_t stored_length();
+  // Makes room for the file to grow by `bytes` without moving what it
+  // grew by before (a caller that knows how much it will write).
+  void expect_growth(std::uint64_t bytes) { tail_.reserve(static_cast<std::size_t>(bytes)); }
   bool changed() const { return !changed_pages_.empty() || !tail_.empty(); }
 
   // Appends to `entries` the bytes that the changed pages hold on the disk
