@@ -71,6 +71,7 @@ bool write_buffer(Pool& pool, int i) {
   if (!owner) return false;
   auto offset =
       static_cast<std::uint64_t>(buffer.block) * static_cast<std::uint64_t>(buffer.block_size);
+  if (owner->blocks >= 0) owner->blocks = std::max(owner->blocks, buffer.block + 1);
   return owner->file->write_at(
       offset,
       std::span<const std::uint8_t>(data_of(pool, i), static_cast<std::size_t>(buffer.block_size)));
@@ -132,6 +133,51 @@ int take_buffer(Pool& pool) {
   }
   pool_error = kPoolNoBuffer;
   return -1;
+}
+
+// While at least twice kReadAhead buffers are empty, a block read from a
+// file brings the kReadAhead - 1 blocks after it along in the same read,
+// into empty buffers (no block held is let go for them), so that a walk
+// over much of a file costs a read per run of blocks instead of one per
+// block. A pool too small to have so many empty buffers reads block by
+// block.
+constexpr std::size_t kReadAhead = 16;
+
+// Reads `block` into buffer i (taken, not yet holding it) and the blocks
+// after it, as far as the file reaches, that no buffer holds into empty
+// buffers, with one read. False when the pool has too few empty buffers,
+// the block is the file's last or the read fails; nothing was read then.
+bool read_ahead(Pool& pool, PoolFile& file, std::uint32_t block, int i) {
+  if (pool.buffers.size() - pool.held.size() < 2 * kReadAhead) return false;
+  const auto size = static_cast<std::size_t>(file.block_size);
+  if (file.blocks < 0) {
+    const std::int64_t length = file.file->size();
+    if (length < 0) return false;
+    file.blocks = length / file.block_size;
+  }
+  const std::int64_t run = std::min<std::int64_t>(kReadAhead, file.blocks - block);
+  if (run < 2) return false;
+  pool.read_ahead.resize(static_cast<std::size_t>(run) * size);
+  if (!file.file->read_at(static_cast<std::uint64_t>(block) * size, pool.read_ahead)) return false;
+  std::copy_n(pool.read_ahead.data(), size, data_of(pool, i));
+  int empty = pool.least_recent;
+  for (std::size_t k = 1; k < static_cast<std::size_t>(run); ++k) {
+    const auto b = static_cast<std::uint32_t>(block + k);
+    if (pool.held.contains(held_key(file.handle, b))) continue;
+    while (empty != -1 &&
+           (empty == i || pool.buffers[static_cast<std::size_t>(empty)].file != -1)) {
+      empty = pool.buffers[static_cast<std::size_t>(empty)].more_recent;
+    }
+    if (empty == -1) break;
+    const int into = empty;
+    empty = pool.buffers[static_cast<std::size_t>(empty)].more_recent;
+    std::copy_n(pool.read_ahead.data() + k * size, size, data_of(pool, into));
+    hold(pool, into, file, b);
+    // Out of the way of the empty buffers at the least recently used end,
+    // which later blocks take first.
+    touch(pool, into);
+  }
+  return true;
 }
 
 // The pinned buffer of the file whose data area is `data`, -1 when none.
@@ -291,7 +337,8 @@ std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
   const int i = take_buffer(pool);
   if (i < 0) return nullptr;
   auto size = static_cast<std::size_t>(file->block_size);
-  if (!file->file->read_at(static_cast<std::uint64_t>(block) * size,
+  if (!read_ahead(pool, *file, block, i) &&
+      !file->file->read_at(static_cast<std::uint64_t>(block) * size,
                            std::span<std::uint8_t>(data_of(pool, i), size))) {
     pool_error = kPoolIoError;
     return nullptr;

@@ -42,7 +42,8 @@ struct Pool {
   int least_recent = -1;
   // The buffer holding each (file, block), keyed by file << 32 | block.
   std::unordered_map<std::uint64_t, int> held;
-  int changed = 0;  // buffers marked changed
+  int changed = 0;                       // buffers marked changed
+  std::vector<std::uint8_t> read_ahead;  // the bytes of the last read of a run of blocks
 };
 
 struct PoolFile {
@@ -50,6 +51,9 @@ struct PoolFile {
   std::unique_ptr<platform::File> file;
   Pool* pool = nullptr;
   int block_size = 0;
+  // The blocks the file is known to have (asked of the file at its first
+  // read of a run of blocks, raised by every block written); -1 not yet.
+  std::int64_t blocks = -1;
 };
 
 namespace db {

@@ -121,8 +121,8 @@ TEST_F(PoolTest, LargePoolKeepsTheBlocksOfTwoFilesApart) {
       EXPECT_EQ(pool_release(first, a), 1);
       EXPECT_EQ(pool_release(second, c), 1);
     }
-    // Read once, then found in the pool.
-    EXPECT_EQ(files_.reads() - reads, pass == 0 ? 14 : 0);
+    // Read once, each file's blocks in one run, then found in the pool.
+    EXPECT_EQ(files_.reads() - reads, pass == 0 ? 2 : 0);
   }
   // Closing one file lets its blocks go; the other's stay held.
   ASSERT_EQ(pool_close_file(first), 1);
@@ -214,6 +214,39 @@ TEST_F(PoolTest, DestroyWritesChangedBuffers) {
   EXPECT_EQ(pool_destroy(pool_), 1);
   pool_ = nullptr;
   EXPECT_EQ(testing::read_file(path_)[2 * 64 + 9], 0x5A);
+}
+
+TEST_F(PoolTest, ARoomyPoolReadsRunsOfBlocksAndASmallOneBlockByBlock) {
+  // The fixture's pool of 5 buffers reads one block a read.
+  const std::int64_t before = files_.reads();
+  for (std::uint32_t b = 1; b < 8; ++b) pool_release(file_, pool_get_block(file_, b));
+  EXPECT_EQ(files_.reads() - before, 7);
+  ASSERT_EQ(pool_close_file(file_), 1);
+  file_ = nullptr;
+
+  // A pool with room: block 3 (read with the blocks after it) changed,
+  // then a read of block 1 brings block 2 along without reading block 3
+  // again or losing its change.
+  Pool* pool = pool_create(64, 100, &files_);
+  ASSERT_NE(pool, nullptr);
+  PoolFile* file = pool_open_file(path_, pool);
+  ASSERT_NE(file, nullptr);
+  std::uint8_t* three = pool_get_block(file, 3);
+  ASSERT_NE(three, nullptr);
+  three[20] = 0x33;
+  ASSERT_EQ(pool_release_changed(file, three, false), 1);
+  std::int64_t reads = files_.reads();
+  for (std::uint32_t b = 1; b < 8; ++b) {
+    std::uint8_t* data = pool_get_block(file, b);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data[10], b);
+    EXPECT_EQ(data[20], b == 3 ? 0x33 : b);
+    pool_release(file, data);
+  }
+  EXPECT_EQ(files_.reads() - reads, 1);
+  EXPECT_EQ(pool_close_file(file), 1);
+  EXPECT_EQ(testing::read_file(path_)[3 * 64 + 20], 0x33);
+  EXPECT_EQ(pool_destroy(pool), 1);
 }
 
 TEST_F(PoolTest, UnknownHandlesAndOversizedFilesAreRefused) {
