@@ -42,8 +42,11 @@ bool PendingFile::read_stored(std::uint64_t offset, std::span<std::uint8_t> out)
 bool PendingFile::hold(std::uint64_t page) {
   if (held(page)) return true;
   if (pages_.size() <= page) pages_.resize(page + 1);
-  auto bytes = std::make_unique<std::uint8_t[]>(kPage);
+  // The page's bytes now, and beside them the bytes it holds on the disk,
+  // which the journal takes at the commit.
+  auto bytes = std::make_unique<std::uint8_t[]>(2 * kPage);
   if (!read_stored(page * kPage, std::span<std::uint8_t>(bytes.get(), kPage))) return false;
+  std::memcpy(bytes.get() + kPage, bytes.get(), kPage);
   pages_[page] = std::move(bytes);
   changed_pages_.push_back(page);
   return true;
@@ -93,6 +96,20 @@ bool PendingFile::write(std::uint64_t offset, std::span<const std::uint8_t> data
   if (!know_length()) return false;
   const std::uint64_t end = offset + data.size();
   if (end <= length_) {
+    // Equal bytes change nothing. A write wholly inside one page not held
+    // yet reads that page once, for the comparison and to hold it.
+    const std::uint64_t page = offset / kPage;
+    if (offset < tail_start() && !held(page) && (end - 1) / kPage == page) {
+      if (!hold(page)) return false;
+      std::uint8_t* bytes = pages_[page].get() + (offset - page * kPage);
+      if (std::equal(data.begin(), data.end(), bytes)) {
+        pages_[page].reset();
+        changed_pages_.pop_back();
+        return true;
+      }
+      std::memcpy(bytes, data.data(), data.size());
+      return true;
+    }
     scratch_.resize(data.size());
     if (read(offset, scratch_) && std::equal(data.begin(), data.end(), scratch_.begin()))
       return true;
@@ -149,7 +166,10 @@ bool PendingFile::old_bytes(std::uint8_t file_number, std::vector<journal::Entry
     if (start >= stored_length_) return true;  // new bytes: the length undoes them
     const std::uint64_t end = std::min(start + count * kPage, stored_length_);
     journal::Entry entry{file_number, start, std::vector<std::uint8_t>(end - start)};
-    if (!file_->read_at(start, entry.bytes)) return fail();
+    for (std::size_t i = 0; i < count && i * kPage < entry.bytes.size(); ++i) {
+      std::memcpy(entry.bytes.data() + i * kPage, pages_[first + i].get() + kPage,
+                  std::min(kPage, entry.bytes.size() - i * kPage));
+    }
     entries.push_back(std::move(entry));
     return true;
   });

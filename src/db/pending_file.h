@@ -13,7 +13,8 @@
 // length with the changes (never less); both are known before the first
 // change; a page before the tail is held exactly when a change touched it,
 // and then holds the file's bytes with every change made to them (zeros
-// beyond the stored length where nothing was written); the tail starts at
+// beyond the stored length where nothing was written) and, beside them, the
+// bytes it holds on the disk; the tail starts at
 // the first page boundary at or past the stored length and holds every byte
 // from there to length() (zeros where nothing was written). A write of
 // bytes equal to those there changes nothing.
@@ -49,7 +50,9 @@ class PendingFile {
 
   // Appends to `entries` the bytes that the changed pages hold on the disk
   // now (as far as the file reaches), one entry per run of pages, numbered
-  // `file_number`. False when they cannot be read.
+  // `file_number`: as they were read when each page was first changed, for
+  // nothing but the commit writes the file. False when the length is not
+  // known.
   bool old_bytes(std::uint8_t file_number, std::vector<journal::Entry>& entries);
   // Writes every changed page into the file, one write per run of pages.
   bool write_changes();
@@ -71,7 +74,8 @@ class PendingFile {
   // The paged part of a read or write, which ends before the tail.
   bool read_paged(std::uint64_t offset, std::span<std::uint8_t> out);
   bool write_paged(std::uint64_t offset, std::span<const std::uint8_t> data);
-  // Makes the page held, filled from the file; false when it cannot be read.
+  // Makes the page held, filled from the file, with a copy of the bytes as
+  // read beside it; false when it cannot be read.
   bool hold(std::uint64_t page);
   // Reads [offset, offset + out.size()) from the file as stored: zeros
   // beyond its end.
