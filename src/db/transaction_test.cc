@@ -30,6 +30,7 @@ std::vector<std::uint8_t> vec(std::string_view text) {
 
 TEST(JournalFormatTest, WholeJournalsReadBackAndNoOtherDoes) {
   EXPECT_EQ(journal::crc32(bytes_of("123456789")), 0xCBF43926u);
+  EXPECT_EQ(journal::crc32(bytes_of("The quick brown fox jumps over the lazy dog")), 0x414FA339u);
   journal::Contents contents;
   contents.lengths = {1000, 512};
   contents.entries.push_back({0, 4, vec("old bytes")});
