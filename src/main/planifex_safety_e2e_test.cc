@@ -167,7 +167,8 @@ TEST_F(SafetyEndToEnd, ASecondProgramOnTheSameCalendarIsToldWhoHasIt) {
   ASSERT_TRUE(first.wait_text(kMonthScreen)) << first.screen();
   {
     TmuxPane second("cd " + quote(directory.path().string()) + " && " +
-                    quote(platform::testing::built_program("planifex")) + "; echo status=$?; sleep 60");
+                    quote(platform::testing::built_program("planifex")) +
+                    "; echo status=$?; sleep 60");
     EXPECT_TRUE(second.wait_text("is already open, by process " + std::to_string(first.pid())))
         << second.screen();
     EXPECT_TRUE(second.wait_text("status=1")) << second.screen();

@@ -13,8 +13,8 @@ std::string command_in(const std::filesystem::path& directory, const std::string
   const std::string faketime = platform::testing::faketime_library();
   if (!launch.fake_start.empty() && !faketime.empty()) {
     // A sanitizer build accepts the library loaded before its runtime.
-    command += "LD_PRELOAD=" + shell_quote(faketime) + " FAKETIME=" +
-               shell_quote(launch.fake_start) +
+    command += "LD_PRELOAD=" + shell_quote(faketime) +
+               " FAKETIME=" + shell_quote(launch.fake_start) +
                " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
   }
   if (!launch.environment.empty()) command += launch.environment + " ";
