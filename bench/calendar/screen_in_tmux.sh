@@ -19,25 +19,8 @@ set -eu
 
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-10}
-bin="$build/bin"
-faketime=""
-for f in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
-         /usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1 \
-         /usr/lib/faketime/libfaketime.so.1; do
-  [ -r "$f" ] && { faketime=$f; break; }
-done
-[ -n "$faketime" ] || { echo "libfaketime is not installed" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/planifex-screen-bench-XXXXXX")
-socket="planifex-screen-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-"$bin/calendar_bench" --write-database="$work"
+bench_name=screen-bench
+. "$(dirname "$0")/tmux_bench_setup.sh"
 
 # Microseconds of the wall clock, without starting a program.
 now_us() { echo $(( ${EPOCHREALTIME/./} )); }
@@ -55,8 +38,7 @@ start_pane() {
 
 stop_pane() {
   t respawn-pane -k "printf '\\033[H\\033[2J'; exec sleep 600"
-  # The program closes its database on the hang-up; let it finish first.
-  sleep 0.3
+  wait_database_free
 }
 
 # Waits until the pane shows every given text (fails after ten seconds).

@@ -12,25 +12,8 @@ set -eu
 
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-10}
-bin="$build/bin"
-faketime=""
-for f in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
-         /usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1 \
-         /usr/lib/faketime/libfaketime.so.1; do
-  [ -r "$f" ] && { faketime=$f; break; }
-done
-[ -n "$faketime" ] || { echo "libfaketime is not installed" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/planifex-tmux-bench-XXXXXX")
-socket="planifex-bench-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-"$bin/calendar_bench" --write-database="$work"
+bench_name=tmux-bench
+. "$(dirname "$0")/tmux_bench_setup.sh"
 
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 
@@ -50,8 +33,7 @@ time_pane() {
   done
   echo $(( $(now_us) - start ))
   tmux -L "$socket" kill-server 2>/dev/null || true
-  # The program closes its database on the hang-up; let it finish first.
-  sleep 0.3
+  wait_database_free
 }
 
 summary() {

@@ -28,21 +28,6 @@ constexpr int kTitleAttr = 0x0E;
 constexpr std::string_view kQuestion = " Abort or Retry? (A/R) ";
 constexpr std::string_view kCut = "...";
 
-// Closes the window on every way out, a key read that throws included.
-class ErrorWindow {
- public:
-  explicit ErrorWindow(int right)
-      : handle_(win_open(kTop, kLeft, kBottom, right, kBorderDouble, kBorderAttr, kTextAttr)) {}
-  ~ErrorWindow() {
-    if (handle_ != 0 && win_activate(handle_) == kWinOk) win_close();
-  }
-  ErrorWindow(const ErrorWindow&) = delete;
-  ErrorWindow& operator=(const ErrorWindow&) = delete;
-
- private:
-  int handle_;
-};
-
 // A name from the operating system (UTF-8, or bytes as they are) in the
 // screen's code page.
 std::string screen_text(std::string_view name) {
@@ -113,7 +98,9 @@ DiskErrorAnswer disk_error_ask(int error, bool writing, const std::string& path)
       disk_error_title(disk_error_code(error, writing), screen_text(disk_error_directory(path)));
   int key = 0;
   {
-    ErrorWindow window(kRightFromTitle + static_cast<int>(title.size()));
+    WindowGuard window(win_open(kTop, kLeft, kBottom,
+                                kRightFromTitle + static_cast<int>(title.size()), kBorderDouble,
+                                kBorderAttr, kTextAttr));
     win_title(title, kTitleCentre, kTitleAttr);
     cur_show();
     win_print_at(1, 0, kTextAttr, kQuestion);

@@ -101,23 +101,27 @@ TEST_F(MonthGridTest, HighlightingASharedDayShowsItAloneWithItsHoliday) {
 
 TEST_F(MonthGridTest, ASharedCellKeepsTheNoteMarkOfEitherDay) {
   // August 1992: the 30th shares the cell of the 23rd, the 31st that of
-  // the 24th. One day of each pair has a note.
+  // the 24th; May 1992: the 31st shares the cell of the 24th, the first of
+  // the fifth row. One day of each pair has a note.
   add_note(1992, 8, 23);
   add_note(1992, 8, 31);
+  add_note(1992, 5, 31);
   const struct {
+    int month;
     int highlighted;
     int key;
     int cell;
   } cases[] = {
-      {30, keys::Right, 28},  // off the later day; the earlier has the note
-      {24, keys::Left, 29},   // off the earlier day; the later has the note
-      {23, keys::Up, 28},     // off the day that has the note itself
+      {8, 30, keys::Right, 28},  // off the later day; the earlier has the note
+      {8, 24, keys::Left, 29},   // off the earlier day; the later has the note
+      {8, 23, keys::Up, 28},     // off the day that has the note itself
+      {5, 24, keys::Right, 28},  // off the fifth row's first day; the later has the note
   };
   for (const auto& c : cases) {
-    show_month({1992, 8, c.highlighted});
+    show_month({1992, c.month, c.highlighted});
     month_navigate(c.key);
     EXPECT_EQ(screen_testing::char_at(23, grid_cells()[c.cell].col + 1), 0x0D)
-        << "after leaving the " << c.highlighted << "th";
+        << "after leaving " << c.month << "/" << c.highlighted;
   }
   // Highlighted alone, a day without a note shows none.
   show_month({1992, 8, 30});

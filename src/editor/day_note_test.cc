@@ -53,6 +53,18 @@ class DayNoteTest : public CalendarTest {
     show_month({1992, 8, 3});
   }
 
+  // Runs the steps with every write of the database failing. The file
+  // system lives on this stack frame: the program ends inside the steps,
+  // and the engine's closing at exit still uses it.
+  template <typename Steps>
+  static void with_unwritable_database(Steps&& steps) {
+    db_shutdown();
+    platform::FaultyFileSystem failing;
+    failing.fail_writes_after(0);
+    db::set_file_system(&failing);
+    steps();
+  }
+
   // The stored note of a day: its five fields, or none.
   static std::optional<DbRecord> stored(int day) {
     Database* db = db_open("planifex");
@@ -188,18 +200,7 @@ TEST_F(DayNoteTest, LastNoteDateFollowsTheSavedNoteEvenWhenEarlier) {
 
 TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   console.text("Call the bank").key(keys::Esc);
-  EXPECT_EXIT(
-      {
-        // Every write of the database fails from here on. The file system
-        // lives on the stack: the program ends inside edit(), and the
-        // engine's closing at exit still uses it.
-        db_shutdown();
-        platform::FaultyFileSystem failing;
-        failing.fail_writes_after(0);
-        db::set_file_system(&failing);
-        edit(13);
-      },
-      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(with_unwritable_database([this] { edit(13); }), ::testing::ExitedWithCode(1), "");
   std::ifstream rescued(directory / "08131992.EXP");
   ASSERT_TRUE(rescued.good());
   std::string line;
@@ -213,15 +214,7 @@ TEST_F(DayNoteTest, TheRescueFileIsNeverWrittenThroughALinkOrOverAFile) {
   std::filesystem::create_symlink(directory / "victim", directory / "08131992.EXP");
   std::ofstream(directory / "08131992.E01") << "an older rescue";
   console.text("Call the bank").key(keys::Esc);
-  EXPECT_EXIT(
-      {
-        db_shutdown();
-        platform::FaultyFileSystem failing;
-        failing.fail_writes_after(0);
-        db::set_file_system(&failing);
-        edit(13);
-      },
-      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(with_unwritable_database([this] { edit(13); }), ::testing::ExitedWithCode(1), "");
   std::ifstream victim(directory / "victim");
   std::string kept;
   std::getline(victim, kept);
@@ -367,10 +360,6 @@ TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
   console.text("Call the bank").key(keys::Esc).idle().key(keys::typed('r'));
   const std::string output = records_testing::output_of_ending(
       [this] {
-        db_shutdown();
-        platform::FaultyFileSystem failing;
-        failing.fail_writes_after(0);
-        db::set_file_system(&failing);
         platform::FaultyFileSystem full;
         full.refuse("08131992.EXP", ENOSPC);
         platform::ScopedOs os;
@@ -381,7 +370,7 @@ TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
           if (at.found()) std::printf("[%s]", screen_testing::row_text(at.row, at.col, 22).c_str());
           full.clear_faults();
         });
-        edit(13);
+        with_unwritable_database([this] { edit(13); });
       },
       1, directory);
   EXPECT_EQ(output.substr(0, 24), "[ Write fault error on ]");

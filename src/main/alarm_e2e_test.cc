@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "main/program_launch_testing.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
 #include "platform/tmux_pane_testing.h"
@@ -14,22 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::built_program;
+using platform::testing::faketime_library;
 using platform::testing::shell_quote;
 using platform::testing::TmuxPane;
-
-std::string faketime_library() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (fs::exists(path)) return path;
-  }
-  return {};
-}
-
-std::string program(const char* name) {
-  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
-  return std::string(bin ? bin : ".") + "/" + name;
-}
 
 class AlarmEndToEnd : public ::testing::Test {
  protected:
@@ -44,23 +33,21 @@ class AlarmEndToEnd : public ::testing::Test {
   // test's runtime and state folders and the clock set to twenty seconds
   // before 9:06 on 20 December 2026 (the monotonic clock stays real).
   std::string command(const fs::path& directory, const std::string& program_line) const {
-    return "cd " + shell_quote(directory.string()) +
-           " && XDG_RUNTIME_DIR=" + shell_quote((temp / "run").string()) +
-           " XDG_STATE_HOME=" + shell_quote((temp / "state").string()) +
-           " LD_PRELOAD=" + shell_quote(faketime_library()) +
-           " FAKETIME=" + shell_quote("@2026-12-20 09:05:40") +
-           " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 exec " +
-           program_line;
+    return main_testing::command_in(
+        directory, program_line,
+        {.fake_start = "@2026-12-20 09:05:40",
+         .environment = "XDG_RUNTIME_DIR=" + shell_quote((temp / "run").string()) +
+                        " XDG_STATE_HOME=" + shell_quote((temp / "state").string())});
   }
 
   platform::testing::TempDirectory temp;
 };
 
 TEST_F(AlarmEndToEnd, AnAlarmSetInTheCalendarRingsInTheTocsinPane) {
-  TmuxPane tocsin(command(temp.path(), shell_quote(program("tocsin")) + " --foreground"));
+  TmuxPane tocsin(command(temp.path(), shell_quote(built_program("tocsin")) + " --foreground"));
   ASSERT_TRUE(tocsin.wait_text("waiting for alarms")) << tocsin.screen();
 
-  TmuxPane calendar(command(temp / "calendar", shell_quote(program("planifex"))));
+  TmuxPane calendar(command(temp / "calendar", shell_quote(built_program("planifex"))));
   ASSERT_TRUE(calendar.wait_text("Do you see YELLOW letters on a")) << calendar.screen();
   calendar.keys("y");
   ASSERT_TRUE(calendar.wait_text("December 2026")) << calendar.screen();

@@ -226,16 +226,7 @@ TEST_F(MainScreenTest, HelpIsCategoryOneAfterEveryCommandByLetterAndFromTheMenu)
       }
       EXPECT_EQ(help::stack_depth(), 0);
       EXPECT_EQ(help::current_category(), 1);
-      bool titled = false;
-      kbd_idle_set([&] {
-        titled = row_text(3, 36, 10).find("[ Help ]") != std::string::npos;
-        kbd_push(keys::Esc);
-      });
-      console.key(keys::F1).idle();
-      console.key(keys::F5);  // a key the main screen ignores, to end the pass
-      main_loop_pass();
-      kbd_idle_set({});
-      EXPECT_TRUE(titled);
+      EXPECT_TRUE(f1_opens_help());
     }
   }
 }

@@ -106,15 +106,7 @@ TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
   main_loop_pass();
   EXPECT_EQ(help::current_category(), 1);
   EXPECT_EQ(help::stack_depth(), 0);
-  bool titled = false;
-  kbd_idle_set([&] {
-    titled = row_text(3, 36, 10).find("[ Help ]") != std::string::npos;
-    kbd_push(keys::Esc);
-  });
-  console.key(keys::F1).idle();
-  console.key(keys::F5);  // a key the main screen ignores, to end the pass
-  main_loop_pass();
-  EXPECT_TRUE(titled);
+  EXPECT_TRUE(f1_opens_help());
 }
 
 TEST_F(MainScreenTest, LetterCommandsPushAndPopTheHelpCategory) {

@@ -10,13 +10,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "app/calendar_testing.h"
 #include "app/help.h"
 #include "app/title_lines.h"
 #include "main/commands.h"
 #include "main/main_loop.h"
+#include "platform/bios_keys.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/screen_testing.h"
 
 namespace main_testing {
 
@@ -37,6 +41,20 @@ class MainScreenTest : public calendar_testing::CalendarTest {
   // Runs passes of the loop until the script is used up.
   void run_script() {
     while (!console.script_empty()) main_loop_pass();
+  }
+  // Presses F1 on the main screen in one pass of the loop and tells whether
+  // the help window came up over it; help is closed again with ESC.
+  bool f1_opens_help() {
+    bool titled = false;
+    kbd_idle_set([&] {
+      titled = screen_testing::row_text(3, 36, 10).find("[ Help ]") != std::string::npos;
+      kbd_push(platform::keys::Esc);
+    });
+    console.key(platform::keys::F1).idle();
+    console.key(platform::keys::F5);  // a key the main screen ignores, to end the pass
+    main_loop_pass();
+    kbd_idle_set({});
+    return titled;
   }
   // The handler of a command letter's row.
   static CommandHandler& handler_of(char letter) {

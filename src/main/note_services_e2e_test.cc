@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "main/program_launch_testing.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
@@ -17,37 +18,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using main_testing::planifex_command;
+using platform::testing::faketime_library;
 using platform::testing::file_text;
 using platform::testing::TmuxPane;
-
-std::string quote(const std::string& word) { return platform::testing::shell_quote(word); }
-
-std::string bin_dir() {
-  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
-  return bin != nullptr ? bin : ".";
-}
-
-// libfaketime's library, empty when it is not installed.
-std::string faketime_library() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (fs::exists(path)) return path;
-  }
-  return {};
-}
-
-// planifex started in the directory, on December 20, 2026 when libfaketime
-// is there (the monotonic clock stays real for the key reader's waits).
-std::string planifex_command(const fs::path& directory) {
-  std::string command = "cd " + quote(directory.string()) + " && ";
-  const std::string faketime = faketime_library();
-  if (!faketime.empty()) {
-    command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote("@2026-12-20 09:05:00") +
-               " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
-  }
-  return command + "exec " + quote(bin_dir() + "/planifex");
-}
 
 class NoteServicesEndToEnd : public ::testing::Test {
  protected:
@@ -64,7 +38,7 @@ class NoteServicesEndToEnd : public ::testing::Test {
 };
 
 TEST_F(NoteServicesEndToEnd, ANoteIsFoundExportedAndAFileImported) {
-  TmuxPane pane(planifex_command(directory_));
+  TmuxPane pane(planifex_command(directory_, {.fake_start = "@2026-12-20 09:05:00"}));
   ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
   pane.keys("y");
   ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes  F1 = Help")) << pane.screen();
@@ -119,10 +93,7 @@ TEST_F(NoteServicesEndToEnd, ANoteIsFoundExportedAndAFileImported) {
   pane.keys("y Enter");
   ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   int status = -1;
-  const std::string report =
-      platform::testing::run_command("cd " + quote(directory_.string()) + " && " +
-                                         quote(bin_dir() + "/planifex-db") + " check planifex",
-                                     &status);
+  const std::string report = main_testing::planifex_db(directory_, "check planifex", &status);
   EXPECT_EQ(status, 0) << report;
 }
 

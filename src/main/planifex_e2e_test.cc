@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "main/program_launch_testing.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
@@ -25,23 +26,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::run_command;
+using platform::testing::faketime_library;
 using platform::testing::TmuxPane;
 
 std::string quote(const std::string& word) { return platform::testing::shell_quote(word); }
-std::string run(const std::string& command, int* status = nullptr) {
-  return run_command(command, status);
-}
-
-// libfaketime's library, empty when it is not installed.
-std::string faketime_library() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (fs::exists(path)) return path;
-  }
-  return {};
-}
 
 // The month title the program shows at start: the fixed day's under
 // libfaketime, else today's.
@@ -69,30 +57,13 @@ int month_shown() {
 // another.
 constexpr const char* kFakeStart = "@2026-12-20 09:05:00";
 
-// The shell command line that starts planifex in a directory, with the
-// environment assignments given ("NAME=value ..." already quoted).
-std::string planifex_command(const fs::path& directory, const std::string& fake_start,
-                             const std::string& environment) {
-  const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
-  std::string command = "cd " + quote(directory.string()) + " && ";
-  // The day is fixed with libfaketime when it is there; the monotonic clock
-  // stays real (the key reader's waits run on it), and a sanitizer build
-  // accepts the library loaded before its runtime.
-  const std::string faketime = faketime_library();
-  if (!faketime.empty()) {
-    command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote(fake_start) +
-               " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
-  }
-  if (!environment.empty()) command += environment + " ";
-  return command + "exec " + quote(bin + "/planifex");
-}
-
 // planifex running in a tmux pane of its own in a directory.
 class PlanifexPane : public TmuxPane {
  public:
   explicit PlanifexPane(const fs::path& directory, const std::string& fake_start = kFakeStart,
                         const std::string& environment = {})
-      : TmuxPane(planifex_command(directory, fake_start, environment)) {}
+      : TmuxPane(main_testing::planifex_command(
+            directory, {.fake_start = fake_start, .environment = environment})) {}
 };
 
 class PlanifexEndToEnd : public ::testing::Test {
@@ -109,17 +80,11 @@ class PlanifexEndToEnd : public ::testing::Test {
   }
   // "planifex-db dump" of the directory's database.
   std::string dump_database(int* status) const {
-    const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
-    return run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") +
-                   " dump planifex",
-               status);
+    return main_testing::planifex_db(directory_, "dump planifex", status);
   }
   // Runs "planifex-db check" on the directory's database.
   std::string check_database(int* status) const {
-    const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
-    return run("cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") +
-                   " check planifex",
-               status);
+    return main_testing::planifex_db(directory_, "check planifex", status);
   }
   // Waits for the month, answering the colour question on the first start
   // (the program makes its database before it asks, so the files alone do
@@ -221,11 +186,8 @@ TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
     pane.keys("y Enter");
     ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   }
-  const std::string bin = std::getenv("PLANIFEX_BIN_DIR") ? std::getenv("PLANIFEX_BIN_DIR") : ".";
   int status = -1;
-  const std::string dump = run(
-      "cd " + quote(directory_.string()) + " && " + quote(bin + "/planifex-db") + " dump planifex",
-      &status);
+  const std::string dump = dump_database(&status);
   EXPECT_EQ(status, 0) << dump;
   std::string first(74, ' ');
   first.replace(0, 32, "Meet Anna at the station at ten.");

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "main/program_launch_testing.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
 #include "platform/tmux_pane_testing.h"
@@ -30,21 +31,14 @@ using platform::testing::TmuxPane;
 
 std::string quote(const std::string& word) { return platform::testing::shell_quote(word); }
 
-std::string bin_dir() {
-  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
-  return bin != nullptr ? bin : ".";
-}
-
 // The shell command line that starts planifex in a directory (the date as
 // the system clock has it: every run edits the day it starts on).
 std::string planifex_command(const fs::path& directory) {
-  return "cd " + quote(directory.string()) + " && exec " + quote(bin_dir() + "/planifex");
+  return main_testing::planifex_command(directory);
 }
 
 std::string tool(const fs::path& directory, const std::string& arguments, int* status) {
-  return run_command("cd " + quote(directory.string()) + " && " +
-                         quote(bin_dir() + "/planifex-db") + " " + arguments + " 2>&1",
-                     status);
+  return main_testing::planifex_db(directory, arguments, status);
 }
 
 // The text of the one note of the database ("" when there is none, "?"
@@ -173,7 +167,8 @@ TEST_F(SafetyEndToEnd, ASecondProgramOnTheSameCalendarIsToldWhoHasIt) {
   ASSERT_TRUE(first.wait_text(kMonthScreen)) << first.screen();
   {
     TmuxPane second("cd " + quote(directory.path().string()) + " && " +
-                    quote(bin_dir() + "/planifex") + "; echo status=$?; sleep 60");
+                    quote(platform::testing::built_program("planifex")) +
+                    "; echo status=$?; sleep 60");
     EXPECT_TRUE(second.wait_text("is already open, by process " + std::to_string(first.pid())))
         << second.screen();
     EXPECT_TRUE(second.wait_text("status=1")) << second.screen();

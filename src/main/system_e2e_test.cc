@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "main/program_launch_testing.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
 #include "platform/tmux_pane_testing.h"
@@ -25,34 +26,13 @@ using platform::testing::TmuxPane;
 
 std::string quote(const std::string& word) { return platform::testing::shell_quote(word); }
 
-std::string bin_dir() {
-  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
-  return bin != nullptr ? bin : ".";
-}
-
-// libfaketime's library, empty when it is not installed.
-std::string faketime_library() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (fs::exists(path)) return path;
-  }
-  return {};
-}
-
 // planifex started in the directory with the environment assignments and
-// arguments given, its clock standing still on December 20, 2026 at 9:05
-// when libfaketime is there (the monotonic clock stays real for the key
-// reader's waits).
+// arguments given, its clock running from December 20, 2026 at 9:05 when
+// libfaketime is there.
 std::string planifex_command(const fs::path& directory, const std::string& environment,
                              const std::string& arguments = {}) {
-  std::string command = "cd " + quote(directory.string()) + " && ";
-  const std::string faketime = faketime_library();
-  if (!faketime.empty()) {
-    command += "LD_PRELOAD=" + quote(faketime) + " FAKETIME=" + quote("2026-12-20 09:05:00") +
-               " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
-  }
-  return command + environment + " exec " + quote(bin_dir() + "/planifex") + " " + arguments;
+  return main_testing::planifex_command(
+      directory, {.fake_start = "2026-12-20 09:05:00", .environment = environment}, arguments);
 }
 
 // The colours and renditions of the terminal's SGR sequences.

@@ -20,21 +20,6 @@ constexpr std::string_view kDialTitle = " Press ESC to disconnect modem ";
 // line before "OK" and the one that ends it).
 constexpr int kResetLineFeeds = 2;
 
-// Closes the window it opened when it goes out of scope.
-class ScopedWindow {
- public:
-  ScopedWindow(int top, int left, int bottom, int right, int border_attr, int attr)
-      : handle_(win_open(top, left, bottom, right, kBorderDouble, border_attr, attr)) {}
-  ~ScopedWindow() {
-    if (handle_ != 0 && win_activate(handle_) == kWinOk) win_close();
-  }
-  ScopedWindow(const ScopedWindow&) = delete;
-  ScopedWindow& operator=(const ScopedWindow&) = delete;
-
- private:
-  int handle_;
-};
-
 // While it lives, Ctrl-Break and the end of the terminal close the dial's
 // line (which gives the device back its settings) before their own handling,
 // which ends the program without unwinding the dial.
@@ -67,7 +52,7 @@ class LineClosedOnBreak {
 
 // A message about the port in its window until a key is pressed.
 void dial_message(std::string_view text) {
-  ScopedWindow window(3, 18, 8, 60, 0x70, 0x70);
+  WindowGuard window(win_open(3, 18, 8, 60, kBorderDouble, 0x70, 0x70));
   win_puts(text);
   kbd_get();
 }
@@ -129,7 +114,7 @@ void phone_dial(std::string_view number) {
   const LineClosedOnBreak closed_on_break(driver);
   serial_send_string(driver, kReset);
   {
-    ScopedWindow window(3, 20, 8, 58, 15, 15);
+    WindowGuard window(win_open(3, 20, 8, 58, kBorderDouble, 15, 15));
     win_title(kDialTitle, kTitleCentre, 14);
     int line_feeds = 0;
     const bool aborted = show_answer(

@@ -91,6 +91,20 @@ TEST(Cp437Test, FallbackDrawsLinesWithTheLineDrawingSet) {
     EXPECT_EQ(f.line_drawing, c.line_drawing) << "code " << int{c.code};
     EXPECT_EQ(f.character, c.character) << "code " << int{c.code};
   }
+  // Every box-drawing code draws the line-drawing piece of its shape, single
+  // and double lines alike: x │, q ─, the corners l ┌ m └ k ┐ j ┘, the tees
+  // t ├ u ┤ v ┴ w ┬, and n ┼.
+  const std::string_view box_pieces =
+      "x"                 // B3 │
+      "uuukkuxkjjjk"      // B4-BF ┤╡╢╖╕╣║╗╝╜╛┐
+      "mvwtqnttmlvwtqnv"  // C0-CF └┴┬├─┼╞╟╚╔╩╦╠═╬╧
+      "vwwmmllnnjl";      // D0-DA ╨╤╥╙╘╒╓╫╪┘┌
+  for (std::size_t i = 0; i < box_pieces.size(); ++i) {
+    const int code = 0xB3 + static_cast<int>(i);
+    const Cp437Fallback f = cp437_fallback(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(f.line_drawing) << "code " << std::hex << code;
+    EXPECT_EQ(f.character, box_pieces[i]) << "code " << std::hex << code;
+  }
   for (int code = 0; code < 256; ++code) {
     const Cp437Fallback f = cp437_fallback(static_cast<std::uint8_t>(code));
     if (f.line_drawing) {

@@ -31,14 +31,9 @@ constexpr int kNoteMarginMost = 20;
 void no_note_window() {
   const int handle = win_open(11, 26, 15, 51, kBorderSingle, 0x4E, 0x4F);
   if (handle == 0) return;
+  const WindowGuard window(handle);
   win_puts(" Sorry, there is no\n note for this date.\n Press any key...");
-  try {
-    kbd_wait();
-  } catch (...) {
-    if (win_activate(handle) == kWinOk) win_close();
-    throw;
-  }
-  if (win_activate(handle) == kWinOk) win_close();
+  kbd_wait();
 }
 
 std::string_view without_blanks(std::string_view row) {

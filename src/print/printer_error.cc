@@ -14,26 +14,12 @@ constexpr int kTitleAttr = 0x0E;
 constexpr int kTextAttr = 15;
 constexpr int kBorderAttr = 4;
 
-// Closes the window on every way out, a key read that throws included.
-class ErrorWindow {
- public:
-  ErrorWindow() : handle_(win_open(10, 25, 13, 60, kBorderDouble, kBorderAttr, kTextAttr)) {}
-  ~ErrorWindow() {
-    if (handle_ != 0 && win_activate(handle_) == kWinOk) win_close();
-  }
-  ErrorWindow(const ErrorWindow&) = delete;
-  ErrorWindow& operator=(const ErrorWindow&) = delete;
-
- private:
-  int handle_;
-};
-
 }  // namespace
 
 PrinterErrorAnswer printer_error_ask() {
   int key = 0;
   {
-    ErrorWindow window;
+    WindowGuard window(win_open(10, 25, 13, 60, kBorderDouble, kBorderAttr, kTextAttr));
     win_title(" Printer error ", kTitleCentre, kTitleAttr);
     cur_show();
     win_print_at(1, 0, kTextAttr, " Abort or Retry? (A/R) ");

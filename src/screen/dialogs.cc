@@ -19,20 +19,6 @@ namespace {
 constexpr int kErrorAttr = 0x4F;  // white on red
 constexpr int kErrorTitleAttr = 0x4E;
 
-// Closes the window it opened when it goes out of scope.
-class WindowGuard {
- public:
-  explicit WindowGuard(int handle) : handle_(handle) {}
-  ~WindowGuard() {
-    if (handle_ != 0 && win_activate(handle_) == kWinOk) win_close();
-  }
-  WindowGuard(const WindowGuard&) = delete;
-  WindowGuard& operator=(const WindowGuard&) = delete;
-
- private:
-  int handle_;
-};
-
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;

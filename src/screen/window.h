@@ -66,6 +66,21 @@ int win_activate(int handle);
 int win_active();
 // The number of windows open.
 int win_count();
+
+// Closes the window of a handle (0: none) when it goes out of scope, on every
+// way out, a key read that throws included.
+class WindowGuard {
+ public:
+  explicit WindowGuard(int handle) : handle_(handle) {}
+  ~WindowGuard() {
+    if (handle_ != 0 && win_activate(handle_) == kWinOk) win_close();
+  }
+  WindowGuard(const WindowGuard&) = delete;
+  WindowGuard& operator=(const WindowGuard&) = delete;
+
+ private:
+  int handle_;
+};
 // Outer rectangle and inside rectangle of a window, in screen coordinates
 // (false when the handle is not open).
 bool win_outer_rect(int handle, WinRect& out);

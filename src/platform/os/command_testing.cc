@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace platform::testing {
 
@@ -32,6 +34,20 @@ std::string shell_quote(std::string_view word) {
     }
   }
   return out + "'";
+}
+
+std::string built_program(std::string_view name) {
+  const char* bin = std::getenv("PLANIFEX_BIN_DIR");
+  return std::string(bin != nullptr && *bin != '\0' ? bin : ".") + "/" + std::string(name);
+}
+
+std::string faketime_library() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (std::filesystem::exists(path)) return path;
+  }
+  return {};
 }
 
 }  // namespace platform::testing

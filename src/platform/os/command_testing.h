@@ -1,5 +1,6 @@
 // Test support: running a shell command line and reading what it prints,
-// and quoting a word for /bin/sh.
+// quoting a word for /bin/sh, and finding the programs the build made and
+// the libfaketime library that fixes a started program's clock.
 #pragma once
 
 #include <string>
@@ -13,5 +14,12 @@ std::string run_command(const std::string& command, int* status = nullptr);
 
 // Quotes a word for /bin/sh.
 std::string shell_quote(std::string_view word);
+
+// The path of a program of this build: $PLANIFEX_BIN_DIR/NAME, or ./NAME
+// when the variable is not set.
+std::string built_program(std::string_view name);
+
+// libfaketime's library where the machine has it, else "".
+std::string faketime_library();
 
 }  // namespace platform::testing

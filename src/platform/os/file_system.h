@@ -179,6 +179,8 @@ class FaultyFileSystem final : public FileSystem {
     error_ = 0;
     return result;
   }
+  // Whether an open of the path is refused here (error_ then says why).
+  bool open_refused(const std::string& path);
 
   FileSystem& base_;
   std::int64_t reads_ = 0;

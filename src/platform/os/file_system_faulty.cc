@@ -44,16 +44,18 @@ class FaultyFile final : public File {
 
 }  // namespace
 
-std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
+bool FaultyFileSystem::open_refused(const std::string& path) {
   error_ = 0;
   if (const auto refused = refused_.find(path); refused != refused_.end()) {
     error_ = refused->second;
-    return nullptr;
-  }
-  if (fail_opens_) {
+  } else if (fail_opens_) {
     error_ = EIO;
-    return nullptr;
   }
+  return error_ != 0;
+}
+
+std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
+  if (open_refused(path)) return nullptr;
   auto base = base_.open(path, mode);
   if (!base) return nullptr;
   return std::make_unique<FaultyFile>(*this, std::move(base));
@@ -61,15 +63,7 @@ std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode m
 
 std::unique_ptr<File> FaultyFileSystem::create_exclusive(const std::string& path,
                                                          std::uint32_t permissions) {
-  error_ = 0;
-  if (const auto refused = refused_.find(path); refused != refused_.end()) {
-    error_ = refused->second;
-    return nullptr;
-  }
-  if (fail_opens_) {
-    error_ = EIO;
-    return nullptr;
-  }
+  if (open_refused(path)) return nullptr;
   auto base = base_.create_exclusive(path, permissions);
   if (!base) return nullptr;
   return std::make_unique<FaultyFile>(*this, std::move(base));

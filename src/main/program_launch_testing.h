@@ -1,0 +1,37 @@
+// Test support for the end-to-end tests: the shell command line that starts
+// a program of this build in a directory, with its clock fixed by
+// libfaketime where the machine has it and the environment a test names,
+// and planifex-db run on a directory's database.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace main_testing {
+
+struct Launch {
+  // libfaketime's FAKETIME ("@2026-12-20 09:05:00" stands still, without
+  // the @ the clock runs from there); "" keeps the system clock. Without
+  // libfaketime the clock is the system's too. The monotonic clock always
+  // stays real: the key reader's waits run on it.
+  std::string fake_start{};
+  // Assignments "NAME=value ..." put before the program, already quoted.
+  std::string environment{};
+};
+
+// "cd DIRECTORY && ... exec PROGRAM_LINE"; the program line is already
+// quoted.
+std::string command_in(const std::filesystem::path& directory, const std::string& program_line,
+                       const Launch& launch = {});
+
+// The planifex of this build started in the directory with the arguments
+// (already quoted).
+std::string planifex_command(const std::filesystem::path& directory, const Launch& launch = {},
+                             const std::string& arguments = {});
+
+// Runs "planifex-db ARGUMENTS" in the directory and returns what it printed
+// on either stream; its exit status goes to *status.
+std::string planifex_db(const std::filesystem::path& directory, const std::string& arguments,
+                        int* status = nullptr);
+
+}  // namespace main_testing
