@@ -51,3 +51,26 @@ function(planifex_subsystem name)
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# planifex_fuzz_target(NAME SOURCES src... [LINK lib...] [COVERAGE lib...])
+#
+# When configured with clang and PLANIFEX_FUZZ: the libFuzzer program NAME
+# (under AddressSanitizer and UBSan) from the sources, linked with the LINK
+# libraries; each COVERAGE library is compiled with the coverage the fuzzer
+# steers by. Nothing in any other build. scripts/fuzz.sh runs every *_fuzz
+# program on the seeds in fuzz_corpus/NAME beside its source.
+function(planifex_fuzz_target name)
+  if(NOT (PLANIFEX_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;COVERAGE" ${ARGN})
+  foreach(lib IN LISTS ARG_COVERAGE)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(${lib} INTERFACE -fsanitize=address,undefined)
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+endfunction()
