@@ -143,6 +143,21 @@ void split_values_into(std::span<const std::uint8_t> bytes, std::size_t count, D
   out.resize(found);
 }
 
+void split_views(std::span<const std::uint8_t> bytes, std::size_t count,
+                 std::vector<std::string_view>& out) {
+  out.clear();
+  std::size_t at = 0;
+  const auto* text = reinterpret_cast<const char*>(bytes.data());
+  while (out.size() < count && at < bytes.size()) {
+    const void* zero = std::memchr(text + at, 0, bytes.size() - at);
+    const std::size_t end = zero != nullptr
+                                ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                : bytes.size();
+    out.emplace_back(text + at, end - at);
+    at = end + 1;
+  }
+}
+
 DbRecord split_values(std::span<const std::uint8_t> bytes, std::size_t count) {
   DbRecord out;
   split_values_into(bytes, count, out);

@@ -130,6 +130,9 @@ bool build_key_from_values(const DbIndex& index, const DbNames& values, Key& key
 // Splits `count` 0-terminated values off the front of `bytes` (values lying
 // wholly beyond the bytes are left out; a cut last value ends at the end).
 DbRecord split_values(std::span<const std::uint8_t> bytes, std::size_t count);
+// The same as views of `bytes`.
+void split_views(std::span<const std::uint8_t> bytes, std::size_t count,
+                 std::vector<std::string_view>& out);
 // The same into `out`, whose strings are reused.
 void split_values_into(std::span<const std::uint8_t> bytes, std::size_t count, DbRecord& out);
 

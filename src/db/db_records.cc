@@ -305,23 +305,32 @@ int db_delete(Database* db, DbIndex* index) {
   }
   std::int32_t position = 0;
   if (db::current_position(*index, position) != 1) return -1;
-  if (rec_read(db, position) != 1) return -1;
-  auto& e = db::database_state();
-  const std::int32_t length = e.record_length;
-  const DbRecord old = db::split_values(e.record, db->field_count);
-  if (rec_release(db, position, length) != 1) return db::change_failed(db);
+  // The record's keys are taken from its bytes where they lie, before its
+  // space is released (which writes the data file).
+  std::int32_t length = 0;
+  std::span<const std::uint8_t> bytes;
+  if (rec_view(db, position, kDbNoLimit, length, bytes) != 1) return -1;
+  std::vector<std::string_view> values;
+  db::split_views(bytes, db->field_count, values);
   bool ok = true;
-  db::Key key;
-  for (auto& ix : db->indexes) {
+  std::vector<db::Key> keys(db->indexes.size());
+  std::vector<bool> built(db->indexes.size(), false);
+  for (std::size_t i = 0; i < db->indexes.size(); ++i) {
+    const DbIndex& ix = *db->indexes[i];
+    if (ix.number == 0) continue;
+    built[i] = db::build_key(ix, values, keys[i]);
+    if (!built[i]) ok = false;
+  }
+  values.clear();
+  if (rec_release(db, position, length) != 1) return db::change_failed(db);
+  for (std::size_t i = 0; i < db->indexes.size(); ++i) {
+    DbIndex* ix = db->indexes[i].get();
     if (ix->number == 0) {
-      if (physical_next(db, ix.get()) == -1) ok = false;
+      if (physical_next(db, ix) == -1) ok = false;
       continue;
     }
-    if (!db::build_key(*ix, old, key)) {
-      ok = false;
-      continue;
-    }
-    if (cbt_failed(db::cbt::remove(ix->cursor, key, position))) ok = false;
+    if (!built[i]) continue;
+    if (cbt_failed(db::cbt::remove(ix->cursor, keys[i], position))) ok = false;
     db::state_from_cursor(*ix);
   }
   return ok ? 1 : db::change_failed(db);
