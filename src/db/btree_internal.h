@@ -117,6 +117,9 @@ class Tree {
   bool load(std::uint32_t block, Node* node);
   // Encodes the node into its block and hands it back changed (codes 6, 8).
   bool store(const Node& node);
+  // Writes a new value into entry i of the leaf in its block, the bytes that
+  // storing the leaf with that one value changed would write (codes 6, 8).
+  bool store_value(std::uint32_t leaf, int i, std::int32_t value);
   // Reads a node block without decoding it: checks it as load does, then
   // calls fn(NodeView) while the block is pinned and releases it. For steps
   // that need a few fields or a search, not the whole node.

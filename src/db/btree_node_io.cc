@@ -106,6 +106,14 @@ bool Tree::store(const Node& node) {
   return pin.release_changed(false);
 }
 
+bool Tree::store_value(std::uint32_t leaf, int i, std::int32_t value) {
+  std::uint8_t* data = pool_get_block(file_.pool_file, leaf);
+  if (!data) return fail(kCbtReadFailed);
+  Pinned pin(file_.pool_file, data);
+  put32(data + kNodeHeaderBytes + i * kLeafEntryBytes + 4, static_cast<std::uint32_t>(value));
+  return pin.release_changed(false);
+}
+
 bool Tree::smallest(std::uint32_t block, Entry* entry) {
   for (int depth = 0; depth <= header().height; ++depth) {
     bool leaf = false;

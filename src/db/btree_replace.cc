@@ -52,6 +52,40 @@ bool other_equal_key(Tree& tree, std::string_view key, std::string_view old_key,
   return true;
 }
 
+// When the entry keeps its key's bytes and only its value changes, and the
+// new entry stands where the old one stood (p is its search position in the
+// leaf with the old entry still there), the leaf taken out and stored again
+// would differ only in that value's four bytes: they are written in place,
+// and the cursors are corrected as for the removal and insertion at i.
+// Neither neighbour may share the key under another spelling, since the
+// stored leaf would then take that spelling. *done tells whether it applied.
+bool replace_value_in_place(Tree& tree, std::uint32_t leaf, std::string_view key,
+                            std::int32_t old_value, std::int32_t new_value, int p, bool* done) {
+  *done = false;
+  int i = 0;
+  int count = 0;
+  std::uint32_t next = 0;
+  bool applies = false;
+  if (!tree.inspect(leaf, [&](NodeView v) {
+        if (!view_leaf(v)) return;
+        bool exact = false;
+        i = tree.search(v, key, old_value, &exact);
+        count = view_entries(v);
+        next = v.next();
+        if (!exact || (p != i && p != i + 1) || v.key(i) != key) return;
+        auto spelled_alike = [&](int j) {
+          return j < 0 || j >= count || v.key(j) == key || !tree.share(v.key(j), key);
+        };
+        applies = spelled_alike(i - 1) && spelled_alike(i + 1);
+      }))
+    return false;
+  if (!applies) return true;
+  cursors_after_remove(tree.file(), leaf, i, count - 1, next);
+  cursors_after_insert(tree.file(), leaf, i);
+  *done = true;
+  return tree.store_value(leaf, i, new_value);
+}
+
 bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value,
              std::string_view new_key, std::int32_t new_value, bool equal_keys_allowed) {
   Tree tree(cursor);
@@ -88,6 +122,12 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
     bool found = false;
     if (!other_equal_key(tree, new_key, old_key, old_value, &found)) return false;
     if (found) return fail(kCbtDuplicateKey);
+  }
+  if (new_key == old_key) {
+    bool done = false;
+    if (!replace_value_in_place(tree, new_leaf, new_key, old_value, new_value, p, &done))
+      return false;
+    if (done) return true;
   }
   Path old_path;
   SpareNode spare;
