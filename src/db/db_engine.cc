@@ -86,7 +86,7 @@ bool append_value(Key& key, std::string_view v) {
     db_error = kDbKeyTooLong;
     return false;
   }
-  key.insert(key.end(), v.begin(), v.end());
+  key.append(v);
   key.push_back(0);
   return true;
 }
