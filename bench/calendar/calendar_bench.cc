@@ -17,7 +17,6 @@
 // (with its parameter record) into DIR, for the whole-program measure in
 // startup_in_tmux.sh.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,6 +41,7 @@
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
 #include "platform/os/state_reset.h"
+#include "platform/os/temp_directory_testing.h"
 #include "platform/scripted_console.h"
 #include "platform/video_memory.h"
 #include "records/database_check.h"
@@ -112,14 +112,10 @@ class BenchFiles {
     db_shutdown();
     std::error_code ignored;
     fs::current_path(start_, ignored);
-    if (!top_.empty()) fs::remove_all(top_, ignored);
   }
 
  private:
   BenchFiles() : start_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "planifex-calbench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    top_ = pattern;
     fs::create_directory(top_ / "thirty-years");
     fs::create_directory(top_ / "no-notes");
     enter(kThirtyYears);
@@ -133,7 +129,7 @@ class BenchFiles {
   }
 
   fs::path start_;
-  fs::path top_;
+  platform::testing::TempDirectory top_;
   bool ready_ = false;
 };
 

@@ -44,6 +44,7 @@
 #include "db/database.h"
 #include "db/sample/sample_data.h"
 #include "platform/os/process.h"
+#include "platform/os/temp_directory_testing.h"
 
 namespace {
 
@@ -390,10 +391,8 @@ int main(int argc, char** argv) {
   }
   records();
   tenth_of_dates();
-  std::string templ = (fs::temp_directory_path() / "planifex-bench-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) return 1;
-  const fs::path old = fs::current_path();
-  fs::current_path(templ);
+  const platform::testing::TempDirectory directory;
+  const platform::testing::CurrentDirectory current(directory.path());
 
   std::vector<Row> rows;
   for (int s = kAdd; s < kSteps; ++s) {
@@ -424,7 +423,5 @@ int main(int argc, char** argv) {
   for (const Row& r : rows) r.print("sqlite");
   cp.print("cp");
   db_shutdown();
-  fs::current_path(old);
-  fs::remove_all(templ);
   return 0;
 }

@@ -15,7 +15,6 @@
 //
 // The scripted console draws nothing: these are the program's own costs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/os/process.h"
 #include "platform/os/state_reset.h"
+#include "platform/os/temp_directory_testing.h"
 #include "platform/os/whole_file.h"
 #include "platform/scripted_console.h"
 #include "print/note_output.h"
@@ -64,20 +64,16 @@ class BenchData {
   const std::vector<std::string>& texts() const { return texts_; }
   int first_hit_note() const { return first_hit_note_; }
   std::string text_file() const { return (top_ / "notes.txt").string(); }
-  void enter() const { fs::current_path(top_); }
+  void enter() const { fs::current_path(top_.path()); }
 
   ~BenchData() {
     db_shutdown();
     std::error_code ignored;
     fs::current_path(start_, ignored);
-    if (!top_.empty()) fs::remove_all(top_, ignored);
   }
 
  private:
   BenchData() : start_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "planifex-findbench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    top_ = pattern;
     enter();
     if (db::sample::write_sample_database("planifex") != 1) return;
     db_shutdown();
@@ -125,7 +121,7 @@ class BenchData {
   }
 
   fs::path start_;
-  fs::path top_;
+  platform::testing::TempDirectory top_;
   std::vector<std::string> texts_;
   std::string phrases_[2];
   int first_hit_note_ = -1;

@@ -10,7 +10,6 @@
 // one, else PCL-shaped fonts made here (a descriptor and 256 characters of
 // sparse rasters), which the label says.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +28,7 @@
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
 #include "platform/os/state_reset.h"
+#include "platform/os/temp_directory_testing.h"
 #include "platform/scripted_console.h"
 #include "print/fontlib/font_library.h"
 #include "print/printer_channel.h"
@@ -41,25 +41,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr platform::LocalDateTime kToday{2010, 6, 15, 9, 5, 0, 2};
 
-// A temporary directory, current while the object lives, removed afterwards.
+// A temporary directory, current while the object lives, removed afterwards
+// (the engine shut down first, its files closed).
 class BenchDirectory {
  public:
-  BenchDirectory() : start_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "planifex-printbench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    if (!path_.empty()) fs::current_path(path_);
-  }
-  ~BenchDirectory() {
-    db_shutdown();
-    std::error_code ignored;
-    fs::current_path(start_, ignored);
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
+  ~BenchDirectory() { db_shutdown(); }
+  const fs::path& path() const { return directory_.path(); }
 
  private:
-  fs::path start_;
-  fs::path path_;
+  platform::testing::TempDirectory directory_;
+  platform::testing::CurrentDirectory current_{directory_.path()};
 };
 
 std::string note_of_rows(int rows) {
