@@ -1,23 +1,22 @@
-// What a store answers: a value, or the error that stopped it. The stores
-// are the only code above the engine that calls db_*; what the engine
-// answers reaches the layers above as a StoreError (the step that failed,
-// the engine's error number, the system's reason and a text saying what
-// failed), never as a bare number.
+// What a store answers: a value, or the error that stopped it (a Result of
+// platform/os/result.h). The stores are the only code above the engine that
+// calls db_*; what the engine answers reaches the layers above as a
+// StoreError (the step that failed, the engine's error number, the system's
+// reason and a text saying what failed), never as a bare number.
 //
 // Invariants:
-//  1. A Result holds exactly one of a value and an error.
-//  2. A StoreError's number is the engine's error number (a DbError) at the
+//  1. A StoreError's number is the engine's error number (a DbError) at the
 //     moment the step failed; os_error is the system's error number behind
 //     it, 0 when there is none.
-//  3. DbAnswer names every answer of a positioning or record call of the
+//  2. DbAnswer names every answer of a positioning or record call of the
 //     engine (db/database.h's return conventions); the stores compare with
 //     these names only.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "platform/os/result.h"
 
 namespace records {
 
@@ -57,30 +56,9 @@ struct StoreError {
 };
 
 template <typename T>
-class [[nodiscard]] Result {
- public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
-  Result(StoreError error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+using Result = platform::Result<T, StoreError>;
 
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-
-  const StoreError& error() const { return std::get<1>(state_); }
-
- private:
-  std::variant<T, StoreError> state_;
-};
-
-// The value of a Result that has nothing to give but its success.
-struct Done {};
+using platform::Done;
 using Status = Result<Done>;
 
 }  // namespace records
