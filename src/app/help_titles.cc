@@ -16,7 +16,7 @@ const std::array<std::string_view, kHelpCategoryCount> help_titles = {
     "[ Shell ]",                   // 11
     "[ Exit ]",                    // 12
     "[ Database Files ]",          // 13
-    "[ DOS Pathname ]",            // 14
+    "[ File Name ]",               // 14
     "[ Keys ]",                    // 15
     "[ Fixed Holidays ]",          // 16
     "",                            // 17

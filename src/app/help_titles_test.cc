@@ -28,7 +28,7 @@ TEST(HelpTitlesTest, TitlesAreIndexedByCategory) {
       {21, "[ Find ]"},         {47, "[ Copy ]"},
       {48, "[ Range ]"},        {52, "[ Printer Name ]"},
       {53, "[ Setup String ]"}, {63, "[ Notes Printer Port ]"},
-      {75, "[ Quit ]"},
+      {14, "[ File Name ]"},    {75, "[ Quit ]"},
   };
   for (const auto& [category, title] : samples) EXPECT_EQ(help_titles[category], title) << category;
 }

@@ -121,7 +121,7 @@ TEST_F(MainScreenTest, LetterCommandsPushAndPopTheHelpCategory) {
 TEST_F(MainScreenTest, AltXAsksBeforeExit) {
   const auto before = screen_testing::screen_cells();
   bool asked = false;
-  kbd_idle_set([&] { asked = asked || row_text(12, 28, 22) == "Exit to DOS? (Y or N) "; });
+  kbd_idle_set([&] { asked = asked || row_text(12, 28, 25) == "Exit PLANIFEX? (Y or N) Y"; });
   console.key(keys::alt('x')).idle().text("n").key(keys::Enter);
   main_loop_pass();
   EXPECT_TRUE(asked);
