@@ -2,9 +2,9 @@
 #include <cctype>
 #include <string>
 
-#include "core/app_state.h"
 #include "calendar/day_operations.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "db/database.h"
 #include "records/note_record.h"
 #include "records/open_database.h"

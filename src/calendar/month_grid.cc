@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "db/database.h"
-#include "core/calendar_dates.h"
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"

@@ -5,10 +5,10 @@
 #include <span>
 
 #include "core/app_state.h"
-#include "disk/disk_file.h"
+#include "core/calendar_dates.h"
 #include "core/title_lines.h"
 #include "db/database.h"
-#include "core/calendar_dates.h"
+#include "disk/disk_file.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"

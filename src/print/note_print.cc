@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "db/database.h"
-#include "core/calendar_dates.h"
 #include "print/print_abort.h"
 #include "print/printer_channel.h"
 #include "print/printer_settings.h"
