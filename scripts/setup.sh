@@ -11,7 +11,7 @@ set -euo pipefail
 
 # zlib and Terminus Font (xfonts-terminus) make the printer fonts of PLANIFEX.FNT.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          nlohmann-json3-dev zlib1g-dev xfonts-terminus)
+          nlohmann-json3-dev zlib1g-dev xfonts-terminus libical-dev)
 case "${1:-}" in
   "") packages+=(libbenchmark-dev libsqlite3-dev tmux faketime clang libclang-rt-14-dev man-db) ;;
   --run) ;;
