@@ -13,13 +13,16 @@
 // The scripted console draws nothing: these are the program's own costs,
 // without the terminal's.
 //
-// `calendar_bench --write-database=DIR` only writes the thirty-year database
-// (with its parameter record) into DIR, for the whole-program measure in
-// startup_in_tmux.sh.
+// `calendar_bench --write-database=DIR [--years=N]` only writes the
+// thirty-year database (or one of N years of notes from 1995, 11,000 / 30
+// note days a year, with the same holidays and phone entries) with its
+// parameter record into DIR, for the whole-program measures
+// (first_screen.py, screen_in_tmux.sh).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -409,12 +412,20 @@ BENCHMARK(BM_CarryForwardWithNothingToCarry)
 
 int main(int argc, char** argv) {
   constexpr std::string_view kWriteOption = "--write-database=";
+  constexpr std::string_view kYearsOption = "--years=";
+  db::sample::SampleSize size;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with(kYearsOption)) {
+      size.notes = std::atoi(argv[i] + kYearsOption.size()) * 11000 / 30;
+    }
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument.substr(0, kWriteOption.size()) != kWriteOption) continue;
     std::error_code error;
     fs::current_path(std::string(argument.substr(kWriteOption.size())), error);
-    if (error || !write_database({})) {
+    if (error || !write_database(size)) {
       std::fprintf(stderr, "calendar_bench: cannot write the database in %s\n",
                    argv[i] + kWriteOption.size());
       return 1;
