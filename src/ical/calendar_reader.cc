@@ -60,6 +60,47 @@ std::optional<CalendarDate> local_day(icaltimetype time, std::string& start_time
   return CalendarDate{time.year, time.month, time.day};
 }
 
+// How many values a BY part of a rule holds.
+template <std::size_t N>
+int by_count(const short (&values)[N]) {
+  int count = 0;
+  while (count < static_cast<int>(N) && values[count] != ICAL_RECURRENCE_ARRAY_MAX) ++count;
+  return count;
+}
+
+std::optional<records::HolidayRecord> yearly_holiday(const icalrecurrencetype& rule) {
+  if (rule.freq != ICAL_YEARLY_RECURRENCE || rule.interval != 1 || rule.count != 0 ||
+      !icaltime_is_null_time(rule.until) || by_count(rule.by_month) != 1 ||
+      by_count(rule.by_second) + by_count(rule.by_minute) + by_count(rule.by_hour) +
+              by_count(rule.by_year_day) + by_count(rule.by_week_no) +
+              by_count(rule.by_set_pos) !=
+          0 ||
+      icalrecurrencetype_month_is_leap(rule.by_month[0])) {
+    return std::nullopt;
+  }
+  const int month = icalrecurrencetype_month_month(rule.by_month[0]);
+  const int month_days = by_count(rule.by_month_day);
+  const int days = by_count(rule.by_day);
+  records::HolidayRecord holiday;
+  if (month_days == 1 && days == 0 && rule.by_month_day[0] > 0) {
+    holiday = records::fixed_holiday(month, rule.by_month_day[0], "", "");
+  } else if (month_days == 0 && days == 1) {
+    const int position = icalrecurrencetype_day_position(rule.by_day[0]);
+    const int weekday = static_cast<int>(icalrecurrencetype_day_day_of_week(rule.by_day[0]));
+    if (position == -1) {
+      holiday = records::variable_holiday(month, 5, weekday, "", "");
+    } else if (position >= 1 && position <= 4) {
+      holiday = records::variable_holiday(month, position, weekday, "", "");
+    } else {
+      return std::nullopt;
+    }
+  } else {
+    return std::nullopt;
+  }
+  if (!records::holiday_is_valid(holiday)) return std::nullopt;
+  return holiday;
+}
+
 std::string text_of(const char* value) { return value == nullptr ? std::string() : value; }
 
 CalendarItem item_of(icalcomponent* component) {
@@ -79,6 +120,7 @@ CalendarItem item_of(icalcomponent* component) {
   item.date = local_day(start, item.start_time);
   if (icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY)) {
     item.rule = text_of(icalproperty_get_value_as_string(rule));
+    item.yearly_holiday = yearly_holiday(icalproperty_get_rrule(rule));
   }
   item.other_recurrence =
       icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY) != nullptr ||

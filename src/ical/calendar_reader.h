@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "holidays/calendar_dates.h"
+#include "records/holiday_record.h"
 
 namespace ical {
 
@@ -38,6 +39,10 @@ struct CalendarItem {
   std::string rule;                  // the RRULE value, empty when none
   bool other_recurrence = false;     // RDATE or RECURRENCE-ID: a repeat the notes cannot hold
   bool completed = false;            // a VTODO that is done
+  // The holiday the rule names when it is one of the two yearly shapes the
+  // holiday lists hold (a month's day; a month's first to fourth or last
+  // weekday), without its name lines.
+  std::optional<records::HolidayRecord> yearly_holiday;
 
   // How a report names the item: its summary, else its UID.
   std::string name() const;

@@ -7,8 +7,8 @@
 
 #include "holidays/holiday_lists.h"
 #include "ical/item_names.h"
+#include "ical/note_lines.h"
 #include "platform/text_file.h"
-#include "records/note_record.h"
 
 namespace ical {
 namespace {
@@ -49,19 +49,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// The rows of a stored note, blanks trimmed at their ends, rows after the
-// last non-blank one left out.
-std::vector<std::string> note_rows(std::string_view stored_text) {
-  const std::string text = records::note_text_trim(stored_text);
-  std::vector<std::string> rows;
-  for (std::size_t at = 0; at < text.size(); at += records::kNoteRowWidth) {
-    std::string_view row = std::string_view(text).substr(at, records::kNoteRowWidth);
-    const std::size_t last = row.find_last_not_of(' ');
-    rows.emplace_back(last == std::string_view::npos ? std::string_view{} : row.substr(0, last + 1));
-  }
-  return rows;
-}
-
 void stamp_item(icalcomponent* item, const std::string& uid, std::time_t stamp) {
   icalcomponent_set_uid(item, uid.c_str());
   icalcomponent_set_dtstamp(item, utc_value(stamp));
@@ -72,18 +59,10 @@ constexpr const char* kWeekdayNames[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "S
 
 }  // namespace
 
-std::string note_description(std::string_view stored_text) {
-  std::string lines;
-  for (const std::string& row : note_rows(stored_text)) {
-    lines += platform::utf8_from_cp437(row);
-    lines += '\n';
-  }
-  if (!lines.empty()) lines.pop_back();
-  return lines;
-}
+std::string note_description(std::string_view stored_text) { return note_lines(stored_text); }
 
 std::string note_summary(std::string_view stored_text) {
-  for (const std::string& row : note_rows(stored_text)) {
+  for (const std::string& row : stored_rows(stored_text)) {
     std::string text = trimmed(row);
     if (!text.empty()) return platform::utf8_from_cp437(text);
   }
