@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +12,11 @@
 #include "app/app_fatal.h"
 #include "app/parameter_record.h"
 #include "app/parameters_io.h"
-#include "db/database.h"
 #include "holidays/calendar_dates.h"
 #include "platform/clock.h"
 #include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 
 namespace {
 
@@ -48,6 +48,12 @@ std::vector<std::string> marked_rows(std::string_view text, std::string_view nag
   return rows;
 }
 
+// Closes the store and ends the program.
+[[noreturn]] void end_with(records::NotesStore& store, records::StoreUse use) {
+  store.close();
+  records::program_end_now(records::program_end(use));
+}
+
 // How many rows fit before a text of today_length in the note buffer.
 std::size_t rows_that_fit(std::size_t rows, std::size_t today_length) {
   if (today_length >= records::kNoteTextCapacity) return 0;
@@ -57,33 +63,20 @@ std::size_t rows_that_fit(std::size_t rows, std::size_t today_length) {
 CarryOutcome carry(const std::string& today) {
   if (stored_key(param::last_carry_date) >= today) return CarryOutcome::kAlreadyCarried;
 
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for nag read", 1);
-  Database* db = database.db();
-  DbIndex* index = database.index();
-  if (index == nullptr) return CarryOutcome::kNoEarlierNote;
-
-  // The record just before today's key: the latest earlier note, when it is
-  // a note at all (the parameter record sorts before every note).
-  const DbNames today_note = records::note_key(today);
-  DbRecord earlier;
-  if (db_find(db, index, today_note) < 0 || db_prev(db, index) != 1 ||
-      db_read(db, index, earlier) != 1 ||
-      records::record_kind(earlier) != records::RecordKind::Note) {
-    return CarryOutcome::kNoEarlierNote;
-  }
-  const std::vector<std::string> rows = marked_rows(records::note_text(earlier), nag_string());
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCarryForward);
+  // A latest earlier note that cannot be looked up or read counts as none.
+  const records::Result<std::optional<records::StoredNote>> earlier = store.latest_before(today);
+  if (!earlier || !*earlier) return CarryOutcome::kNoEarlierNote;
+  const std::vector<std::string> rows = marked_rows((*earlier)->text, nag_string());
   if (rows.empty()) return CarryOutcome::kNothingMarked;
 
   // Today's note is read whole, without the buffer's limit, so that none of
   // it can be lost when it is written back.
-  const int found = db_find(db, index, today_note);
-  if (found < 0) database.end("\nError reading note in nag update", 1);
-  std::string today_text;
-  if (found == 2) {
-    DbRecord record;
-    if (db_read(db, index, record) != 1) database.end("\nError reading note in nag update", 1);
-    today_text = records::note_text(record);
-  }
+  const records::Result<std::optional<std::string>> read = store.read(today);
+  if (!read) end_with(store, records::StoreUse::kCarryReadFailed);
+  const bool today_has_note = read->has_value();
+  const std::string today_text = today_has_note ? **read : std::string();
   const std::size_t carried = rows_that_fit(rows.size(), today_text.size());
   if (carried == 0) return CarryOutcome::kNoRoom;
 
@@ -91,21 +84,18 @@ CarryOutcome carry(const std::string& today) {
   joined.reserve(carried * kRowWidth + today_text.size());
   for (std::size_t i = 0; i < carried; ++i) joined += rows[i];
   joined += today_text;
-  parameters().set_fixed(param::last_carry_date, today);
-  parameters().set_fixed(param::last_note_date, today);
+  ParameterRecord settings = parameters();
+  settings.set_fixed(param::last_carry_date, today);
+  settings.set_fixed(param::last_note_date, today);
 
-  const DbRecord note = records::note_record(today, joined);
-  // The note reaches the files when the change is committed (db_flush); a
-  // failure there is the failure of the update or the add.
-  if (found == 2) {
-    if (db_update(db, index, note) != 1 || db_flush(db) != 1) {
-      database.end("\nError updating nag note", 1);
-    }
-  } else if (db_add(db, nullptr, note) != 1 || db_flush(db) != 1) {
-    database.end("\nError adding nag note", 1);
+  // Today's note and the settings that say it was carried are one commit:
+  // a crash leaves both as they were or both as they are now.
+  if (!store.save(today, joined, records::NoteExpect::kAny, &settings)) {
+    end_with(store, today_has_note ? records::StoreUse::kCarryUpdateFailed
+                                   : records::StoreUse::kCarryAddFailed);
   }
-  database.close();
-  parameters_save();
+  store.close();
+  parameters() = settings;
   return CarryOutcome::kCarried;
 }
 

@@ -22,7 +22,8 @@ enum class CarryOutcome {
   kCarried,
 };
 
-// Carries the marked rows to today's note (today by the program's clock) and
-// writes the parameter record back when it did. Ends the program when the
-// database cannot be opened or today's note cannot be read or written.
+// Carries the marked rows to today's note (today by the program's clock),
+// writing the settings record with it in one commit when it did. Ends the
+// program when the database cannot be opened or today's note cannot be read
+// or written.
 CarryOutcome nag_carry_forward();

@@ -40,13 +40,6 @@ std::optional<std::string> current_note_text(const records::OpenDatabase& databa
   return std::string(records::note_text(record));
 }
 
-void no_note_shown() {
-  win_open(11, 26, 15, 51, kBorderSingle, 0x4E, 0x4F);
-  win_puts(" Sorry, there is no\n note for this date.\n Press any key...");
-  kbd_get();
-  win_close();
-}
-
 // "The copy will overwrite the existing note. Continue? (Y/N) N": true
 // only for Y.
 bool overwrite_confirmed() {
@@ -70,7 +63,7 @@ void copy_start() {
   std::optional<std::string> text = current_note_text(database);
   title_lines_draw();
   if (!text) {
-    no_note_shown();
+    win_no_note();
     help_pop();
     return;
   }

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "app/parameter_record.h"
-#include "db/database.h"
 #include "platform/os/state_reset.h"
-#include "records/open_database.h"
 #include "records/parameter_block.h"
-#include "records/schema.h"
+#include "records/settings_store.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
@@ -40,26 +39,17 @@ bool colour_question() {
 }
 
 void parameters_load() {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for param read",
-                                 1);
-  DbIndex* index = database.index();
-
-  bool found = false;
-  if (index != nullptr && db_find(database.db(), index, records::parameter_key()) == 2) {
-    DbRecord record;
-    if (db_read(database.db(), index, record, records::kParameterRecordSize) != 1) {
-      database.end("\nError reading parameter record", 1);
-    }
-    ParameterRecord block = records::parameter_block(record);
-    if (block.is_current_version()) {
-      parameters() = block;
-      found = true;
-    } else {
-      db_delete(database.db(), index);
-    }
+  records::SettingsStore store =
+      records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsRead);
+  const records::Result<records::StoredSettings> stored = store.load();
+  // A record that cannot be looked up counts as none: a new one is stored.
+  if (!stored && stored.error().step == records::StoreStep::kRead) {
+    store.close();
+    records::program_end_now(records::program_end(records::StoreUse::kSettingsReadFailed));
   }
-
-  if (!found) {
+  if (stored && stored->state == records::StoredSettings::State::kCurrent) {
+    parameters() = stored->block;
+  } else {
     // The default values first, then the colour set the user's screen shows.
     parameters() = parameters_defaults(false);
     const bool colour = colour_question();
@@ -68,23 +58,21 @@ void parameters_load() {
     } else {
       colours_set_monochrome(parameters());
     }
-    // The record is stored when the database closes (the commit).
-    const bool added = index != nullptr &&
-                       db_add(database.db(), index, records::parameter_record(parameters())) == 1;
-    if (database.close() != 1 || !added) win_error("Error updating record");
+    // In place of a record of another version, in one commit.
+    if (!store.create(parameters()) || !store.close()) win_error("Error updating record");
   }
-  database.close();
+  store.close();
   nag_buffer() = parameters_nag_string(parameters());
 }
 
 void parameters_save() {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 1);
-  DbIndex* index = database.index();
-  if (index == nullptr || db_find(database.db(), index, records::parameter_key()) != 2) return;
-  // The record is written when the database closes (the commit); a close
-  // that fails leaves the old record.
-  if (db_update(database.db(), index, records::parameter_record(parameters())) != 1 ||
-      database.close() != 1) {
-    database.end("\nError modifying parameter record", 1);
-  }
+  records::SettingsStore store =
+      records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsWrite);
+  const records::Result<bool> saved = store.save(parameters());
+  if (saved) return;  // written, or there is no record to write over
+  const records::StoreStep step = saved.error().step;
+  // A record that cannot be looked up is not written.
+  if (step == records::StoreStep::kIndex || step == records::StoreStep::kFind) return;
+  store.close();
+  records::program_end_now(records::program_end(records::StoreUse::kSettingsWriteFailed));
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "records/store_result.h"
 
@@ -61,5 +62,13 @@ std::optional<ProgramEnd> reopen_end(StoreUse use, const StoreError& error);
 
 // Ends the program (the terminal given back first).
 [[noreturn]] void program_end_now(const ProgramEnd& end);
+
+// The store, when it opened; else the program ends with the reopen end of
+// that use.
+template <typename Store>
+Store opened_or_end(Result<Store> store, StoreUse use) {
+  if (!store) program_end_now(reopen_end(use, store.error()).value_or(program_end(use)));
+  return std::move(store).value();
+}
 
 }  // namespace records

@@ -17,7 +17,7 @@ namespace platform {
 struct Done {};
 
 template <typename T, typename E>
-class [[nodiscard]] Result {
+class Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
   Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
