@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "holidays/calendar_dates.h"
+#include "core/calendar_dates.h"
 #include "records/holiday_record.h"
 
 namespace ical {

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "holidays/calendar_dates.h"
+#include "core/calendar_dates.h"
 #include "ical/ical_component.h"
 #include "records/holiday_record.h"
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "holidays/calendar_dates.h"
+#include "core/calendar_dates.h"
 #include "ical/calendar_reader.h"
 #include "records/holiday_record.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "holidays/calendar_dates.h"
+#include "core/calendar_dates.h"
 #include "records/holiday_record.h"
 
 namespace ical {

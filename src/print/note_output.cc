@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
-#include "app/app_state.h"
-#include "app/disk_file.h"
-#include "app/title_lines.h"
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
+#include "core/title_lines.h"
 #include "db/database.h"
-#include "holidays/calendar_dates.h"
+#include "disk/disk_file.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"
