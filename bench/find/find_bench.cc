@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/parameter_record.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
 #include "platform/bios_keys.h"

@@ -10,7 +10,7 @@
 #include "fontlib/font_library_builder.h"
 #include "lzhuf/lzhuf_encoder.h"
 #include "print/fontlib/font_library.h"
-#include "print/fontlib/lzhuf.h"
+#include "lzhuf/lzhuf.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "print/fontlib/font_library.h"
-#include "print/fontlib/lzhuf.h"
+#include "lzhuf/lzhuf.h"
 
 namespace {
 

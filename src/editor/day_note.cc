@@ -11,13 +11,13 @@
 #include <span>
 #include <vector>
 
-#include "app/app_fatal.h"
-#include "app/app_state.h"
-#include "app/disk_file.h"
-#include "app/help.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "core/app_fatal.h"
+#include "core/app_state.h"
+#include "disk/disk_file.h"
+#include "help/help.h"
+#include "calendar/month_grid.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
@@ -177,7 +177,7 @@ std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::
     char extension[8];
     std::snprintf(extension, sizeof extension, ".E%02d", n);
     const std::string path = n == 0 ? name : stem + extension;
-    // A disk error asks Abort or Retry (app/disk_file.h).
+    // A disk error asks Abort or Retry (disk/disk_file.h).
     DiskOpened created = disk_create_exclusive(path, 0600);
     if (created.outcome != DiskOutcome::kDone) {
       if (created.outcome == DiskOutcome::kFailed && files.last_error() == EEXIST) continue;

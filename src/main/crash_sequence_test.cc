@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "db/db_examine.h"

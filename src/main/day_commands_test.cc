@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/day_operations.h"
-#include "app/help.h"
-#include "app/month_grid.h"
+#include "core/app_state.h"
+#include "calendar/day_operations.h"
+#include "help/help.h"
+#include "calendar/month_grid.h"
 #include "db/database.h"
 #include "main/main_screen_testing.h"
 #include "platform/bios_keys.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/help.h"
+#include "core/app_state.h"
+#include "help/help.h"
 #include "db/database.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"

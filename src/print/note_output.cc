@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "app/app_state.h"
-#include "app/disk_file.h"
-#include "app/title_lines.h"
-#include "holidays/calendar_dates.h"
+#include "core/app_state.h"
+#include "disk/disk_file.h"
+#include "core/title_lines.h"
+#include "core/calendar_dates.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
-#include "holidays/calendar_dates.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
+#include "core/calendar_dates.h"
 #include "print/print_abort.h"
 #include "print/printer_channel.h"
 #include "print/printer_settings.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "app/app_fatal.h"
+#include "core/app_fatal.h"
 #include "platform/os/os.h"
 #include "print/print_abort.h"
 #include "print/printer_error.h"

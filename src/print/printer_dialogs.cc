@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
+#include "core/parameter_record.h"
+#include "core/parameters_io.h"
 #include "print/printer_fields.h"
 #include "print/printer_settings.h"
 #include "print/setup_string.h"

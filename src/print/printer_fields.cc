@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "platform/bios_keys.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"

@@ -13,10 +13,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/disk_error.h"
-#include "app/help.h"
-#include "app/month_grid.h"
+#include "core/app_state.h"
+#include "disk/disk_error.h"
+#include "help/help.h"
+#include "calendar/month_grid.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "platform/bios_keys.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/help.h"
+#include "help/help.h"
 #include "db/database.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/help.h"
-#include "app/title_lines.h"
+#include "help/help.h"
+#include "core/title_lines.h"
 #include "db/database.h"
 #include "platform/video_memory.h"
 #include "screen/screen_testing.h"

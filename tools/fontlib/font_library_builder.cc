@@ -4,7 +4,7 @@
 
 #include "lzhuf/lzhuf_encoder.h"
 #include "print/fontlib/font_library.h"
-#include "print/fontlib/lzhuf.h"
+#include "lzhuf/lzhuf.h"
 
 namespace tools {
 

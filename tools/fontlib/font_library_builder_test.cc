@@ -7,7 +7,7 @@
 #include <random>
 
 #include "print/fontlib/font_library.h"
-#include "print/fontlib/lzhuf_fixtures_testing.h"
+#include "lzhuf/lzhuf_fixtures_testing.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/help.h"
-#include "app/parameter_record.h"
+#include "help/help.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "holidays/dialogs/holiday_dialog.h"

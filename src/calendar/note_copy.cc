@@ -1,0 +1,96 @@
+// Copy mode: the highlighted day's note copied to other days, one ENTER per
+// day.
+#include <optional>
+#include <string>
+
+#include "core/app_state.h"
+#include "calendar/day_modes.h"
+#include "calendar/day_operations.h"
+#include "help/help.h"
+#include "calendar/month_grid.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
+#include "records/note_record.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
+#include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/keyboard.h"
+#include "screen/window.h"
+
+namespace {
+
+constexpr int kCopyHelp = 47;
+constexpr int kInstructionTop = 3;
+constexpr int kInstructionTitleAttr = 0x0E;
+
+// "The copy will overwrite the existing note. Continue? (Y/N) N": true
+// only for Y.
+bool overwrite_confirmed() {
+  win_open(11, 16, 14, 60, kBorderSingle, 0x0E, 0x74);
+  win_puts("The copy will overwrite the existing note.\n           Continue? (Y/N) N");
+  win_goto(1, 27);
+  cur_show();
+  const int answer = win_get_yes_no('N');
+  cur_hide();
+  win_close();
+  return answer == 1;
+}
+
+}  // namespace
+
+void copy_start() {
+  day_modes::end_running_mode();
+  help_category_set(kCopyHelp);
+  please_wait_show();
+  const CalendarDate day = current_date();
+  std::optional<std::string> text;
+  {
+    records::NotesStore store =
+        records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCopyStart);
+    // The whole note is read, so that a copy is the same note; one that
+    // cannot be read counts as none.
+    records::Result<std::optional<std::string>> stored =
+        store.read(date_key(day.year, day.month, day.day));
+    if (stored) text = std::move(*stored);
+  }
+  title_lines_draw();
+  if (!text) {
+    win_no_note();
+    help_pop();
+    return;
+  }
+  LoopState& state = loop_state();
+  state.copy_text = std::move(*text);
+  day_modes::instruction_window_open(kInstructionTop, "[ Press ESC to end the copy ]",
+                                     kInstructionTitleAttr,
+                                     " Highlight the target date and press ENTER to copy");
+  state.copy_mode = 1;
+}
+
+void copy_to_current() {
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCopyTo);
+  const CalendarDate day = current_date();
+  const std::string key = date_key(day.year, day.month, day.day);
+  const std::string& copy = loop_state().copy_text;
+
+  // The copy is one commit: the files hold the day's note as it was or the
+  // copy.
+  const records::Result<bool> found = store.has(key);
+  if (found && *found) {
+    if (!overwrite_confirmed()) return;
+    if (!store.save(key, copy, records::NoteExpect::kExisting)) {
+      store.close();
+      records::program_end_now(records::program_end(records::StoreUse::kCopyUpdateFailed));
+    }
+  } else if (!found || !store.save(key, copy, records::NoteExpect::kAny) || !store.close()) {
+    // Whether the day has a note is not known, or the new one is not
+    // stored: the day gets no mark.
+    store.close();
+    win_error("Error adding the copied note");
+    return;
+  }
+  store.close();
+  day_note_mark(day.day, true, parameters().highlight_colour());
+}
