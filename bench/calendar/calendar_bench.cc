@@ -29,14 +29,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_state.h"
 #include "calendar/carry_forward.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
-#include "core/calendar_dates.h"
 #include "holidays/holidays_load.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "db/database.h"
 #include "fontlib/font_library_builder.h"
-#include "core/calendar_dates.h"
 #include "main/main_loop.h"
 #include "main/startup.h"
 #include "platform/clock.h"

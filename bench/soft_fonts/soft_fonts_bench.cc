@@ -8,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
-#include "print/fontlib/font_library.h"
 #include "lzhuf/lzhuf.h"
+#include "print/fontlib/font_library.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The calendar test fixture.
 #include "calendar/calendar_testing.h"
 
-#include "core/app_state.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "db/database.h"
 #include "screen/window.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/app_fatal.h"
+#include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
-#include "core/calendar_dates.h"
 #include "platform/clock.h"
 #include "records/note_record.h"
 #include "records/notes_store.h"

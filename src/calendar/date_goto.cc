@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_state.h"
 #include "calendar/day_operations.h"
-#include "help/help.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/calendar_dates.h"
+#include "help/help.h"
 #include "screen/cursor.h"
 #include "screen/form.h"
 #include "screen/window.h"

@@ -1,8 +1,8 @@
 // The instruction window of copy and range mode, and ending a mode.
 #include "calendar/day_modes.h"
 
-#include "core/app_state.h"
 #include "calendar/day_operations.h"
+#include "core/app_state.h"
 #include "help/help.h"
 #include "screen/window.h"
 

@@ -2,9 +2,9 @@
 #include <cctype>
 #include <string>
 
-#include "core/app_state.h"
 #include "calendar/day_operations.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "records/notes_store.h"
 #include "records/store_ends.h"
 #include "screen/cursor.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "calendar/calendar_testing.h"
-#include "help/help.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
+#include "help/help.h"
 #include "platform/bios_keys.h"
 #include "platform/os/file_system.h"
 #include "records/note_record.h"

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/app_state.h"
 #include "calendar/day_modes.h"
 #include "calendar/day_operations.h"
-#include "help/help.h"
+#include "core/app_state.h"
 #include "core/calendar_dates.h"
+#include "help/help.h"
 #include "platform/os/state_reset.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "core/calendar_dates.h"
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "core/app_state.h"
 #include "calendar/calendar_testing.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"

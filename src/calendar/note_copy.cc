@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "core/app_state.h"
 #include "calendar/day_modes.h"
 #include "calendar/day_operations.h"
-#include "help/help.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
+#include "help/help.h"
 #include "records/note_record.h"
 #include "records/notes_store.h"
 #include "records/store_ends.h"

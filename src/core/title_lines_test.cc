@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "calendar/calendar_testing.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "platform/video_memory.h"
 #include "screen/cursor.h"

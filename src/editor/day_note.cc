@@ -11,16 +11,16 @@
 #include <span>
 #include <vector>
 
+#include "calendar/month_grid.h"
 #include "core/app_fatal.h"
 #include "core/app_state.h"
-#include "disk/disk_file.h"
-#include "help/help.h"
-#include "calendar/month_grid.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
+#include "disk/disk_file.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
+#include "help/help.h"
 #include "platform/bios_keys.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor.h"
 #include "core/calendar_dates.h"
+#include "editor/editor.h"
 #include "records/note_record.h"
 
 inline constexpr std::size_t kNoteBufferSize = records::kNoteBufferSize;

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "core/app_state.h"
 #include "calendar/calendar_testing.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"

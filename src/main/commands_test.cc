@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "help/help.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
+#include "help/help.h"
 #include "main/command_dispatch.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "calendar/day_operations.h"
-#include "help/help.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "main/main_screen_testing.h"
 #include "platform/bios_keys.h"
 #include "records/note_record.h"

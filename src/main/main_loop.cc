@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/app_state.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/title_lines.h"
 #include "main/command_dispatch.h"
 #include "platform/bios_keys.h"

@@ -3,9 +3,9 @@
 #include "main/main_menu.h"
 
 #include "core/app_state.h"
-#include "help/help.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
+#include "help/help.h"
 #include "main/command_dispatch.h"
 #include "main/commands.h"
 #include "screen/menu.h"

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/app_state.h"
 #include "calendar/calendar_testing.h"
-#include "help/help.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "main/commands.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "calendar/calendar_testing.h"
-#include "help/help.h"
 #include "core/title_lines.h"
+#include "help/help.h"
 #include "main/commands.h"
 #include "main/main_loop.h"
 #include "platform/bios_keys.h"

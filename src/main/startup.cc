@@ -2,15 +2,15 @@
 // mouse, settings, the to-do carry forward, the calendar window.
 #include "main/startup.h"
 
-#include "core/app_state.h"
 #include "calendar/carry_forward.h"
 #include "calendar/day_operations.h"
-#include "help/help.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
 #include "core/title_lines.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "holidays/holidays_load.h"
 #include "main/database_setup.h"
 #include "main/program_exit.h"

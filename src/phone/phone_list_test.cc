@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "calendar/calendar_testing.h"
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "db/database.h"

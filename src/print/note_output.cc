@@ -5,9 +5,9 @@
 #include <span>
 
 #include "core/app_state.h"
-#include "disk/disk_file.h"
-#include "core/title_lines.h"
 #include "core/calendar_dates.h"
+#include "core/title_lines.h"
+#include "disk/disk_file.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "core/calendar_dates.h"
 #include "print/print_abort.h"
 #include "print/printer_channel.h"
 #include "print/printer_settings.h"

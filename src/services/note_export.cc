@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "calendar/month_grid.h"
 #include "core/app_state.h"
 #include "help/help.h"
-#include "calendar/month_grid.h"
 #include "platform/text_file.h"
 #include "print/note_output.h"
 #include "records/note_record.h"

@@ -11,12 +11,12 @@
 #include <new>
 #include <vector>
 
+#include "calendar/month_grid.h"
 #include "core/app_fatal.h"
 #include "core/app_state.h"
+#include "core/title_lines.h"
 #include "disk/disk_file.h"
 #include "help/help.h"
-#include "calendar/month_grid.h"
-#include "core/title_lines.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
 #include "records/note_record.h"

@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "help/help.h"
+#include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "editor/day_note.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
-#include "core/calendar_dates.h"
+#include "help/help.h"
 #include "records/note_record.h"
 #include "records/notes_store.h"
 #include "records/store_ends.h"

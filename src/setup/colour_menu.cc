@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "core/app_state.h"
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "core/parameters_io.h"
 #include "core/title_lines.h"
 #include "screen/cursor.h"

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "print/fontlib/font_library.h"
 #include "lzhuf/lzhuf_fixtures_testing.h"
+#include "print/fontlib/font_library.h"
 
 namespace {
 

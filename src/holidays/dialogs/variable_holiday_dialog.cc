@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "help/help.h"
 #include "core/parameter_record.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_store.h"
 #include "platform/bios_keys.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/app_state.h"
-#include "help/help.h"
 #include "core/parameter_record.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_dialog_testing.h"
 #include "holidays/holiday_lists.h"
