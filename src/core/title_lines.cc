@@ -11,12 +11,13 @@
 #include "core/parameter_record.h"
 #include "platform/clock.h"
 #include "platform/os/state_reset.h"
+#include "platform/os/version.h"
 #include "screen/cursor.h"
 #include "screen/window.h"
 
 namespace {
 
-constexpr std::string_view kTitle = "PLANIFEX V1.4";
+constexpr std::string_view kTitle = "PLANIFEX V" PLANIFEX_VERSION_TEXT;
 constexpr std::string_view kHelpLine = "ESC = Menu  ENTER = Notes  F1 = Help";
 constexpr int kWindowWidth = 78;
 
