@@ -12,7 +12,7 @@ set -euo pipefail
 
 # zlib and Terminus Font (xfonts-terminus) make the printer fonts of PLANIFEX.FNT.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev zlib1g-dev
-          xfonts-terminus)
+          xfonts-terminus libical-dev)
 case "${1:-}" in
   "") packages+=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux faketime clang
                  libclang-rt-14-dev man-db jq) ;;
