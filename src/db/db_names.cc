@@ -6,8 +6,16 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/os/state_reset.h"
+
 namespace db {
 namespace {
+
+std::string& set_directory() {
+  static std::string directory;
+  return directory;
+}
+const platform::StateReset directory_state([] { set_directory().clear(); });
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -17,7 +25,8 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-std::string current_directory() {
+std::string base_directory() {
+  if (!set_directory().empty()) return set_directory();
   std::vector<char> buf(4096);
   while (getcwd(buf.data(), buf.size()) == nullptr) {
     if (buf.size() > (1u << 20)) return {};
@@ -27,6 +36,10 @@ std::string current_directory() {
 }
 
 }  // namespace
+
+void database_directory_set(std::string directory) { set_directory() = std::move(directory); }
+
+const std::string& database_directory() { return set_directory(); }
 
 std::optional<std::string> database_path(std::string_view name_in, std::string_view ext,
                                          std::string_view cwd_in) {
@@ -60,7 +73,7 @@ std::optional<std::string> database_path(std::string_view name_in, std::string_v
   if (!dir.empty() && dir[0] == '/') {
     directory = std::string(dir);
   } else {
-    std::string cwd = cwd_in.empty() ? current_directory() : std::string(cwd_in);
+    std::string cwd = cwd_in.empty() ? base_directory() : std::string(cwd_in);
     if (cwd.empty()) return std::nullopt;
     if (cwd.back() != '/') cwd += '/';
     std::string_view d = dir;

@@ -9,6 +9,7 @@
 #include "app/title_lines.h"
 #include "db/database.h"
 #include "holidays/calendar_dates.h"
+#include "platform/os/os.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"
@@ -51,12 +52,13 @@ std::string note_export_text(std::string_view text) {
   return lines;
 }
 
-void note_output(char mode, const std::string& export_path) {
+NoteExported note_output(char mode, const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
     note_print();
-    return;
+    return {};
   }
-  if (mode != kNoteOutputExport) return;
+  if (mode != kNoteOutputExport) return {};
+  NoteExported exported;
   please_wait_show();
   records::OpenDatabase database(records::kDateIndex,
                                  "\nError reopening database in module DOPRINT", 1);
@@ -68,9 +70,17 @@ void note_output(char mode, const std::string& export_path) {
     no_note_window();
   } else if (db_read(database.db(), index, record, kNoteRecordBuffer) == 1) {
     const std::string lines = note_export_text(records::note_text(record));
-    disk_file_write(export_path,
-                    std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+    switch (disk_file_write(export_path, std::span(reinterpret_cast<const std::uint8_t*>(
+                                                       lines.data()),
+                                                   lines.size()))) {
+      case DiskOutcome::kDone: exported.outcome = NoteExport::kWritten; break;
+      case DiskOutcome::kAborted: exported.outcome = NoteExport::kAborted; break;
+      case DiskOutcome::kFailed:
+        exported = {NoteExport::kRefused, platform::os().files().last_error()};
+        break;
+    }
   }
   database.close();
   title_lines_draw();
+  return exported;
 }

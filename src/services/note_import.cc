@@ -20,6 +20,7 @@
 #include "db/database.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
+#include "platform/os/path_search.h"
 #include "records/note_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
@@ -121,7 +122,8 @@ void note_import() {
   const std::optional<std::string> name = file_name_asked();
   if (!name) return;
   platform::FileSystem& files = platform::os().files();
-  const std::string path = platform::utf8_from_cp437(*name);
+  const std::string path = platform::home_expanded(platform::utf8_from_cp437(*name),
+                                                   platform::os().environment().get("HOME"));
   std::unique_ptr<platform::File> file;
   if (files.is_regular_file(path)) {
     DiskOpened opened = disk_open(path, platform::OpenMode::kReadOnly);
