@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/day_operations.h"
+#include "calendar/day_operations.h"
 #include "editor/day_note.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "main/database_setup.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/title_lines.h"
+#include "core/app_state.h"
+#include "core/title_lines.h"
 #include "db/database.h"
 #include "db/db_agreement.h"
 #include "db/db_names.h"

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/calendar_testing.h"
-#include "app/help.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "calendar/calendar_testing.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "main/commands.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"

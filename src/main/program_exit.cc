@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/title_lines.h"
+#include "core/app_state.h"
+#include "core/title_lines.h"
 #include "db/database.h"
 #include "main/command_dispatch.h"
 #include "platform/os/os.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "phone/hayes_modem_testing.h"
 #include "platform/bios_keys.h"
 #include "platform/os/fake_environment_testing.h"

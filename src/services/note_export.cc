@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "app/app_state.h"
-#include "app/disk_error.h"
-#include "app/help.h"
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "db/database.h"
+#include "disk/disk_error.h"
+#include "help/help.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
 #include "platform/text_file.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/help.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_store.h"
 #include "records/holiday_record.h"

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app/help.h"
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_dialog_testing.h"
 #include "holidays/holiday_lists.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "records/schema.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "app/help.h"
-#include "app/parameter_record.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_dialog_testing.h"
 #include "holidays/holiday_lists.h"
