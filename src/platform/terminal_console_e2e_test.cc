@@ -449,16 +449,29 @@ TEST_F(TerminalConsoleE2eTest, HangupEndsTheProbeWithTheTerminalRestored) {
   expect_terminal_restored();
 }
 
-TEST_F(TerminalConsoleE2eTest, SignalsThatEndTheProgramAtOnceLeaveTheTerminalRestored) {
-  for (int signal_number : {SIGQUIT, SIGUSR1, SIGALRM}) {
+TEST_F(TerminalConsoleE2eTest, OtherSignalsThatEndTheProgramEndItAsSighupDoes) {
+  for (int signal_number : {SIGQUIT, SIGUSR1, SIGALRM, SIGSTKFLT, SIGRTMIN, SIGABRT}) {
     SCOPED_TRACE(signal_number);
     TmuxProbe& probe = start({});
     EXPECT_TRUE(probe.wait_screen_contains("PLANIFEX console probe"));
     ASSERT_EQ(kill(probe.probe_pid(), signal_number), 0);
-    EXPECT_TRUE(probe.wait_screen_contains("probe-exit=" + std::to_string(128 + signal_number)));
+    EXPECT_EQ(probe.wait_log_line(1), "terminate");
+    EXPECT_EQ(probe.wait_log_line(2), "end");
+    EXPECT_TRUE(probe.wait_screen_contains("probe-exit=0"));
     EXPECT_TRUE(probe.wait_screen_contains("tty: echo"));
     expect_terminal_restored();
   }
+}
+
+TEST_F(TerminalConsoleE2eTest, AFaultOfTheProgramsOwnEndsItAtOnceWithTheTerminalRestored) {
+  TmuxProbe& probe = start({});
+  EXPECT_TRUE(probe.wait_screen_contains("PLANIFEX console probe"));
+  probe.send_key("M-a");
+  EXPECT_EQ(probe.wait_log_line(1), "key 0x1e00");
+  EXPECT_EQ(probe.wait_log_line(2), "abort");
+  EXPECT_TRUE(probe.wait_screen_contains("probe-exit=" + std::to_string(128 + SIGABRT)));
+  EXPECT_TRUE(probe.wait_screen_contains("tty: echo"));
+  expect_terminal_restored();
 }
 
 TEST_F(TerminalConsoleE2eTest, KeysTypedWhileTheNoticeShowsAreDropped) {
