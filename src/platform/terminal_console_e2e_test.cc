@@ -105,7 +105,8 @@ TEST_P(KeysUnderTerm, EveryNamedKeyArrivesAsItsBiosCode) {
     if (row.name.empty() || row.code == keys::F12) continue;
     cases.emplace_back(row.name, key_line(row.code));
   }
-  for (char c : std::string("abxy059-=")) {  // not Alt-C, Alt-Z, Alt-F, Alt-Q: the probe's own keys
+  // Not Alt-C, Alt-Z, Alt-F, Alt-K, Alt-Q: the probe's own keys.
+  for (char c : std::string("abxy059-=")) {
     cases.emplace_back(std::string("M-") + c, key_line(keys::alt(c)));
   }
   cases.emplace_back("F12", "scroll_lock 1");
@@ -466,8 +467,8 @@ TEST_F(TerminalConsoleE2eTest, OtherSignalsThatEndTheProgramEndItAsSighupDoes) {
 TEST_F(TerminalConsoleE2eTest, AFaultOfTheProgramsOwnEndsItAtOnceWithTheTerminalRestored) {
   TmuxProbe& probe = start({});
   EXPECT_TRUE(probe.wait_screen_contains("PLANIFEX console probe"));
-  probe.send_key("M-a");
-  EXPECT_EQ(probe.wait_log_line(1), "key 0x1e00");
+  probe.send_key("M-k");
+  EXPECT_EQ(probe.wait_log_line(1), "key 0x2500");
   EXPECT_EQ(probe.wait_log_line(2), "abort");
   EXPECT_TRUE(probe.wait_screen_contains("probe-exit=" + std::to_string(128 + SIGABRT)));
   EXPECT_TRUE(probe.wait_screen_contains("tty: echo"));
