@@ -213,7 +213,12 @@ class FaultRescue {
  public:
   FaultRescue(std::span<const char> grid, const CalendarDate& day) {
     const std::string name = records::note_export_file_name(day.year, day.month, day.day);
-    platform::signals_fault_rescue_set(grid, records::kNoteRowWidth, name,
+    // Where note_rescue_file_write puts it: beside the database, else in the
+    // directory the program was started in.
+    const std::string directories[] = {
+        records::database_directory(),
+        platform::os().files().current_directory().value_or(std::string())};
+    platform::signals_fault_rescue_set(grid, records::kNoteRowWidth, directories, name,
                                        name.substr(0, name.rfind('.')));
   }
   ~FaultRescue() { platform::signals_fault_rescue_clear(); }

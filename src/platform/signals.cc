@@ -51,6 +51,7 @@ struct FaultRescue {
   const char* text = nullptr;
   std::size_t size = 0;
   std::size_t row_width = 0;
+  char directories[2][1024] = {};  // tried in turn; an empty one is passed over
   char first_name[64] = {};
   char stem[64] = {};
 };
@@ -107,12 +108,6 @@ void write_bytes(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-std::size_t text_length(const char* text) {
-  std::size_t n = 0;
-  while (text[n] != '\0') ++n;
-  return n;
-}
-
 // One code page 437 character as UTF-8 into out; its length.
 std::size_t utf8_of(std::uint8_t code, char* out) {
   const char32_t c = code == 0 ? U' ' : cp437_to_unicode(code);
@@ -163,34 +158,51 @@ bool write_rescue_text(int fd) {
   return ::fsync(fd) == 0;
 }
 
+// Appends text to the path being built in out (of room bytes, kept
+// terminated); false when it does not fit.
+bool append(char* out, std::size_t& length, std::size_t room, const char* text) {
+  for (std::size_t i = 0; text[i] != '\0'; ++i) {
+    if (length + 1 >= room) return false;
+    out[length++] = text[i];
+  }
+  out[length] = '\0';
+  return true;
+}
+
 // Writes the rescue file under the first free name (the first name, then
-// the stem with .E01 to .E99) and says where; async-signal-safe.
+// the stem with .E01 to .E99) in the first directory where one can be made,
+// and says where; async-signal-safe.
 void write_rescue_file() {
-  char name[sizeof rescue.stem + 8];
-  for (int n = 0; n < 100; ++n) {
-    const char* source = n == 0 ? rescue.first_name : rescue.stem;
-    std::size_t length = text_length(source);
-    for (std::size_t i = 0; i < length; ++i) name[i] = source[i];
-    if (n > 0) {
-      name[length++] = '.';
-      name[length++] = 'E';
-      name[length++] = static_cast<char>('0' + n / 10);
-      name[length++] = static_cast<char>('0' + n % 10);
-    }
-    name[length] = '\0';
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return;
-    const bool written = write_rescue_text(fd);
-    if (::close(fd) != 0 || !written) {
-      ::unlink(name);
+  char path[sizeof rescue.directories[0] + sizeof rescue.stem + 8];
+  for (const char* directory : rescue.directories) {
+    if (directory[0] == '\0') continue;
+    for (int n = 0; n < 100; ++n) {
+      std::size_t length = 0;
+      path[0] = '\0';
+      char extension[] = ".E00";
+      extension[2] = static_cast<char>('0' + n / 10);
+      extension[3] = static_cast<char>('0' + n % 10);
+      const bool root = directory[0] == '/' && directory[1] == '\0';
+      if (!append(path, length, sizeof path, directory) ||
+          !append(path, length, sizeof path, root ? "" : "/") ||
+          !append(path, length, sizeof path, n == 0 ? rescue.first_name : rescue.stem) ||
+          (n > 0 && !append(path, length, sizeof path, extension))) {
+        break;
+      }
+      const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) break;
+      const bool written = write_rescue_text(fd);
+      if (::close(fd) != 0 || !written) {
+        ::unlink(path);
+        return;
+      }
+      static const char kSaved[] = "\nThe note was saved in the file ";
+      write_bytes(STDERR_FILENO, kSaved, sizeof kSaved - 1);
+      write_bytes(STDERR_FILENO, path, length);
+      write_bytes(STDERR_FILENO, "\n", 1);
       return;
     }
-    static const char kSaved[] = "\nThe note was saved in the file ";
-    write_bytes(STDERR_FILENO, kSaved, sizeof kSaved - 1);
-    write_bytes(STDERR_FILENO, name, length);
-    write_bytes(STDERR_FILENO, "\n", 1);
-    return;
   }
 }
 
@@ -320,6 +332,7 @@ void signals_emergency_restore_clear() {
 }
 
 void signals_fault_rescue_set(std::span<const char> text, std::size_t row_width,
+                              std::span<const std::string> directories,
                               std::string_view first_name, std::string_view numbered_stem) {
   if (row_width == 0 || row_width > 256 || first_name.size() >= sizeof rescue.first_name ||
       numbered_stem.size() >= sizeof rescue.stem) {
@@ -329,6 +342,14 @@ void signals_fault_rescue_set(std::span<const char> text, std::size_t row_width,
     rescue.text = text.data();
     rescue.size = text.size();
     rescue.row_width = row_width;
+    for (std::size_t i = 0; i < std::size(rescue.directories); ++i) {
+      char* kept = rescue.directories[i];
+      std::memset(kept, 0, sizeof rescue.directories[i]);
+      // A directory too long for the room is passed over.
+      if (i < directories.size() && directories[i].size() < sizeof rescue.directories[i]) {
+        std::memcpy(kept, directories[i].data(), directories[i].size());
+      }
+    }
     std::memset(rescue.first_name, 0, sizeof rescue.first_name);
     std::memset(rescue.stem, 0, sizeof rescue.stem);
     std::memcpy(rescue.first_name, first_name.data(), first_name.size());

@@ -8,9 +8,10 @@
 //   terminal's line modes as they were before the program took them (echo,
 //   canonical input);
 // - writes the note being edited, read from the editor's own buffer (never
-//   from the database), to a new rescue file in the current directory:
-//   first_name, or when a file has that name numbered_stem + ".E01" to
-//   ".E99", never over another file or through a link, permissions 0600,
+//   from the database), to a new rescue file in the first of the
+//   directories where one can be made: first_name, or when a file has that
+//   name numbered_stem + ".E01" to ".E99", never over another file or
+//   through a link, permissions 0600,
 //   synced; in the form of a note's export file (one UTF-8 line per row of
 //   row_width code page 437 characters, the blanks at its ends removed, the
 //   rows after the last that holds anything left out, a zero byte read as a
@@ -26,6 +27,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -35,8 +37,11 @@ void signals_emergency_restore_set(int output_fd, std::string_view bytes, int in
 void signals_emergency_restore_clear();
 
 // The text must stay where it is until cleared; names of up to 63 bytes and
-// rows of up to 256 characters are taken (others register nothing).
+// rows of up to 256 characters are taken (others register nothing), and
+// the first two directories of up to 1023 bytes (an empty one is passed
+// over).
 void signals_fault_rescue_set(std::span<const char> text, std::size_t row_width,
+                              std::span<const std::string> directories,
                               std::string_view first_name, std::string_view numbered_stem);
 void signals_fault_rescue_clear();
 

@@ -113,7 +113,10 @@ FaultEnd run_fault(const FaultCase& c, const std::filesystem::path& directory) {
     termios raw = modes;
     ::cfmakeraw(&raw);
     ::tcsetattr(terminal, TCSANOW, &raw);
-    signals_fault_rescue_set(std::span<const char>(kGrid, 40), 10, "01022027.EXP", "01022027");
+    // The first directory cannot hold the file: the second is used.
+    const std::string directories[] = {(directory / "missing").string(), directory.string()};
+    signals_fault_rescue_set(std::span<const char>(kGrid, 40), 10, directories, "01022027.EXP",
+                             "01022027");
     make_fault(c.fault, c.signal_number);
   }
   ::close(output[1]);
@@ -168,7 +171,7 @@ TEST(SignalsTest, AFaultGivesTheTerminalBackAndRescuesTheNote) {
     EXPECT_EQ(std::filesystem::status(temp / "01022027.E01").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(testing::file_text(temp / "stderr.txt"),
-              "\nThe note was saved in the file 01022027.E01\n");
+              "\nThe note was saved in the file " + (temp / "01022027.E01").string() + "\n");
   }
 }
 
