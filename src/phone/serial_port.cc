@@ -109,7 +109,11 @@ int serial_open(SerialDriver& driver, int entry) {
   if (!valid_entry(entry)) return -1;
   driver.table_[kModemEntry] = driver.modem_;
   if (!driver.attach(entry)) return -1;
+  // The ring starts empty, and so does the line: an answer the modem sent
+  // after the last dial stopped reading (its "OK" to the hang-up) must not
+  // be taken for the answer to this dial's reset.
   driver.ring_.emplace();
+  driver.line_->discard_input();
   return 0;
 }
 

@@ -215,8 +215,8 @@ class VariableDialog {
     }
     const records::HolidayRecord holiday = records::variable_holiday(
         choices.month, choices.occurrence, choices.weekday, choices.line1, choices.line2);
-    if (holiday_save(database_, holiday) == HolidaySave::kListFull) {
-      win_error("The list of variable holidays is full:\nthe holiday was not stored.");
+    if (holiday_save(database_, holiday) == HolidaySave::kNotShown) {
+      win_error(kVariableNotShownText);
     } else {
       changed_ = true;
     }
