@@ -6,7 +6,9 @@
 #                            Benchmark, SQLite), tmux and faketime for the end-to-end
 #                            tests, clang for the clang build and the fuzzers,
 #                            man-db to render the manual pages in a test,
-#                            jq to read ctest's list of tests
+#                            jq to read ctest's list of tests,
+#                            desktop-file-utils and appstream to check the
+#                            desktop entry and the AppStream file
 #   scripts/setup.sh --run   only what building the program needs
 set -euo pipefail
 
@@ -15,7 +17,7 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev zli
           xfonts-terminus libical-dev)
 case "${1:-}" in
   "") packages+=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux faketime clang
-                 libclang-rt-14-dev man-db jq) ;;
+                 libclang-rt-14-dev man-db jq desktop-file-utils appstream) ;;
   --run) ;;
   *) echo "usage: scripts/setup.sh [--run]" >&2; exit 2 ;;
 esac

@@ -15,6 +15,7 @@
 
 #include "db/db_engine.h"
 #include "db/db_names.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ int isaminit(int buffers, int buffer_size) {
     return -1;
   }
   e.journaling = std::make_unique<db::JournalingFileSystem>(
-      e.files != nullptr ? *e.files : platform::posix_file_system());
+      e.files != nullptr ? *e.files : platform::os().files());
   if (cbt_init(buffers, buffer_size, e.journaling.get()) != 1) {
     e.journaling.reset();
     db_error = kDbCbtError;

@@ -133,7 +133,8 @@ TEST_F(ToolTest, HelpAndVersionGoToStandardOutputAndAWrongCommandLineGetsTheUsag
     EXPECT_EQ(r.out, "") << args;
     EXPECT_TRUE(r.err.starts_with(first_line + "usage: planifex-db create NAME FIELD...\n"))
         << args << ": " << r.err;
-    EXPECT_TRUE(r.err.ends_with("       planifex-db --help | --version\n")) << args << ": " << r.err;
+    EXPECT_TRUE(r.err.ends_with("       planifex-db --help | --version\n"))
+        << args << ": " << r.err;
   }
 }
 
