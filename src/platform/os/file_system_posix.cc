@@ -139,6 +139,7 @@ class PosixFileSystem final : public FileSystem {
       case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
       case OpenMode::kCreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
       case OpenMode::kReadOnlyNoFollow: flags |= O_RDONLY | O_NOFOLLOW; break;
+      case OpenMode::kReadOnlyRegular: return open_regular(path);
     }
     return open_flags(path, flags, 0644);
   }
@@ -249,6 +250,28 @@ class PosixFileSystem final : public FileSystem {
   bool failed(int error) {
     error_ = error;
     return false;
+  }
+  // Opened without waiting; what is not a regular file is closed again at
+  // once, and the descriptor of one that is gets back its blocking mode.
+  std::unique_ptr<File> open_regular(const std::string& path) {
+    const int fd =
+        retry([&] { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0) return failed(errno), nullptr;
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+      error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    } else {
+      const int mode = ::fcntl(fd, F_GETFL);
+      if (mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) != 0) error = errno;
+    }
+    if (error != 0) {
+      ::close(fd);
+      return failed(error), nullptr;
+    }
+    return std::make_unique<PosixFile>(fd);
   }
   std::unique_ptr<File> open_flags(const std::string& path, int flags, mode_t mode) {
     const int fd = retry([&] { return ::open(path.c_str(), flags, mode); });
