@@ -82,6 +82,7 @@ BookRead AlarmBook::read_text(std::string_view text) {
   std::set<std::uint32_t> seen;
   std::size_t at = header_end == std::string_view::npos ? text.size() : header_end + 1;
   int line_number = 1;
+  std::size_t left_out = 0;  // alarms past the limit
   while (at < text.size()) {
     ++line_number;
     std::size_t end = text.find('\n', at);
@@ -110,7 +111,16 @@ BookRead AlarmBook::read_text(std::string_view text) {
       continue;
     }
     next_id = std::max(next_id, alarm.id + 1);
+    if (book.full()) {
+      ++left_out;
+      continue;
+    }
     book.insert(std::move(alarm));
+  }
+  if (left_out > 0) {
+    result.warnings.push_back(std::to_string(left_out) + " alarm(s) after the first " +
+                              std::to_string(kAlarmsMax) +
+                              " are left out: the alarm server keeps no more");
   }
   book.next_id_ = next_id;
   *this = std::move(book);

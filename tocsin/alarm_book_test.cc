@@ -75,5 +75,24 @@ TEST(AlarmBookTest, AFileThatIsNoStateFileLeavesTheBookAlone) {
   }
 }
 
+TEST(AlarmBookTest, AlarmsPastTheLimitAreLeftOutWithAWarning) {
+  std::string text = "tocsin-alarms 1 next 1\n";
+  for (std::size_t id = 1; id <= kAlarmsMax + 3; ++id) {
+    text += std::to_string(id) + "\t" + std::to_string(1000 + id) + "\tn\n";
+  }
+  AlarmBook book;
+  const BookRead read = book.read_text(text);
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ(read.warnings, std::vector<std::string>{
+                               "3 alarm(s) after the first 1000 are left out: the alarm server "
+                               "keeps no more"});
+  ASSERT_EQ(book.alarms().size(), kAlarmsMax);
+  EXPECT_EQ(book.alarms().front(), (Alarm{1, 1001, "n"}));
+  EXPECT_EQ(book.alarms().back(), (Alarm{1000, 2000, "n"}));
+  EXPECT_TRUE(book.full());
+  // The numbers of those left out are not given again.
+  EXPECT_EQ(book.next_id(), 1004u);
+}
+
 }  // namespace
 }  // namespace tocsin

@@ -1,4 +1,5 @@
-// The state file: where it is, read whole, replaced in one step.
+// The state file: where it is, read (up to the longest a server writes),
+// replaced in one step.
 #include "tocsin/alarm_store.h"
 
 #include <cstdint>
@@ -7,13 +8,10 @@
 #include <vector>
 
 #include "platform/os/private_directory.h"
-#include "platform/os/whole_file.h"
+#include "platform/os/error_text.h"
 
 namespace tocsin {
 namespace {
-
-// A state file larger than this is not one the server wrote.
-constexpr std::size_t kStoreMaxBytes = 4 * 1024 * 1024;
 
 std::optional<std::string> absolute(platform::Environment& environment, const char* name) {
   std::optional<std::string> value = environment.get(name);
@@ -52,15 +50,33 @@ BookRead AlarmStore::load(AlarmBook& book) {
     result.ok = true;
     return result;
   }
-  const std::optional<std::vector<std::uint8_t>> bytes = platform::read_whole_file(
-      files_, place_.file, kStoreMaxBytes, platform::OpenMode::kReadOnlyNoFollow);
-  if (!bytes) {
-    result.error = place_.file + " cannot be read";
+  // Opened without waiting: a FIFO or a device of that name is refused.
+  const std::unique_ptr<platform::File> file =
+      files_.open(place_.file, platform::OpenMode::kReadOnlyNoFollow);
+  const std::int64_t size = file ? file->size() : -1;
+  if (size < 0) {
+    result.error = place_.file + " cannot be read: " +
+                   platform::error_text(file ? file->last_error() : files_.last_error());
     return result;
   }
-  result =
-      book.read_text(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!result.ok) result.error = place_.file + ": " + result.error;
+  // A longer file is read up to the longest a server writes, to its last
+  // whole line there.
+  const bool longer = static_cast<std::uint64_t>(size) > kStateMaxBytes;
+  std::vector<std::uint8_t> bytes(longer ? kStateMaxBytes : static_cast<std::size_t>(size));
+  if (!file->read_at(0, bytes)) {
+    result.error = place_.file + " cannot be read: " + platform::error_text(file->last_error());
+    return result;
+  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (longer) text = text.substr(0, text.rfind('\n') + 1);
+  result = book.read_text(text);
+  if (!result.ok) {
+    result.error = place_.file + ": " + result.error;
+  } else if (longer) {
+    result.warnings.push_back("the file is longer than " + std::to_string(kStateMaxBytes) +
+                              " bytes, the most the alarm server writes: what follows byte " +
+                              std::to_string(text.size()) + " is left out");
+  }
   return result;
 }
 

@@ -1,11 +1,18 @@
 // The state file: where it is, written for its owner only and in one step,
-// read back; a save that fails leaves the old file as it was.
+// read back; a save that fails leaves the old file as it was; a file too
+// long is read up to the limit, and a FIFO in its place is refused at once.
 #include "tocsin/alarm_store.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/os/bytes_testing.h"
 #include "platform/os/fake_environment_testing.h"
@@ -100,6 +107,58 @@ TEST_F(AlarmStoreTest, AFileThatIsNoStateFileIsNotTaken) {
   AlarmStore nowhere(platform::posix_file_system(), {});
   EXPECT_FALSE(nowhere.load(book).ok);
   EXPECT_FALSE(nowhere.save(book));
+}
+
+TEST_F(AlarmStoreTest, AFileLongerThanAServerWritesIsReadUpToItsLimit) {
+  fs::create_directories(place.directory);
+  std::string text = "tocsin-alarms 1 next 1\n";
+  std::size_t kept_bytes = 0;
+  std::size_t kept = 0;
+  for (std::uint32_t id = 1; text.size() <= kStateMaxBytes + 1000; ++id) {
+    text += std::to_string(id) + "\t" + std::to_string(100 + id) + "\t" + std::string(40, 'm') +
+            "\n";
+    if (text.size() <= kStateMaxBytes) {
+      kept_bytes = text.size();
+      kept = id;
+    }
+  }
+  { std::ofstream(place.file, std::ios::binary) << text; }
+  AlarmStore store(platform::posix_file_system(), place);
+  AlarmBook book;
+  const BookRead read = store.load(book);
+  ASSERT_TRUE(read.ok) << read.error;
+  // Every line up to the limit is there, then past the 1000th alarm the
+  // book takes no more.
+  ASSERT_GT(kept, kAlarmsMax);
+  EXPECT_EQ(read.warnings,
+            (std::vector<std::string>{
+                std::to_string(kept - kAlarmsMax) +
+                    " alarm(s) after the first 1000 are left out: the alarm server keeps no more",
+                "the file is longer than 193032 bytes, the most the alarm server writes: what "
+                "follows byte " +
+                    std::to_string(kept_bytes) + " is left out"}));
+  EXPECT_EQ(book.alarms().size(), kAlarmsMax);
+  EXPECT_EQ(book.next_id(), kept + 1);
+}
+
+TEST_F(AlarmStoreTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  fs::create_directories(place.directory);
+  ASSERT_EQ(::mkfifo(place.file.c_str(), 0600), 0);
+  AlarmStore store(platform::posix_file_system(), place);
+  AlarmBook book;
+  // The load runs in a thread of its own; one still waiting after ten
+  // seconds is let go by opening the FIFO's other end.
+  std::future<BookRead> read = std::async(std::launch::async, [&] { return store.load(book); });
+  if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the load of a FIFO as the state file did not return within 10 seconds";
+    const int other_end = ::open(place.file.c_str(), O_RDWR | O_NONBLOCK);
+    read.wait();
+    if (other_end >= 0) ::close(other_end);
+    return;
+  }
+  const BookRead result = read.get();
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, place.file + " cannot be read: not a regular file");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/alarm_socket.h"
 #include "tocsin/alarm_book.h"
 
 namespace tocsin {
@@ -44,6 +45,10 @@ inline constexpr std::string_view kListRequest = "LIST";
 std::string ok_reply(std::string_view text);
 std::string refusal_reply(std::string_view why);
 std::string list_reply(const std::vector<Alarm>& alarms);
+// The longest LIST reply: "OK <count>" and kAlarmsMax of the longest lines
+// (a space where the state file has a tab).
+inline constexpr std::size_t kListReplyMaxBytes = 3 + 10 + 1 + kAlarmsMax * kStateLineMaxBytes;
+static_assert(kListReplyMaxBytes <= platform::kAlarmReplyMaxBytes);
 
 // A reply as the client reads it: accepted with its first line's text and
 // the lines after it, or refused with the reason.

@@ -1,7 +1,5 @@
-// The alarm server's requests, rings and loop.
+// The alarm server's requests and rings.
 #include "tocsin/server.h"
-
-#include <algorithm>
 
 #include "platform/os/alarm_socket.h"
 #include "tocsin/alarm_message.h"
@@ -43,6 +41,11 @@ std::string AlarmServer::add(std::string_view time_text, std::string_view messag
     log_.line("refused an alarm: the message " + wrong);
     return refusal_reply("the message " + wrong);
   }
+  if (book_.full()) {
+    log_.line("refused an alarm: " + std::to_string(kAlarmsMax) + " alarms are pending");
+    return refusal_reply("there are " + std::to_string(kAlarmsMax) +
+                         " alarms already, the most the alarm server keeps");
+  }
   const Alarm& alarm = book_.add(next_moment(clock_.now(), *time.time), message);
   const Alarm added = alarm;
   if (!store_.save(book_)) {
@@ -67,26 +70,6 @@ std::string AlarmServer::cancel(std::uint32_t id) {
   return ok_reply(std::to_string(id));
 }
 
-void AlarmServer::serve(platform::LocalConnection& connection) {
-  const std::optional<std::uint32_t> peer = connection.peer_uid();
-  const platform::LineRead line =
-      connection.receive_line(platform::kAlarmRequestMaxBytes, kRequestWaitMs);
-  std::string reply;
-  switch (line.status) {
-    case platform::LineStatus::kLine: reply = answer(line.text, peer); break;
-    case platform::LineStatus::kTooLong:
-      log_.line("refused a request that is too long");
-      reply = refusal_reply("the request is too long");
-      break;
-    default:
-      log_.line("refused an incomplete request");
-      reply = refusal_reply("the request is incomplete");
-      break;
-  }
-  connection.send(reply, kRequestWaitMs);
-  connection.close();
-}
-
 void AlarmServer::ring_due() {
   const std::int64_t now = clock_.now();
   const auto due = book_.next_moment();
@@ -98,20 +81,6 @@ void AlarmServer::ring_due() {
   }
   book_ = std::move(remaining);
   if (!store_.save(book_)) log_.line(store_.place().file + " cannot be written");
-}
-
-void AlarmServer::run(platform::LocalListener& listener, const std::function<bool()>& stop,
-                      int max_wait_ms) {
-  while (!stop()) {
-    ring_due();
-    int wait_ms = max_wait_ms;
-    if (const auto due = book_.next_moment()) {
-      const std::int64_t seconds = std::max<std::int64_t>(0, *due - clock_.now());
-      if (seconds * 1000 < wait_ms) wait_ms = static_cast<int>(seconds * 1000);
-    }
-    platform::LocalConnection connection = listener.accept(wait_ms);
-    if (connection.valid()) serve(connection);
-  }
 }
 
 }  // namespace tocsin

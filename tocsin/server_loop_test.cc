@@ -1,13 +1,15 @@
 // The alarm server's loop on a real socket, in a thread of its own, with a
 // clock of the test's own: garbage on the socket does not stop it, a peer
 // of another user is refused by the kernel's word, and an alarm set over
-// the socket rings when the clock comes to it.
+// the socket rings when the clock comes to it; peers that send nothing
+// hold up no other, and a list of every alarm kept comes over whole.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/os/alarm_socket.h"
 #include "platform/os/fake_environment_testing.h"
@@ -16,6 +18,7 @@
 #include "platform/os/private_directory.h"
 #include "platform/os/resident_process.h"
 #include "platform/os/temp_directory_testing.h"
+#include "tocsin/protocol.h"
 #include "tocsin/server.h"
 #include "tocsin/tocsin_testing.h"
 
@@ -136,6 +139,38 @@ TEST_F(ServerLoopTest, AnAlarmSetOverTheSocketRingsWhenItsTimeComes) {
   ASSERT_EQ(ringer.rung().size(), 1u);
   EXPECT_EQ(ringer.rung()[0].message, "Call home");
   EXPECT_EQ(ask("LIST"), "OK 0\n");
+}
+
+TEST_F(ServerLoopTest, PeersThatSendNothingHoldNobodyUp) {
+  start(uid);
+  const std::string socket = platform::alarm_socket_place(environment, uid).socket;
+  std::vector<platform::LocalConnection> silent;
+  for (int i = 0; i < 5; ++i) {
+    silent.push_back(platform::local_connect(socket));
+    ASSERT_TRUE(silent.back().valid());
+  }
+  // Answered within the client's own deadline, although five connections
+  // before it each take the server's deadline to say nothing.
+  EXPECT_EQ(ask("LIST"), "OK 0\n");
+  EXPECT_EQ(ask("ADD 09:06a Call home").value_or("(no reply)").substr(0, 5), "OK 1 ");
+  // Each silent one is told so once its deadline passed.
+  for (platform::LocalConnection& connection : silent) {
+    EXPECT_EQ(connection.receive_all(4096, 10000).value_or("(no reply within 10 seconds)"),
+              "ERR the request is incomplete\n");
+  }
+}
+
+TEST_F(ServerLoopTest, EveryAlarmTheServerKeepsIsListedOverTheSocket) {
+  std::string longest;
+  for (int i = 0; i < 40; ++i) longest += "\xC3\xA9";
+  for (std::size_t i = 0; i < kAlarmsMax; ++i) book.add(4102444800 + static_cast<std::int64_t>(i), longest);
+  start(uid);
+  const std::optional<std::string> list = ask("LIST");
+  ASSERT_TRUE(list) << "no complete LIST reply";
+  const std::optional<Reply> reply = reply_read(*list);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->text, "1000");
+  EXPECT_EQ(list_read(*reply), book.alarms());
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "platform/os/alarm_socket.h"
+#include "platform/os/error_text.h"
 #include "platform/os/file_lock.h"
 #include "platform/os/local_socket.h"
 #include "platform/os/os.h"
 #include "platform/os/private_directory.h"
 #include "platform/os/resident_process.h"
+#include "platform/os/wake_timer.h"
 #include "tocsin/alarm_store.h"
 #include "tocsin/log.h"
 #include "tocsin/ringer.h"
@@ -21,8 +23,9 @@
 namespace tocsin {
 namespace {
 
-// The longest wait of the loop: the clock is looked at again this often, so
-// that a clock set forward (or a machine that woke up) rings in time.
+// The longest wait of the loop without a wake timer: the clock is looked at
+// again this often, so that a clock set forward (or a machine that woke up)
+// rings in time. With the timer, the loop sleeps until an alarm is due.
 constexpr int kLoopWaitMs = 1000;
 
 }  // namespace
@@ -48,7 +51,8 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
       out << "tocsin: the alarm server is already running\n";
       return 0;
     }
-    err << "tocsin: " << place.lock << " cannot be made" << not_starting;
+    err << "tocsin: " << place.lock << " cannot be made: " << platform::error_text(refusal.error)
+        << not_starting;
     return 1;
   }
   // Holding the lock, no other server uses the socket: one left there by a
@@ -99,7 +103,12 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
   log->line("alarm server started at " + place.socket + ", " +
             std::to_string(book.alarms().size()) + " alarm(s) pending");
   if (on_terminal) out << "tocsin: waiting for alarms; Ctrl-C stops the alarm server" << std::endl;
-  server.run(*listener, platform::stop_requested, kLoopWaitMs);
+  std::optional<platform::WakeTimer> timer = platform::WakeTimer::make();
+  if (timer) {
+    server.run(*listener, platform::stop_requested, -1, &*timer);
+  } else {
+    server.run(*listener, platform::stop_requested, kLoopWaitMs);
+  }
   os.files().remove(place.socket);
   log->line("alarm server stopped");
   return 0;

@@ -4,9 +4,11 @@
 // and refused requests (another user's, malformed ones) change nothing.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "platform/os/alarm_socket.h"
+#include "platform/os/file_system.h"
 #include "tocsin/protocol.h"
 #include "tocsin/tocsin_testing.h"
 
@@ -120,6 +122,79 @@ TEST_F(ServerTest, AnAlarmThatCannotBeKeptIsRefused) {
   EXPECT_FALSE(reply->ok);
   EXPECT_EQ(reply->text, "the alarm cannot be kept: /dev/null/tocsin-alarms cannot be written");
   EXPECT_TRUE(book->alarms().empty());
+}
+
+TEST_F(ServerTest, AnAlarmNotCancelledForWantOfItsFileStaysAndRings) {
+  const std::int64_t due = local_moment(2026, 6, 10, 9, 6, 0);
+  ASSERT_EQ(server->answer("ADD 09:06a Call home", owner), ok_reply("1 " + std::to_string(due)));
+  const std::string state = state_text();
+  platform::FaultyFileSystem faulty;
+  faulty.fail_opens(true);
+  store.emplace(faulty, store_place(environment));
+  server.emplace(*book, *store, ringer, log, clock, owner);
+  EXPECT_EQ(server->answer("CANCEL 1", owner),
+            refusal_reply("the alarm cannot be cancelled: " + store->place().file +
+                          " cannot be written"));
+  EXPECT_EQ(server->answer("LIST", owner), "OK 1\n1 " + std::to_string(due) + " Call home\n");
+  EXPECT_EQ(state_text(), state);
+  clock.set(due);
+  server->ring_due();
+  EXPECT_EQ(ringer.rung, (std::vector<Rung>{{{1, due, "Call home"}, false}}));
+  EXPECT_EQ(server->answer("LIST", owner), "OK 0\n");
+}
+
+TEST_F(ServerTest, AnAlarmForTheSecondThatIsNowRingsTomorrow) {
+  struct Case {
+    std::int64_t now;
+    std::int64_t moment;
+  };
+  const Case cases[] = {
+      // Still to come by a second: today.
+      {local_moment(2026, 6, 10, 9, 5, 59), local_moment(2026, 6, 10, 9, 6, 0)},
+      // Its very second: that moment is no longer to come.
+      {local_moment(2026, 6, 10, 9, 6, 0), local_moment(2026, 6, 11, 9, 6, 0)},
+      {local_moment(2026, 6, 10, 9, 6, 1), local_moment(2026, 6, 11, 9, 6, 0)},
+  };
+  for (const Case& c : cases) {
+    restart();
+    clock.set(c.now);
+    const std::string reply = server->answer("ADD 09:06a Standup", owner);
+    const std::uint32_t id = book->next_id() - 1;
+    EXPECT_EQ(reply, ok_reply(std::to_string(id) + " " + std::to_string(c.moment))) << c.now;
+    server->ring_due();
+    EXPECT_TRUE(ringer.rung.empty()) << c.now;
+    clock.set(c.moment - 1);
+    server->ring_due();
+    EXPECT_TRUE(ringer.rung.empty()) << c.now;
+    clock.set(c.moment);
+    server->ring_due();
+    EXPECT_EQ(ringer.rung, (std::vector<Rung>{{{id, c.moment, "Standup"}, false}})) << c.now;
+    ringer.rung.clear();
+  }
+}
+
+TEST_F(ServerTest, AlarmsPastTheLimitAreRefusedAndAllOfThemAreListed) {
+  // Moments of 20 characters and messages of 40 characters of four bytes
+  // each: the longest lines there are.
+  std::string longest;
+  for (int i = 0; i < 40; ++i) longest += "\xF0\x9F\x94\x94";
+  const std::int64_t earliest = std::numeric_limits<std::int64_t>::min();
+  for (std::size_t i = 0; i < kAlarmsMax; ++i) book->add(earliest, longest);
+  ASSERT_TRUE(store->save(*book));
+  const std::string state = state_text();
+  EXPECT_EQ(server->answer("ADD 09:06a one more", owner),
+            refusal_reply("there are 1000 alarms already, the most the alarm server keeps"));
+  EXPECT_EQ(book->alarms().size(), kAlarmsMax);
+  EXPECT_EQ(state_text(), state);
+  const std::string list = server->answer("LIST", owner);
+  EXPECT_LE(list.size(), platform::kAlarmReplyMaxBytes);
+  const std::optional<Reply> reply = reply_read(list);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(list_read(*reply), book->alarms());
+  // Once one goes, another is taken.
+  ASSERT_TRUE(reply_read(server->answer("CANCEL 1000", owner))->ok);
+  EXPECT_EQ(server->answer("ADD 09:06a one more", owner),
+            ok_reply("1001 " + std::to_string(local_moment(2026, 6, 10, 9, 6, 0))));
 }
 
 }  // namespace

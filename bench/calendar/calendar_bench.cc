@@ -13,27 +13,30 @@
 // The scripted console draws nothing: these are the program's own costs,
 // without the terminal's.
 //
-// `calendar_bench --write-database=DIR` only writes the thirty-year database
-// (with its parameter record) into DIR, for the whole-program measure in
-// startup_in_tmux.sh.
+// `calendar_bench --write-database=DIR [--years=N]` only writes the
+// thirty-year database (or one of N years of notes from 1995, 11,000 / 30
+// note days a year, with the same holidays and phone entries) with its
+// parameter record into DIR, for the whole-program measures
+// (first_screen.py, screen_in_tmux.sh).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/carry_forward.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
+#include "calendar/carry_forward.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
+#include "core/parameters_io.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
-#include "holidays/calendar_dates.h"
 #include "holidays/holidays_load.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
@@ -409,12 +412,20 @@ BENCHMARK(BM_CarryForwardWithNothingToCarry)
 
 int main(int argc, char** argv) {
   constexpr std::string_view kWriteOption = "--write-database=";
+  constexpr std::string_view kYearsOption = "--years=";
+  db::sample::SampleSize size;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with(kYearsOption)) {
+      size.notes = std::atoi(argv[i] + kYearsOption.size()) * 11000 / 30;
+    }
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument.substr(0, kWriteOption.size()) != kWriteOption) continue;
     std::error_code error;
     fs::current_path(std::string(argument.substr(kWriteOption.size())), error);
-    if (error || !write_database({})) {
+    if (error || !write_database(size)) {
       std::fprintf(stderr, "calendar_bench: cannot write the database in %s\n",
                    argv[i] + kWriteOption.size());
       return 1;

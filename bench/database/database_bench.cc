@@ -1,9 +1,9 @@
-// The database engine against SQLite on the calendar's workload, by default
-// with syncs off on both sides (SQLite also without its journal; this engine
-// keeps its journal, which costs a copy of the old bytes at each commit):
-// 11,000 notes of thirty years, 200 holidays and 500 phone entries with the
-// two indexes of the application. Each step starts from the state the steps
-// before it left:
+// The database engine against SQLite on the calendar's workload: 11,000
+// notes of thirty years, 200 holidays and 500 phone entries with the two
+// indexes of the application. Both sides make each step's changes in one
+// transaction (this engine commits at the close; SQLite gets BEGIN and
+// COMMIT around the step). Each step starts from the state the steps before
+// it left:
 //   add      adding every record
 //   months   360 months filled as the month grid does: open, 31 exact
 //            lookups, close (SQLite prepares its statement once per open);
@@ -12,22 +12,27 @@
 //   walk     walking "date & time", reading every record
 //   rewrite  every note rewritten one row (74 characters) longer
 //   delete   a tenth of the notes deleted, in random order
-//   copy     copying the whole database (SQLite: VACUUM INTO), beside
-//            `cp` of the two files into another directory (the program
-//            started for it counted, as the other two are timed from the
-//            call to the return)
+//   copy     copying the whole database (SQLite: VACUUM INTO), beside a
+//            copy of the engine's two files into another directory made in
+//            process with the file system's copy (what cp does), timed from
+//            the call to the return as the other two are
+//
+// Without --syncs nothing is made durable: this engine keeps its journal
+// but does not sync, SQLite keeps its rollback journal with synchronous=OFF.
+// With --syncs every change is durable at its commit: this engine syncs its
+// journal, files and directory; SQLite runs twice, with its rollback journal
+// and with its write-ahead log, both synchronous=FULL, and both are
+// reported.
 //
 // The sides run interleaved: in each round every step runs on this engine,
-// then on SQLite (then cp), before the next step starts, so that a slower
-// moment of the shared machine falls on both. The table gives the median
-// time of each side over the rounds and the median of the rounds' ratios.
+// then on each SQLite (then the file copy), before the next step starts, so
+// that a slower moment of the shared machine falls on all of them. The table
+// gives the median time of each side over the rounds and the median and the
+// range of the rounds' ratios.
 //
 //   database_bench [--rounds=N] [--syncs] [--buffers=N]
-// --syncs runs both with syncs on, as the program does: this engine syncs
-// its journal, files and directory at each commit (a close), SQLite runs
-// with its rollback journal, synchronous=FULL and each step as one
-// transaction. --buffers sets this engine's pool (the program's pool by
-// default).
+// --buffers sets this engine's pool (the program's pool by default).
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -43,7 +48,6 @@
 
 #include "db/database.h"
 #include "db/sample/sample_data.h"
-#include "platform/os/process.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace {
@@ -173,29 +177,33 @@ struct Engine {
 
 // --- SQLite ------------------------------------------------------------------
 
+// One SQLite configuration: its journal and its files.
 struct Sqlite {
+  const char* label;    // the name in the table
+  const char* journal;  // the journal_mode
+  const char* file;     // the database and the copy's name
+  const char* copy;
+
   static void check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
       std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
       std::exit(1);
     }
   }
-  static sqlite3* open(const char* name) {
+  sqlite3* open() const {
     sqlite3* db = nullptr;
-    check(sqlite3_open(name, &db), db, "open");
-    check(sqlite3_exec(db,
-                       syncs ? "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-                             : "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;",
-                       nullptr, nullptr, nullptr),
-          db, "pragma");
+    check(sqlite3_open(file, &db), db, "open");
+    const std::string pragmas = std::string("PRAGMA journal_mode=") + journal +
+                                "; PRAGMA synchronous=" + (syncs ? "FULL" : "OFF") + ";";
+    check(sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr), db, "pragma");
     return db;
   }
-  // With syncs a step's changes are one transaction, as this engine's are.
+  // A step's changes are one transaction, as this engine's are.
   static void begin(sqlite3* db) {
-    if (syncs) check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
   }
   static void commit(sqlite3* db) {
-    if (syncs) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
   }
   static sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* s = nullptr;
@@ -205,18 +213,20 @@ struct Sqlite {
   static void bind(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
   }
-  static void reset() {
-    for (const char* f : {"bench.sqlite", "copy.sqlite"}) fs::remove(f);
+  void reset() const {
+    for (const std::string base : {file, copy}) {
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(base + suffix);
+    }
   }
   static constexpr const char* kFindNote =
       "SELECT rowid, date, time, short, switch, note FROM rec "
       "WHERE switch = ?1 COLLATE NOCASE AND date = ?2 COLLATE NOCASE";
 
-  static Timing run(Step step) {
+  Timing run(Step step) const {
     Timing t;
     const auto start = Clock::now();
     if (step == kAdd) {
-      sqlite3* db = open("bench.sqlite");
+      sqlite3* db = open();
       check(
           sqlite3_exec(db,
                        "CREATE TABLE rec(date TEXT, time TEXT, short TEXT, switch TEXT, note TEXT);"
@@ -237,7 +247,7 @@ struct Sqlite {
     } else if (step == kMonths) {
       int found = 0;
       for (int m = 0; m < 360; ++m) {
-        sqlite3* db = open("bench.sqlite");
+        sqlite3* db = open();
         sqlite3_stmt* find = prepare(
             db,
             "SELECT rowid FROM rec WHERE switch = 'N' COLLATE NOCASE AND date = ?1 COLLATE NOCASE");
@@ -253,7 +263,7 @@ struct Sqlite {
       }
       sink = sink + static_cast<std::size_t>(found);
     } else if (step == kWalk) {
-      sqlite3* db = open("bench.sqlite");
+      sqlite3* db = open();
       sqlite3_stmt* all = prepare(db,
                                   "SELECT date, time, short, switch, note FROM rec "
                                   "ORDER BY switch COLLATE NOCASE, date COLLATE NOCASE");
@@ -269,7 +279,7 @@ struct Sqlite {
       sqlite3_finalize(all);
       sqlite3_close(db);
     } else if (step == kRewrite) {
-      sqlite3* db = open("bench.sqlite");
+      sqlite3* db = open();
       sqlite3_stmt* find = prepare(db, kFindNote);
       sqlite3_stmt* upd = prepare(db, "UPDATE rec SET note = ?2 WHERE rowid = ?1");
       const std::string row(74, '+');
@@ -293,7 +303,7 @@ struct Sqlite {
       sqlite3_finalize(upd);
       sqlite3_close(db);
     } else if (step == kDelete) {
-      sqlite3* db = open("bench.sqlite");
+      sqlite3* db = open();
       sqlite3_stmt* del = prepare(
           db, "DELETE FROM rec WHERE switch = 'N' COLLATE NOCASE AND date = ?1 COLLATE NOCASE");
       begin(db);
@@ -306,8 +316,9 @@ struct Sqlite {
       sqlite3_finalize(del);
       sqlite3_close(db);
     } else {
-      sqlite3* db = open("bench.sqlite");
-      check(sqlite3_exec(db, "VACUUM INTO 'copy.sqlite'", nullptr, nullptr, nullptr), db, "copy");
+      sqlite3* db = open();
+      const std::string vacuum = std::string("VACUUM INTO '") + copy + "'";
+      check(sqlite3_exec(db, vacuum.c_str(), nullptr, nullptr, nullptr), db, "copy");
       sqlite3_close(db);
     }
     t.ms = ms_since(start);
@@ -315,24 +326,39 @@ struct Sqlite {
   }
 };
 
-// --- cp ----------------------------------------------------------------------
+// --- The file copy -------------------------------------------------------------
 
-// cp of the engine's two files into the directory "cp", as a program of its
-// own.
-double cp_files() {
+// The engine's two files copied into the directory "cp" in process, by the
+// file system's copy (copy_file_range where it can, as cp does), synced
+// when the engine's copy is.
+double copy_files() {
   fs::remove_all("cp");
   fs::create_directory("cp");
-  platform::ChildCommand cp;
-  cp.argv = {"cp", "BENCH.DB", "BENCH.IDX", "cp/"};
-  cp.input = platform::ChildInput::kNull;
   const auto start = Clock::now();
-  const platform::ExitStatus status = platform::posix_processes().run(cp);
-  const double ms = ms_since(start);
-  if (!status.ok()) {
-    std::fprintf(stderr, "cp did not run\n");
-    std::exit(1);
+  for (const char* f : {"BENCH.DB", "BENCH.IDX"}) {
+    std::error_code error;
+    const fs::path to = fs::path("cp") / f;
+    if (!fs::copy_file(f, to, error)) {
+      std::fprintf(stderr, "copy of %s: %s\n", f, error.message().c_str());
+      std::exit(1);
+    }
+    if (syncs) {
+      const int fd = ::open(to.c_str(), O_RDONLY);
+      if (fd < 0 || ::fsync(fd) != 0) {
+        std::fprintf(stderr, "sync of %s failed\n", to.c_str());
+        std::exit(1);
+      }
+      ::close(fd);
+    }
   }
-  return ms;
+  if (syncs) {
+    const int dir = ::open("cp", O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
+  return ms_since(start);
 }
 
 // --- The rounds and the table -------------------------------------------------
@@ -357,7 +383,7 @@ struct Row {
     for (std::size_t i = 0; i < ours.size(); ++i)
       ratios.push_back(theirs[i] > 0 ? ours[i] / theirs[i] : 0);
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("%-16s %12.2f %8s %9.2f %8.2f %6.2f-%.2f\n", name.c_str(), median(ours), their_name,
+    std::printf("%-16s %12.2f %10s %9.2f %8.2f %6.2f-%.2f\n", name.c_str(), median(ours), their_name,
                 median(theirs), median(ratios), *low, *high);
   }
 };
@@ -394,34 +420,50 @@ int main(int argc, char** argv) {
   const platform::testing::TempDirectory directory;
   const platform::testing::CurrentDirectory current(directory.path());
 
-  std::vector<Row> rows;
-  for (int s = kAdd; s < kSteps; ++s) {
-    rows.push_back({kStepNames[s], {}, {}});
-    if (s == kMonths) rows.push_back({"months lookups", {}, {}});
+  // SQLite with its rollback journal, and with syncs also with its
+  // write-ahead log.
+  std::vector<Sqlite> peers = {{"sqlite", "DELETE", "bench.sqlite", "copy.sqlite"}};
+  if (syncs) peers.push_back({"sqlite-wal", "WAL", "wal.sqlite", "copy-wal.sqlite"});
+
+  // rows[peer][row]
+  std::vector<std::vector<Row>> rows(peers.size());
+  for (auto& table : rows) {
+    for (int s = kAdd; s < kSteps; ++s) {
+      table.push_back({kStepNames[s], {}, {}});
+      if (s == kMonths) table.push_back({"months lookups", {}, {}});
+    }
   }
-  Row cp{"copy", {}, {}};
+  Row copy{"copy", {}, {}};
   for (int round = 1; round <= rounds; ++round) {
     Engine::reset();
-    Sqlite::reset();
+    for (const Sqlite& peer : peers) peer.reset();
     std::printf("round %d:", round);
     std::size_t row = 0;
     for (int s = kAdd; s < kSteps; ++s) {
       const Timing a = Engine::run(static_cast<Step>(s));
-      const Timing b = Sqlite::run(static_cast<Step>(s));
-      rows[row++].add(a.ms, b.ms);
-      if (s == kMonths) rows[row++].add(a.part_ms, b.part_ms);
-      if (s == kCopy) cp.add(a.ms, cp_files());
-      std::printf(" %s %.1f/%.1f", kStepNames[s], a.ms, b.ms);
+      std::printf(" %s %.1f", kStepNames[s], a.ms);
+      for (std::size_t k = 0; k < peers.size(); ++k) {
+        const Timing b = peers[k].run(static_cast<Step>(s));
+        rows[k][row].add(a.ms, b.ms);
+        if (s == kMonths) rows[k][row + 1].add(a.part_ms, b.part_ms);
+        std::printf("/%.1f", b.ms);
+      }
+      row += s == kMonths ? 2 : 1;
+      if (s == kCopy) copy.add(a.ms, copy_files());
       std::fflush(stdout);
     }
     std::printf("\n");
   }
-  std::printf("\n%s, %d rounds, %d buffers; medians in ms, ratio = planifex / peer\n",
-              syncs ? "with syncs" : "without syncs", rounds, buffers);
-  std::printf("%-16s %12s %8s %9s %8s %11s\n", "step", "planifex", "peer", "peer ms", "ratio",
+  std::printf("\n%s, every step one transaction, %d rounds, %d buffers;\n"
+              "medians in ms, ratio = planifex / peer (median and range over the rounds)\n",
+              syncs ? "with syncs (synchronous=FULL)" : "without syncs (synchronous=OFF)", rounds,
+              buffers);
+  std::printf("%-16s %12s %10s %9s %8s %11s\n", "step", "planifex", "peer", "peer ms", "ratio",
               "range");
-  for (const Row& r : rows) r.print("sqlite");
-  cp.print("cp");
+  for (std::size_t k = 0; k < peers.size(); ++k) {
+    for (const Row& r : rows[k]) r.print(peers[k].label);
+  }
+  copy.print("file copy");
   db_shutdown();
   return 0;
 }

@@ -14,16 +14,27 @@
 // After the benchmarks a table gives the times and find's ratio to grep -c.
 //
 // The scripted console draws nothing: these are the program's own costs.
+//
+// `find_bench --programs [--rounds=N] [--years=30,300]` compares the two as
+// programs, both started and timed from the start to the end: this binary
+// started again to open the database and run the find with no hit
+// (`--find-once=DIR`), against `LC_ALL=C grep -i -F -c` over the same notes
+// as plain text, on databases of 30 and 300 years (11,000 / 30 note days a
+// year), the two interleaved round by round; it prints the medians and the
+// median and range of the rounds' ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/parameter_record.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
 #include "platform/bios_keys.h"
@@ -292,9 +303,126 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> ms_;
 };
 
+// --- Both as programs ----------------------------------------------------------
+
+// Writes the database of `years` years of notes and its notes as text into
+// the current directory.
+bool write_years(int years) {
+  db::sample::SampleSize size;
+  size.notes = years * 11000 / 30;
+  if (db::sample::write_sample_database("planifex", size) != 1) return false;
+  db_shutdown();
+  std::string exported;
+  for (const DbRecord& record : db::sample::sample_records(size)) {
+    if (records::field_value(record, records::Field::Switch) != "N") continue;
+    exported += note_export_text(records::note_text(record));
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(exported.data());
+  return platform::write_whole_file(platform::posix_file_system(), "notes.txt",
+                                    {bytes, exported.size()});
+}
+
+// The find with no hit on the database in `directory`, once; the exit status
+// tells whether it took the keys expected.
+int find_once(const std::string& directory) {
+  fs::current_path(directory);
+  Session session;
+  session.console.text(kNoHitPhrase).key(keys::Enter);
+  notes_find();
+  const bool ok = session.console.script_empty();
+  db_shutdown();
+  return ok ? 0 : 1;
+}
+
+double run_ms(const platform::ChildCommand& command) {
+  const auto start = std::chrono::steady_clock::now();
+  const platform::ExitStatus status = platform::posix_processes().run(command);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // grep -c ends with 1 when it found no line.
+  if (status.how != platform::ExitStatus::How::kExited || status.value > 1) {
+    std::fprintf(stderr, "%s did not run\n", command.argv[0].c_str());
+    std::exit(1);
+  }
+  return ms;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int compare_programs(const char* self, int rounds, const std::vector<int>& years) {
+  const platform::testing::TempDirectory top;
+  struct Size {
+    int years;
+    std::string directory;
+    std::vector<double> find, grep;
+  };
+  std::vector<Size> sizes;
+  const fs::path start = fs::current_path();
+  for (int y : years) {
+    const fs::path d = top.path() / (std::to_string(y) + "-years");
+    fs::create_directory(d);
+    fs::current_path(d);
+    if (!write_years(y)) {
+      std::fprintf(stderr, "cannot write %d years\n", y);
+      return 1;
+    }
+    sizes.push_back({y, d.string(), {}, {}});
+  }
+  fs::current_path(start);
+  for (int round = 0; round < rounds; ++round) {
+    for (Size& size : sizes) {
+      platform::ChildCommand find;
+      find.argv = {self, "--find-once=" + size.directory};
+      find.input = platform::ChildInput::kNull;
+      find.output = platform::ChildOutput::kNull;
+      platform::ChildCommand grep;
+      grep.argv = {"env", "LC_ALL=C", "grep", "-i", "-F", "-c", kNoHitPhrase,
+                   size.directory + "/notes.txt"};
+      grep.input = platform::ChildInput::kNull;
+      grep.output = platform::ChildOutput::kNull;
+      size.find.push_back(run_ms(find));
+      size.grep.push_back(run_ms(grep));
+    }
+  }
+  std::printf("find with no hit against LC_ALL=C grep -i -F -c, both as programs, %d rounds\n",
+              rounds);
+  std::printf("%-8s %10s %10s %8s %12s\n", "years", "find ms", "grep ms", "ratio", "range");
+  for (const Size& size : sizes) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < size.find.size(); ++i) ratios.push_back(size.find[i] / size.grep[i]);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-8d %10.2f %10.2f %8.2f %6.2f-%.2f\n", size.years, median(size.find),
+                median(size.grep), median(ratios), *low, *high);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr std::string_view kFindOnce = "--find-once=";
+  bool programs = false;
+  int rounds = 11;
+  std::vector<int> years = {30, 300};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with(kFindOnce)) return find_once(std::string(arg.substr(kFindOnce.size())));
+    if (arg == "--programs") programs = true;
+    if (arg.starts_with("--rounds=")) rounds = std::max(1, std::atoi(argv[i] + 9));
+    if (arg.starts_with("--years=")) {
+      years.clear();
+      for (std::string_view rest = arg.substr(8); !rest.empty();) {
+        const std::size_t comma = rest.find(',');
+        years.push_back(std::atoi(std::string(rest.substr(0, comma)).c_str()));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      }
+    }
+  }
+  if (programs) return compare_programs(argv[0], rounds, years);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchData::get();

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fontlib/font_library_builder.h"
+#include "lzhuf/lzhuf.h"
 #include "lzhuf/lzhuf_encoder.h"
 #include "print/fontlib/font_library.h"
-#include "print/fontlib/lzhuf.h"
 
 namespace {
 

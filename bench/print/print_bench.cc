@@ -18,10 +18,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "db/database.h"
 #include "fontlib/font_library_builder.h"
-#include "holidays/calendar_dates.h"
 #include "main/main_loop.h"
 #include "main/startup.h"
 #include "platform/clock.h"

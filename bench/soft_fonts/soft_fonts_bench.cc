@@ -8,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "lzhuf/lzhuf.h"
 #include "print/fontlib/font_library.h"
-#include "print/fontlib/lzhuf.h"
 
 namespace {
 

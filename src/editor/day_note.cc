@@ -11,26 +11,23 @@
 #include <span>
 #include <vector>
 
-#include "app/app_fatal.h"
-#include "app/app_state.h"
-#include "app/disk_file.h"
-#include "app/help.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
-#include "app/title_lines.h"
-#include "db/database.h"
+#include "calendar/month_grid.h"
+#include "core/app_fatal.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
+#include "disk/disk_file.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
+#include "help/help.h"
 #include "platform/bios_keys.h"
-#include "platform/os/error_text.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
 #include "print/note_output.h"
 #include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
@@ -148,43 +145,20 @@ class NoteInterruption {
   bool restored_ = false;
 };
 
-// The engine's message for the last failure, with the system's reason when
-// a file could not be written.
-std::string write_failure(int error, int os_error) {
-  std::string message = db_error_text(error);
-  if (error == kDbFileError && os_error != 0)
-    message += " (" + platform::error_text(os_error) + ")";
-  return message;
-}
-
-// Writes the day's note: an update of the note that was there, or a new
-// record when there was none. Nothing when the note is in the files, else
-// why not (the files then hold the note as it was).
-std::optional<std::string> note_write(const std::string& key, const DbRecord& record,
-                                      bool replace) {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
-                                 1);
-  Database* db = database.db();
-  DbIndex* index = database.index();
-  int written = -1;
-  int error = db_error;
-  if (index != nullptr) {
-    const int found = db_find(db, index, records::note_key(key));
-    if (found == 2) {
-      written = db_update(db, index, record);
-    } else if (found == 3 && !replace) {
-      written = db_add(db, nullptr, record);
-    } else if (found == 3) {
-      db_error = kDbNoCurrentRecord;  // the note that was there is not found
-    }
-    error = db_error;
-  }
-  // The note reaches the files when the database is flushed (the commit).
-  if (written == 1 && db_flush(db) == 1 && database.close() == 1) return std::nullopt;
-  if (written == 1) error = db_error;
-  const int os_error = db_os_error();
-  database.close();
-  return write_failure(error, os_error);
+// Writes the day's note and the settings with its date as one commit: an
+// update of the note that was there, or a new record when there was none.
+// Nothing when both are in the files, else why not (the files then hold
+// both as they were).
+std::optional<std::string> note_write(const std::string& key, std::string_view text,
+                                      bool replace, const ParameterRecord& settings) {
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteEditor);
+  const records::Status saved = store.save(
+      key, text, replace ? records::NoteExpect::kExisting : records::NoteExpect::kAny, &settings);
+  const records::Status closed = store.close();
+  if (!saved) return saved.error().reason_with_cause();
+  if (!closed) return closed.error().reason_with_cause();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -203,7 +177,7 @@ std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::
     char extension[8];
     std::snprintf(extension, sizeof extension, ".E%02d", n);
     const std::string path = n == 0 ? name : stem + extension;
-    // A disk error asks Abort or Retry (app/disk_file.h).
+    // A disk error asks Abort or Retry (disk/disk_file.h).
     DiskOpened created = disk_create_exclusive(path, 0600);
     if (created.outcome != DiskOutcome::kDone) {
       if (created.outcome == DiskOutcome::kFailed && files.last_error() == EEXIST) continue;
@@ -237,24 +211,19 @@ void note_edit_day(
   bool replace = false;
   std::size_t offset = kNewTextOffset;
   {
-    records::OpenDatabase database(records::kDateIndex, "\nError reopening database in procentr.c",
-                                   1);
-    Database* db = database.db();
-    DbIndex* index = database.index();
-    const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
-    if (found == 2) {
+    records::NotesStore store =
+        records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteEditor);
+    // The engine keeps the buffer's last byte for the terminator itself.
+    const records::Result<std::optional<std::string>> stored = store.read(key, kNoteBufferSize);
+    if (!stored) {
       replace = true;
-      DbRecord record;
-      // The engine keeps the buffer's last byte for the terminator itself.
-      if (db_read(db, index, record, kNoteBufferSize) == 1) {
-        offset = kStoredTextOffset;
-        const std::string_view text = records::note_text(record);
-        const std::size_t room = kNoteBufferSize - 1 - offset;
-        std::copy_n(text.begin(), std::min(text.size(), room),
-                    buffer.begin() + static_cast<std::ptrdiff_t>(offset));
-      }
-    } else if (found < 0) {
+    } else if (stored->has_value()) {
       replace = true;
+      offset = kStoredTextOffset;
+      const std::string& text = **stored;
+      const std::size_t room = kNoteBufferSize - 1 - offset;
+      std::copy_n(text.begin(), std::min(text.size(), room),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(offset));
     }
   }
 
@@ -285,14 +254,14 @@ void note_edit_day(
         static_cast<std::size_t>(kNoteEditorCapacity / records::kNoteRowWidth) *
         records::kNoteRowWidth;
     const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
-    const std::optional<std::string> failure =
-        note_write(key, records::note_record(key, new_text), replace);
+    ParameterRecord settings = parameters();
+    settings.set_fixed(param::last_note_date, key);
+    const std::optional<std::string> failure = note_write(key, new_text, replace, settings);
     if (!failure) {
       cur_hide();
       title_lines_draw();
       day_note_mark(day.day, true, kSavedNoteMarkAttr);
-      parameters().set_fixed(param::last_note_date, key);
-      parameters_save();
+      parameters() = settings;
       break;
     }
     // The files hold the note as it was; the typed text goes to a file of

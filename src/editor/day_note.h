@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/calendar_dates.h"
 #include "editor/editor.h"
-#include "holidays/calendar_dates.h"
 #include "records/note_record.h"
 
 inline constexpr std::size_t kNoteBufferSize = records::kNoteBufferSize;
@@ -48,6 +48,6 @@ bool note_text_file_write(const std::string& path, std::string_view text);
 // rescue file: the day's export name MMDDYYYY.EXP, or when a file has that
 // name MMDDYYYY.E01 to .E99, never over another file or through a link,
 // with the permissions 0600, synced; a disk error asks Abort or Retry
-// (app/disk_file.h). The name written; nothing when no file could be
+// (disk/disk_file.h). The name written; nothing when no file could be
 // written or the user answered Abort (no part of one is then left).
 std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::string_view text);

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/calendar_testing.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
+#include "calendar/calendar_testing.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "editor/editor_keys.h"

@@ -12,16 +12,10 @@
 
 #include "platform/console.h"
 #include "platform/os/state_reset.h"
+#include "screen/box_chars.h"
 #include "screen/video.h"
 
 namespace {
-
-// top-left, top-right, bottom-right, bottom-left, vertical, horizontal
-constexpr std::uint8_t kBorderChars[5][6] = {
-    {0xDA, 0xBF, 0xD9, 0xC0, 0xB3, 0xC4}, {0xC9, 0xBB, 0xBC, 0xC8, 0xBA, 0xCD},
-    {0xD6, 0xB7, 0xBD, 0xD3, 0xBA, 0xC4}, {0xD5, 0xB8, 0xBE, 0xD4, 0xB3, 0xCD},
-    {0xC2, 0xC2, 0xD9, 0xC0, 0xB3, 0xC4},
-};
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
@@ -44,7 +38,7 @@ const platform::StateReset window_state([] {
 });
 
 void draw_border(const EditWindow& w) {
-  const std::uint8_t* chars = kBorderChars[std::clamp(w.border_type, 0, 4)];
+  const screen::box::BorderSet& chars = screen::box::border_set(std::clamp(w.border_type, 0, 4));
   const std::uint8_t border = w.colours[kEwinBorderSlot];
   const std::uint8_t title_colour = w.colours[kEwinTitleSlot];
   const int right = w.column + w.width - 1;
@@ -52,26 +46,26 @@ void draw_border(const EditWindow& w) {
   const int inner = w.width - 2;
 
   int col = w.column;
-  editor::put_cell(w.row, col++, chars[0], border);
+  editor::put_cell(w.row, col++, chars.top_left, border);
   const int title_length = static_cast<int>(w.title.size());
   if (title_length < inner) {
     for (int i = 0; i < (inner - title_length) / 2; ++i)
-      editor::put_cell(w.row, col++, chars[5], border);
+      editor::put_cell(w.row, col++, chars.top, border);
   }
   for (char c : w.title) {
     if (col >= right) break;
     editor::put_cell(w.row, col++, static_cast<std::uint8_t>(c), title_colour);
   }
-  while (col < right) editor::put_cell(w.row, col++, chars[5], border);
-  editor::put_cell(w.row, right, chars[1], border);
+  while (col < right) editor::put_cell(w.row, col++, chars.top, border);
+  editor::put_cell(w.row, right, chars.top_right, border);
 
   for (int r = w.row + 1; r < bottom; ++r) {
-    editor::put_cell(r, w.column, chars[4], border);
-    editor::put_cell(r, right, chars[4], border);
+    editor::put_cell(r, w.column, chars.left, border);
+    editor::put_cell(r, right, chars.right, border);
   }
-  editor::put_cell(bottom, w.column, chars[3], border);
-  for (int c = w.column + 1; c < right; ++c) editor::put_cell(bottom, c, chars[5], border);
-  editor::put_cell(bottom, right, chars[2], border);
+  editor::put_cell(bottom, w.column, chars.bottom_left, border);
+  for (int c = w.column + 1; c < right; ++c) editor::put_cell(bottom, c, chars.bottom, border);
+  editor::put_cell(bottom, right, chars.bottom_right, border);
 }
 
 void clear_inside_row(const EditWindow& w, int inside_row) {

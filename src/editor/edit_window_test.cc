@@ -48,11 +48,13 @@ TEST_F(EditWindowTest, CreateKeepsTheWindowOnTheScreen) {
 }
 
 TEST_F(EditWindowTest, BorderTypesUseTheirCharacters) {
-  // top-left, top-right, bottom-right, bottom-left, vertical, horizontal
-  const std::uint8_t want[5][6] = {
-      {0xDA, 0xBF, 0xD9, 0xC0, 0xB3, 0xC4}, {0xC9, 0xBB, 0xBC, 0xC8, 0xBA, 0xCD},
-      {0xD6, 0xB7, 0xBD, 0xD3, 0xBA, 0xC4}, {0xD5, 0xB8, 0xBE, 0xD4, 0xB3, 0xCD},
-      {0xC2, 0xC2, 0xD9, 0xC0, 0xB3, 0xC4},
+  // top-left, top-right, bottom-right, bottom-left, left, right, top, bottom
+  const std::uint8_t want[5][8] = {
+      {0xDA, 0xBF, 0xD9, 0xC0, 0xB3, 0xB3, 0xC4, 0xC4},
+      {0xC9, 0xBB, 0xBC, 0xC8, 0xBA, 0xBA, 0xCD, 0xCD},
+      {0xD6, 0xB7, 0xBD, 0xD3, 0xBA, 0xBA, 0xC4, 0xC4},
+      {0xD5, 0xB8, 0xBE, 0xD4, 0xB3, 0xB3, 0xCD, 0xCD},
+      {0xDC, 0xDC, 0xDF, 0xDF, 0xDB, 0xDB, 0xDC, 0xDF},
   };
   for (int type = 0; type < 5; ++type) {
     EditWindow* w = ewin_create(10, 5, 4, 8);
@@ -63,9 +65,9 @@ TEST_F(EditWindowTest, BorderTypesUseTheirCharacters) {
     EXPECT_EQ(char_at(8, 17), want[type][2]) << type;
     EXPECT_EQ(char_at(8, 10), want[type][3]) << type;
     EXPECT_EQ(char_at(6, 10), want[type][4]) << type;
-    EXPECT_EQ(char_at(7, 17), want[type][4]) << type;
-    EXPECT_EQ(char_at(5, 11), want[type][5]) << type;
-    EXPECT_EQ(char_at(8, 13), want[type][5]) << type;
+    EXPECT_EQ(char_at(7, 17), want[type][5]) << type;
+    EXPECT_EQ(char_at(5, 11), want[type][6]) << type;
+    EXPECT_EQ(char_at(8, 13), want[type][7]) << type;
     ewin_close(w);
   }
 }

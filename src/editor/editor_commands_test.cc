@@ -88,10 +88,14 @@ TEST_F(EditorTest, EndOfFileShowsThePageHoldingTheEndOfText) {
   }
 }
 
-TEST_F(EditorTest, EmptyTextEndOfFileStaysAtTheStart) {
-  run({k::Down, k::CtrlEnd});
-  EXPECT_EQ(cursor_screen_row(), 0);
+// An empty text ends on row 0: the cursor goes to the row after it, from
+// wherever it stood.
+TEST_F(EditorTest, EmptyTextEndOfFileGoesToRowOne) {
+  run({k::Down, k::Down, k::Down, k::Right, k::Right, k::CtrlEnd});
+  EXPECT_EQ(shown(0), row(0));
+  EXPECT_EQ(cursor_screen_row(), 1);
   EXPECT_EQ(cursor_col(), 0);
+  EXPECT_FALSE(session.changed);
 }
 
 struct BlockCase {

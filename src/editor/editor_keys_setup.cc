@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
+#include "core/parameter_record.h"
+#include "core/parameters_io.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"

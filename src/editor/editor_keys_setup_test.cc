@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/calendar_testing.h"
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
+#include "calendar/calendar_testing.h"
+#include "core/parameter_record.h"
+#include "core/parameters_io.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

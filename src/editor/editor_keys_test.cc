@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 
 namespace {
 

@@ -57,11 +57,10 @@ void EditorState::beginning_of_file() {
 
 void EditorState::end_of_file() {
   buf.col = 0;
-  if (buf.end == 0) {
-    beginning_of_file();
-    return;
-  }
-  const int last = static_cast<int>((buf.end - 1) / static_cast<std::size_t>(buf.width));
+  // The row holding the end of text; an empty text ends on row 0, so the
+  // cursor goes to row 1 there too.
+  const int last =
+      buf.end == 0 ? 0 : static_cast<int>((buf.end - 1) / static_cast<std::size_t>(buf.width));
   int top = last / buf.visible * buf.visible;
   if (top + buf.visible > buf.rows) top = std::max(0, buf.rows - buf.visible);
   buf.top = top;

@@ -4,7 +4,7 @@
 #include <array>
 #include <new>
 
-#include "print/fontlib/lzhuf.h"
+#include "lzhuf/lzhuf.h"
 
 namespace editor {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "holidays/calendar_dates.h"
+#include "core/calendar_dates.h"
 
 namespace {
 

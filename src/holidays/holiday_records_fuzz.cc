@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "holidays/calendar_dates.h"
+#include "core/calendar_dates.h"
 #include "holidays/holiday_lists.h"
 #include "records/holiday_record.h"
 

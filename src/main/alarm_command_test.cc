@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/help.h"
+#include "help/help.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"
 #include "platform/bios_keys.h"

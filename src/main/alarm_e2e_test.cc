@@ -73,7 +73,7 @@ TEST_F(AlarmEndToEnd, AnAlarmSetInTheCalendarRingsInTheTocsinPane) {
   EXPECT_EQ(tocsin.tmux("display-message -p '#{window_bell_flag}'"), "1\n");
 
   calendar.keys("e");
-  ASSERT_TRUE(calendar.wait_text("Exit to DOS? (Y or N)")) << calendar.screen();
+  ASSERT_TRUE(calendar.wait_text("Exit PLANIFEX? (Y or N)")) << calendar.screen();
   calendar.keys("y Enter");
   EXPECT_TRUE(calendar.wait_dead()) << calendar.screen();
   tocsin.keys("C-c");

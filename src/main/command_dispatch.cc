@@ -2,8 +2,8 @@
 // category around the commands.
 #include "main/command_dispatch.h"
 
-#include "app/app_state.h"
-#include "app/help.h"
+#include "core/app_state.h"
+#include "help/help.h"
 #include "platform/bios_keys.h"
 
 namespace {

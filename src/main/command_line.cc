@@ -1,9 +1,7 @@
 // planifex's command line read.
 #include "main/command_line.h"
 
-#ifndef PLANIFEX_VERSION
-#define PLANIFEX_VERSION "1.4"
-#endif
+#include "platform/os/version.h"
 
 namespace {
 
@@ -83,4 +81,4 @@ std::string help_text() {
          "wrong command line. See planifex(1).\n";
 }
 
-std::string version_text() { return "planifex (PLANIFEX) " PLANIFEX_VERSION "\n"; }
+std::string version_text() { return "planifex (PLANIFEX) " PLANIFEX_VERSION_TEXT "\n"; }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/day_operations.h"
+#include "calendar/day_operations.h"
 #include "editor/day_note.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "main/database_setup.h"
@@ -62,9 +62,9 @@ auto program_commands() {
     {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](bool) { range_start(); },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
     {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](bool) { shell_to_dos(); },
-        {0, 64, "Shell", 11, 28, "Temporarily exit to DOS"}},
+        {0, 64, "Shell", 11, 25, "Temporarily exit to the shell"}},
     {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter, exit_to_dos,
-        {0, 72, "Exit", 12, 21, "Terminate PLANIFEX and return to DOS"}},
+        {0, 72, "Exit", 12, 18, "Terminate PLANIFEX and return to the shell"}},
     {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { phone_list(); },
         {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
     {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { holiday_dialog('F'); },

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/help.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "help/help.h"
 #include "main/command_dispatch.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"

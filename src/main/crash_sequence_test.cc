@@ -7,7 +7,10 @@
 // its end; the child's state is then dropped with it, and the next start
 // (start-up in this process, on the files as the crash left them) must find
 // every note as it was before the command or as the command made it, and a
-// database that passes both the engine's check and the application's.
+// database that passes both the engine's check and the application's. A
+// note save and the carry forward, crashed the same way, leave the day's
+// note and the settings date that goes with it both as they were or both as
+// the command made them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "db/db_examine.h"
@@ -32,6 +35,7 @@
 #include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "records/database_check.h"
+#include "records/parameter_block.h"
 #include "screen/screen_testing.h"
 
 namespace {
@@ -53,6 +57,32 @@ Notes notes_now() {
     DbRecord record;
     if (db_read(db, index, record) != 1 || record.size() != 5 || record[3] != "N") break;
     out[record[0]] = record[4];
+  }
+  db_close(db);
+  return out;
+}
+
+// A day's note and a date of the settings, as the files hold them: a
+// command that changes both must change both or neither.
+struct NoteAndDate {
+  std::optional<std::string> note;
+  std::string date;
+  bool operator==(const NoteAndDate&) const = default;
+};
+
+NoteAndDate note_and_date_now(const std::string& day, const records::ParameterField& field) {
+  NoteAndDate out;
+  const Notes notes = notes_now();
+  if (const auto found = notes.find(day); found != notes.end()) out.note = found->second;
+  Database* db = db_open("planifex");
+  if (db == nullptr) return out;
+  DbIndex* index = db_index(db, "date & time");
+  DbRecord record;
+  if (index != nullptr && db_find(db, index, records::parameter_key()) == 2 &&
+      db_read(db, index, record) == 1) {
+    const records::ParameterRecord block = records::parameter_block(record);
+    const auto bytes = block.raw(field);
+    out.date.assign(bytes.begin(), bytes.end());
   }
   db_close(db);
   return out;
@@ -268,6 +298,63 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
     put_back_files();
     run_crashed(command, -1);
     next_start();
+  }
+}
+
+TEST_F(CrashSequenceTest, ANoteAndTheSettingsDateThatGoesWithItChangeInOneCommit) {
+  // Settings, holidays, and a note of yesterday with two rows to carry.
+  console.text("y");
+  startup_run();
+  platform::app_state_reset();
+  clock.set({1992, 8, 3, 9, 5, 0, 1});
+  engine_change([](Database* db, DbIndex*) {
+    DbIndex* index = db_index(db, "date & time");
+    db_add(db, index,
+           {date_key(1992, 8, 2), "hhmmss", std::string(77, ' '), "N",
+            "** carry me" + std::string(63, ' ') + "stay" + std::string(70, ' ') +
+                "** and me" + std::string(65, ' ')});
+  });
+
+  const struct Case {
+    Command command;
+    std::string day;
+    const records::ParameterField& field;
+  } cases[] = {
+      // Start-up carries the rows to today's note.
+      {{"carry forward", [](auto&) {}, [] {}, true, true}, date_key(1992, 8, 3),
+       records::param::last_carry_date},
+      {{"save a note", [](auto& c) { c.text("A note for the fifth").key(keys::Esc); },
+        [] { edit_day(5); }},
+       date_key(1992, 8, 5),
+       records::param::last_note_date},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command.name);
+    keep_files();
+    const NoteAndDate before = note_and_date_now(c.day, c.field);
+    ASSERT_FALSE(run_crashed(c.command, -1));
+    const NoteAndDate after = note_and_date_now(c.day, c.field);
+    ASSERT_NE(after.note, before.note) << "the command wrote no note";
+    ASSERT_EQ(after.date, c.day) << "the command set no date";
+    ASSERT_NE(before.date, c.day);
+    for (long n = 0;; ++n) {
+      SCOPED_TRACE("crash after change " + std::to_string(n));
+      put_back_files();
+      const bool crashed = run_crashed(c.command, n);
+      // As the files are before the next start changes anything.
+      const NoteAndDate found = note_and_date_now(c.day, c.field);
+      EXPECT_TRUE(found == before || found == after)
+          << "note " << (found.note ? "written" : "absent") << ", date \"" << found.date << "\"";
+      if (!crashed) {
+        EXPECT_GT(n, 4) << "the command made too few changes to be a test";
+        break;
+      }
+      ASSERT_LT(n, 400);
+    }
+    // The next case starts from the state after this one.
+    put_back_files();
+    run_crashed(c.command, -1);
+    platform::app_state_reset();
   }
 }
 

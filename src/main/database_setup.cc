@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/title_lines.h"
+#include "core/app_state.h"
+#include "core/title_lines.h"
 #include "db/database.h"
 #include "db/db_agreement.h"
 #include "holidays/holiday_lists.h"

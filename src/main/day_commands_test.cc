@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/day_operations.h"
-#include "app/help.h"
-#include "app/month_grid.h"
+#include "calendar/day_operations.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "main/main_screen_testing.h"
 #include "platform/bios_keys.h"
 #include "records/note_record.h"

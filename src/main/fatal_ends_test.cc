@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "app/carry_forward.h"
-#include "app/parameters_io.h"
+#include "calendar/carry_forward.h"
+#include "core/parameters_io.h"
 #include "holidays/holidays_load.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/help.h"
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
+#include "help/help.h"
 #include "main/main_screen_testing.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
-#include "app/month_grid.h"
-#include "app/title_lines.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/title_lines.h"
 #include "main/command_dispatch.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"

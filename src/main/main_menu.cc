@@ -2,10 +2,10 @@
 // one, and the chosen command run by the table.
 #include "main/main_menu.h"
 
-#include "app/app_state.h"
-#include "app/help.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
+#include "help/help.h"
 #include "main/command_dispatch.h"
 #include "main/commands.h"
 #include "screen/menu.h"

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/calendar_testing.h"
-#include "app/help.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "calendar/calendar_testing.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "main/commands.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"
@@ -121,7 +121,7 @@ TEST_F(MainScreenTest, LetterCommandsPushAndPopTheHelpCategory) {
 TEST_F(MainScreenTest, AltXAsksBeforeExit) {
   const auto before = screen_testing::screen_cells();
   bool asked = false;
-  kbd_idle_set([&] { asked = asked || row_text(12, 28, 22) == "Exit to DOS? (Y or N) "; });
+  kbd_idle_set([&] { asked = asked || row_text(12, 28, 25) == "Exit PLANIFEX? (Y or N) Y"; });
   console.key(keys::alt('x')).idle().text("n").key(keys::Enter);
   main_loop_pass();
   EXPECT_TRUE(asked);

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/calendar_testing.h"
-#include "app/help.h"
-#include "app/title_lines.h"
+#include "calendar/calendar_testing.h"
+#include "core/title_lines.h"
+#include "help/help.h"
 #include "main/commands.h"
 #include "main/main_loop.h"
 #include "platform/bios_keys.h"

@@ -89,7 +89,7 @@ TEST_F(NoteServicesEndToEnd, ANoteIsFoundExportedAndAFileImported) {
   ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
 
   pane.keys("e");
-  ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  ASSERT_TRUE(pane.wait_text("Exit PLANIFEX? (Y or N)")) << pane.screen();
   pane.keys("y Enter");
   ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   int status = -1;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/help.h"
+#include "core/app_state.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"
 #include "platform/bios_keys.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/help.h"
+#include "help/help.h"
 #include "main/main_screen_testing.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"

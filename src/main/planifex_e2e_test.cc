@@ -74,7 +74,7 @@ class PlanifexEndToEnd : public ::testing::Test {
   // Ends the program with its exit question.
   static void exit_program(PlanifexPane& pane) {
     pane.keys("e");
-    ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+    ASSERT_TRUE(pane.wait_text("Exit PLANIFEX? (Y or N)")) << pane.screen();
     pane.keys("y Enter");
     ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   }
@@ -121,11 +121,11 @@ TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
   }
 
   pane.keys("Escape");
-  EXPECT_TRUE(pane.wait_text("Terminate PLANIFEX and return to DOS")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("Terminate PLANIFEX and return to the shell")) << pane.screen();
   pane.keys("Left");
-  EXPECT_TRUE(pane.wait_text("Temporarily exit to DOS")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("Temporarily exit to the shell")) << pane.screen();
   pane.keys("Escape");
-  EXPECT_TRUE(pane.wait_gone("Temporarily exit to DOS")) << pane.screen();
+  EXPECT_TRUE(pane.wait_gone("Temporarily exit to the shell")) << pane.screen();
 
   pane.keys("F1");
   EXPECT_TRUE(pane.wait_text("[ Help ]")) << pane.screen();
@@ -133,11 +133,11 @@ TEST_F(PlanifexEndToEnd, FirstStartMenuHelpAndExit) {
   EXPECT_TRUE(pane.wait_gone("[ Help ]")) << pane.screen();
 
   pane.keys("M-x");
-  EXPECT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("Exit PLANIFEX? (Y or N)")) << pane.screen();
   pane.keys("n Enter");
-  EXPECT_TRUE(pane.wait_gone("Exit to DOS?")) << pane.screen();
+  EXPECT_TRUE(pane.wait_gone("Exit PLANIFEX?")) << pane.screen();
   pane.keys("e");
-  EXPECT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  EXPECT_TRUE(pane.wait_text("Exit PLANIFEX? (Y or N)")) << pane.screen();
   pane.keys("y Enter");
   EXPECT_TRUE(pane.wait_dead()) << pane.screen();
   // tmux does not always learn the status of a pane whose process ended on
@@ -182,7 +182,7 @@ TEST_F(PlanifexEndToEnd, NoteIsKeptAndMarked) {
     pane.keys("Escape");
     EXPECT_TRUE(pane.wait_gone("[ Help ]")) << pane.screen();
     pane.keys("e");
-    ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+    ASSERT_TRUE(pane.wait_text("Exit PLANIFEX? (Y or N)")) << pane.screen();
     pane.keys("y Enter");
     ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   }
@@ -248,7 +248,7 @@ TEST_F(PlanifexEndToEnd, PrintsTheNoteAndTheMonthToTheFirstPrinter) {
   }
   EXPECT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes")) << pane.screen();
   pane.keys("e");
-  ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  ASSERT_TRUE(pane.wait_text("Exit PLANIFEX? (Y or N)")) << pane.screen();
   pane.keys("y Enter");
   EXPECT_TRUE(pane.wait_dead()) << pane.screen();
 }

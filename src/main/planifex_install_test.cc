@@ -81,7 +81,7 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
   pane.keys("Escape");
   EXPECT_TRUE(pane.wait_gone("PLANIFEX shows one month")) << pane.screen();
   pane.keys("e");
-  ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+  ASSERT_TRUE(pane.wait_text("Exit PLANIFEX? (Y or N)")) << pane.screen();
   pane.keys("y Enter");
   EXPECT_TRUE(pane.wait_dead()) << pane.screen();
 

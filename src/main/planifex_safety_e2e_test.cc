@@ -79,7 +79,7 @@ class SafetyEndToEnd : public ::testing::Test {
     pane.keys("y");
     ASSERT_TRUE(pane.wait_text(kMonthScreen)) << pane.screen();
     pane.keys("e");
-    ASSERT_TRUE(pane.wait_text("Exit to DOS?")) << pane.screen();
+    ASSERT_TRUE(pane.wait_text("Exit PLANIFEX?")) << pane.screen();
     pane.keys("y Enter");
     ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   }
@@ -182,7 +182,7 @@ TEST_F(SafetyEndToEnd, ASecondProgramOnTheSameCalendarIsToldWhoHasIt) {
   first.keys("Escape");
   EXPECT_TRUE(first.wait_gone(kEditorOpen)) << first.screen();
   first.keys("e");
-  ASSERT_TRUE(first.wait_text("Exit to DOS?")) << first.screen();
+  ASSERT_TRUE(first.wait_text("Exit PLANIFEX?")) << first.screen();
   first.keys("y Enter");
   ASSERT_TRUE(first.wait_dead());
   TmuxPane again(planifex_command(directory.path()));
@@ -270,7 +270,7 @@ TEST_F(SafetyEndToEnd, AFullDiskKeepsTheNoteOpenUntilThereIsRoomAgain) {
   pane.keys("Escape");
   ASSERT_TRUE(pane.wait_gone(kEditorOpen)) << pane.screen();
   pane.keys("e");
-  ASSERT_TRUE(pane.wait_text("Exit to DOS?")) << pane.screen();
+  ASSERT_TRUE(pane.wait_text("Exit PLANIFEX?")) << pane.screen();
   pane.keys("y Enter");
   ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   EXPECT_EQ(the_note(directory), row("Written on a full disk"));

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"
 #include "platform/bios_keys.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/title_lines.h"
+#include "core/app_state.h"
+#include "core/title_lines.h"
 #include "db/database.h"
 #include "main/command_dispatch.h"
 #include "platform/os/os.h"
@@ -44,7 +44,7 @@ bool exit_confirmed() {
   for (;;) {
     cur_show();
     win_open(11, 27, 13, 53, kBorderDouble, 4, 15);
-    win_puts("Exit to DOS? (Y or N) Y\b");
+    win_puts("Exit PLANIFEX? (Y or N) Y\b");
     std::string answer;
     const int length = con_get_string(answer, 1);
     win_close();

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/app_fatal.h"
-#include "app/app_state.h"
-#include "app/title_lines.h"
+#include "core/app_fatal.h"
+#include "core/app_state.h"
+#include "core/title_lines.h"
 #include "platform/interactive_child.h"
 #include "platform/os/error_text.h"
 #include "platform/os/os.h"

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "db/db_lock.h"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
+#include "core/parameter_record.h"
+#include "core/parameters_io.h"
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "platform/os/command_testing.h"

@@ -94,7 +94,7 @@ class SystemEndToEnd : public ::testing::Test {
   }
   static void exit_program(const TmuxPane& pane) {
     pane.keys("e");
-    ASSERT_TRUE(pane.wait_text("Exit to DOS? (Y or N)")) << pane.screen();
+    ASSERT_TRUE(pane.wait_text("Exit PLANIFEX? (Y or N)")) << pane.screen();
     pane.keys("y Enter");
     ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   }

@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 constexpr auto kArrivalGrace = 100ms;
 constexpr auto kQuiet = 50ms;
 constexpr auto kMarkLimit = 3s;
+// How long the console waits for the program to take its next key.
+constexpr auto kKeyDeadline = 10s;
 
 bool begins(std::string_view command, std::string_view prefix) {
   if (command.size() < prefix.size()) return false;
@@ -57,8 +59,9 @@ PtyModem::~PtyModem() {
 
 void PtyModem::run() {
   while (!stop_) {
+    send_due();
     pollfd ready{master_, POLLIN, 0};
-    if (::poll(&ready, 1, 10) != 1 || (ready.revents & POLLIN) == 0) continue;
+    if (::poll(&ready, 1, 5) != 1 || (ready.revents & POLLIN) == 0) continue;
     char buffer[256];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) continue;
@@ -68,6 +71,7 @@ void PtyModem::run() {
       last_arrival_ = std::chrono::steady_clock::now();
       for (ssize_t i = 0; i < n; ++i) {
         transcript_ += buffer[i];
+        conversation_ += buffer[i];
         command_ += buffer[i];
         if (buffer[i] == '\r') {
           commands.push_back(command_);
@@ -80,19 +84,42 @@ void PtyModem::run() {
 }
 
 void PtyModem::answer(const std::string& command) {
-  const std::string* reply = nullptr;
+  const std::lock_guard lock(mutex_);
+  std::string reply;
   if (begins(command, "ATZ")) {
-    reply = &answers_.reset;
+    reply = answers_.reset;
   } else if (begins(command, "ATD")) {
-    {
-      const std::lock_guard lock(mutex_);
-      dial_commands_.push_back(command);
-    }
-    reply = &answers_.dial;
+    dial_commands_.push_back(command);
+    reply = answers_.dial;
+  } else if (begins(command, "ATH")) {
+    reply = answers_.hang_up;
   }
-  if (reply != nullptr && !reply->empty()) {
-    EXPECT_EQ(::write(master_, reply->data(), reply->size()), static_cast<ssize_t>(reply->size()));
+  const std::size_t size = answers_.piece_size == 0 ? reply.size() : answers_.piece_size;
+  auto due = outgoing_.empty() ? std::chrono::steady_clock::now() : outgoing_.back().due;
+  for (std::size_t at = 0; at < reply.size(); at += size) {
+    if (at > 0) due += answers_.piece_gap;
+    outgoing_.push_back({due, reply.substr(at, size)});
   }
+}
+
+void PtyModem::send_due() {
+  const std::lock_guard lock(mutex_);
+  while (!outgoing_.empty() && outgoing_.front().due <= std::chrono::steady_clock::now()) {
+    const std::string& bytes = outgoing_.front().bytes;
+    EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    conversation_ += '[' + bytes + ']';
+    outgoing_.pop_front();
+  }
+}
+
+std::string PtyModem::conversation() {
+  const std::lock_guard lock(mutex_);
+  return conversation_;
+}
+
+void PtyModem::set_answers(ModemAnswers answers) {
+  const std::lock_guard lock(mutex_);
+  answers_ = std::move(answers);
 }
 
 std::string PtyModem::transcript() {
@@ -120,6 +147,7 @@ void PtyModem::mark_pause() {
       const std::lock_guard lock(mutex_);
       if (now - last_arrival_ >= kQuiet || now - start >= kMarkLimit) {
         transcript_ += '~';
+        conversation_ += '~';
         return;
       }
     }
@@ -143,16 +171,19 @@ void WaitingConsole::install() {
 }
 
 WaitingConsole& WaitingConsole::key(std::uint16_t code, std::function<void()> before) {
-  steps_.push_back({code, {}, std::move(before)});
+  steps_.push_back({code, {}, std::move(before), "the program to wait for a key"});
   return *this;
 }
 
-WaitingConsole& WaitingConsole::key_when(std::uint16_t code, std::function<bool()> condition) {
-  steps_.push_back({code, std::move(condition), {}});
+WaitingConsole& WaitingConsole::key_when(std::uint16_t code, std::function<bool()> condition,
+                                         std::string what) {
+  steps_.push_back({code, std::move(condition), {}, std::move(what)});
   return *this;
 }
 
 std::optional<platform::ConsoleEvent> WaitingConsole::next_event(int timeout_ms) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!last_key_) last_key_ = now;
   if (!steps_.empty()) {
     Step& step = steps_.front();
     if (step.condition ? step.condition() : waiting_) {
@@ -160,14 +191,21 @@ std::optional<platform::ConsoleEvent> WaitingConsole::next_event(int timeout_ms)
       if (step.before) step.before();
       steps_.pop_front();
       waiting_ = false;
-      empty_waits_ = 0;
+      last_key_ = now;
       return platform::ConsoleEvent::key_event(code);
     }
   }
-  if (timeout_ms > 0) {
-    if (++empty_waits_ > 10000) throw platform::ScriptExhausted();
-    std::this_thread::sleep_for(1ms);
+  if (now - *last_key_ > kKeyDeadline) {
+    const std::string waited = steps_.empty()
+                                   ? "the program asked for a key after the last one"
+                                   : "no key given within 10 s: the key " +
+                                         std::to_string(steps_.front().code) + " waited for " +
+                                         steps_.front().what;
+    last_key_ = now;
+    ADD_FAILURE() << waited;
+    throw platform::ScriptExhausted(waited);
   }
+  if (timeout_ms > 0) std::this_thread::sleep_for(1ms);
   return std::nullopt;
 }
 

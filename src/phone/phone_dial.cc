@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "phone/serial_port.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "phone/hayes_modem_testing.h"
 #include "platform/bios_keys.h"
 #include "platform/os/fake_environment_testing.h"
@@ -198,11 +200,87 @@ class NoCarrierToneDialTest : public DialTest {
 
 TEST_F(NoCarrierToneDialTest, EscWhileDialingHangsUpAfterAFurtherKey) {
   set_modem(0x2F8, 1200);
-  keys_.key_when(keys::Esc, [&] { return !modem_.dial_commands().empty(); });
+  keys_.key_when(
+      keys::Esc, [&] { return !modem_.dial_commands().empty(); },
+      "the modem to receive a dial command");
   keys_.key(keys::Space);
   phone_dial("555-1234");
   EXPECT_EQ(modem_.transcript(), "ATZ\r~ATDT 555-1234\rATH\r~");
   EXPECT_TRUE(line_given_back());
+}
+
+// What the modem said after the last dial stopped listening (its answer to
+// the hang-up) is not the answer to the next reset: a modem that then keeps
+// silent is not dialed.
+TEST_F(DialTest, TheAnswerToTheLastHangUpIsNotTakenForTheNextReset) {
+  set_modem(0x2F8, 1200);
+  keys_.key(keys::Space);
+  phone_dial("555-1234");
+  ASSERT_EQ(modem_.conversation(),
+            "ATZ\r[\r\nOK\r\n]~ATDT 555-1234\r[\r\nCONNECT\r\n]ATH\r[\r\nOK\r\n]~");
+
+  modem_.set_answers({.reset = "", .dial = "\r\nCONNECT\r\n", .hang_up = "\r\nOK\r\n"});
+  std::vector<std::string> shown;
+  // ESC once the second dial has waited well over the pause after which a
+  // dialer that took the old answer would have sent its dial command.
+  std::optional<std::chrono::steady_clock::time_point> second_reset;
+  keys_.key_when(
+      keys::Esc,
+      [&] {
+        if (modem_.transcript().size() <= std::string("ATZ\r~ATDT 555-1234\rATH\r~ATZ").size()) {
+          return false;
+        }
+        if (!second_reset) second_reset = std::chrono::steady_clock::now();
+        if (std::chrono::steady_clock::now() - *second_reset < std::chrono::milliseconds(1500)) {
+          return false;
+        }
+        shown = dial_window();
+        return true;
+      },
+      "the second reset and 1.5 s after it");
+  const std::size_t before = modem_.transcript().size();
+  phone_dial("555-1234");
+  EXPECT_EQ(modem_.transcript().substr(before), "ATZ\rATH\r~");
+  EXPECT_EQ(modem_.dial_commands(), std::vector<std::string>{"ATDT 555-1234\r"});
+  EXPECT_EQ(shown, std::vector<std::string>(4, std::string(37, ' ')));
+  EXPECT_TRUE(line_given_back());
+}
+
+// A modem that sends its answers a byte at a time, a tenth of a second
+// apart, and answers the dial with NO CARRIER.
+class SlowModemDialTest : public DialTest {
+ protected:
+  SlowModemDialTest()
+      : DialTest(ModemAnswers{.reset = "\r\nOK\r\n",
+                              .dial = "NO CARRIER\r\n",
+                              .hang_up = "",
+                              .piece_size = 1,
+                              .piece_gap = std::chrono::milliseconds(100)}) {}
+};
+
+TEST_F(SlowModemDialTest, TheDialWaitsForTheWholeResetAnswerAndShowsTheDialAnswer) {
+  set_modem(0x2F8, 2400);
+  std::vector<std::string> shown;
+  // The key once the modem has sent the line feed that ends its answer.
+  keys_.key_when(
+      keys::Space,
+      [&] {
+        if (!modem_.conversation().ends_with("[R][\r][\n]")) return false;
+        shown = dial_window();
+        return true;
+      },
+      "the whole answer to the dial");
+  phone_dial("555-1234");
+  // The dial command follows the reset answer's last line feed; its own
+  // answer is shown up to its carriage return, where the dial waits for the
+  // user's key (the line feed after it is not read).
+  EXPECT_EQ(modem_.conversation(),
+            "ATZ\r[\r][\n][O][K][\r][\n]~ATDT 555-1234\r[N][O][ ][C][A][R][R][I][E][R][\r]"
+            "[\n]ATH\r~");
+  EXPECT_EQ(shown[0], std::string(37, ' '));
+  EXPECT_EQ(shown[1], "OK" + std::string(35, ' '));
+  EXPECT_EQ(shown[2], "NO CARRIER" + std::string(27, ' '));
+  EXPECT_EQ(shown[3], std::string(37, ' '));
 }
 
 TEST_F(DialTest, PortsThatCannotBeUsedAreShownAndNothingIsSent) {

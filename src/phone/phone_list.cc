@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/title_lines.h"
+#include "core/title_lines.h"
 #include "db/database.h"
 #include "phone/phone_dial.h"
 #include "phone/phone_print.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/calendar_testing.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "calendar/calendar_testing.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "platform/bios_keys.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "phone/phone_print.h"
 #include "print/printer_settings.h"
 #include "records/phone_record.h"

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "print/print_abort.h"
 #include "print/printer_channel.h"
 #include "print/soft_font.h"

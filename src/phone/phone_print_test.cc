@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "platform/os/fake_devices_testing.h"
 #include "print/print_abort.h"

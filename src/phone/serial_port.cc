@@ -9,13 +9,10 @@
 
 #include "platform/clock.h"
 #include "platform/os/os.h"
+#include "platform/os/serial_speeds.h"
 #include "print/printer_ports.h"
 
 namespace {
-
-// The speeds the line set-up takes (those the UART's 1.8432 MHz clock gives
-// with the divisors 6, 12, 24, 48, 96 and 384).
-constexpr std::array<std::uint32_t, 6> kLineSpeeds = {19200, 9600, 4800, 2400, 1200, 300};
 
 constexpr int kPauseMs = 1000;
 
@@ -95,7 +92,7 @@ int serial_set_line(SerialDriver& driver, int entry, std::uint32_t speed, int pa
   if (!valid_entry(entry)) return -2;
   if (!driver.attach(entry)) return -1;
   const bool framing_ok = parity >= 0 && parity <= 2 && data_bits <= 8 && stop_bits <= 2;
-  const bool speed_ok = std::ranges::find(kLineSpeeds, speed) != kLineSpeeds.end();
+  const bool speed_ok = platform::serial_speed_taken(platform::SerialUse::kPhoneLine, speed);
   if (!framing_ok || !speed_ok) {
     driver.detach();
     return -2;
@@ -112,7 +109,11 @@ int serial_open(SerialDriver& driver, int entry) {
   if (!valid_entry(entry)) return -1;
   driver.table_[kModemEntry] = driver.modem_;
   if (!driver.attach(entry)) return -1;
+  // The ring starts empty, and so does the line: an answer the modem sent
+  // after the last dial stopped reading (its "OK" to the hang-up) must not
+  // be taken for the answer to this dial's reset.
   driver.ring_.emplace();
+  driver.line_->discard_input();
   return 0;
 }
 

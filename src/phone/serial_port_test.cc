@@ -174,11 +174,16 @@ TEST_F(SerialPortTest, ReceivedBytesWaitInTheRingAndItsOldestAreLostWhenItOverfl
   auto& line = devices_.serials().back();
   line.input = "early";
   EXPECT_EQ(serial_pending(driver), 0);  // nothing is received before the open
+  // What waited on the line before the open is dropped by it; what comes
+  // after is received.
   ASSERT_EQ(serial_open(driver, kModemEntry), 0);
+  EXPECT_EQ(line.input, "");
+  EXPECT_EQ(serial_pending(driver), 0);
+  line.input = "late";
   EXPECT_NE(serial_pending(driver), 0);
   std::string got;
   while (serial_pending(driver) != 0) got += static_cast<char>(serial_get(driver));
-  EXPECT_EQ(got, "early");
+  EXPECT_EQ(got, "late");
 
   std::string flood;
   for (std::size_t i = 0; i < 5000; ++i) flood += static_cast<char>('a' + i % 26);

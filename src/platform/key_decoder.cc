@@ -4,6 +4,7 @@
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
 #include "platform/key_table.h"
+#include "platform/os/utf8.h"
 
 namespace platform {
 
@@ -146,22 +147,14 @@ std::optional<std::uint16_t> KeyDecoder::decode_sequence(char introducer, const 
 
 std::vector<std::uint16_t> KeyDecoder::decode_bytes(std::string_view bytes) {
   std::size_t at = 0;
-  // One character: a UTF-8 sequence in a UTF-8 locale (a broken one is
+  // One character: a UTF-8 sequence in a UTF-8 locale (an ill-formed one is
   // dropped as U+FFFD, which the code page lacks), else a byte.
   auto read = [&]() -> std::optional<InputUnit> {
     if (at >= bytes.size()) return std::nullopt;
-    const unsigned char lead = static_cast<unsigned char>(bytes[at++]);
-    if (!utf8_ || lead < 0x80) return InputUnit::character(lead);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    std::uint32_t value = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : lead & 0x1F;
-    if (extra < 0) return InputUnit::character(0xFFFD);
-    for (; extra > 0; --extra) {
-      if (at >= bytes.size() || (static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) {
-        return InputUnit::character(0xFFFD);
-      }
-      value = value << 6 | (static_cast<unsigned char>(bytes[at++]) & 0x3F);
-    }
-    return InputUnit::character(value);
+    if (!utf8_) return InputUnit::character(static_cast<unsigned char>(bytes[at++]));
+    const Utf8Step step = utf8_step(bytes.substr(at));
+    at += step.length;
+    return InputUnit::character(step.character.value_or(kReplacementCharacter));
   };
   const Reader reader = read;
   std::vector<std::uint16_t> codes;

@@ -221,6 +221,10 @@ TEST(KeyDecoderTest, ByteStrings) {
        "\xc3"
        "a",
        {0x1E61}},
+      {"an overlong slash is no slash", "\xc0\xaf" "b", {0x3062}},
+      {"an overlong e acute is no e acute", "\xe0\x83\xa9", {}},
+      {"a surrogate is dropped whole, the next character kept", "\xed\xa0\x80" "a", {0x1E61}},
+      {"a cut sequence gives way to the next character", "\xe2\x96\xc3\xa9", {0x0082}},
       {"F12 comes through as its code", "\x1b[24~", {keys::F12}},
   };
   for (const Case& c : cases) {

@@ -42,13 +42,19 @@ std::optional<ConsoleEvent> ScriptedConsole::next_event(int timeout_ms) {
   if (script_.empty()) {
     // Looking without waiting is how callers poll; a caller that polls without
     // end is stopped too, after many more looks.
+    const auto now = std::chrono::steady_clock::now();
+    if (!ran_out_) ran_out_ = now;
     if (timeout_ms != 0 ? ++empty_waits_ > idle_limit_ : ++empty_polls_ > 1000000) {
-      throw ScriptExhausted();
+      throw ScriptExhausted("no more input: the program waited for a key after the last one");
+    }
+    if (now - *ran_out_ > std::chrono::seconds(30)) {
+      throw ScriptExhausted("no more input: the program looked for a key for 30 s after the last one");
     }
     return std::nullopt;
   }
   empty_waits_ = 0;
   empty_polls_ = 0;
+  ran_out_.reset();
   Step step = script_.front();
   script_.pop_front();
   if (step.idle) return std::nullopt;

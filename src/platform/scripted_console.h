@@ -5,11 +5,14 @@
 // When the script is used up and the program waits for input, next_event
 // answers "nothing" a bounded number of times (so idle handlers run) and then
 // throws ScriptExhausted, so a test that forgets a key fails instead of
-// hanging.
+// hanging; a program that only looks is stopped after many more looks, or
+// 30 seconds after the script ran out, whichever comes first.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +24,9 @@ namespace platform {
 class ScriptExhausted : public std::runtime_error {
  public:
   ScriptExhausted() : std::runtime_error("scripted console: no more input") {}
+  // What the script waited for when its deadline passed.
+  explicit ScriptExhausted(const std::string& waited)
+      : std::runtime_error("scripted console: " + waited) {}
 };
 
 class ScriptedConsole final : public ConsoleBackend {
@@ -73,6 +79,7 @@ class ScriptedConsole final : public ConsoleBackend {
   int idle_limit_ = 1000;
   int empty_waits_ = 0;
   int empty_polls_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> ran_out_;
   int last_timeout_ = 0;
   int presents_ = 0;
   int beeps_ = 0;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/os/utf8.h"
+
 namespace platform {
 
 namespace {
@@ -105,21 +107,9 @@ TerminalCell TerminalCell::ascii(char character, Rendition rendition) {
 TerminalCell TerminalCell::unicode(char32_t c, Rendition rendition) {
   TerminalCell cell;
   cell.rendition = rendition;
-  auto byte = [](char32_t value) { return static_cast<char>(static_cast<unsigned char>(value)); };
-  if (c < 0x80) {
-    cell.bytes[0] = byte(c);
-    cell.size = 1;
-  } else if (c < 0x800) {
-    cell.bytes = {byte(0xC0 | (c >> 6)), byte(0x80 | (c & 0x3F))};
-    cell.size = 2;
-  } else if (c < 0x10000) {
-    cell.bytes = {byte(0xE0 | (c >> 12)), byte(0x80 | ((c >> 6) & 0x3F)), byte(0x80 | (c & 0x3F))};
-    cell.size = 3;
-  } else {
-    cell.bytes = {byte(0xF0 | (c >> 18)), byte(0x80 | ((c >> 12) & 0x3F)),
-                  byte(0x80 | ((c >> 6) & 0x3F)), byte(0x80 | (c & 0x3F))};
-    cell.size = 4;
-  }
+  const Utf8Bytes encoded = utf8_encode(c);
+  cell.bytes = encoded.bytes;
+  cell.size = static_cast<std::uint8_t>(encoded.size);
   return cell;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
 #include "print/print_abort.h"

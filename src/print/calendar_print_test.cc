@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "calendar/month_grid.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "holidays/holiday_lists.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/fake_devices_testing.h"

@@ -4,16 +4,17 @@
 #include <cstdint>
 #include <span>
 
-#include "app/app_state.h"
-#include "app/disk_file.h"
-#include "app/title_lines.h"
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
+#include "core/title_lines.h"
 #include "db/database.h"
-#include "holidays/calendar_dates.h"
+#include "disk/disk_file.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"
+#include "screen/dialogs.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
 
@@ -22,17 +23,6 @@ namespace {
 // The note is read as into the record buffer of a day's note: its text is
 // cut where that buffer ends.
 constexpr std::size_t kNoteRecordBuffer = records::kNoteBufferSize;
-
-// The window that says the day has no note.
-constexpr int kNoNoteBorderAttr = 0x4E;
-constexpr int kNoNoteAttr = 0x4F;
-
-void no_note_window() {
-  win_open(11, 26, 15, 51, kBorderSingle, kNoNoteBorderAttr, kNoNoteAttr);
-  win_puts(" Sorry, there is no\n note for this date.\n Press any key...");
-  kbd_wait();
-  win_close();
-}
 
 }  // namespace
 
@@ -65,7 +55,7 @@ void note_output(char mode, const std::string& export_path) {
   DbIndex* index = database.index();
   DbRecord record;
   if (index == nullptr || db_find(database.db(), index, records::note_key(key)) != 2) {
-    no_note_window();
+    win_no_note();
   } else if (db_read(database.db(), index, record, kNoteRecordBuffer) == 1) {
     const std::string lines = note_export_text(records::note_text(record));
     disk_file_write(export_path,

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/calendar_testing.h"
+#include "calendar/calendar_testing.h"
+#include "core/app_state.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "records/note_record.h"

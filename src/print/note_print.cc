@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "db/database.h"
-#include "holidays/calendar_dates.h"
 #include "print/print_abort.h"
 #include "print/printer_channel.h"
 #include "print/printer_settings.h"
@@ -23,18 +23,9 @@
 
 namespace {
 
-// The read limit of a note record: the note buffer's 12,000 bytes with
-// their terminator.
-constexpr std::size_t kNoteReadLimit = 12000 - 1;
+// The read limit of a note record: the note buffer less its terminator.
+constexpr std::size_t kNoteReadLimit = records::kNoteBufferSize - 1;
 constexpr int kNoteMarginMost = 20;
-
-void no_note_window() {
-  const int handle = win_open(11, 26, 15, 51, kBorderSingle, 0x4E, 0x4F);
-  if (handle == 0) return;
-  const WindowGuard window(handle);
-  win_puts(" Sorry, there is no\n note for this date.\n Press any key...");
-  kbd_wait();
-}
 
 std::string_view without_blanks(std::string_view row) {
   const std::size_t first = row.find_first_not_of(' ');
@@ -92,7 +83,7 @@ void note_print() {
   print_abort() = 0;
   const NoteRead note = note_read(current_date());
   if (!note.found) {
-    no_note_window();
+    win_no_note();
     title_lines_draw();
     return;
   }

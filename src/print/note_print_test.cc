@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string>
 
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "platform/os/fake_devices_testing.h"
 #include "print/print_abort.h"
 #include "print/print_testing.h"

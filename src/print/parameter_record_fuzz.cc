@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "print/printer_settings.h"
 #include "print/setup_string.h"
 #include "records/parameter_block.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/calendar_testing.h"
+#include "calendar/calendar_testing.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
 

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <optional>
 
-#include "app/app_fatal.h"
+#include "core/app_fatal.h"
 #include "platform/os/os.h"
+#include "platform/os/serial_speeds.h"
 #include "print/print_abort.h"
 #include "print/printer_error.h"
 #include "print/printer_ports.h"
@@ -30,8 +31,8 @@ std::optional<std::uint32_t> printer_speed(std::string_view text) {
   std::size_t digits = 0;
   while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
   const std::string_view number = text.substr(0, digits);
-  for (const std::uint32_t speed : {300u, 1200u, 2400u, 4800u, 9600u}) {
-    if (number == std::to_string(speed)) return speed;
+  for (const platform::SerialSpeedRow& row : platform::kSerialSpeeds) {
+    if (row.printer && number == std::to_string(row.bits_per_second)) return row.bits_per_second;
   }
   return std::nullopt;
 }

@@ -254,6 +254,7 @@ class StubbornSerial final : public platform::SerialLine {
   platform::IoResult write(std::span<const std::uint8_t> bytes) override {
     return {bytes.size(), 0};
   }
+  void discard_input() override {}
   int close() override { return 0; }
 };
 

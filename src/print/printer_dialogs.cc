@@ -3,13 +3,15 @@
 // with the setting's text); labels at column 0, fields at column 21.
 #include "print/printer_dialogs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
+#include "core/parameter_record.h"
+#include "core/parameters_io.h"
+#include "platform/os/serial_speeds.h"
 #include "print/printer_fields.h"
 #include "print/printer_settings.h"
 #include "print/setup_string.h"
@@ -180,7 +182,8 @@ bool printer_modem_setup() {
   settings.set_byte(param::dial_mode, static_cast<std::uint8_t>(dial_mode[0]));
   texts.store(settings, fields);
   long speed = leading_number(modem_speed);
-  if (speed != 600 && speed != 1200 && speed != 2400 && speed != 4800 && speed != 9600) {
+  if (!platform::serial_speed_taken(platform::SerialUse::kModemSetting,
+                                    static_cast<std::uint32_t>(std::clamp(speed, 0L, 0xFFFFL)))) {
     speed = 1200;
   }
   settings.set_word(param::modem_speed, static_cast<std::uint16_t>(speed));

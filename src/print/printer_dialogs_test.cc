@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "platform/bios_keys.h"
 #include "print/print_testing.h"

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "platform/bios_keys.h"
+#include "platform/os/serial_speeds.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
@@ -41,7 +42,17 @@ int printer_port_check(std::string_view text) {
   const std::string_view port = without_trailing_blanks(text);
   if (port == "LPT1" || port == "LPT2" || port == "PRN") return 0;
   if (port != "COM1" && port != "COM2" && port != "COM3" && port != "COM4") return 1;
-  static const std::vector<std::string> kSpeeds = {"300  ", "1200 ", "2400 ", "4800 ", "9600 "};
+  // The serial printer's speeds, each as the field holds it: five characters.
+  static const std::vector<std::string> kSpeeds = [] {
+    std::vector<std::string> speeds;
+    for (const platform::SerialSpeedRow& row : platform::kSerialSpeeds) {
+      if (!row.printer) continue;
+      std::string text = std::to_string(row.bits_per_second);
+      text.resize(5, ' ');
+      speeds.push_back(text);
+    }
+    return speeds;
+  }();
   ParameterRecord& settings = parameters();
   const int chosen =
       win_pick({4, 55, 11, 61, kBorderSingle, kListAttr, kListAttr}, kSpeeds,

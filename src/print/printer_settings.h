@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 
 struct PrinterFields {
   const ParameterField* port;

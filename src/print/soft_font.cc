@@ -1,7 +1,7 @@
 // The soft font download of soft_font.h.
 #include "print/soft_font.h"
 
-#include "app/help_path.h"
+#include "help/help_path.h"
 #include "print/fontlib/font_library.h"
 #include "print/print_abort.h"
 #include "screen/dialogs.h"

@@ -80,7 +80,7 @@ ParameterRecord ParameterRecord::from_stored(std::string_view stored) {
 }
 
 bool ParameterRecord::is_current_version() const {
-  return text(param::version).substr(0, 3) == "1.4" && byte(param::valid_mark) == 'c';
+  return text(param::version).substr(0, platform::kVersion.size()) == platform::kVersion && byte(param::valid_mark) == 'c';
 }
 
 namespace {

@@ -71,7 +71,8 @@ class ParameterRecord {
   // turns every 0xFF back into zero.
   static ParameterRecord from_stored(std::string_view stored);
 
-  // Whether the block is one of this version: "1.4" and the valid mark 'c'.
+  // Whether the block is one of this version (platform::kVersion) with the
+  // valid mark 'c'.
   bool is_current_version() const;
 
  private:

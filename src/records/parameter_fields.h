@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/os/version.h"
 #include "records/editor_key_entry.h"
 
 namespace records {
@@ -56,7 +57,7 @@ constexpr ParameterDefault editor_keys() { return {Kind::EditorKeys}; }
 }  // namespace initial
 
 // clang-format off
-inline constexpr ParameterField version{"version", 0, 4, initial::text("1.4")};
+inline constexpr ParameterField version{"version", 0, 4, initial::text(platform::kVersion)};
 inline constexpr ParameterField reserved_4{"reserved_4", 4, 4};
 inline constexpr ParameterField nag_string{"nag_string", 8, 40, initial::padded("**")};
 inline constexpr ParameterField last_carry_date{"last_carry_date", 48, 8};

@@ -75,6 +75,16 @@ void win_error(std::string_view text) {
   if (!hidden) cur_show();
 }
 
+void win_no_note() {
+  constexpr int kBorderAttr = 0x4E;
+  constexpr int kTextAttr = 0x4F;
+  const int handle = win_open(11, 26, 15, 51, kBorderSingle, kBorderAttr, kTextAttr);
+  if (handle == 0) return;
+  const WindowGuard window(handle);
+  win_puts(" Sorry, there is no\n note for this date.\n Press any key...");
+  kbd_get();
+}
+
 int win_message(std::string_view text, int attr) {
   const bool hidden = cur_hidden();
   cur_hide();

@@ -28,6 +28,9 @@ struct WinFrame {
 void win_error(std::string_view text);
 // Shows the text in a window in attr until a key; returns the key.
 int win_message(std::string_view text, int attr = 0x70);
+// "Sorry, there is no note for this date." in its red window in the middle
+// of the screen until a key is pressed.
+void win_no_note();
 
 // Y or N (either case); ENTER gives the default ('Y' or 'N'). The answer is
 // echoed at the cursor. Returns 1 yes, 0 no, -1 ESC.

@@ -38,7 +38,7 @@ TEST_F(DialogsTest, YesNoTakesTheDefaultOnEnterAndHonoursEsc) {
       {'Y', {keys::Esc}, -1},       {'Y', {keys::typed('q'), keys::typed('n')}, 0},
   };
   for (const Case& c : cases) {
-    ask("Exit to DOS? (Y or N) Y\b");
+    ask("Exit PLANIFEX? (Y or N) Y\b");
     for (std::uint16_t key : c.typed) console.key(key);
     EXPECT_EQ(win_get_yes_no(c.default_answer), c.expected);
     win_close();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/bios_keys.h"
 #include "platform/console.h"
 #include "screen/cursor.h"
 #include "screen/form.h"
@@ -21,6 +22,8 @@
 
 namespace screen::forms {
 namespace {
+
+namespace keys = platform::keys;
 
 enum class Command {
   Escape,
@@ -54,30 +57,30 @@ struct KeyRow {
 };
 
 // The keys of a form; every other key is a typed character.
-constexpr KeyRow kKeys[] = {
-    {0x011B, Command::Escape},
-    {0x1C0D, Command::Enter},
-    {0x1C0A, Command::Accept},
-    {0x0F09, Command::NextField},
-    {0x0F00, Command::PreviousField},
-    {0x4800, Command::Up},
-    {0x5000, Command::Down},
-    {0x7700, Command::FirstField},
-    {0x7500, Command::LastField},
-    {0x4700, Command::Home},
-    {0x4F00, Command::End},
-    {0x4B00, Command::Left},
-    {0x4D00, Command::Right},
-    {0x7300, Command::WordLeft},
-    {0x7400, Command::WordRight},
-    {0x0E08, Command::Backspace},
-    {0x0E7F, Command::DeleteWordLeft},
-    {0x5300, Command::Delete},
-    {0x1414, Command::DeleteWordRight},
-    {0x1615, Command::ClearToEnd},
-    {0x1519, Command::ClearRest},
-    {0x1312, Command::Restore},
-    {0x5200, Command::Insert},
+const KeyRow kKeys[] = {
+    {keys::Esc, Command::Escape},
+    {keys::Enter, Command::Enter},
+    {keys::CtrlEnter, Command::Accept},
+    {keys::Tab, Command::NextField},
+    {keys::ShiftTab, Command::PreviousField},
+    {keys::Up, Command::Up},
+    {keys::Down, Command::Down},
+    {keys::CtrlHome, Command::FirstField},
+    {keys::CtrlEnd, Command::LastField},
+    {keys::Home, Command::Home},
+    {keys::End, Command::End},
+    {keys::Left, Command::Left},
+    {keys::Right, Command::Right},
+    {keys::CtrlLeft, Command::WordLeft},
+    {keys::CtrlRight, Command::WordRight},
+    {keys::Backspace, Command::Backspace},
+    {keys::CtrlBackspace, Command::DeleteWordLeft},
+    {keys::Del, Command::Delete},
+    {keys::ctrl('t'), Command::DeleteWordRight},
+    {keys::ctrl('u'), Command::ClearToEnd},
+    {keys::ctrl('y'), Command::ClearRest},
+    {keys::ctrl('r'), Command::Restore},
+    {keys::Ins, Command::Insert},
 };
 
 std::optional<Command> command_of(int key) {

@@ -45,8 +45,8 @@ const MainItem kMainMenu[] = {
     {0, 39, "Delete", 'D', 8, 24, "Delete Highlighted day's notes"},
     {0, 47, "Condense", 'C', 9, 20, "Remove unused space from the database"},
     {0, 57, "raNge", 'N', 48, 22, "Print or export a range of notes"},
-    {0, 64, "Shell", 'S', 11, 28, "Temporarily exit to DOS"},
-    {0, 72, "Exit", 'E', 12, 21, "Terminate PLANIFEX and return to DOS"},
+    {0, 64, "Shell", 'S', 11, 25, "Temporarily exit to the shell"},
+    {0, 72, "Exit", 'E', 12, 18, "Terminate PLANIFEX and return to the shell"},
     {1, 2, "phOne list", 'O', 10, 23, "View or edit the telephone list"},
     {1, 14, "fixed Holiday", 'H', 16, 6, "Set a holiday that occurs on the same date of the month every year"},
     {1, 29, "Variable holiday", 'V', 23, 6, "Set a holiday that occurs on different dates of the month each year"},
@@ -120,7 +120,7 @@ TEST_F(MenuTest, MainMenuDrawsItemsHotLettersBarAndDescription) {
             " Alarm  Find  Prtnote  eXport  Import  Delete  Condense  raNge  Shell   Exit  ");
   EXPECT_EQ(row1.substr(1, 78),
             "  phOne list  fixed Holiday  Variable holiday            seTup  prtcaL  copY  ");
-  EXPECT_EQ(row2.substr(1, 57), std::string(21, ' ') + "Terminate PLANIFEX and return to DOS");
+  EXPECT_EQ(row2.substr(1, 60), std::string(18, ' ') + "Terminate PLANIFEX and return to the shell");
   EXPECT_EQ(screen_testing::screen_cells(), before);  // the menu gives the rows back
 }
 

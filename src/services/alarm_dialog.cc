@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/title_lines.h"
+#include "core/title_lines.h"
 #include "platform/os/alarm_socket.h"
 #include "platform/os/os.h"
 #include "platform/os/resident_process.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "app/calendar_testing.h"
-#include "app/help.h"
+#include "calendar/calendar_testing.h"
+#include "help/help.h"
 #include "platform/bios_keys.h"
 #include "platform/os/alarm_program_testing.h"
 #include "platform/os/fake_environment_testing.h"

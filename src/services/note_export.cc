@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "app/app_state.h"
-#include "app/help.h"
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "platform/text_file.h"
 #include "print/note_output.h"
 #include "records/note_record.h"

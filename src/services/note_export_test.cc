@@ -13,11 +13,11 @@
 #include <set>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/disk_error.h"
-#include "app/help.h"
-#include "app/month_grid.h"
-#include "app/parameter_record.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "disk/disk_error.h"
+#include "help/help.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/fake_environment_testing.h"

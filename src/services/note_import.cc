@@ -11,13 +11,13 @@
 #include <new>
 #include <vector>
 
-#include "app/app_fatal.h"
-#include "app/app_state.h"
-#include "app/disk_file.h"
-#include "app/help.h"
-#include "app/month_grid.h"
-#include "app/title_lines.h"
+#include "calendar/month_grid.h"
+#include "core/app_fatal.h"
+#include "core/app_state.h"
+#include "core/title_lines.h"
 #include "db/database.h"
+#include "disk/disk_file.h"
+#include "help/help.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
 #include "records/note_record.h"

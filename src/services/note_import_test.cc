@@ -13,12 +13,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/disk_error.h"
-#include "app/help.h"
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
 #include "db/database.h"
 #include "db/db_engine.h"
+#include "disk/disk_error.h"
+#include "help/help.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/file_system.h"

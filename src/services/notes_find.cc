@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/help.h"
-#include "app/parameter_record.h"
-#include "app/title_lines.h"
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
 #include "db/database.h"
 #include "editor/day_note.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
-#include "holidays/calendar_dates.h"
+#include "help/help.h"
 #include "records/note_record.h"
 #include "records/open_database.h"
 #include "records/schema.h"

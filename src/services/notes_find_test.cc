@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/help.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "screen/screen_testing.h"

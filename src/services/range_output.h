@@ -3,7 +3,7 @@
 // it once the range's last day is chosen.
 #pragma once
 
-#include "holidays/calendar_dates.h"
+#include "core/calendar_dates.h"
 
 // The choices of the range's question.
 inline constexpr int kRangeExport = 'E';

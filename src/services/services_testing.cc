@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "app/help.h"
-#include "app/title_lines.h"
+#include "core/title_lines.h"
 #include "db/database.h"
+#include "help/help.h"
 #include "platform/video_memory.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"

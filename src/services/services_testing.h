@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/calendar_testing.h"
+#include "calendar/calendar_testing.h"
 #include "platform/console.h"
 #include "platform/scripted_console.h"
 

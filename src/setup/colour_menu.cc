@@ -7,10 +7,10 @@
 #include <array>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/month_grid.h"
-#include "app/parameters_io.h"
-#include "app/title_lines.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/parameters_io.h"
+#include "core/title_lines.h"
 #include "screen/cursor.h"
 #include "screen/menu.h"
 #include "screen/window.h"

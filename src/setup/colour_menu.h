@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 
 // What the calendar screen redraws after a colour item (bits).
 inline constexpr std::uint8_t kRedrawTitleLines = 1;  // the title lines

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/parameter_record.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
 #include "platform/bios_keys.h"
 #include "screen/cursor.h"
 #include "screen/screen_testing.h"

@@ -2,8 +2,8 @@
 // one field of 19 characters.
 #include <string>
 
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
+#include "core/parameter_record.h"
+#include "core/parameters_io.h"
 #include "screen/cursor.h"
 #include "screen/form.h"
 #include "screen/window.h"

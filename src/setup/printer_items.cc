@@ -1,7 +1,7 @@
 // The printer items of the setup menu, on the printer settings dialogs.
 #include "setup/printer_items.h"
 
-#include "app/parameters_io.h"
+#include "core/parameters_io.h"
 #include "print/printer_dialogs.h"
 #include "screen/cursor.h"
 #include "screen/window.h"

@@ -1,7 +1,7 @@
 // The setup menus' colours.
 #include "setup/setup_colours.h"
 
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 
 SetupMenuColours setup_menu_colours() {
   const ParameterRecord& p = parameters();

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/parameter_record.h"
-#include "app/parameters_io.h"
+#include "core/parameter_record.h"
+#include "core/parameters_io.h"
 #include "platform/bios_keys.h"
 #include "screen/cursor.h"
 #include "screen/screen_testing.h"

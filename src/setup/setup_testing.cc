@@ -1,7 +1,7 @@
 // The setup menus' test fixture.
 #include "setup/setup_testing.h"
 
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "holidays/holidays_load.h"

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "app/calendar_testing.h"
-#include "app/parameter_record.h"
+#include "calendar/calendar_testing.h"
+#include "core/parameter_record.h"
 
 namespace setup_testing {
 

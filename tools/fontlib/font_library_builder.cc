@@ -2,9 +2,9 @@
 // first, so that a library it writes always loads back.
 #include "fontlib/font_library_builder.h"
 
+#include "lzhuf/lzhuf.h"
 #include "lzhuf/lzhuf_encoder.h"
 #include "print/fontlib/font_library.h"
-#include "print/fontlib/lzhuf.h"
 
 namespace tools {
 

@@ -6,8 +6,8 @@
 
 #include <random>
 
+#include "lzhuf/lzhuf_fixtures_testing.h"
 #include "print/fontlib/font_library.h"
-#include "print/fontlib/lzhuf_fixtures_testing.h"
 
 namespace {
 

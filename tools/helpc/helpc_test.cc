@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/help_file.h"
+#include "help/help_file.h"
 #include "help_compiler.h"
 
 namespace helpc {

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <array>
 
-#include "print/fontlib/lzhuf_tree.h"
+#include "lzhuf/lzhuf_tree.h"
 
 namespace tools {
 namespace {

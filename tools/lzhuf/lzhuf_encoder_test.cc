@@ -7,8 +7,8 @@
 #include <cmath>
 #include <random>
 
-#include "print/fontlib/lzhuf.h"
-#include "print/fontlib/lzhuf_fixtures_testing.h"
+#include "lzhuf/lzhuf.h"
+#include "lzhuf/lzhuf_fixtures_testing.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "db/db_lock.h"
 #include "db/db_names.h"
 #include "platform/os/error_text.h"
+#include "platform/os/utf8.h"
 #include "records/database_check.h"
 
 namespace db::tool {
@@ -34,36 +35,6 @@ constexpr const char* kUsage =
     "       planifex-db check NAME\n"
     "       planifex-db recover NAME\n"
     "       planifex-db copy SRC DST [INDEX]\n";
-
-// Decodes UTF-8 into code points; false on malformed input.
-bool decode_utf8(const std::string& s, std::vector<std::uint32_t>& out) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    std::uint32_t cp = c;
-    if (c >= 0x80) {
-      if ((c & 0xE0) == 0xC0) {
-        extra = 1, cp = c & 0x1F;
-      } else if ((c & 0xF0) == 0xE0) {
-        extra = 2, cp = c & 0x0F;
-      } else if ((c & 0xF8) == 0xF0) {
-        extra = 3, cp = c & 0x07;
-      } else {
-        return false;
-      }
-    }
-    if (s.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    out.push_back(cp);
-    i += 1 + extra;
-  }
-  return true;
-}
 
 struct Failure {
   std::string message;
@@ -383,26 +354,19 @@ int cmd_copy(const std::vector<std::string>& args) {
 
 json bytes_to_json(const std::string& bytes) {
   std::string utf8;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (b >> 6));
-      utf8 += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
+  for (char c : bytes) platform::utf8_append(utf8, static_cast<unsigned char>(c));
   return utf8;
 }
 
 bool json_to_bytes(const json& j, std::string& bytes) {
   if (!j.is_string()) return false;
-  std::vector<std::uint32_t> cps;
-  if (!decode_utf8(j.get_ref<const std::string&>(), cps)) return false;
+  const std::optional<std::u32string> decoded =
+      platform::utf8_decode(std::string_view(j.get_ref<const std::string&>()));
+  if (!decoded) return false;
   bytes.clear();
-  for (auto cp : cps) {
-    if (cp > 0xFF) return false;
-    bytes += static_cast<char>(cp);
+  for (const char32_t c : *decoded) {
+    if (c > 0xFF) return false;
+    bytes += static_cast<char>(c);
   }
   return true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/help.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_store.h"
 #include "records/holiday_record.h"
@@ -66,8 +66,8 @@ void fixed_holiday_dialog() {
     }
     const records::HolidayRecord holiday = records::fixed_holiday(
         number_at(typed.date, 0), number_at(typed.date, 2), typed.line1, typed.line2);
-    if (holiday_save(database, holiday) == HolidaySave::kListFull) {
-      win_error("The list of fixed holidays is full:\nthe holiday was not stored.");
+    if (holiday_save(database, holiday) == HolidaySave::kNotShown) {
+      win_error(kFixedNotShownText);
     } else {
       shown_changed = true;
     }

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app/help.h"
-#include "app/parameter_record.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_dialog_testing.h"
 #include "holidays/holiday_lists.h"
@@ -205,14 +205,20 @@ TEST_F(FixedHolidayDialogTest, ADateLeftBlankIsAskedForWithTheNamesKept) {
   EXPECT_EQ(records[0][4], note("\x07\x04", "Picnic", ""));
 }
 
-TEST_F(FixedHolidayDialogTest, AFullListStoresNoNewHolidayButStillReplacesAndRemoves) {
+TEST_F(FixedHolidayDialogTest, AFullListStoresTheNewHolidayAndSaysItIsNotShown) {
   for (int day = 1; fixed_holidays().size() < kHolidayListRoom; ++day)
     fixed_holidays().append(fixed_holiday_entry(fixed_holiday(1, day, "Day", "")));
   type("0704", "Picnic", "");
-  look([] { EXPECT_TRUE(screen_testing::screen_contains("The list of fixed holidays is full:")); });
+  look([] {
+    EXPECT_TRUE(screen_testing::screen_contains("The list of fixed holidays is full:"));
+    EXPECT_TRUE(screen_testing::screen_contains("the holiday is stored, but the calendar"));
+    EXPECT_TRUE(screen_testing::screen_contains("will not show it while the list is full."));
+  });
   console.key(keys::Enter);
   run();
-  EXPECT_TRUE(stored('F').empty());
+  const auto kept = stored('F');
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0][4], note("\x07\x04", "Picnic", ""));
   EXPECT_EQ(fixed_holidays().size(), kHolidayListRoom);
   EXPECT_EQ(cell_names(4), std::string(10, ' ') + "|" + std::string(10, ' '));
 
@@ -220,11 +226,12 @@ TEST_F(FixedHolidayDialogTest, AFullListStoresNoNewHolidayButStillReplacesAndRem
   show_month({2026, 1, 1});
   type("0103", "New", "Name");
   run();
-  ASSERT_EQ(stored('F').size(), 1u);
+  ASSERT_EQ(stored('F').size(), 2u);
   EXPECT_EQ(cell_names(3), "New       |Name      ");
   type("0103", "", "");
   run();
-  EXPECT_TRUE(stored('F').empty());
+  ASSERT_EQ(stored('F').size(), 1u);
+  EXPECT_EQ(stored('F')[0][4], note("\x07\x04", "Picnic", ""));
 }
 
 TEST_F(FixedHolidayDialogTest, AHolidayStoredBeyondTheLoadedListIsReplacedNotDoubled) {

@@ -1,7 +1,7 @@
 // The holiday dialogs' test fixture.
 #include "holidays/dialogs/holiday_dialog_testing.h"
 
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
 #include "db/database.h"
 #include "holidays/holidays_load.h"
 #include "records/records_testing.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calendar_testing.h"
+#include "calendar/calendar_testing.h"
 #include "db/database.h"
 #include "records/holiday_record.h"
 

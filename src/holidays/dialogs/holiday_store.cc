@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/month_grid.h"
+#include "calendar/month_grid.h"
 #include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "records/schema.h"
@@ -73,7 +73,6 @@ HolidaySave holiday_save(records::OpenDatabase& database, const HolidayRecord& h
   const int entry = fixed ? fixed_entry_of(holiday) : variable_entry_of(holiday);
   const bool blank = holiday_names_blank(holiday);
   const bool list_full = fixed ? fixed_holidays().full() : variable_holidays().full();
-  if (!blank && entry < 0 && list_full) return HolidaySave::kListFull;
 
   stored_records_remove(database, holiday);
   // The change reaches the files when it is committed: a failure of the
@@ -93,6 +92,7 @@ HolidaySave holiday_save(records::OpenDatabase& database, const HolidayRecord& h
     database.end("\nError adding record", 1);
   }
   if (entry < 0) {
+    if (list_full) return HolidaySave::kNotShown;
     if (fixed) {
       fixed_holidays().append(fixed_holiday_entry(holiday));
     } else {

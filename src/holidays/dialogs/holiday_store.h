@@ -8,9 +8,13 @@
 //  2. A holiday whose name lines both begin with a blank is stored nowhere:
 //     saving it removes the stored record, and its list entry (if any) gets
 //     the blank lines, so nothing shows until the next start.
-//  3. A holiday that would need a list entry while its list is full is not
-//     stored at all, so nothing is stored that the calendar cannot show.
+//  3. A holiday that would need a list entry while its list is full is
+//     stored all the same (the record is never lost); only its list has no
+//     entry for it, so the calendar shows it once the list is read again
+//     with room for it.
 #pragma once
+
+#include <string_view>
 
 #include "records/holiday_record.h"
 #include "records/open_database.h"
@@ -18,8 +22,16 @@
 enum class HolidaySave {
   kStored,    // added (and shown), replacing a stored one of its key
   kRemoved,   // both name lines blank: the stored one of its key is gone
-  kListFull,  // not stored: its list has no room for another entry
+  kNotShown,  // stored, but its list has no room for another entry
 };
+
+// What the dialogs say when a holiday is stored but its list is full.
+inline constexpr std::string_view kFixedNotShownText =
+    "The list of fixed holidays is full:\nthe holiday is stored, but the calendar\n"
+    "will not show it while the list is full.";
+inline constexpr std::string_view kVariableNotShownText =
+    "The list of variable holidays is full:\nthe holiday is stored, but the calendar\n"
+    "will not show it while the list is full.";
 
 // Whether the name lines count as blank: both begin with a blank.
 bool holiday_names_blank(const records::HolidayRecord& holiday);

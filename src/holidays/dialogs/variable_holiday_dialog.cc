@@ -4,7 +4,7 @@
 // the choices of this use as a sentence ("Last      Monday    in  May").
 //
 // Each item's handler asks for its choice in a window of its own, writes it
-// into the remembered choices (app/app_state.h) and the summary, and queues
+// into the remembered choices (core/app_state.h) and the summary, and queues
 // Down so that the bar moves on to the next item; ESC there queues ESC, so
 // that the menu ends too and the dialog stores nothing. " Accept" saves once
 // month, occurrence and weekday are chosen, and ends the menu.
@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/help.h"
-#include "app/parameter_record.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_store.h"
 #include "platform/bios_keys.h"
@@ -215,8 +215,8 @@ class VariableDialog {
     }
     const records::HolidayRecord holiday = records::variable_holiday(
         choices.month, choices.occurrence, choices.weekday, choices.line1, choices.line2);
-    if (holiday_save(database_, holiday) == HolidaySave::kListFull) {
-      win_error("The list of variable holidays is full:\nthe holiday was not stored.");
+    if (holiday_save(database_, holiday) == HolidaySave::kNotShown) {
+      win_error(kVariableNotShownText);
     } else {
       changed_ = true;
     }

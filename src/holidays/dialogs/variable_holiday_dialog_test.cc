@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "app/help.h"
-#include "app/parameter_record.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+#include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_dialog_testing.h"
 #include "holidays/holiday_lists.h"
@@ -215,7 +215,7 @@ TEST_F(VariableHolidayDialogTest, ReplacingKeepsOneRecordAndBlankNamesRemoveIt) 
   EXPECT_EQ(cell_names(25), blank_names());
 }
 
-TEST_F(VariableHolidayDialogTest, AFullListStoresNoNewHoliday) {
+TEST_F(VariableHolidayDialogTest, AFullListStoresTheNewHolidayAndSaysItIsNotShown) {
   for (int month = 1; variable_holidays().size() < kHolidayListRoom; month = month % 12 + 1) {
     const int occurrence = 1 + variable_holidays().size() / 12;
     variable_holidays().append(
@@ -224,10 +224,17 @@ TEST_F(VariableHolidayDialogTest, AFullListStoresNoNewHoliday) {
   last_monday_in_may();
   look([] {
     EXPECT_TRUE(screen_testing::screen_contains("The list of variable holidays is full:"));
+    EXPECT_TRUE(screen_testing::screen_contains("the holiday is stored, but the calendar"));
+    EXPECT_TRUE(screen_testing::screen_contains("will not show it while the list is full."));
   });
   console.key(keys::Enter);
   run();
-  EXPECT_TRUE(stored('V').empty());
+  const auto kept = stored('V');
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], (DbRecord{"", "", "\x05\x05\x02", "V",
+                               "\x05\x05\x02"
+                               "Memorial  Day       "}));
+  EXPECT_EQ(variable_holidays().size(), kHolidayListRoom);
   EXPECT_EQ(cell_names(25), blank_names());
 }
 

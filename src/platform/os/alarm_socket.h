@@ -37,8 +37,9 @@ inline constexpr std::string_view kAlarmIdRequest = "ID";
 inline constexpr int kAlarmExchangeMs = 2000;
 // The longest request line a server takes.
 inline constexpr std::size_t kAlarmRequestMaxBytes = 512;
-// The longest reply a client takes.
-inline constexpr std::size_t kAlarmReplyMaxBytes = 64 * 1024;
+// The longest reply a client takes (the alarm program's list of all its
+// alarms fits).
+inline constexpr std::size_t kAlarmReplyMaxBytes = 256 * 1024;
 
 struct AlarmSocketPlace {
   std::string directory;

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// The error of an open refused because the name is not a regular file (a
+// FIFO, a socket, a device where a file belongs): a number of the
+// program's own, above the system's, that error_text words as such.
+inline constexpr int kErrorNotRegularFile = 0x4E52;
+
 std::string error_text(int error);
 
 }  // namespace platform

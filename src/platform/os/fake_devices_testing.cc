@@ -54,6 +54,7 @@ class FakeSerial final : public SerialLine {
     if (record_.respond) record_.respond(record_);
     return {bytes.size(), 0};
   }
+  void discard_input() override { record_.input.clear(); }
   int close() override {
     record_.closed = true;
     return 0;

@@ -2,7 +2,11 @@
 // retried on EINTR and on short transfers, durable writes with fdatasync and
 // fsync of directories, the directory operations, the free space (statvfs),
 // and advisory locks with flock on lock files of their own. Every descriptor is opened
-// close-on-exec, so no child process inherits one (nor a lock).
+// close-on-exec, so no child process inherits one (nor a lock). Every open is
+// made without waiting (O_NONBLOCK, the mode set back once the file is
+// known), and what is not a regular file or a character device (a FIFO, a
+// socket, a directory) is refused, so that no name planted in the program's
+// way can hold an open for ever.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/os/error_text.h"
 #include "platform/os/file_system.h"
 
 namespace platform {
@@ -30,6 +35,31 @@ auto retry(Call call) {
     result = call();
   } while (result < 0 && errno == EINTR);
   return result;
+}
+
+// Opens without waiting, then keeps the descriptor only when it names a
+// regular file or a character device, set back to blocking mode; -1
+// otherwise, errno telling why (EISDIR for a directory,
+// kErrorNotRegularFile for a FIFO, a socket or a block device).
+int open_unblocked(const char* path, int flags, mode_t mode = 0) {
+  const int fd = retry([&] { return ::open(path, flags | O_NONBLOCK, mode); });
+  if (fd < 0) return -1;
+  struct stat st;
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
+    error = kErrorNotRegularFile;
+  } else {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
+  }
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
 }
 
 class PosixFile final : public File {
@@ -206,21 +236,21 @@ class PosixFileSystem final : public FileSystem {
                                  LockRefusal& refusal) override {
     refusal = LockRefusal{};
     const bool exclusive = mode == LockMode::kExclusive;
-    int fd = retry(
-        [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600); });
+    int fd = open_unblocked(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     // A reader may lock a lock file it cannot write (a read-only file
     // system, another user's directory).
     if (fd < 0 && !exclusive && (errno == EACCES || errno == EROFS)) {
-      fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); });
+      fd = open_unblocked(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      // A character device is no lock file either.
+      ::close(fd);
+      fd = -1;
+      errno = kErrorNotRegularFile;
     }
     if (fd < 0) {
       refusal.error = errno;
-      return nullptr;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      refusal.error = EINVAL;
       return nullptr;
     }
     if (retry([&] { return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); }) != 0) {
@@ -274,7 +304,7 @@ class PosixFileSystem final : public FileSystem {
     return std::make_unique<PosixFile>(fd);
   }
   std::unique_ptr<File> open_flags(const std::string& path, int flags, mode_t mode) {
-    const int fd = retry([&] { return ::open(path.c_str(), flags, mode); });
+    const int fd = open_unblocked(path.c_str(), flags, mode);
     if (fd < 0) return failed(errno), nullptr;
     return std::make_unique<PosixFile>(fd);
   }

@@ -9,13 +9,20 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/os/bytes_testing.h"
+#include "platform/os/error_text.h"
 #include "platform/os/file_system.h"
 #include "platform/os/temp_directory_testing.h"
 
@@ -271,6 +278,89 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemReportsInjectedFaultsAsEio) {
   // A shortfall of the real file passes its own number on.
   EXPECT_FALSE(file->read_at(0, two));
   EXPECT_EQ(file->last_error(), 0);
+}
+
+// Runs the open in a thread of its own and waits for it at most ten
+// seconds; an open still waiting then is let go by opening the FIFO's other
+// end, and the test fails naming it.
+int refusal_within_deadline(const std::string& what, const std::string& fifo,
+                            const std::function<int()>& open) {
+  std::packaged_task<int()> task(open);
+  std::future<int> result = task.get_future();
+  std::thread opener(std::move(task));
+  const bool returned = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned) {
+    ADD_FAILURE() << what << " of a FIFO did not return within 10 seconds";
+    const int other_end = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    opener.join();
+    if (other_end >= 0) ::close(other_end);
+    return -1;
+  }
+  opener.join();
+  return result.get();
+}
+
+TEST_F(PosixFileSystemTest, OpensOfAFifoAreRefusedWithoutWaiting) {
+  const std::string fifo = at("PLANIFEX.LCK");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::function<int(FileSystem&)> open;  // the error number of the refusal, 0 when taken
+  };
+  auto opening = [&](OpenMode mode) {
+    return [&fifo, mode](FileSystem& files) {
+      return files.open(fifo, mode) ? 0 : files.last_error();
+    };
+  };
+  auto locking = [&](LockMode mode) {
+    return [&fifo, mode](FileSystem& files) {
+      LockRefusal refusal;
+      return files.lock(fifo, mode, refusal) ? 0 : refusal.error;
+    };
+  };
+  const Case cases[] = {
+      {"a read-only open", opening(OpenMode::kReadOnly)},
+      {"a read-only open without following links", opening(OpenMode::kReadOnlyNoFollow)},
+      {"an open to read and write", opening(OpenMode::kReadWrite)},
+      {"an open that creates", opening(OpenMode::kCreate)},
+      {"a shared lock", locking(LockMode::kShared)},
+      {"an exclusive lock", locking(LockMode::kExclusive)},
+  };
+  for (const Case& c : cases) {
+    const int error = refusal_within_deadline(c.what, fifo, [&] { return c.open(files_); });
+    EXPECT_EQ(error, kErrorNotRegularFile) << c.what;
+  }
+  EXPECT_EQ(error_text(kErrorNotRegularFile), "not a regular file");
+  // A character device is opened as before, and read in blocking mode.
+  auto zero = files_.open("/dev/zero", OpenMode::kReadOnly);
+  ASSERT_TRUE(zero);
+  std::uint8_t bytes[3] = {1, 2, 3};
+  EXPECT_TRUE(zero->read_at(0, bytes));
+  EXPECT_EQ(bytes[2], 0);
+  // A directory says so; a character device is no lock file.
+  fs::create_directory(temp_ / "dir");
+  EXPECT_FALSE(files_.open(at("dir"), OpenMode::kReadOnly));
+  EXPECT_EQ(files_.last_error(), EISDIR);
+  LockRefusal refusal;
+  EXPECT_FALSE(files_.lock("/dev/null", LockMode::kShared, refusal));
+  EXPECT_EQ(refusal.error, kErrorNotRegularFile);
+}
+
+TEST_F(PosixFileSystemTest, FilesOpenedWithoutWaitingAreLeftInBlockingMode) {
+  write_text(temp_ / "real", "text");
+  auto file = files_.open(at("real"), OpenMode::kReadWrite);
+  ASSERT_TRUE(file);
+  // The descriptor is found among the process's open files by the path it
+  // names.
+  bool found = false;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) != fs::path(at("real"))) continue;
+    const int fd = std::stoi(entry.path().filename().string());
+    found = true;
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 namespace platform {
 
+class ReadyWait;
+
 // What a read of a line ended with.
 enum class LineStatus : std::uint8_t {
   kLine,     // a line feed came; the text before it is the line
@@ -51,6 +53,10 @@ class LocalConnection {
   // Sends every byte within the time; false when the peer is gone, the time
   // ran out or the connection failed.
   bool send(std::string_view bytes, int timeout_ms);
+  // Sends what the connection takes now, without waiting: how many bytes
+  // went (0 when there is no room); nothing when the peer is gone or the
+  // connection failed.
+  std::optional<std::size_t> send_available(std::string_view bytes);
   // Reads up to and including a line feed, at most max_bytes before it.
   LineRead receive_line(std::size_t max_bytes, int timeout_ms);
   // Reads until the peer closes; nothing when more than max_bytes come, the
@@ -64,6 +70,7 @@ class LocalConnection {
   // Waits until the descriptor is readable (or writable); false when the
   // deadline passed or the wait failed.
   bool wait(bool for_writing, int timeout_ms) const;
+  friend class ReadyWait;
   int fd_ = -1;
 };
 
@@ -88,6 +95,7 @@ class LocalListener {
   const std::string& path() const { return path_; }
 
  private:
+  friend class ReadyWait;
   int fd_ = -1;
   std::string path_;
 };

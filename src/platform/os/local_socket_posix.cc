@@ -107,6 +107,17 @@ bool LocalConnection::send(std::string_view bytes, int timeout_ms) {
   return true;
 }
 
+std::optional<std::size_t> LocalConnection::send_available(std::string_view bytes) {
+  if (fd_ < 0) return std::nullopt;
+  for (;;) {
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return std::nullopt;
+  }
+}
+
 LineRead LocalConnection::receive_line(std::size_t max_bytes, int timeout_ms) {
   LineRead result;
   if (fd_ < 0) return result;

@@ -3,8 +3,9 @@
 // by a signal, and whether its output goes to a terminal.
 //
 // The stop signals (SIGINT, SIGTERM, SIGHUP) only set a flag, which the
-// program looks at in normal code; their handlers are installed without
-// SA_RESTART, so a wait in progress returns early. SIGPIPE is ignored.
+// program looks at in normal code, and write a byte to a pipe that a wait
+// can watch; their handlers are installed without SA_RESTART, so a wait in
+// progress returns early. SIGPIPE is ignored.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,10 @@ Detached detach_from_terminal(std::int64_t* child_pid = nullptr);
 void stop_signals_install();
 // True once a stop signal arrived.
 bool stop_requested();
+// A descriptor that becomes readable once a stop signal arrived (the
+// handler writes to a pipe), so that a wait without end sees it even when
+// it came just before the wait began; -1 before stop_signals_install.
+int stop_signal_descriptor();
 // For tests: as if a stop signal had arrived, or none.
 void stop_request_simulate(bool requested);
 

@@ -1,8 +1,9 @@
 // The resident program's process on POSIX: getuid, fork and setsid,
-// sigaction, isatty.
+// sigaction and a self-pipe, isatty.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -12,8 +13,18 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t stop_flag = 0;
+// The self-pipe: the handler writes to [1], a wait watches [0].
+int stop_pipe[2] = {-1, -1};
 
-extern "C" void on_stop(int) { stop_flag = 1; }
+extern "C" void on_stop(int) {
+  stop_flag = 1;
+  const int saved = errno;
+  const char byte = 1;
+  // A full pipe already wakes every wait.
+  if (stop_pipe[1] >= 0 && ::write(stop_pipe[1], &byte, 1) < 0) {
+  }
+  errno = saved;
+}
 
 void install(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
@@ -50,6 +61,9 @@ Detached detach_from_terminal(std::int64_t* child_pid) {
 }
 
 void stop_signals_install() {
+  if (stop_pipe[0] < 0 && ::pipe2(stop_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    stop_pipe[0] = stop_pipe[1] = -1;
+  }
   install(SIGINT, on_stop);
   install(SIGTERM, on_stop);
   install(SIGHUP, on_stop);
@@ -57,6 +71,8 @@ void stop_signals_install() {
 }
 
 bool stop_requested() { return stop_flag != 0; }
+
+int stop_signal_descriptor() { return stop_pipe[0]; }
 
 void stop_request_simulate(bool requested) { stop_flag = requested ? 1 : 0; }
 

@@ -53,6 +53,9 @@ class SerialLine {
   // Takes up to into.size() bytes that have arrived; done 0 when none have.
   virtual IoResult read_pending(std::span<std::uint8_t> into) = 0;
   virtual IoResult write(std::span<const std::uint8_t> bytes) = 0;
+  // Drops whatever has arrived and not been read yet (what a modem sent
+  // after the line's last reader stopped listening).
+  virtual void discard_input() = 0;
   // 0, or the errno value of a failed close. Reading and writing after it
   // give EBADF.
   virtual int close() = 0;

@@ -123,6 +123,10 @@ class PosixSerialLine final : public SerialLine {
     return result;
   }
 
+  void discard_input() override {
+    if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+  }
+
   int close() override {
     if (fd_ < 0) return 0;
     if (original_) tcsetattr_retrying(fd_, *original_);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "print/fontlib/lzhuf.h"
+#include "lzhuf/lzhuf.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "print/fontlib/lzhuf_fixtures_testing.h"
+#include "lzhuf/lzhuf_fixtures_testing.h"
 
 namespace {
 

@@ -1,0 +1,33 @@
+// Test support for the calendar screens: a fixture with the program's state
+// as before start-up (the kit fixture's reset: the default colour parameter
+// block, empty holiday lists) and a scripted console, a temporary directory
+// holding a "planifex" database with its two indexes, and the calendar
+// window open. The directory stays current until the fixture goes, after the
+// kit fixture's closing reset has closed the database.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/calendar_dates.h"
+#include "platform/os/temp_directory_testing.h"
+#include "screen/screen_testing.h"
+
+namespace calendar_testing {
+
+class CalendarTest : public screen_testing::KitTest {
+ protected:
+  void SetUp() override;
+
+  // Adds a note record for the day (any text).
+  void add_note(int year, int month, int day, const std::string& text = "note");
+  // Makes the date current and draws its month as start-up does.
+  void show_month(CalendarDate date);
+
+  platform::testing::TempDirectory temp;
+  const std::filesystem::path& directory = temp.path();
+  std::optional<platform::testing::CurrentDirectory> inside;
+};
+
+}  // namespace calendar_testing

@@ -1,0 +1,62 @@
+// Deleting the highlighted day's note.
+#include <cctype>
+#include <string>
+
+#include "calendar/day_operations.h"
+#include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "db/database.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
+#include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/window.h"
+
+namespace {
+
+// The blank written over the mark of the highlighted cell.
+constexpr int kBlankMarkAttr = 0x70;
+
+enum class Answer { kDelete, kKeep };
+
+// "Delete highlighted day's notes? (Y or N) Y": Y (either case) or ENTER
+// alone deletes; N or ESC keeps; any other answer asks again.
+Answer delete_confirmed() {
+  for (;;) {
+    cur_show();
+    win_open(10, 18, 12, 62, kBorderDouble, 4, 15);
+    win_puts("Delete highlighted day's notes? (Y or N) Y\b");
+    std::string answer;
+    const int length = con_get_string(answer, 1);
+    win_close();
+    cur_hide();
+    if (length < 0) return Answer::kKeep;
+    if (length == 0) return Answer::kDelete;
+    const int c = std::toupper(static_cast<unsigned char>(answer[0]));
+    if (c == 'Y') return Answer::kDelete;
+    if (c == 'N') return Answer::kKeep;
+  }
+}
+
+}  // namespace
+
+void day_note_delete(bool ask) {
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for delete", 1);
+  const CalendarDate day = current_date();
+  DbIndex* index = database.index();
+  if (index == nullptr || db_find(database.db(), index,
+                                  records::note_key(date_key(day.year, day.month, day.day))) != 2) {
+    return;
+  }
+  if (ask && delete_confirmed() == Answer::kKeep) return;
+  // The deletion reaches the files when the database is closed (the commit).
+  if (db_delete(database.db(), index) != 1 || database.close() != 1) {
+    // The note is still there: its mark stays.
+    database.close();
+    win_error("Error deleting the note");
+    return;
+  }
+  database.close();
+  day_note_mark(day.day, false, kBlankMarkAttr);
+}

@@ -1,0 +1,371 @@
+// The month grid: frame, day cells, note marks, holiday names, highlight and
+// the navigation rules.
+#include "calendar/month_grid.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
+#include "core/title_lines.h"
+#include "db/database.h"
+#include "holidays/holiday_lists.h"
+#include "platform/bios_keys.h"
+#include "platform/clock.h"
+#include "platform/os/state_reset.h"
+#include "records/note_record.h"
+#include "records/open_database.h"
+#include "records/schema.h"
+#include "screen/window.h"
+
+namespace {
+
+constexpr int kCellWidth = 10;
+constexpr int kFifthWeekRow = 21;
+constexpr int kFirstSixthWeekCell = 35;
+// The calendar's years: a move that would leave them does nothing, so every
+// date key stays the eight characters "yyyymmdd".
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
+
+int window() { return loop_state().calendar_window; }
+
+void print(int row, int col, int attr, std::string_view text) {
+  win_print_in(window(), row, col, attr, text);
+}
+
+// The character the calendar window holds at a position (what other
+// windows over it show does not count).
+std::uint8_t screen_char(int row, int col) {
+  return static_cast<std::uint8_t>(win_read_cell(window(), row, col) & 0xFF);
+}
+
+// Rewrites a run of the window's cells with their characters and a new
+// attribute, so that only the attributes change.
+void set_attributes(int row, int col, int width, int attr) {
+  std::string text;
+  for (int i = 0; i < width; ++i) text += static_cast<char>(screen_char(row, col + i));
+  print(row, col, attr, text);
+}
+
+std::string day_text(int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%2d ", day);
+  return text;
+}
+
+int holiday_attr() { return parameters().holiday_colour(); }
+
+void names_draw(const GridCell& cell, const HolidayName& line1, const HolidayName& line2) {
+  print(cell.row, cell.col - 1, holiday_attr(), holiday_name_text(line1));
+  print(cell.row + 1, cell.col - 1, holiday_attr(), holiday_name_text(line2));
+}
+
+// Draws the variable and fixed holidays of a day. shared_star: the day lies
+// in the fifth week row while a sixth-week day shares its cell, so a fixed
+// holiday shows as "*".
+void holidays_draw(const GridCell& cell, int month, int day, int year, bool shared_star) {
+  const MonthState& state = month_state();
+  const int wd = (state.first_weekday + day - 1) % 7;
+  const VariableHolidayList& variable = variable_holidays();
+  for (int i = 0, n = variable.size(); i < n; ++i) {
+    const VariableHoliday& entry = variable[i];
+    if (entry.month != month || entry.weekday != wd) continue;
+    const bool matches =
+        entry.occurrence <= 3
+            ? state.weekday_counters[wd] == entry.occurrence
+            : variable_holiday_day(entry.occurrence, entry.weekday, state.first_weekday,
+                                   month_length(year, month)) == day;
+    if (matches) names_draw(cell, entry.line1, entry.line2);
+  }
+  const FixedHolidayList& fixed = fixed_holidays();
+  for (int i = 0, n = fixed.size(); i < n; ++i) {
+    const FixedHoliday& entry = fixed[i];
+    if (entry.month != month || entry.day != day) continue;
+    if (shared_star) {
+      print(cell.row, cell.col + 1, parameters().byte(param::calendar_bg) * 16 + 14, "*");
+    } else {
+      names_draw(cell, entry.line1, entry.line2);
+    }
+    break;
+  }
+}
+
+int note_mark_attr() {
+  return parameters().byte(param::note_mark_fg) | parameters().byte(param::calendar_bg) * 16;
+}
+
+// Whether the cell shows the note mark in its shared look: a cell of the
+// fifth week row that a sixth-week day shares (cells 28-32 and 35-39 lie on
+// the same screen cells) shows it while either of its days has a note.
+bool cell_shows_note(int cell_index) {
+  const MonthState& state = month_state();
+  if (state.note_flags[cell_index + 1]) return true;
+  int other = -1;
+  if (cell_index >= kFirstSixthWeekCell) {
+    other = cell_index - 7;
+  } else if (cell_index + 7 >= kFirstSixthWeekCell && cell_index + 7 < kGridCells) {
+    other = cell_index + 7;
+  }
+  return other >= 0 && state.note_flags[other + 1];
+}
+
+}  // namespace
+
+const std::array<GridCell, kGridCells>& grid_cells() {
+  static const std::array<GridCell, kGridCells> cells = [] {
+    std::array<GridCell, kGridCells> table{};
+    int row = 5;
+    int col = 2;
+    for (int k = 0; k < kGridCells; ++k) {
+      table[k] = {row, col};
+      col += 11;
+      if (col > 75) {
+        col = 2;
+        if (row != kFifthWeekRow) row += 4;
+      }
+    }
+    return table;
+  }();
+  return cells;
+}
+
+MonthState& month_state() {
+  static MonthState state;
+  return state;
+}
+
+namespace {
+const platform::StateReset month_state_reset([] { month_state() = MonthState{}; });
+}  // namespace
+
+int day_cell(int day) { return day + month_state().first_weekday - 1; }
+
+void grid_frame_draw() {
+  const int colour = parameters().calendar_colour();
+  win_activate(window());
+  win_hline(2, 0, 80, 0, colour);
+  for (int row = 4; row <= 20; row += 4) print(row, 0, colour, std::string(78, '\xC4'));
+  for (int col = 0; col <= 77; col += 11) win_vline(2, col, 23, 0, colour);
+  win_hline(24, 0, 78, 0, colour);
+  for (int row = 4; row <= 20; row += 4) print(row, 0, colour, "\xC3");
+}
+
+void month_fill() {
+  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in filldate.c",
+                                 1);
+  DbIndex* index = database.index();
+
+  MonthState& state = month_state();
+  const CalendarDate shown = current_date();
+  state.weekday_counters.fill(0);
+  state.first_weekday = weekday(day_number(shown.month, 1, shown.year));
+  month_title_set(shown.year, shown.month);
+  title_lines_draw();
+
+  state.note_flags.fill(0);
+  bool sixth_week = false;
+  int row = 5;
+  int wd = state.first_weekday;
+  const int length = month_length(shown.year, shown.month);
+  const int calendar = parameters().calendar_colour();
+  for (int day = 1; day <= length; ++day) {
+    const int cell_index = day_cell(day);
+    const GridCell cell{row, grid_cells()[cell_index].col};
+    const int cell_number = cell_index + 1;
+
+    const bool has_note =
+        index != nullptr && db_find(database.db(), index,
+                                    records::note_key(date_key(shown.year, shown.month, day))) == 2;
+    state.note_flags[cell_number] = has_note ? 1 : 0;
+    if (has_note) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
+
+    const bool shared_star = !sixth_week && row == kFifthWeekRow && day + 7 <= length;
+    holidays_draw(cell, shown.month, day, shown.year, shared_star);
+
+    if (sixth_week) {
+      print(cell.row + 2, cell.col + 1, calendar, "   |");
+      print(cell.row + 2, cell.col + 1, calendar, day_text(day));
+    } else {
+      print(cell.row + 2, cell.col + 6, calendar, day_text(day));
+    }
+
+    ++state.weekday_counters[wd];
+    wd = (wd + 1) % 7;
+    if (wd == 0) {
+      row += 4;
+      if (row > 22) {
+        row -= 4;
+        sixth_week = true;
+      }
+    }
+  }
+  day_highlight();
+}
+
+void month_redraw() {
+  win_activate(window());
+  win_clear(parameters().calendar_colour());
+  grid_frame_draw();
+  month_fill();
+}
+
+void day_highlight() {
+  MonthState& state = month_state();
+  const CalendarDate today = current_date();
+  const int cell_index = day_cell(today.day);
+  const GridCell& cell = grid_cells()[cell_index];
+  state.saved_cell = cell_index;
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; i < kCellWidth; ++i)
+      state.saved_rows[r][i] = screen_char(cell.row + r, cell.col - 1 + i);
+  }
+  if (state.saved_rows[2][5] == '|') {
+    char text[16];
+    std::snprintf(text, sizeof text, "      %d", today.day);
+    print(cell.row + 2, cell.col, parameters().calendar_colour(), text);
+    if (state.note_flags[cell_index + 1]) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
+    const int wd = (state.first_weekday + today.day - 1) % 7;
+    state.weekday_counters[wd] = static_cast<std::int16_t>((today.day - 1) / 7);
+    holidays_draw(cell, today.month, today.day, today.year, false);
+  }
+  const int highlight = parameters().highlight_colour();
+  for (int r = 0; r < 3; ++r) set_attributes(cell.row + r, cell.col - 1, kCellWidth, highlight);
+}
+
+void day_unhighlight(int cell_index) {
+  if (cell_index < 0 || cell_index >= kGridCells) return;
+  const MonthState& state = month_state();
+  const GridCell& cell = grid_cells()[cell_index];
+  const ParameterRecord& p = parameters();
+  const int calendar = p.calendar_colour();
+  for (int r = 0; r < 3; ++r) {
+    const auto& saved = state.saved_rows[r];
+    print(cell.row + r, cell.col - 1, calendar, std::string(saved.begin(), saved.end()));
+  }
+  const int name_attr = p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg);
+  set_attributes(cell.row, cell.col - 1, kCellWidth, name_attr);
+  set_attributes(cell.row + 1, cell.col - 1, kCellWidth, name_attr);
+  set_attributes(cell.row + 2, cell.col - 1, kCellWidth, calendar);
+  const int mark_attr = p.byte(param::note_mark_fg);
+  print(cell.row + 2, cell.col, mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
+  set_attributes(cell.row + 2, cell.col, 2, mark_attr);
+}
+
+int cell_day(int cell_index) {
+  if (cell_index < 0 || cell_index >= kGridCells) return 0;
+  const GridCell& cell = grid_cells()[cell_index];
+  const int row = cell.row + 2;
+  const int start = cell.col - 1;
+  if (screen_char(row, start + 8) == ' ') return 0;
+  const char tens = static_cast<char>(screen_char(row, start + 7));
+  const char units = static_cast<char>(screen_char(row, start + 8));
+  if (units < '0' || units > '9') return 0;
+  return (tens >= '0' && tens <= '9' ? (tens - '0') * 10 : 0) + (units - '0');
+}
+
+void day_note_mark(int day, bool has_note, int attr) {
+  MonthState& state = month_state();
+  const int cell_index = day_cell(day);
+  if (cell_index < 0 || cell_index >= kGridCells) return;
+  state.note_flags[cell_index + 1] = has_note ? 1 : 0;
+  const GridCell& cell = grid_cells()[cell_index];
+  print(cell.row + 2, cell.col, attr, has_note ? "\x0D" : " ");
+}
+
+void day_move_to(int day) {
+  day_unhighlight(month_state().saved_cell);
+  current_date().day = day;
+  day_highlight();
+}
+
+bool month_navigate(int key) {
+  CalendarDate& date = current_date();
+  const CalendarDate before = date;
+  const int length = month_length(date.year, date.month);
+  auto previous_month = [&] {
+    if (--date.month < 1) {
+      date.month = 12;
+      --date.year;
+    }
+  };
+  auto next_month = [&] {
+    if (++date.month > 12) {
+      date.month = 1;
+      ++date.year;
+    }
+  };
+  auto clamp_day = [&] {
+    const int last = month_length(date.year, date.month);
+    if (date.day > last) date.day = last;
+  };
+  switch (key) {
+    case platform::keys::Left:
+    case platform::keys::Up: {
+      const int step = key == platform::keys::Left ? 1 : 7;
+      if (date.day - step >= 1) {
+        date.day -= step;
+      } else {
+        previous_month();
+        date.day = 1;
+      }
+      break;
+    }
+    case platform::keys::Right:
+    case platform::keys::Down: {
+      const int step = key == platform::keys::Right ? 1 : 7;
+      if (date.day + step <= length) {
+        date.day += step;
+      } else {
+        next_month();
+        date.day = 1;
+      }
+      break;
+    }
+    case platform::keys::PgUp:
+      previous_month();
+      clamp_day();
+      break;
+    case platform::keys::PgDn:
+      next_month();
+      clamp_day();
+      break;
+    case platform::keys::Tab:
+      ++date.year;
+      clamp_day();
+      break;
+    case platform::keys::ShiftTab:
+      --date.year;
+      clamp_day();
+      break;
+    case platform::keys::CtrlHome:
+      date.month = 1;
+      date.day = 1;
+      break;
+    case platform::keys::CtrlEnd:
+      date.month = 12;
+      date.day = 31;
+      break;
+    case platform::keys::Home: {
+      const platform::LocalDateTime now = platform::clock().now();
+      date = {now.year, now.month, now.day};
+      month_redraw();
+      return true;
+    }
+    default: return false;
+  }
+  if (date.year < kFirstYear || date.year > kLastYear) {
+    date = before;
+    return true;
+  }
+  if (date.year == before.year && date.month == before.month) {
+    const int day = date.day;
+    date = before;
+    if (day != before.day) day_move_to(day);
+  } else {
+    month_redraw();
+  }
+  return true;
+}

@@ -1,0 +1,44 @@
+// The state of the main screen's command loop that other commands read:
+// the highlighted day, the calendar window, and the loop's mode flags; and
+// the choices the variable-holiday dialog remembers from one use to the next.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/calendar_dates.h"
+
+struct LoopState {
+  // The handle of the full-screen calendar window (screen rows 0-24,
+  // columns 1-78, no border); 0 until start-up opens it.
+  int calendar_window = 0;
+  // 1 while the loop waits on the main screen, 0 from the moment the main
+  // menu opens: commands started by their letter ask their question only
+  // when it is 1.
+  std::int16_t hotkey_context = 0;
+  std::int16_t copy_mode = 0;
+  std::int16_t range_mode = 0;
+  std::int16_t range_awaiting_start = 0;
+  // While copy or range mode lasts: its instruction window (0 when none is
+  // open), the text of the note being copied, the day the range starts on.
+  int mode_window = 0;
+  std::string copy_text;
+  CalendarDate range_first;
+};
+
+LoopState& loop_state();
+
+// The day the highlight is on; the day commands act on it.
+CalendarDate& current_date();
+
+// The last choices made in the variable-holiday dialog, kept while the
+// program runs; zero (nothing chosen) at start.
+struct VariableHolidayChoices {
+  int month = 0;       // 1-12
+  int occurrence = 0;  // 1-4 first to fourth, 5 last
+  int weekday = 0;     // 1 Sunday - 7 Saturday
+  std::string line1;   // the name lines as typed (10 characters each)
+  std::string line2;
+};
+
+VariableHolidayChoices& variable_holiday_choices();

@@ -1,0 +1,78 @@
+// Reading and writing the parameter record.
+#include "core/parameters_io.h"
+
+#include <string>
+
+#include "core/parameter_record.h"
+#include "platform/os/state_reset.h"
+#include "records/parameter_block.h"
+#include "records/settings_store.h"
+#include "records/store_ends.h"
+#include "screen/cursor.h"
+#include "screen/dialogs.h"
+#include "screen/keyboard.h"
+#include "screen/window.h"
+
+namespace {
+
+std::string& nag_buffer() {
+  static std::string text;
+  return text;
+}
+const platform::StateReset nag_state([] { nag_buffer().clear(); });
+
+}  // namespace
+
+const char* nag_string() { return nag_buffer().c_str(); }
+
+bool colour_question() {
+  win_open(10, 24, 15, 57, kBorderDouble, 4, 0x1F);
+  win_print_at(1, 1, 0x1E, "Do you see YELLOW letters on a");
+  win_print_at(2, 1, 0x1E, "BLUE background? (Y or N) Y");
+  win_goto(2, 27);
+  win_text_attr(0x1E);
+  cur_show();
+  const int answer = win_get_yes_no('Y');
+  cur_hide();
+  win_close();
+  return answer != 0;
+}
+
+void parameters_load() {
+  records::SettingsStore store =
+      records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsRead);
+  const records::Result<records::StoredSettings> stored = store.load();
+  // A record that cannot be looked up counts as none: a new one is stored.
+  if (!stored && stored.error().step == records::StoreStep::kRead) {
+    store.close();
+    records::program_end_now(records::program_end(records::StoreUse::kSettingsReadFailed));
+  }
+  if (stored && stored->state == records::StoredSettings::State::kCurrent) {
+    parameters() = stored->block;
+  } else {
+    // The default values first, then the colour set the user's screen shows.
+    parameters() = parameters_defaults(false);
+    const bool colour = colour_question();
+    if (colour) {
+      colours_set_colour(parameters());
+    } else {
+      colours_set_monochrome(parameters());
+    }
+    // In place of a record of another version, in one commit.
+    if (!store.create(parameters()) || !store.close()) win_error("Error updating record");
+  }
+  store.close();
+  nag_buffer() = parameters_nag_string(parameters());
+}
+
+void parameters_save() {
+  records::SettingsStore store =
+      records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsWrite);
+  const records::Result<bool> saved = store.save(parameters());
+  if (saved) return;  // written, or there is no record to write over
+  const records::StoreStep step = saved.error().step;
+  // A record that cannot be looked up is not written.
+  if (step == records::StoreStep::kIndex || step == records::StoreStep::kFind) return;
+  store.close();
+  records::program_end_now(records::program_end(records::StoreUse::kSettingsWriteFailed));
+}

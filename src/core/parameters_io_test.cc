@@ -1,0 +1,58 @@
+// The parameter record on a real database: the program ends, each time with
+// its own message and status, when the database cannot be opened to read or
+// write the parameters, or when the record cannot be written back.
+#include "core/parameters_io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "calendar/calendar_testing.h"
+#include "core/parameter_record.h"
+#include "db/database.h"
+#include "db/db_engine.h"
+#include "platform/os/file_system.h"
+#include "records/open_database.h"
+#include "records/parameter_block.h"
+#include "records/records_testing.h"
+#include "records/schema.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using records_testing::output_of_ending;
+
+using ParametersIoTest = calendar_testing::CalendarTest;
+
+TEST_F(ParametersIoTest, WithoutTheDatabaseLoadAndSaveEndWithTheirOwnMessages) {
+  fs::remove("PLANIFEX.DB");
+  fs::remove("PLANIFEX.IDX");
+  EXPECT_EQ(output_of_ending([] { parameters_load(); }, 1, directory),
+            "\nError reopening database for param read");
+  EXPECT_EQ(output_of_ending([] { parameters_save(); }, 1, directory),
+            "\nError reopening database");
+}
+
+TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
+  {
+    records::OpenDatabase database(records::kDateIndex, "\nnot used", 0);
+    ASSERT_EQ(db_add(database.db(), database.index(), records::parameter_record(parameters())), 1);
+  }
+  const std::string output = output_of_ending(
+      [] {
+        // Every write fails from here on; the file system stays in use up to
+        // the engine's closing at exit.
+        db_shutdown();
+        platform::FaultyFileSystem failing;
+        failing.fail_writes_after(0);
+        db::set_file_system(&failing);
+        // A setting changed, so that there is something to write (bytes
+        // equal to those stored are not written again).
+        parameters().set_byte(param::auto_paragraph, 'Y');
+        parameters_save();
+      },
+      1, directory);
+  EXPECT_EQ(output, "\nError modifying parameter record");
+}
+
+}  // namespace

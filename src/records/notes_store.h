@@ -1,0 +1,96 @@
+// The notes store: the days' notes of "planifex" under "date & time", and
+// the one way the layers above read, write and delete them. A store is the
+// database opened for one command: open() it, call what the command needs,
+// and let it end (or close() it) when the command is done.
+//
+// A day is named by its date key "yyyymmdd". Texts are the stored texts
+// (records/note_record.h: rows of 74 characters).
+//
+// Invariants:
+//  1. Each call that changes the files is one commit: save() writes the
+//     note and, when settings are given, the settings record together;
+//     both reach the files or neither does.
+//  2. A change that fails leaves the files as they were before the call,
+//     and the store able only to be closed.
+//  3. each() and scan() visit notes in date order, each note once, and
+//     never a record of another kind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/database.h"
+#include "records/parameter_block.h"
+#include "records/store_database.h"
+#include "records/store_result.h"
+
+namespace records {
+
+// A day's note as a visit sees it.
+struct DayNote {
+  std::string_view date;  // "yyyymmdd"
+  std::string_view text;
+};
+
+// A day's note as the store gives it.
+struct StoredNote {
+  std::string date;  // "yyyymmdd"
+  std::string text;
+};
+
+// What save() may assume of the day it writes.
+enum class NoteExpect : std::uint8_t {
+  kAny,       // replaces the day's note, or adds one when there is none
+  kExisting,  // replaces the day's note; a day without one is an error (nothing is added)
+};
+
+// What a visit tells each() and scan().
+enum class Visit : std::uint8_t { kGoOn, kStop };
+
+class NotesStore {
+ public:
+  static Result<NotesStore> open();
+
+  // The day's note, nothing when the day has none. With a limit, the text
+  // as a record buffer of that size holds it (records/note_record.h).
+  Result<std::optional<std::string>> read(std::string_view date, std::size_t limit = kDbNoLimit);
+
+  // Whether the day has a note.
+  Result<bool> has(std::string_view date);
+
+  // The latest note of a day before the date, nothing when there is none.
+  Result<std::optional<StoredNote>> latest_before(std::string_view date);
+
+  // Writes the day's note and, when given, the settings in the settings
+  // record (when there is one), as one commit.
+  Status save(std::string_view date, std::string_view text, NoteExpect expect,
+              const ParameterRecord* settings = nullptr);
+
+  // Deletes the day's note; false when the day had none (nothing changes).
+  Result<bool> remove(std::string_view date);
+
+  // Visits the notes from first to last (date keys, both included) in date
+  // order, each text as a record buffer of limit bytes holds it.
+  Status each(std::string_view first, std::string_view last,
+              const std::function<Visit(const DayNote&)>& visit, std::size_t limit = kDbNoLimit);
+
+  // Visits every note in date order (as each() over all days).
+  Status scan(const std::function<Visit(const DayNote&)>& visit, std::size_t limit = kDbNoLimit);
+
+  // Closes the database now (also done when the store ends).
+  Status close() { return database_.close(); }
+
+ private:
+  explicit NotesStore(StoreDatabase database) : database_(std::move(database)) {}
+
+  // Looks the day up: true when its note is now current.
+  Result<bool> find(std::string_view date, std::string_view what);
+
+  StoreDatabase database_;
+};
+
+}  // namespace records

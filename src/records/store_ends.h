@@ -1,0 +1,74 @@
+// The program's fatal ends over the stores: a command that cannot go on
+// without the database ends the program with its own message (which begins
+// with a line feed) and exit status 1. The messages are kept in one table,
+// by the command or step that uses the store; which error ends the program
+// is decided here, from the store's error.
+//
+// Invariants:
+//  1. Every StoreUse has exactly one row of the table; the texts are as the
+//     users have always seen them.
+//  2. Only an error of the step kOpen (the database did not open) is a
+//     reopen end; every other error is the caller's to report.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "records/store_result.h"
+
+namespace records {
+
+// Who works with a store, and the fatal ends of the steps that cannot go on.
+enum class StoreUse : std::uint8_t {
+  // Reopen ends: the database did not open for ...
+  kNoteEditor,     // ENTER, a day's note
+  kNoteExport,     // X, the export and the range's export
+  kNoteImport,     // I
+  kNotesFind,      // F
+  kNoteDelete,     // D
+  kCarryForward,   // the to-do carry forward at start-up
+  kCopyStart,      // Y
+  kCopyTo,         // ENTER in copy mode
+  kMonthGrid,      // the month's notes marks
+  kNotePrint,      // P and the note's output
+  kSettingsRead,   // start-up
+  kSettingsWrite,  // every settings write
+  kHolidaysLoad,   // start-up and each month
+  kHolidaySet,     // H and V
+  kPhoneList,      // O
+  // The ends of steps that failed after the database opened.
+  kSettingsReadFailed,
+  kSettingsWriteFailed,
+  kCarryReadFailed,
+  kCarryUpdateFailed,
+  kCarryAddFailed,
+  kCopyUpdateFailed,
+  kHolidayDeleteFailed,
+};
+
+struct ProgramEnd {
+  std::string_view message;
+  int status = 1;
+};
+
+// The end of that use.
+ProgramEnd program_end(StoreUse use);
+
+// The end when the error is that the database did not open; nothing for
+// every other error.
+std::optional<ProgramEnd> reopen_end(StoreUse use, const StoreError& error);
+
+// Ends the program (the terminal given back first).
+[[noreturn]] void program_end_now(const ProgramEnd& end);
+
+// The store, when it opened; else the program ends with the reopen end of
+// that use.
+template <typename Store>
+Store opened_or_end(Result<Store> store, StoreUse use) {
+  if (!store) program_end_now(reopen_end(use, store.error()).value_or(program_end(use)));
+  return std::move(store).value();
+}
+
+}  // namespace records

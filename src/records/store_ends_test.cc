@@ -1,0 +1,56 @@
+// The fatal ends over the stores: which store error ends the program, with
+// which text, and how the end reaches standard output.
+#include "records/store_ends.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/os/fatal_exit.h"
+#include "platform/os/temp_directory_testing.h"
+#include "records/records_testing.h"
+
+namespace {
+
+using records::StoreStep;
+using records::StoreUse;
+
+TEST(StoreEndsTest, OnlyADatabaseThatDidNotOpenIsAReopenEnd) {
+  const struct Case {
+    StoreUse use;
+    StoreStep step;
+    std::optional<std::string_view> message;
+  } cases[] = {
+      {StoreUse::kNoteEditor, StoreStep::kOpen, "\nError reopening database in procentr.c"},
+      {StoreUse::kNoteImport, StoreStep::kOpen, "\nError reopening database"},
+      {StoreUse::kPhoneList, StoreStep::kOpen, "\nError reopening database in phone"},
+      {StoreUse::kHolidaySet, StoreStep::kOpen,
+       "\nError reopening database in set holiday function"},
+      {StoreUse::kNoteEditor, StoreStep::kIndex, std::nullopt},
+      {StoreUse::kNoteEditor, StoreStep::kCommit, std::nullopt},
+      {StoreUse::kMonthGrid, StoreStep::kFind, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto end = records::reopen_end(c.use, records::StoreError{c.step, 10, 0, "x"});
+    EXPECT_EQ(end ? std::optional(end->message) : std::nullopt, c.message);
+    if (end) {
+      EXPECT_EQ(end->status, 1);
+    }
+  }
+  EXPECT_EQ(records::program_end(StoreUse::kCarryAddFailed).message, "\nError adding nag note");
+  EXPECT_EQ(records::program_end(StoreUse::kHolidayDeleteFailed).message,
+            "\nError deleting record");
+}
+
+TEST(StoreEndsTest, TheEndGivesTheTerminalBackThenPrintsItsMessage) {
+  platform::testing::TempDirectory directory;
+  const std::string output = records_testing::output_of_ending(
+      [] {
+        platform::fatal_exit_restore_set([] { std::fputs("[restored]", stdout); });
+        records::program_end_now(records::program_end(StoreUse::kNotesFind));
+      },
+      1, directory.path());
+  EXPECT_EQ(output, "[restored]\nError reopening database in find.c");
+}
+
+}  // namespace
