@@ -57,7 +57,7 @@ Finding examine(platform::FileSystem& files, const JournalPaths& paths) {
     if (error == ENOENT) return found;
     if (error == EISDIR) return set_aside("it is a directory, not a journal");
     if (error == ELOOP) return set_aside("it is a symbolic link, not a journal");
-    if (error == ENXIO) return set_aside("it is not a regular file");
+    if (error == platform::kErrorNotRegularFile) return set_aside("it is not a regular file");
     found.verdict = Finding::kCannotRead;
     found.error = error != 0 ? error : EIO;
     return found;

@@ -61,11 +61,10 @@ enum class OpenMode {
                       // symbolic link someone left there)
   kReadOnlyNoFollow,  // an existing file, for reading only; a symbolic link of
                       // that name is refused, not followed
-  kReadOnlyRegular,   // as kReadOnlyNoFollow, opened without waiting (a FIFO
-                      // with no writer does not hold the open up), and only a
-                      // regular file: a directory fails with EISDIR, a link
-                      // with ELOOP, anything else (FIFO, socket, device) with
-                      // ENXIO
+  kReadOnlyRegular,   // as kReadOnlyNoFollow, and only a regular file: a
+                      // directory fails with EISDIR, a link with ELOOP,
+                      // anything else (a character device too) with
+                      // kErrorNotRegularFile (error_text.h)
 };
 
 class FileSystem {

@@ -281,22 +281,14 @@ class PosixFileSystem final : public FileSystem {
     error_ = error;
     return false;
   }
-  // Opened without waiting; what is not a regular file is closed again at
-  // once, and the descriptor of one that is gets back its blocking mode.
+  // As every open, but a character device is refused too.
   std::unique_ptr<File> open_regular(const std::string& path) {
-    const int fd =
-        retry([&] { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+    const int fd = open_unblocked(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed(errno), nullptr;
     struct stat st;
-    int error = 0;
-    if (::fstat(fd, &st) != 0) {
-      error = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-      error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-    } else {
-      const int mode = ::fcntl(fd, F_GETFL);
-      if (mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) != 0) error = errno;
-    }
+    const int error = ::fstat(fd, &st) != 0 ? errno
+                      : S_ISREG(st.st_mode) ? 0
+                                            : kErrorNotRegularFile;
     if (error != 0) {
       ::close(fd);
       return failed(error), nullptr;
