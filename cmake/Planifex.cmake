@@ -5,7 +5,8 @@
 # *_test.cc (GoogleTest, registered with CTest). Test-support sources
 # (*_testing.cc) go into planifex_NAME_testing, linked only by tests.
 # A folder with no sources yet gets an interface library so that others can
-# already name it.
+# already name it. With BUILD_TESTING off only the library is made. Every
+# test has the time-out PLANIFEX_TEST_TIMEOUT.
 function(planifex_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
@@ -32,6 +33,9 @@ function(planifex_subsystem name)
     target_include_directories(${lib} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${lib} INTERFACE ${ARG_DEPENDS})
   endif()
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   if(testing_sources)
     add_library(${lib}_testing STATIC ${testing_sources})
     target_link_libraries(${lib}_testing PUBLIC ${lib} ${ARG_TEST_DEPENDS} GTest::gtest)
@@ -48,6 +52,7 @@ function(planifex_subsystem name)
       # its first semicolon by the test discovery.
       PROPERTIES ENVIRONMENT "PLANIFEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
                  ENVIRONMENT_MODIFICATION "PLANIFEX_BIN_DIR=set:${PLANIFEX_OUTPUT_DIR}"
+                 TIMEOUT ${PLANIFEX_TEST_TIMEOUT}
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

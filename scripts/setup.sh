@@ -2,18 +2,22 @@
 # Installs the Debian packages PLANIFEX needs, when missing. Does nothing when
 # all are present. Uses sudo when not run as root.
 #   scripts/setup.sh         what building and testing need: the program's
-#                            packages, the benchmarks' (Google Benchmark,
-#                            SQLite), tmux and faketime for the end-to-end
+#                            packages, GoogleTest, the benchmarks' (Google
+#                            Benchmark, SQLite), tmux and faketime for the end-to-end
 #                            tests, clang for the clang build and the fuzzers,
-#                            man-db to render the manual pages in a test
+#                            man-db to render the manual pages in a test,
+#                            jq to read ctest's list of tests,
+#                            desktop-file-utils and appstream to check the
+#                            desktop entry and the AppStream file
 #   scripts/setup.sh --run   only what building the program needs
 set -euo pipefail
 
 # zlib and Terminus Font (xfonts-terminus) make the printer fonts of PLANIFEX.FNT.
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          nlohmann-json3-dev zlib1g-dev xfonts-terminus)
+packages=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev zlib1g-dev
+          xfonts-terminus libical-dev)
 case "${1:-}" in
-  "") packages+=(libbenchmark-dev libsqlite3-dev tmux faketime clang libclang-rt-14-dev man-db) ;;
+  "") packages+=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux faketime clang
+                 libclang-rt-14-dev man-db jq desktop-file-utils appstream) ;;
   --run) ;;
   *) echo "usage: scripts/setup.sh [--run]" >&2; exit 2 ;;
 esac

@@ -5,10 +5,8 @@
 #include "calendar/day_operations.h"
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
-#include "db/database.h"
-#include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/window.h"
@@ -42,21 +40,20 @@ Answer delete_confirmed() {
 }  // namespace
 
 void day_note_delete(bool ask) {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for delete", 1);
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteDelete);
   const CalendarDate day = current_date();
-  DbIndex* index = database.index();
-  if (index == nullptr || db_find(database.db(), index,
-                                  records::note_key(date_key(day.year, day.month, day.day))) != 2) {
-    return;
-  }
+  const std::string key = date_key(day.year, day.month, day.day);
+  const records::Result<bool> found = store.has(key);
+  if (!found || !*found) return;
   if (ask && delete_confirmed() == Answer::kKeep) return;
-  // The deletion reaches the files when the database is closed (the commit).
-  if (db_delete(database.db(), index) != 1 || database.close() != 1) {
+  // The deletion is one commit.
+  const records::Result<bool> removed = store.remove(key);
+  if (!removed || !*removed || !store.close()) {
     // The note is still there: its mark stays.
-    database.close();
+    store.close();
     win_error("Error deleting the note");
     return;
   }
-  database.close();
   day_note_mark(day.day, false, kBlankMarkAttr);
 }

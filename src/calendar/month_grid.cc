@@ -10,14 +10,12 @@
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "holidays/holiday_lists.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
 #include "platform/os/state_reset.h"
-#include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/window.h"
 
 namespace {
@@ -154,9 +152,8 @@ void grid_frame_draw() {
 }
 
 void month_fill() {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in filldate.c",
-                                 1);
-  DbIndex* index = database.index();
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kMonthGrid);
 
   MonthState& state = month_state();
   const CalendarDate shown = current_date();
@@ -176,9 +173,9 @@ void month_fill() {
     const GridCell cell{row, grid_cells()[cell_index].col};
     const int cell_number = cell_index + 1;
 
-    const bool has_note =
-        index != nullptr && db_find(database.db(), index,
-                                    records::note_key(date_key(shown.year, shown.month, day))) == 2;
+    // A day whose note cannot be looked up gets no mark.
+    const records::Result<bool> found = store.has(date_key(shown.year, shown.month, day));
+    const bool has_note = found && *found;
     state.note_flags[cell_number] = has_note ? 1 : 0;
     if (has_note) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
 

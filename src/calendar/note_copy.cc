@@ -9,11 +9,10 @@
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "help/help.h"
 #include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
@@ -24,21 +23,6 @@ namespace {
 constexpr int kCopyHelp = 47;
 constexpr int kInstructionTop = 3;
 constexpr int kInstructionTitleAttr = 0x0E;
-
-// The text of the current day's note, nothing when the day has none. The
-// whole note is read, so that a copy is the same note.
-std::optional<std::string> current_note_text(const records::OpenDatabase& database) {
-  DbIndex* index = database.index();
-  const CalendarDate day = current_date();
-  DbRecord record;
-  if (index == nullptr ||
-      db_find(database.db(), index, records::note_key(date_key(day.year, day.month, day.day))) !=
-          2 ||
-      db_read(database.db(), index, record) != 1) {
-    return std::nullopt;
-  }
-  return std::string(records::note_text(record));
-}
 
 // "The copy will overwrite the existing note. Continue? (Y/N) N": true
 // only for Y.
@@ -59,8 +43,17 @@ void copy_start() {
   day_modes::end_running_mode();
   help_category_set(kCopyHelp);
   please_wait_show();
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 1);
-  std::optional<std::string> text = current_note_text(database);
+  const CalendarDate day = current_date();
+  std::optional<std::string> text;
+  {
+    records::NotesStore store =
+        records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCopyStart);
+    // The whole note is read, so that a copy is the same note; one that
+    // cannot be read counts as none.
+    records::Result<std::optional<std::string>> stored =
+        store.read(date_key(day.year, day.month, day.day));
+    if (stored) text = std::move(*stored);
+  }
   title_lines_draw();
   if (!text) {
     win_no_note();
@@ -76,28 +69,28 @@ void copy_start() {
 }
 
 void copy_to_current() {
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database for copy", 1);
-  Database* db = database.db();
-  DbIndex* index = database.index();
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCopyTo);
   const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
-  const DbRecord copy = records::note_record(key, loop_state().copy_text);
+  const std::string& copy = loop_state().copy_text;
 
-  // The copy reaches the files when the database is closed (the commit): a
-  // failure there is the failure of the update or the add.
-  const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
-  if (found == 2) {
+  // The copy is one commit: the files hold the day's note as it was or the
+  // copy.
+  const records::Result<bool> found = store.has(key);
+  if (found && *found) {
     if (!overwrite_confirmed()) return;
-    if (db_update(db, index, copy) != 1 || db_flush(db) != 1) {
-      database.end("\nError updating record", 1);
+    if (!store.save(key, copy, records::NoteExpect::kExisting)) {
+      store.close();
+      records::program_end_now(records::program_end(records::StoreUse::kCopyUpdateFailed));
     }
-  } else if (found < 0 || db_add(db, nullptr, copy) != 1 || database.close() != 1) {
+  } else if (!found || !store.save(key, copy, records::NoteExpect::kAny) || !store.close()) {
     // Whether the day has a note is not known, or the new one is not
     // stored: the day gets no mark.
-    database.close();
+    store.close();
     win_error("Error adding the copied note");
     return;
   }
-  database.close();
+  store.close();
   day_note_mark(day.day, true, parameters().highlight_colour());
 }

@@ -86,10 +86,21 @@ inline constexpr std::uint32_t kLeafMarker = 0xFFFFFFFFu;
 // Keys may be at most the buffer size less this many bytes.
 inline constexpr int kKeyReserve = 28;
 
-std::uint16_t get16(const std::uint8_t* p);
-std::uint32_t get32(const std::uint8_t* p);
-void put16(std::uint8_t* p, std::uint16_t v);
-void put32(std::uint8_t* p, std::uint32_t v);
+// Little-endian fields; inline, as every search reads them.
+inline std::uint16_t get16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t get32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void put16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
 
 std::uint16_t header_check_word(const CbtHeader& header);
 void encode_header(const CbtHeader& header, std::span<std::uint8_t> block);

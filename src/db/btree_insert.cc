@@ -103,17 +103,24 @@ bool grow_root(Tree& tree) {
 }  // namespace
 
 bool tree_insert(Tree& tree, std::string_view key, std::int32_t value, bool equal_keys_allowed) {
-  Entry e{std::string(key), value, 0};
   CbtHeader& header = tree.header();
   if (header.root == 0) {
     Node leaf;
     leaf.leaf = true;
     if (!tree.make_node(&leaf)) return false;
-    leaf_insert_at(tree, leaf, 0, std::move(e));
+    leaf_insert_at(tree, leaf, 0, Entry{std::string(key), value, 0});
     if (!tree.store(leaf)) return false;
     header.root = header.first_leaf = header.last_leaf = leaf.block;
     header.height = 1;
     return true;
+  }
+  switch (insert_in_leaf_block(tree, key, value, equal_keys_allowed)) {
+    case InBlock::kDone:
+      return true;
+    case InBlock::kFailed:
+      return false;
+    case InBlock::kDeclined:
+      break;  // the entry moves entries to siblings or splits the leaf
   }
   Path path;
   SpareNode spare;
@@ -125,7 +132,7 @@ bool tree_insert(Tree& tree, std::string_view key, std::int32_t value, bool equa
   std::uint32_t parent = level > 0 ? path.blocks[static_cast<std::size_t>(level) - 1] : 0;
   Placed placed;
   // The leaf is as the descent read it: checking the new entry only reads.
-  if (!place_into(tree, leaf, parent, std::move(e), &placed, 0)) return false;
+  if (!place_into(tree, leaf, parent, Entry{std::string(key), value, 0}, &placed, 0)) return false;
   bool changed = placed.changed;
   for (int l = level - 1; l >= 0 && changed; --l) {
     std::uint32_t grandparent = l > 0 ? path.blocks[static_cast<std::size_t>(l) - 1] : 0;

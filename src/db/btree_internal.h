@@ -237,6 +237,15 @@ bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e, Place
 // The same for a node just loaded and not changed since (x is changed).
 bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out, int depth);
 
+// What a change made in a leaf's block came to: made, failed with the code
+// set, or declined (the block is not changed; the caller decodes instead).
+enum class InBlock { kDone, kFailed, kDeclined };
+// Inserts (key, value) into its leaf in the leaf's block when it fits there
+// without moving entries to other nodes (btree_leaf_block.cc); the checks
+// and errors of tree_insert up to that point.
+InBlock insert_in_leaf_block(Tree& tree, std::string_view key, std::int32_t value,
+                             bool equal_keys_allowed);
+
 // The whole update algorithms; false with the code set.
 bool tree_insert(Tree& tree, std::string_view key, std::int32_t value, bool equal_keys_allowed);
 bool tree_delete(Tree& tree, std::string_view key, std::int32_t value);

@@ -1,8 +1,9 @@
-// The installation: cmake --install into a fresh prefix puts the programs in
-// its bin/ (tocsin with its user unit beside them) and their manual pages in
-// its man1/, which render without a warning; the
-// help file and the font library (with its fonts' licence) in its
-// share/planifex/, and the installed program, started in a directory that
+// The installation: cmake --install --strip into a fresh prefix puts the
+// programs in its bin/ (tocsin with its user unit beside them) and their
+// manual pages in its man1/, which render without a warning; the help file
+// and the font library (with its fonts' licence) in its share/planifex/, the
+// desktop entry and the AppStream file in share/applications/ and
+// share/metainfo/, and the installed program, started in a directory that
 // has no help file, shows its help on F1. The build defines PLANIFEX_CMAKE
 // (the cmake program), PLANIFEX_BUILD_DIR and the install folders
 // PLANIFEX_INSTALL_BINDIR and PLANIFEX_INSTALL_DATADIR (relative to the
@@ -40,7 +41,7 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
   int status = -1;
   const std::string log =
       run_command(shell_quote(PLANIFEX_CMAKE) + " --install " + shell_quote(PLANIFEX_BUILD_DIR) +
-                      " --prefix " + shell_quote(prefix_.path().string()) + " 2>&1",
+                      " --prefix " + shell_quote(prefix_.path().string()) + " --strip 2>&1",
                   &status);
   ASSERT_EQ(status, 0) << log;
   const fs::path bin = prefix_ / PLANIFEX_INSTALL_BINDIR;
@@ -58,16 +59,20 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
     const fs::path installed = prefix_ / PLANIFEX_INSTALL_MANDIR / "man1" / page;
     ASSERT_TRUE(fs::is_regular_file(installed)) << page << "\n" << log;
     int rendered = -1;
-    const std::string warnings =
-        run_command("MANWIDTH=80 man --warnings -l " + shell_quote(installed.string()) +
-                        " 2>&1 >/dev/null",
-                    &rendered);
+    const std::string warnings = run_command(
+        "MANWIDTH=80 man --warnings -l " + shell_quote(installed.string()) + " 2>&1 >/dev/null",
+        &rendered);
     EXPECT_EQ(rendered, 0) << page;
     EXPECT_EQ(warnings, "") << page;
   }
   ASSERT_TRUE(fs::is_regular_file(data / "PLANIFEX.HLP")) << log;
   EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT")) << log;
   EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT.LICENSE")) << log;
+  // The desktop entry and the AppStream file where desktops look for them.
+  EXPECT_TRUE(fs::is_regular_file(data.parent_path() / "applications" / "planifex.desktop")) << log;
+  EXPECT_TRUE(
+      fs::is_regular_file(data.parent_path() / "metainfo" / "org.planifex.Planifex.metainfo.xml"))
+      << log;
   // Only the data directory holds the help file: the program must look there.
   ASSERT_FALSE(fs::exists(bin / "PLANIFEX.HLP"));
 

@@ -196,11 +196,10 @@ std::optional<platform::ConsoleEvent> WaitingConsole::next_event(int timeout_ms)
     }
   }
   if (now - *last_key_ > kKeyDeadline) {
-    const std::string waited = steps_.empty()
-                                   ? "the program asked for a key after the last one"
-                                   : "no key given within 10 s: the key " +
-                                         std::to_string(steps_.front().code) + " waited for " +
-                                         steps_.front().what;
+    const std::string waited = steps_.empty() ? "the program asked for a key after the last one"
+                                              : "no key given within 10 s: the key " +
+                                                    std::to_string(steps_.front().code) +
+                                                    " waited for " + steps_.front().what;
     last_key_ = now;
     ADD_FAILURE() << waited;
     throw platform::ScriptExhausted(waited);

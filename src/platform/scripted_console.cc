@@ -48,7 +48,8 @@ std::optional<ConsoleEvent> ScriptedConsole::next_event(int timeout_ms) {
       throw ScriptExhausted("no more input: the program waited for a key after the last one");
     }
     if (now - *ran_out_ > std::chrono::seconds(30)) {
-      throw ScriptExhausted("no more input: the program looked for a key for 30 s after the last one");
+      throw ScriptExhausted(
+          "no more input: the program looked for a key for 30 s after the last one");
     }
     return std::nullopt;
   }

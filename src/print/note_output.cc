@@ -7,13 +7,12 @@
 #include "core/app_state.h"
 #include "core/calendar_dates.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "disk/disk_file.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
@@ -48,19 +47,20 @@ void note_output(char mode, const std::string& export_path) {
   }
   if (mode != kNoteOutputExport) return;
   please_wait_show();
-  records::OpenDatabase database(records::kDateIndex,
-                                 "\nError reopening database in module DOPRINT", 1);
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
   const CalendarDate day = current_date();
-  const std::string key = date_key(day.year, day.month, day.day);
-  DbIndex* index = database.index();
-  DbRecord record;
-  if (index == nullptr || db_find(database.db(), index, records::note_key(key)) != 2) {
+  const records::Result<std::optional<std::string>> stored =
+      store.read(date_key(day.year, day.month, day.day), kNoteRecordBuffer);
+  store.close();
+  // A note that cannot be looked up counts as none; one found that cannot
+  // be read is not written.
+  if (!stored ? stored.error().step != records::StoreStep::kRead : !stored->has_value()) {
     win_no_note();
-  } else if (db_read(database.db(), index, record, kNoteRecordBuffer) == 1) {
-    const std::string lines = note_export_text(records::note_text(record));
+  } else if (stored) {
+    const std::string lines = note_export_text(**stored);
     disk_file_write(export_path,
                     std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
   }
-  database.close();
   title_lines_draw();
 }

@@ -10,13 +10,12 @@
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "print/print_abort.h"
 #include "print/printer_channel.h"
 #include "print/printer_settings.h"
 #include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
@@ -39,21 +38,26 @@ struct NoteRead {
   bool found = false;
   bool read = false;
   std::string text;
+  std::string failure;  // why a note found could not be read
 };
 
 NoteRead note_read(const CalendarDate& day) {
-  records::OpenDatabase database(records::kDateIndex,
-                                 "\nError reopening database in module DOPRINT", 1);
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
   NoteRead note;
-  DbIndex* index = database.index();
-  if (index == nullptr) return note;
-  const std::string key = date_key(day.year, day.month, day.day);
-  if (db_find(database.db(), index, records::note_key(key)) != 2) return note;
+  records::Result<std::optional<std::string>> stored =
+      store.read(date_key(day.year, day.month, day.day), kNoteReadLimit);
+  if (!stored) {
+    // A note that cannot be looked up counts as none.
+    if (stored.error().step != records::StoreStep::kRead) return note;
+    note.found = true;
+    note.failure = stored.error().reason();
+    return note;
+  }
+  if (!stored->has_value()) return note;
   note.found = true;
-  DbRecord record;
-  if (db_read(database.db(), index, record, kNoteReadLimit) != 1) return note;
   note.read = true;
-  note.text = std::string(records::note_text(record));
+  note.text = std::move(**stored);
   return note;
 }
 
@@ -88,7 +92,7 @@ void note_print() {
     return;
   }
   if (!note.read) {
-    win_error(db_error_text(db_error));
+    win_error(note.failure);
     title_lines_draw();
     return;
   }

@@ -48,9 +48,6 @@ enum class NoteExpect : std::uint8_t {
   kExisting,  // replaces the day's note; a day without one is an error (nothing is added)
 };
 
-// What a visit tells each() and scan().
-enum class Visit : std::uint8_t { kGoOn, kStop };
-
 class NotesStore {
  public:
   static Result<NotesStore> open();

@@ -39,6 +39,7 @@ constexpr auto kEnds = std::to_array<EndRow>({
   {StoreUse::kCarryAddFailed,      "\nError adding nag note"},
   {StoreUse::kCopyUpdateFailed,    "\nError updating record"},
   {StoreUse::kHolidayDeleteFailed, "\nError deleting record"},
+  {StoreUse::kHolidayAddFailed,    "\nError adding record"},
 });
 // clang-format on
 
@@ -49,7 +50,7 @@ constexpr bool rows_in_order() {
   return true;
 }
 static_assert(rows_in_order(), "a row per use, in the order of StoreUse");
-static_assert(kEnds.back().use == StoreUse::kHolidayDeleteFailed, "the last use has its row");
+static_assert(kEnds.back().use == StoreUse::kHolidayAddFailed, "the last use has its row");
 
 }  // namespace
 

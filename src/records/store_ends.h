@@ -46,6 +46,7 @@ enum class StoreUse : std::uint8_t {
   kCarryAddFailed,
   kCopyUpdateFailed,
   kHolidayDeleteFailed,
+  kHolidayAddFailed,
 };
 
 struct ProgramEnd {

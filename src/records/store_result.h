@@ -32,6 +32,9 @@ enum class DbAnswer : int {
 
 inline DbAnswer db_answer(int answer) { return static_cast<DbAnswer>(answer); }
 
+// What a visit tells a store's walk over its records.
+enum class Visit : std::uint8_t { kGoOn, kStop };
+
 // The step of a store's work that failed.
 enum class StoreStep : std::uint8_t {
   kOpen,    // the database did not open

@@ -6,13 +6,12 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
-#include "db/database.h"
 #include "help/help.h"
 #include "platform/text_file.h"
 #include "print/note_output.h"
 #include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/window.h"
@@ -20,13 +19,12 @@
 
 namespace {
 
-constexpr std::string_view kReopenFailure = "\nError reopening database in module EXPORT";
 constexpr int kPromptAttr = 0x30;
 constexpr int kFileNameHelp = 20;
 constexpr int kFileNameLength = 40;
 
-records::OpenDatabase export_database() {
-  return records::OpenDatabase(records::kDateIndex, kReopenFailure, 1);
+records::NotesStore export_store() {
+  return records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteExport);
 }
 
 CalendarDate next_day(CalendarDate date) {
@@ -43,10 +41,10 @@ CalendarDate next_day(CalendarDate date) {
   return date;
 }
 
-bool has_note(const records::OpenDatabase& database, const CalendarDate& day) {
-  return database.index() != nullptr &&
-         db_find(database.db(), database.index(),
-                 records::note_key(date_key(day.year, day.month, day.day))) == 2;
+// A day whose note cannot be looked up counts as one without.
+bool has_note(records::NotesStore& store, const CalendarDate& day) {
+  const records::Result<bool> found = store.has(date_key(day.year, day.month, day.day));
+  return found && *found;
 }
 
 // The highlight on the day: moved within the shown month, or the day's
@@ -64,7 +62,7 @@ void highlight_shown(const CalendarDate& shown, const CalendarDate& day) {
 }  // namespace
 
 void notes_export() {
-  records::OpenDatabase database = export_database();
+  records::NotesStore store = export_store();
   win_open(10, 19, 13, 60, kBorderDouble, kPromptAttr, kPromptAttr);
   cur_show();
   win_puts("Please enter the target file name:\n");
@@ -74,7 +72,7 @@ void notes_export() {
   help_pop();
   cur_hide();
   win_close();
-  database.close();
+  store.close();
   if (length < 0) return;
   note_output(kNoteOutputExport, platform::utf8_from_cp437(name));
 }
@@ -88,17 +86,17 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last) {
     std::swap(first, last);
   const CalendarDate shown = current_date();
   const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
-  records::OpenDatabase database = export_database();
+  records::NotesStore store = export_store();
   for (CalendarDate day = first;; day = next_day(day)) {
     current_date() = day;
-    if (has_note(database, day)) {
-      database.close();
+    if (has_note(store, day)) {
+      store.close();
       note_output(mode, records::note_export_file_name(day.year, day.month, day.day));
-      database = export_database();
+      store = export_store();
     }
     if (day == last) break;
   }
-  database.close();
+  store.close();
   loop_state().range_mode = 0;
   highlight_shown(shown, last);
 }

@@ -15,14 +15,13 @@
 #include "core/app_fatal.h"
 #include "core/app_state.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "disk/disk_file.h"
 #include "help/help.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
 #include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/window.h"
@@ -133,19 +132,17 @@ void note_import() {
     return;
   }
 
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database", 1);
-  Database* db = database.db();
-  DbIndex* index = database.index();
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteImport);
   const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
-  const int found = index != nullptr ? db_find(db, index, records::note_key(key)) : -1;
-  if (found < 0) {
-    const std::string reason = db_error_text(db_error);
-    database.close();
-    not_stored(reason);
+  const records::Result<bool> found = store.has(key);
+  if (!found) {
+    store.close();
+    not_stored(found.error().reason());
     return;
   }
-  const bool replace = found == 2;
+  const bool replace = *found;
   if (replace && !overwrite_confirmed()) return;
 
   // A read the user gave up stops the import without a further message.
@@ -160,18 +157,15 @@ void note_import() {
     return;
   }
 
-  const DbRecord record = records::note_record(key, *text);
-  // The note reaches the files when the database is closed (the commit): a
-  // failure there leaves the old note as it was.
-  const int stored = replace ? db_update(db, index, record) : db_add(db, index, record);
-  if (stored != 1 || database.close() != 1) {
-    const std::string reason = db_error_text(db_error);
-    database.close();
-    not_stored(reason);
+  // The note is one commit: a failure leaves the old note as it was.
+  const records::Status stored =
+      store.save(key, *text, replace ? records::NoteExpect::kExisting : records::NoteExpect::kAny);
+  const records::Status closed = store.close();
+  if (!stored || !closed) {
+    not_stored(!stored ? stored.error().reason() : closed.error().reason());
     title_lines_draw();
     return;
   }
-  database.close();
   day_note_mark(day.day, true, kStoredNoteMarkAttr);
   title_lines_draw();
 }

@@ -18,14 +18,13 @@
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "editor/day_note.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "help/help.h"
 #include "records/note_record.h"
-#include "records/open_database.h"
-#include "records/schema.h"
+#include "records/notes_store.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/form.h"
 #include "screen/keyboard.h"
@@ -108,24 +107,16 @@ bool hit_show(std::string_view date, std::string_view text, int marked_row,
 
 // Walks the notes and shows each hit until the user stops or the notes end
 // (or a record cannot be read).
-void notes_walk(const records::OpenDatabase& database, const PhraseSearch& search,
-                std::vector<char>& area) {
-  Database* db = database.db();
-  DbIndex* index = database.index();
-  if (index == nullptr) return;
-  const std::string note_switch = records::kind_switch(records::RecordKind::Note);
-  for (int at = db_find(db, index, records::note_key("")); at >= 1; at = db_next(db, index)) {
-    DbRecord record;
-    if (db_read(db, index, record, kNoteBufferSize) != 1) return;
-    if (records::field_value(record, records::Field::Switch) != note_switch) return;
-    const std::string_view text = records::note_text(record);
-    const std::optional<PhraseHit> hit = search.find(text);
-    if (!hit) continue;
-    db_mark(db, index);
-    const bool stop =
-        hit_show(records::field_value(record, records::Field::Date), text, hit->marked_row(), area);
-    if (stop || db_goto_mark(db, index) != 1) return;
-  }
+void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vector<char>& area) {
+  // A note that cannot be read ends the walk as the last one would.
+  static_cast<void>(store.scan(
+      [&](const records::DayNote& note) {
+        const std::optional<PhraseHit> hit = search.find(note.text);
+        if (!hit) return records::Visit::kGoOn;
+        return hit_show(note.date, note.text, hit->marked_row(), area) ? records::Visit::kStop
+                                                                       : records::Visit::kGoOn;
+      },
+      kNoteBufferSize));
 }
 
 }  // namespace
@@ -159,12 +150,13 @@ void notes_find() {
   win_clear(kSearchAttr);
   win_puts("SEARCHING...");
 
-  records::OpenDatabase database(records::kDateIndex, "\nError reopening database in find.c", 1);
-  notes_walk(database, search, area);
+  records::NotesStore store =
+      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotesFind);
+  notes_walk(store, search, area);
   cur_hide();
   win_close();
   // Every viewer run ends with help defined afresh (an empty stack); when
   // none ran, this gives back the category the command found.
   help_pop();
-  database.close();
+  store.close();
 }

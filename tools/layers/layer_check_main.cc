@@ -1,6 +1,7 @@
-// layer-check TABLE ROOT: checks every #include "..." under ROOT against the
-// layer table; prints each include the table does not allow and exits 1 when
-// there is one, 2 when the table itself is wrong.
+// layer-check TABLE ROOT: checks every #include "..." under ROOT and every
+// library its CMakeLists.txt files link against the layer table; prints each
+// include and link the table does not allow and exits 1 when there is one,
+// 2 when the table itself is wrong.
 #include <cstdio>
 #include <fstream>
 #include <sstream>

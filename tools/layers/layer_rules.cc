@@ -1,6 +1,8 @@
 // Reading the layer table and checking a source tree's includes against it.
 #include "layers/layer_rules.h"
 
+#include "layers/cmake_links.h"
+
 #include <fstream>
 #include <algorithm>
 #include <functional>
@@ -129,20 +131,64 @@ bool is_test_code(std::string_view path) {
   return false;
 }
 
+namespace {
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Where a target of the tree's CMake files is defined.
+struct TargetPlace {
+  std::string layer;
+  bool test_code = false;
+};
+
+}  // namespace
+
 std::vector<Violation> check_tree(const std::filesystem::path& root, const LayerRules& rules) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const fs::path& path = entry.path();
-    if (entry.is_regular_file() && (path.extension() == ".h" || path.extension() == ".cc")) {
+    if (entry.is_regular_file() && (path.extension() == ".h" || path.extension() == ".cc" ||
+                                    path.filename() == "CMakeLists.txt")) {
       files.push_back(path);
     }
   }
   std::sort(files.begin(), files.end());
+  // The targets first: a file may link a library that a later file defines.
+  std::map<fs::path, CmakeDeclarations> cmake_files;
+  std::map<std::string, TargetPlace> targets;
+  for (const fs::path& path : files) {
+    if (path.filename() != "CMakeLists.txt") continue;
+    const std::string layer = rules.layer_of(path.lexically_relative(root).generic_string());
+    CmakeDeclarations& declared = cmake_files[path] = read_cmake_declarations(read_text(path));
+    for (const CmakeTarget& target : declared.targets) {
+      targets[target.name] = {layer, target.test_code};
+    }
+  }
   std::vector<Violation> violations;
   for (const fs::path& path : files) {
     const std::string relative = path.lexically_relative(root).generic_string();
     const std::string from = rules.layer_of(relative);
+    if (auto cmake = cmake_files.find(path); cmake != cmake_files.end()) {
+      for (const CmakeLink& link : cmake->second.links) {
+        auto to = targets.find(link.to);
+        if (to == targets.end()) continue;
+        auto own = targets.find(link.from);
+        const std::string from_layer = own != targets.end() ? own->second.layer : from;
+        const bool test_support = !link.test_code && to->second.test_code;
+        if (from_layer.empty() || test_support ||
+            !rules.allows(from_layer, to->second.layer, link.test_code)) {
+          violations.push_back({relative, link.line, link.to, link.from, test_support, from_layer,
+                                to->second.layer});
+        }
+      }
+      continue;
+    }
     std::ifstream in(path);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -152,7 +198,7 @@ std::vector<Violation> check_tree(const std::filesystem::path& root, const Layer
       const std::string to = rules.layer_of(header);
       if (to.empty()) continue;
       if (from.empty() || !rules.allows(from, to, is_test_code(relative))) {
-        violations.push_back({relative, number, header, from, to});
+        violations.push_back({relative, number, header, "", false, from, to});
       }
     }
   }
@@ -160,9 +206,13 @@ std::vector<Violation> check_tree(const std::filesystem::path& root, const Layer
 }
 
 std::string describe(const Violation& v) {
-  std::string text = v.file + ":" + std::to_string(v.line) + ": includes \"" + v.header + "\"";
+  const bool link = !v.target.empty();
+  std::string text = v.file + ":" + std::to_string(v.line) + ": ";
+  text += link ? v.target + " links " + v.header : "includes \"" + v.header + "\"";
   if (v.from_layer.empty()) return text + ", but the file lies in no layer of the table";
-  return text + ": layer " + v.from_layer + " may not include layer " + v.to_layer;
+  if (v.test_support) return text + ", test support, but is no test";
+  const char* verb = link ? " may not link layer " : " may not include layer ";
+  return text + ": layer " + v.from_layer + verb + v.to_layer;
 }
 
 }  // namespace layers

@@ -10,6 +10,14 @@
 // with; so does an included header, named as "folder/.../name.h" from src/.
 // An include that names no layer of the table (a system header, a header of
 // tools/) is not judged.
+//
+// The libraries follow the same table: a target defined in a folder's
+// CMakeLists.txt belongs to that folder's layer, and every library a target
+// links (target_link_libraries, a subsystem's DEPENDS and TEST_DEPENDS, a
+// fuzz target's LINK) must lie in a layer the target's layer may include,
+// its tests' layers for test code; a library that no CMakeLists.txt of the
+// tree defines (GoogleTest, a tool's) is not judged. Test support
+// (*_testing) is linked by test code only.
 #pragma once
 
 #include <filesystem>
@@ -46,13 +54,17 @@ class LayerRules {
 struct Violation {
   std::string file;  // relative to the checked root
   int line = 0;
-  std::string header;
+  std::string header;  // the included header, or the linked library
+  std::string target;  // the linking target; empty for an include
+  bool test_support = false;  // a target that is no test code links test support
   std::string from_layer;
   std::string to_layer;
 };
 
-// Every #include "..." of the .h and .cc files under `root` that the rules
-// do not allow; files outside every layer are reported as well (layer "").
+// Every #include "..." of the .h and .cc files under `root` and every link
+// of its CMakeLists.txt files that the rules do not allow, in the order of
+// the files' paths; files outside every layer are reported as well (layer
+// "").
 std::vector<Violation> check_tree(const std::filesystem::path& root, const LayerRules& rules);
 
 std::string describe(const Violation& violation);

@@ -1,5 +1,7 @@
 #include "layers/layer_rules.h"
 
+#include "layers/cmake_links.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -105,6 +107,74 @@ TEST(LayerCheckTest, ALowerLayerIncludingAHigherOneIsCaught) {
             "engine/pool.cc:3: includes \"core/grid.h\": layer engine may not include layer core");
   EXPECT_EQ(violations[2].file, "stray/x.cc");
   EXPECT_EQ(violations[2].from_layer, "");
+}
+
+TEST(LayerCheckTest, ALinkTheTableDoesNotAllowIsCaught) {
+  platform::testing::TempDirectory root;
+  write(root / "os/CMakeLists.txt",
+        "planifex_subsystem(os)\n# target_link_libraries(planifex_os PUBLIC planifex_top)\n");
+  write(root / "kit/CMakeLists.txt",
+        "planifex_subsystem(kit DEPENDS planifex_os TEST_DEPENDS planifex_engine_tool)\n");
+  write(root / "engine/CMakeLists.txt",
+        "# the engine\nplanifex_subsystem(engine DEPENDS planifex_os\n    planifex_core)\n");
+  write(root / "engine/tool/CMakeLists.txt",
+        "add_library(planifex_engine_tool STATIC tool.cc)\n"
+        "target_link_libraries(planifex_engine_tool PUBLIC planifex_engine GTest::gtest ${X})\n");
+  write(root / "core/CMakeLists.txt",
+        "planifex_subsystem(core DEPENDS planifex_kit planifex_engine planifex_kit_testing\n"
+        "                   TEST_DEPENDS planifex_engine_tool)\n"
+        "planifex_fuzz_target(core_fuzz SOURCES core_fuzz.cc LINK planifex_core planifex_top)\n");
+  write(root / "top/CMakeLists.txt",
+        "add_library(planifex_top STATIC ${sources})\n"
+        "target_link_libraries(planifex_top PRIVATE $<$<CONFIG:Debug>:planifex_os> planifex_core)\n"
+        "add_executable(top_tests t.cc)\n"
+        "target_link_libraries(top_tests PRIVATE planifex_top planifex_kit_testing)\n");
+  write(root / "stray/CMakeLists.txt", "target_link_libraries(stray PRIVATE planifex_os)\n");
+
+  const auto violations = layers::check_tree(root.path(), rules_of(kTable));
+  std::vector<std::string> described;
+  for (const auto& v : violations) described.push_back(layers::describe(v));
+  EXPECT_EQ(described, (std::vector<std::string>{
+                           "core/CMakeLists.txt:1: planifex_core links planifex_kit_testing, test "
+                           "support, but is no test",
+                           "core/CMakeLists.txt:3: core_fuzz links planifex_top: layer core may "
+                           "not link layer top",
+                           "engine/CMakeLists.txt:3: planifex_engine links planifex_core: layer "
+                           "engine may not link layer core",
+                           "kit/CMakeLists.txt:1: planifex_kit_testing links planifex_engine_tool: "
+                           "layer kit may not link layer engine/tool",
+                           "stray/CMakeLists.txt:1: stray links planifex_os, but the file lies in "
+                           "no layer of the table",
+                       }));
+}
+
+TEST(CmakeDeclarationsTest, TargetsAndLinksAreReadFromTheirCommands) {
+  const auto declared = layers::read_cmake_declarations(
+      "if((A) AND B)  # (a comment with ) in it\n"
+      "  PLANIFEX_SUBSYSTEM(db DEPENDS planifex_os \"planifex_quoted\"\n"
+      "                     TEST_DEPENDS planifex_os_testing)\n"
+      "endif()\n"
+      "add_executable(db_tool_main main.cc)\n"
+      "target_link_libraries(db_tool_main INTERFACE planifex_db # planifex_hidden\n"
+      "                      PRIVATE planifex_db_testing)\n"
+      "planifex_fuzz_target(db_fuzz SOURCES f.cc planifex_source LINK planifex_db COVERAGE "
+      "planifex_covered)\n");
+  std::vector<std::string> targets;
+  for (const auto& t : declared.targets) targets.push_back(t.name + (t.test_code ? " test" : ""));
+  EXPECT_EQ(targets, (std::vector<std::string>{"planifex_db", "planifex_db_testing test",
+                                               "db_tests test", "db_tool_main", "db_fuzz test"}));
+  std::vector<std::string> links;
+  for (const auto& l : declared.links) {
+    links.push_back(l.from + " " + l.to + " " + std::to_string(l.line) + (l.test_code ? " test" : ""));
+  }
+  EXPECT_EQ(links, (std::vector<std::string>{
+                       "planifex_db planifex_os 2",
+                       "planifex_db planifex_quoted 2",
+                       "planifex_db_testing planifex_os_testing 3 test",
+                       "db_tool_main planifex_db 6",
+                       "db_tool_main planifex_db_testing 7",
+                       "db_fuzz planifex_db 8 test",
+                   }));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "db/db_names.h"
 #include "platform/os/error_text.h"
 #include "platform/os/utf8.h"
+#include "platform/os/version.h"
 #include "records/database_check.h"
 
 namespace db::tool {
@@ -34,7 +35,32 @@ constexpr const char* kUsage =
     "       planifex-db dump NAME\n"
     "       planifex-db check NAME\n"
     "       planifex-db recover NAME\n"
-    "       planifex-db copy SRC DST [INDEX]\n";
+    "       planifex-db copy SRC DST [INDEX]\n"
+    "       planifex-db --help | --version\n";
+
+constexpr const char* kHelp =
+    "Looks into, checks and repairs the database files NAME.DB and NAME.IDX\n"
+    "(the calendar's own database is NAME planifex). Records are JSON arrays\n"
+    "of strings, one byte per code point U+0000-U+00FF.\n"
+    "\n"
+    "  create   makes an empty database with the fields named\n"
+    "  index    adds an index over the fields named\n"
+    "  add      adds the records read from standard input, one a line\n"
+    "  delete   deletes the record whose key in INDEX is VALUE...\n"
+    "  update   replaces that record with the one on standard input\n"
+    "  dump     writes the schema and every record as JSON\n"
+    "  check    checks both files and names every problem found (and a\n"
+    "           journal left beside them, which it leaves as it is)\n"
+    "  recover  deals with a journal left beside the files as the calendar\n"
+    "           does: played back, removed or set aside\n"
+    "  copy     copies SRC to DST, every record read again (a repair)\n"
+    "\n"
+    "Exit status: 0 done; 1 not found (delete, update) or problems found\n"
+    "(check), or a journal found (dump, check); 2 for an error or a wrong\n"
+    "command line.\n"
+    "See planifex-db(1).\n";
+
+constexpr const char* kVersion = "planifex-db (PLANIFEX) " PLANIFEX_VERSION_TEXT "\n";
 
 struct Failure {
   std::string message;
@@ -378,6 +404,18 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return 2;
   }
   const std::string& cmd = args[0];
+  if (cmd == "--help" || cmd == "-h" || cmd == "--version") {
+    if (args.size() != 1) {
+      err << "planifex-db: " << cmd << " takes no arguments\n" << kUsage;
+      return 2;
+    }
+    out << (cmd == "--version" ? kVersion : std::string(kUsage) + '\n' + kHelp);
+    return 0;
+  }
+  if (cmd.starts_with('-')) {
+    err << "planifex-db: unknown option: " << cmd << '\n' << kUsage;
+    return 2;
+  }
   try {
     if (cmd == "create") return cmd_create(args);
     if (cmd == "index") return cmd_index(args);
@@ -388,10 +426,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (cmd == "check") return cmd_check(args, out);
     if (cmd == "copy") return cmd_copy(args);
     if (cmd == "recover") return cmd_recover(args, out);
-    err << "unknown command: " << cmd << '\n' << kUsage;
+    err << "planifex-db: unknown command: " << cmd << '\n' << kUsage;
     return 2;
   } catch (const Failure& f) {
-    err << "planifex-db: " << f.message << '\n';
+    err << "planifex-db: " << f.message << (f.message.ends_with('\n') ? "" : "\n");
     return 2;
   } catch (const std::exception& e) {
     err << "planifex-db: " << e.what() << '\n';

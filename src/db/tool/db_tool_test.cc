@@ -15,6 +15,7 @@
 #include "db/db_engine.h"
 #include "db/db_testing.h"
 #include "platform/os/crash_file_system_testing.h"
+#include "platform/os/version.h"
 
 namespace db::testing {
 namespace {
@@ -153,6 +154,42 @@ TEST_F(ToolTest, CheckNamesDamage) {
   EXPECT_NE(check.out.find("data file: invariant 2: block at 26 has no complete length word"),
             std::string::npos)
       << check.out;
+}
+
+TEST_F(ToolTest, HelpAndVersionGoToStandardOutputAndAWrongCommandLineGetsTheUsage) {
+  const ToolRun version = tool("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "planifex-db (PLANIFEX) " PLANIFEX_VERSION_TEXT "\n");
+  EXPECT_EQ(version.err, "");
+  for (const char* help : {"--help", "-h"}) {
+    const ToolRun r = tool(help);
+    EXPECT_EQ(r.status, 0) << help;
+    EXPECT_TRUE(r.out.starts_with("usage: planifex-db create NAME FIELD...\n")) << r.out;
+    EXPECT_NE(r.out.find("\n  check    checks both files and names every problem found (and a\n"
+                         "           journal left beside them, which it leaves as it is)\n"
+                         "  recover  deals with a journal left beside the files as the calendar\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("See planifex-db(1).\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  const std::pair<std::string, std::string> wrong[] = {
+      {"", ""},
+      {"--frobnicate", "planifex-db: unknown option: --frobnicate\n"},
+      {"--version now", "planifex-db: --version takes no arguments\n"},
+      {"--help check", "planifex-db: --help takes no arguments\n"},
+      {"frobnicate", "planifex-db: unknown command: frobnicate\n"},
+      {"dump", "planifex-db: missing arguments\n"},
+  };
+  for (const auto& [args, first_line] : wrong) {
+    const ToolRun r = tool(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_TRUE(r.err.starts_with(first_line + "usage: planifex-db create NAME FIELD...\n"))
+        << args << ": " << r.err;
+    EXPECT_TRUE(r.err.ends_with("       planifex-db --help | --version\n"))
+        << args << ": " << r.err;
+  }
 }
 
 TEST_F(ToolTest, ErrorsGiveTheEngineMessageAndStatusTwo) {

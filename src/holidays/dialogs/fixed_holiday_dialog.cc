@@ -8,8 +8,8 @@
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_store.h"
 #include "records/holiday_record.h"
-#include "records/open_database.h"
 #include "records/schema.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/form.h"
@@ -54,8 +54,8 @@ int number_at(const std::string& digits, std::size_t at) {
 void fixed_holiday_dialog() {
   help_push_current();
   help_category_set(kHolidayHelp);
-  records::OpenDatabase database(records::kPhoneIndex,
-                                 "\nError reopening database in set holiday function", 1);
+  records::HolidaysStore store =
+      records::opened_or_end(records::HolidaysStore::open(), records::StoreUse::kHolidaySet);
   TypedHoliday typed;
   bool shown_changed = false;
   for (int mode = 0; form_run(typed, mode); mode = 1) {
@@ -66,14 +66,14 @@ void fixed_holiday_dialog() {
     }
     const records::HolidayRecord holiday = records::fixed_holiday(
         number_at(typed.date, 0), number_at(typed.date, 2), typed.line1, typed.line2);
-    if (holiday_save(database, holiday) == HolidaySave::kNotShown) {
+    if (holiday_save(store, holiday) == HolidaySave::kNotShown) {
       win_error(kFixedNotShownText);
     } else {
       shown_changed = true;
     }
     break;
   }
-  database.close();
+  store.close();
   help_pop();
   cur_hide();
   if (shown_changed) holiday_month_redraw();

@@ -5,17 +5,14 @@
 #include <string_view>
 
 #include "calendar/month_grid.h"
-#include "db/database.h"
 #include "holidays/holiday_lists.h"
-#include "records/schema.h"
+#include "records/store_ends.h"
 #include "screen/window.h"
 
 namespace {
 
 using records::HolidayRecord;
 using records::RecordKind;
-
-constexpr std::size_t kHolidayReadLimit = 4096;
 
 // The list entry of the holiday's key, -1 when the list has none.
 int fixed_entry_of(const HolidayRecord& holiday) {
@@ -37,18 +34,9 @@ int variable_entry_of(const HolidayRecord& holiday) {
   return -1;
 }
 
-// Deletes every stored record of the holiday's key (a record is deleted only
-// when its "Note" begins with the same key bytes).
-void stored_records_remove(records::OpenDatabase& database, const HolidayRecord& holiday) {
-  Database* db = database.db();
-  DbIndex* index = database.index();
-  const std::string key = records::holiday_key_bytes(holiday);
-  while (db_find(db, index, records::holiday_key(holiday)) == 2) {
-    DbRecord record;
-    if (db_read(db, index, record, kHolidayReadLimit) != 1) return;
-    const std::string_view note = records::field_value(record, records::Field::Note);
-    if (note.substr(0, key.size()) != key || db_delete(db, index) != 1) return;
-  }
+[[noreturn]] void end_with(records::HolidaysStore& store, records::StoreUse use) {
+  store.close();
+  records::program_end_now(records::program_end(use));
 }
 
 // The entry shows the holiday's names, or nothing once it is removed (a
@@ -68,16 +56,15 @@ bool holiday_names_blank(const HolidayRecord& holiday) {
   return begins_blank(holiday.line1) && begins_blank(holiday.line2);
 }
 
-HolidaySave holiday_save(records::OpenDatabase& database, const HolidayRecord& holiday) {
+HolidaySave holiday_save(records::HolidaysStore& store, const HolidayRecord& holiday) {
   const bool fixed = holiday.kind == RecordKind::FixedHoliday;
   const int entry = fixed ? fixed_entry_of(holiday) : variable_entry_of(holiday);
   const bool blank = holiday_names_blank(holiday);
   const bool list_full = fixed ? fixed_holidays().full() : variable_holidays().full();
 
-  stored_records_remove(database, holiday);
-  // The change reaches the files when it is committed: a failure of the
-  // removal alone leaves the holiday stored as it was.
-  if (blank && db_flush(database.db()) != 1) database.end("\nError deleting record", 1);
+  // Each change is one commit: a failure leaves the holiday stored as it
+  // was.
+  if (blank && !store.remove(holiday)) end_with(store, records::StoreUse::kHolidayDeleteFailed);
   if (entry >= 0) {
     if (fixed) {
       entry_names_set(fixed_holidays(), entry, holiday, blank);
@@ -87,10 +74,7 @@ HolidaySave holiday_save(records::OpenDatabase& database, const HolidayRecord& h
   }
   if (blank) return HolidaySave::kRemoved;
 
-  if (db_add(database.db(), database.index(), records::holiday_record(holiday)) != 1 ||
-      db_flush(database.db()) != 1) {
-    database.end("\nError adding record", 1);
-  }
+  if (!store.put(holiday)) end_with(store, records::StoreUse::kHolidayAddFailed);
   if (entry < 0) {
     if (list_full) return HolidaySave::kNotShown;
     if (fixed) {

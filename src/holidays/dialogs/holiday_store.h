@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "records/holiday_record.h"
-#include "records/open_database.h"
+#include "records/holidays_store.h"
 
 enum class HolidaySave {
   kStored,    // added (and shown), replacing a stored one of its key
@@ -36,10 +36,10 @@ inline constexpr std::string_view kVariableNotShownText =
 // Whether the name lines count as blank: both begin with a blank.
 bool holiday_names_blank(const records::HolidayRecord& holiday);
 
-// Saves the holiday through the open database's "phone index" and updates
-// its list. Ends the program with "\nError adding record" (status 0) when
-// the record cannot be added.
-HolidaySave holiday_save(records::OpenDatabase& database, const records::HolidayRecord& holiday);
+// Saves the holiday through the store and updates its list. Ends the
+// program with "\nError adding record" (or "\nError deleting record" for a
+// removal) and status 1 when the change cannot be made.
+HolidaySave holiday_save(records::HolidaysStore& store, const records::HolidayRecord& holiday);
 
 // Redraws the shown month in full (the calendar window cleared, the frame,
 // every day) and makes the window that was active before active again.

@@ -20,8 +20,8 @@
 #include "holidays/dialogs/holiday_store.h"
 #include "platform/bios_keys.h"
 #include "records/holiday_record.h"
-#include "records/open_database.h"
 #include "records/schema.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/form.h"
@@ -103,7 +103,7 @@ MenuColours menu_colours() {
 
 class VariableDialog {
  public:
-  explicit VariableDialog(records::OpenDatabase& database) : database_(database) {}
+  explicit VariableDialog(records::HolidaysStore& store) : store_(store) {}
 
   // Runs the menu; true when a holiday was stored or removed.
   bool run() {
@@ -215,7 +215,7 @@ class VariableDialog {
     }
     const records::HolidayRecord holiday = records::variable_holiday(
         choices.month, choices.occurrence, choices.weekday, choices.line1, choices.line2);
-    if (holiday_save(database_, holiday) == HolidaySave::kNotShown) {
+    if (holiday_save(store_, holiday) == HolidaySave::kNotShown) {
       win_error(kVariableNotShownText);
     } else {
       changed_ = true;
@@ -223,7 +223,7 @@ class VariableDialog {
     return 1;
   }
 
-  records::OpenDatabase& database_;
+  records::HolidaysStore& store_;
   int summary_ = 0;
   bool changed_ = false;
 };
@@ -233,11 +233,11 @@ class VariableDialog {
 void variable_holiday_dialog() {
   help_push_current();
   help_category_set(kHolidayHelp);
-  records::OpenDatabase database(records::kPhoneIndex,
-                                 "\nError reopening database in set holiday function", 1);
-  VariableDialog dialog(database);
+  records::HolidaysStore store =
+      records::opened_or_end(records::HolidaysStore::open(), records::StoreUse::kHolidaySet);
+  VariableDialog dialog(store);
   const bool changed = dialog.run();
-  database.close();
+  store.close();
   if (changed) holiday_month_redraw();
   help_pop();
   cur_hide();

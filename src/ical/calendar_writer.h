@@ -1,0 +1,66 @@
+// Notes and holidays written as iCalendar (RFC 5545) text through libical.
+//
+// A day's note is one all-day item: a VEVENT (DTSTART;VALUE=DATE, DTEND the
+// next day, TRANSP:TRANSPARENT) or, asked for, a VJOURNAL (DTSTART only);
+// SUMMARY its first non-blank row, DESCRIPTION the whole note: its rows
+// without trailing blanks, in UTF-8, joined by line feeds. A fixed holiday is
+// a yearly VEVENT with RRULE:FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=d, a variable
+// one with BYDAY=nWD (n 1-4, or -1 for the last), starting at its first day
+// in 1980; its SUMMARY the two name lines, its DESCRIPTION the two lines on
+// lines of their own, so that an import gives back both.
+//
+// Invariants:
+//  1. A note without a non-blank character gives no item.
+//  2. Every item holds UID, DTSTAMP and LAST-MODIFIED; the UIDs are those of
+//     item_names.h, so the same note written twice gets the same UID.
+//  3. A holiday's rule gives exactly the days the month grid shows it on
+//     (February 29 only in leap years; the last weekday of a month for the
+//     occurrence "last").
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "core/calendar_dates.h"
+#include "ical/ical_component.h"
+#include "records/holiday_record.h"
+
+namespace ical {
+
+enum class NoteShape { kEvent, kJournal };
+
+struct WriteOptions {
+  std::string database_id;
+  NoteShape shape = NoteShape::kEvent;
+  std::time_t stamp = 0;  // DTSTAMP and LAST-MODIFIED
+};
+
+// The lines of a stored note (code page 437 rows of 74 characters) as an
+// item holds them, and its first non-blank row without its blanks.
+std::string note_description(std::string_view stored_text);
+std::string note_summary(std::string_view stored_text);
+
+// The year a holiday's yearly rule starts in.
+inline constexpr int kHolidayFirstYear = 1980;
+
+class CalendarWriter {
+ public:
+  explicit CalendarWriter(WriteOptions options);
+
+  // Adds the note's item; false when the note has nothing to show.
+  bool add_note(const CalendarDate& date, std::string_view stored_text);
+  // Adds the holiday's item; false for a holiday no day can have.
+  bool add_holiday(const records::HolidayRecord& holiday);
+
+  int items() const { return items_; }
+  // The VCALENDAR with every item added, as text.
+  std::string text() const;
+
+ private:
+  WriteOptions options_;
+  Component calendar_;
+  int items_ = 0;
+};
+
+}  // namespace ical

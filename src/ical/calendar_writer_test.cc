@@ -1,0 +1,122 @@
+// The iCalendar text of notes and holidays, pinned line by line.
+#include "ical/calendar_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/note_record.h"
+
+namespace ical {
+namespace {
+
+constexpr std::time_t kStamp = 1798984800;  // 2027-01-03 14:00:00 UTC
+
+std::string row(std::string_view text) {
+  std::string padded(text);
+  padded.resize(records::kNoteRowWidth, ' ');
+  return padded;
+}
+
+WriteOptions options(NoteShape shape = NoteShape::kEvent) {
+  return WriteOptions{"0123456789abcdef", shape, kStamp};
+}
+
+TEST(CalendarWriterTest, ANoteIsOneAllDayEventWithItsRows) {
+  CalendarWriter writer(options());
+  // A blank first row, a to-do row, a row of line drawing (code page 437
+  // 0xC4 and 0xB3), a blank row, then the last row.
+  const std::string text = row("") + row("  Call Bob, re; the plan  ") + row("\xC4\xC4\xB3 box") +
+                           row("") + row("end");
+  ASSERT_TRUE(writer.add_note({2027, 1, 31}, text));
+  EXPECT_EQ(writer.text(),
+            "BEGIN:VCALENDAR\r\n"
+            "VERSION:2.0\r\n"
+            "PRODID:-//PLANIFEX//PLANIFEX//EN\r\n"
+            "BEGIN:VEVENT\r\n"
+            "UID:20270131-0123456789abcdef@planifex\r\n"
+            "DTSTAMP:20270103T140000Z\r\n"
+            "LAST-MODIFIED:20270103T140000Z\r\n"
+            "DTSTART;VALUE=DATE:20270131\r\n"
+            "DTEND;VALUE=DATE:20270201\r\n"
+            "TRANSP:TRANSPARENT\r\n"
+            "SUMMARY:Call Bob\\, re\\; the plan\r\n"
+            "DESCRIPTION:\\n  Call Bob\\, re\\; the plan\\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x82 box\\n\\nend\r\n"
+            "END:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
+}
+
+TEST(CalendarWriterTest, AJournalNoteHasNoEndAndTheYearEndsOnTheNextYear) {
+  CalendarWriter writer(options(NoteShape::kJournal));
+  ASSERT_TRUE(writer.add_note({9999, 12, 31}, row("last day")));
+  const std::string text = writer.text();
+  EXPECT_NE(text.find("BEGIN:VJOURNAL\r\nUID:99991231-0123456789abcdef@planifex\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\nDTSTART;VALUE=DATE:99991231\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nSUMMARY:last day\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("DTEND"), std::string::npos);
+  EXPECT_EQ(text.find("TRANSP"), std::string::npos);
+
+  CalendarWriter events(options());
+  ASSERT_TRUE(events.add_note({2026, 12, 31}, row("x")));
+  ASSERT_TRUE(events.add_note({9999, 12, 31}, row("x")));
+  const std::string both = events.text();
+  EXPECT_NE(both.find("DTEND;VALUE=DATE:20270101\r\n"), std::string::npos) << both;
+  // The last day a four-digit year names ends a day later without a date.
+  EXPECT_NE(both.find("DTSTART;VALUE=DATE:99991231\r\nDURATION:P1D\r\n"), std::string::npos)
+      << both;
+}
+
+TEST(CalendarWriterTest, ABlankNoteGivesNoItem) {
+  CalendarWriter writer(options());
+  EXPECT_FALSE(writer.add_note({2027, 1, 3}, ""));
+  EXPECT_FALSE(writer.add_note({2027, 1, 3}, row("") + row("   ")));
+  EXPECT_EQ(writer.items(), 0);
+  EXPECT_EQ(writer.text().find("BEGIN:VEVENT"), std::string::npos);
+}
+
+// A holiday's rule and first day, for both shapes and the edge cases of
+// each: February 29, the fourth and the last weekday.
+TEST(CalendarWriterTest, HolidaysAreYearlyRulesStartingAtTheirFirstDayIn1980) {
+  struct Case {
+    records::HolidayRecord holiday;
+    const char* uid;
+    const char* start;
+    const char* rule;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {records::fixed_holiday(7, 4, "Independenc", "Day"), "holiday-F-0704", "19800704",
+       "FREQ=YEARLY;BYMONTHDAY=4;BYMONTH=7", "Independen Day"},
+      {records::fixed_holiday(2, 29, "Leap", ""), "holiday-F-0229", "19800229",
+       "FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2", "Leap"},
+      {records::variable_holiday(11, 4, 5, "Thanks-", "giving"), "holiday-V-11-4-5", "19801127",
+       "FREQ=YEARLY;BYDAY=4TH;BYMONTH=11", "Thanks- giving"},
+      {records::variable_holiday(5, 5, 2, "Memorial", "Day"), "holiday-V-05-5-2", "19800526",
+       "FREQ=YEARLY;BYDAY=-1MO;BYMONTH=5", "Memorial Day"},
+      {records::variable_holiday(9, 1, 2, "Labor Day", ""), "holiday-V-09-1-2", "19800901",
+       "FREQ=YEARLY;BYDAY=1MO;BYMONTH=9", "Labor Day"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uid);
+    CalendarWriter writer(options());
+    ASSERT_TRUE(writer.add_holiday(c.holiday));
+    const std::string text = writer.text();
+    EXPECT_NE(text.find(std::string("UID:") + c.uid + "-0123456789abcdef@planifex\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(std::string("DTSTART;VALUE=DATE:") + c.start + "\r\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(std::string("RRULE:") + c.rule + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("SUMMARY:") + c.summary + "\r\n"), std::string::npos) << text;
+  }
+}
+
+TEST(CalendarWriterTest, AHolidayNoDayCanHaveGivesNoItem) {
+  CalendarWriter writer(options());
+  EXPECT_FALSE(writer.add_holiday(records::fixed_holiday(4, 31, "Bad", "")));
+  EXPECT_FALSE(writer.add_holiday(records::variable_holiday(13, 1, 1, "Bad", "")));
+  EXPECT_EQ(writer.items(), 0);
+}
+
+}  // namespace
+}  // namespace ical
