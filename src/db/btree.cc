@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "db/btree_internal.h"
+#include "platform/os/os.h"
 
 using db::btree_state;
 using db::btree::fail;
@@ -66,7 +67,7 @@ int cbt_init(int buffer_count, int buffer_size, platform::FileSystem* files) {
   if (buffer_count == 0) buffer_count = 5;
   if (buffer_count < 4) buffer_count = 4;
   if (buffer_size <= 0 || buffer_size < 26) buffer_size = 512;
-  e.files = files ? files : &platform::posix_file_system();
+  e.files = files ? files : &platform::os().files();
   e.pool = pool_create(buffer_size, buffer_count, e.files);
   if (!e.pool) return fail(kCbtOutOfMemory), -1;
   e.buffer_size = buffer_size;
@@ -255,7 +256,7 @@ PoolFile* cbt_pool_file(const CbtCursor* cursor) {
 }
 
 FileSystem& cbt_file_system() {
-  return btree_state().files ? *btree_state().files : posix_file_system();
+  return btree_state().files ? *btree_state().files : platform::os().files();
 }
 
 int cbt_key_limit() {

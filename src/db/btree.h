@@ -74,8 +74,8 @@ enum CbtError : int {
 extern int cbt_error;
 
 // Creates the buffer pool (0 buffers means 5, fewer than 4 means 4; a size of
-// 0 or below 26 means 512). Files are reached through `files` (the POSIX file
-// system when null). Code 4 when already done, 5 when the pool cannot be made.
+// 0 or below 26 means 512). Files are reached through `files` (os()'s files,
+// as they are at this call, when null). Code 4 when already done, 5 when the pool cannot be made.
 int cbt_init(int buffer_count, int buffer_size, platform::FileSystem* files = nullptr);
 // Closes every open cursor and destroys the pool. 1 or -1 (first error kept).
 int cbt_shutdown();
@@ -173,7 +173,7 @@ bool cbt_position(const CbtCursor* cursor, CbtPosition* position, CbtPosition* m
 CbtCompare cbt_comparison(const CbtCursor* cursor);
 Pool* cbt_pool();  // the layer's pool, null before cbt_init
 PoolFile* cbt_pool_file(const CbtCursor* cursor);
-// The file system the layer uses (the POSIX one before cbt_init), so that the
+// The file system the layer uses (os()'s files before cbt_init), so that the
 // data file goes through the same one.
 FileSystem& cbt_file_system();
 // The longest key an index takes: the pool's buffer size less the room a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/btree.h"
+#include "platform/os/os.h"
 
 namespace db {
 
@@ -27,6 +28,6 @@ CheckReport cbt_check(CbtCursor* cursor);
 
 // Checks a closed index file read directly from disk, header block included,
 // with the ordinary comparison (free-space keys plainly).
-CheckReport cbt_check_file(const std::string& path, FileSystem& files = posix_file_system());
+CheckReport cbt_check_file(const std::string& path, FileSystem& files = platform::os().files());
 
 }  // namespace db

@@ -77,7 +77,7 @@ struct DatabaseState {
   int buffer_size = 512;                        // the pool's buffer size = the key buffer's size
   std::vector<std::unique_ptr<Database>> open;  // newest first
   Key key;                                      // the key buffer
-  platform::FileSystem* files = nullptr;        // for the next isaminit; null = POSIX
+  platform::FileSystem* files = nullptr;        // for the next isaminit; null = os().files()
   // The file system the layers below work through (from isaminit to
   // db_shutdown): `files` with the open databases' transactions.
   std::unique_ptr<JournalingFileSystem> journaling;
@@ -109,8 +109,8 @@ int change_failed(Database* db);
 // changes are then dropped; the files keep the state before them).
 int commit_changes(Database* db);
 
-// The file system the next isaminit starts the layers with (null = the
-// operating system's). For tests that inject faults.
+// The file system the next isaminit starts the layers with (null: os()'s
+// files as they are at that isaminit). For tests that inject faults.
 void set_file_system(platform::FileSystem* files);
 
 // Makes sure isaminit has run (5 buffers of 512 bytes).

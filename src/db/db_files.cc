@@ -19,6 +19,7 @@
 #include "db/db_identity.h"
 #include "db/journal_playback.h"
 #include "db/db_names.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ int isaminit(int buffers, int buffer_size) {
     return -1;
   }
   e.journaling = std::make_unique<db::JournalingFileSystem>(
-      e.files != nullptr ? *e.files : platform::posix_file_system());
+      e.files != nullptr ? *e.files : platform::os().files());
   if (cbt_init(buffers, buffer_size, e.journaling.get()) != 1) {
     e.journaling.reset();
     db_error = kDbCbtError;

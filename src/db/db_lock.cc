@@ -3,6 +3,7 @@
 
 #include "db/db_engine.h"
 #include "db/db_names.h"
+#include "platform/os/os.h"
 
 namespace db {
 
@@ -16,7 +17,7 @@ std::unique_ptr<platform::FileLock> database_lock(std::string_view name, platfor
   }
   if (path != nullptr) *path = *lock_path;
   auto& e = database_state();
-  platform::FileSystem& files = e.files != nullptr ? *e.files : platform::posix_file_system();
+  platform::FileSystem& files = e.files != nullptr ? *e.files : platform::os().files();
   return files.lock(*lock_path, mode, refusal);
 }
 

@@ -1,10 +1,9 @@
 // Database name to file paths; see db_names.h for the rules.
 #include "db/db_names.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <vector>
+
+#include "platform/os/os.h"
 
 namespace db {
 namespace {
@@ -17,13 +16,10 @@ std::string upper(std::string_view s) {
   return out;
 }
 
+// The current directory of os()'s files, the one the engine's files are
+// opened from; empty when it cannot be told.
 std::string current_directory() {
-  std::vector<char> buf(4096);
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
-    if (buf.size() > (1u << 20)) return {};
-    buf.resize(buf.size() * 2);
-  }
-  return std::string(buf.data());
+  return platform::os().files().current_directory().value_or(std::string());
 }
 
 }  // namespace

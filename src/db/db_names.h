@@ -17,8 +17,8 @@ namespace db {
 
 // The path of NAME with extension ext (".DB" or ".IDX"), or nullopt when the
 // name breaks a limit (error 16 for the caller). cwd is the directory that
-// relative names are taken against (the process's current directory when
-// empty).
+// relative names are taken against (when empty, the current directory of
+// os()'s files).
 std::optional<std::string> database_path(std::string_view name, std::string_view ext,
                                          std::string_view cwd = {});
 

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "db/pool_internal.h"
+#include "platform/os/os.h"
 
 int pool_error = kPoolOk;
 
@@ -215,7 +216,7 @@ Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files
     return nullptr;
   }
   pool->buffer_size = buffer_size;
-  pool->files = files ? files : &platform::posix_file_system();
+  pool->files = files ? files : &platform::os().files();
   try {
     const auto count = static_cast<std::size_t>(buffer_count);
     pool->data.reset(new std::uint8_t[count * static_cast<std::size_t>(buffer_size)]());

@@ -20,7 +20,6 @@ using platform::FaultyFileSystem;
 using platform::File;
 using platform::FileSystem;
 using platform::OpenMode;
-using platform::posix_file_system;
 }  // namespace db
 
 struct Pool;      // a buffer pool; pools form one list
@@ -42,7 +41,7 @@ enum PoolError : int {
 extern int pool_error;
 
 // Makes a pool of `buffer_count` empty, zeroed buffers of `buffer_size`
-// bytes; files are opened through `files` (the POSIX file system when null).
+// bytes; files are opened through `files` (os()'s files when null).
 // Null with code 2 when the buffers cannot all be allocated.
 Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files = nullptr);
 // Writes every changed buffer (code 4 on a failed write, the others are still

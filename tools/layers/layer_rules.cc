@@ -84,7 +84,21 @@ LayerRules LayerRules::parse(std::string_view table, std::vector<std::string>& e
       allowed.insert(rules.below_[name].begin(), rules.below_[name].end());
     }
   }
+  rules.direct_ = std::move(direct);
+  rules.test_only_ = std::move(test_only);
   return rules;
+}
+
+const std::vector<std::string>& LayerRules::directly_below(const std::string& layer) const {
+  static const std::vector<std::string> none;
+  auto it = direct_.find(layer);
+  return it != direct_.end() ? it->second : none;
+}
+
+const std::vector<std::string>& LayerRules::test_only_below(const std::string& layer) const {
+  static const std::vector<std::string> none;
+  auto it = test_only_.find(layer);
+  return it != test_only_.end() ? it->second : none;
 }
 
 std::string LayerRules::layer_of(std::string_view path) const {

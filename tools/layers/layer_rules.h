@@ -44,9 +44,15 @@ class LayerRules {
   bool allows(const std::string& from, const std::string& to, bool test_code = false) const;
 
   const std::vector<std::string>& layers() const { return order_; }
+  // A layer's row as written: the layers directly below it, and those only
+  // its tests may use besides (empty for a layer the table lacks).
+  const std::vector<std::string>& directly_below(const std::string& layer) const;
+  const std::vector<std::string>& test_only_below(const std::string& layer) const;
 
  private:
   std::vector<std::string> order_;                    // layers in table order
+  std::map<std::string, std::vector<std::string>> direct_;     // the rows as written
+  std::map<std::string, std::vector<std::string>> test_only_;
   std::map<std::string, std::set<std::string>> below_;  // transitive closure
   std::map<std::string, std::set<std::string>> tests_;  // closure of the test-only ones
 };

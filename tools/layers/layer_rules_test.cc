@@ -1,6 +1,7 @@
 #include "layers/layer_rules.h"
 
 #include "layers/cmake_links.h"
+#include "layers/readme_table.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,37 @@ TEST(CmakeDeclarationsTest, TargetsAndLinksAreReadFromTheirCommands) {
                        "db_tool_main planifex_db_testing 7",
                        "db_fuzz planifex_db 8 test",
                    }));
+}
+
+TEST(ReadmeTableTest, EveryDifferenceFromTheTableIsNamed) {
+  const LayerRules rules = rules_of("os\nkit os\nengine os\ncore kit engine | os\n");
+  const std::string agreeing =
+      "# Layers\n\n"
+      "| layer | sits directly on | its tests may also use |\n"
+      "|---|---|---|\n"
+      "| `core` | `engine`, `kit` | `os` |\n"
+      "| `engine` | `os` | |\n"
+      "| `kit` | `os` | |\n"
+      "| `os` | nothing | |\n"
+      "\nSo the engine knows nothing of the kit.\n| `later` | `os` | |\n";
+  EXPECT_EQ(layers::check_readme_table(agreeing, rules), std::vector<std::string>{});
+
+  std::string drifted = agreeing;
+  drifted.replace(drifted.find("| `core` | `engine`, `kit` | `os` |"),
+                  std::string_view("| `core` | `engine`, `kit` | `os` |").size(),
+                  "| `core` | `kit` | |");
+  drifted.replace(drifted.find("| `kit` | `os` | |"), std::string_view("| `kit` | `os` | |").size(),
+                  "| `top` | `core` | |");
+  EXPECT_EQ(layers::check_readme_table(drifted, rules),
+            (std::vector<std::string>{
+                "layer kit is not in the README's table",
+                "layer core sits on kit in the README, on engine, kit in the table",
+                "layer core's tests may also use nothing in the README, os in the table",
+                "layer top of the README's table is not in the table",
+            }));
+  EXPECT_EQ(layers::check_readme_table("# Layers\n", rules),
+            (std::vector<std::string>{"the README has no layer table (| layer | sits directly on "
+                                      "| its tests may also use |)"}));
 }
 
 }  // namespace

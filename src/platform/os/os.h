@@ -8,8 +8,8 @@
 // Invariants: os() always answers (the real parts are there from the start
 // and never go); ScopedOs objects end in the reverse order of their
 // creation, each putting back what was in use before it. The database
-// engine keeps its own file system setting (db::set_file_system) and
-// uses the real files by default.
+// engine takes os()'s files when it starts (isaminit) unless a test gave
+// it another file system (db::set_file_system).
 #pragma once
 
 #include "platform/os/devices.h"

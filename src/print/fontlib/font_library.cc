@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <new>
 
 #include "lzhuf/lzhuf.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -23,16 +23,6 @@ void write_u32(std::uint32_t v, std::span<std::uint8_t> b) {
 }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool read_at(std::FILE* f, std::uint32_t offset, std::span<std::uint8_t> into) {
-  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  return std::fread(into.data(), 1, into.size(), f) == into.size();
-}
 
 }  // namespace
 
@@ -76,11 +66,12 @@ std::optional<std::vector<std::uint8_t>> font_library_load(std::string_view memb
 
 std::optional<std::vector<std::uint8_t>> font_library_load(const std::filesystem::path& library,
                                                            std::string_view member_name) {
-  File file(std::fopen(library.c_str(), "rb"));
+  const std::unique_ptr<platform::File> file =
+      platform::os().files().open(library.string(), platform::OpenMode::kReadOnly);
   if (!file) return std::nullopt;
 
   std::array<std::uint8_t, kFontLibraryDirectorySize> directory{};
-  if (!read_at(file.get(), 0, directory)) return std::nullopt;
+  if (!file->read_at(0, directory)) return std::nullopt;
   std::optional<FontLibraryEntry> found;
   for (int i = 0; i < kFontLibraryEntries && !found; ++i) {
     auto entry =
@@ -93,7 +84,7 @@ std::optional<std::vector<std::uint8_t>> font_library_load(const std::filesystem
   // Only the expanded length is needed here: an empty member at the very end
   // of the file has just these 4 bytes.
   std::array<std::uint8_t, 4> header{};
-  if (!read_at(file.get(), found->offset, header)) return std::nullopt;
+  if (!file->read_at(found->offset, header)) return std::nullopt;
   const std::uint32_t expanded = read_u32(header);
   if (expanded > kLzhufMaxExpanded) return std::nullopt;
 
@@ -101,7 +92,7 @@ std::optional<std::vector<std::uint8_t>> font_library_load(const std::filesystem
   if (member_length < 4) return std::nullopt;  // shorter than its own header
   try {
     std::vector<std::uint8_t> member(member_length);
-    if (!read_at(file.get(), found->offset, member)) return std::nullopt;
+    if (!file->read_at(found->offset, member)) return std::nullopt;
     std::vector<std::uint8_t> out(expanded);
     lzhuf_decode(std::span<const std::uint8_t>(member), std::span<std::uint8_t>(out));
     return out;

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "lzhuf/lzhuf_fixtures_testing.h"
+#include "platform/os/memory_file_system_testing.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -97,6 +99,21 @@ TEST(FontLibraryTest, LoadsFromTheCurrentDirectory) {
   ASSERT_TRUE(loaded.has_value());
   EXPECT_EQ(loaded->size(), 5u);
   EXPECT_FALSE(missing.has_value());
+}
+
+TEST(FontLibraryTest, ReadsThroughTheFilesOfTheOperatingSystemInUse) {
+  // A member of zero bits only expands to "ttt".
+  const Bytes image = make_library({{"PHONE.FNT", header_only(3)}});
+  platform::testing::MemoryFileSystem files("/home/user");
+  files.add_file("/home/user/" + std::string(kFontLibraryFileName),
+                 std::string(image.begin(), image.end()));
+  files.add_file("/fonts/other.fnt", std::string(image.begin(), image.end()));
+  platform::ScopedOs os;
+  os.use(files);
+  EXPECT_EQ(font_library_load("phone.fnt"), (Bytes{0x74, 0x74, 0x74}));
+  EXPECT_EQ(font_library_load(std::filesystem::path("/fonts/other.fnt"), "PHONE.FNT"),
+            (Bytes{0x74, 0x74, 0x74}));
+  EXPECT_FALSE(font_library_load(std::filesystem::path("/fonts/missing.fnt"), "PHONE.FNT"));
 }
 
 TEST(FontLibraryTest, UsesOnlyTheLow16BitsOfTheMemberLength) {
