@@ -4,9 +4,16 @@
 #include <cctype>
 
 #include "platform/os/os.h"
+#include "platform/os/state_reset.h"
 
 namespace db {
 namespace {
+
+std::string& set_directory() {
+  static std::string directory;
+  return directory;
+}
+const platform::StateReset directory_state([] { set_directory().clear(); });
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -16,13 +23,19 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-// The current directory of os()'s files, the one the engine's files are
-// opened from; empty when it cannot be told.
-std::string current_directory() {
+// The database directory when one is set, else the current directory of
+// os()'s files, the one the engine's files are opened from; empty when it
+// cannot be told.
+std::string base_directory() {
+  if (!set_directory().empty()) return set_directory();
   return platform::os().files().current_directory().value_or(std::string());
 }
 
 }  // namespace
+
+void database_directory_set(std::string directory) { set_directory() = std::move(directory); }
+
+const std::string& database_directory() { return set_directory(); }
 
 std::optional<std::string> database_path(std::string_view name_in, std::string_view ext,
                                          std::string_view cwd_in) {
@@ -56,7 +69,7 @@ std::optional<std::string> database_path(std::string_view name_in, std::string_v
   if (!dir.empty() && dir[0] == '/') {
     directory = std::string(dir);
   } else {
-    std::string cwd = cwd_in.empty() ? current_directory() : std::string(cwd_in);
+    std::string cwd = cwd_in.empty() ? base_directory() : std::string(cwd_in);
     if (cwd.empty()) return std::nullopt;
     if (cwd.back() != '/') cwd += '/';
     std::string_view d = dir;

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/os/error_text.h"
 #include "platform/os/os.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
 #include "screen/cursor.h"
+#include "screen/dialogs.h"
 #include "screen/video.h"
 #include "screen/window.h"
 
@@ -28,9 +30,9 @@ constexpr int kTitleAttr = 0x0E;
 constexpr std::string_view kQuestion = " Abort or Retry? (A/R) ";
 constexpr std::string_view kCut = "...";
 
-// A name from the operating system (UTF-8, or bytes as they are) in the
-// screen's code page.
-std::string screen_text(std::string_view name) {
+}  // namespace
+
+std::string disk_name_text(std::string_view name) {
   const platform::TextFileLines decoded = platform::text_file_decode(
       std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
   std::string text;
@@ -39,6 +41,15 @@ std::string screen_text(std::string_view name) {
     text += decoded.lines[i];
   }
   return text;
+}
+
+namespace {
+
+// A path as a line of a window holds it: a long one is cut from its start.
+std::string window_line(std::string text) {
+  constexpr std::size_t kLongest = 72;
+  if (text.size() <= kLongest) return text;
+  return std::string(kCut) + text.substr(text.size() - (kLongest - kCut.size()));
 }
 
 }  // namespace
@@ -80,6 +91,20 @@ std::string disk_error_directory(const std::string& path) {
   return current == "/" ? "/" + directory : current + "/" + directory;
 }
 
+std::string disk_full_path(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = disk_error_directory(path);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+void disk_file_refused(const std::string& path, int error) {
+  win_error("The file could not be written:\n" + window_line(disk_name_text(disk_full_path(path))) +
+            "\n" +
+            disk_name_text(platform::error_text(error)) + ".");
+}
+
 std::string disk_error_title(int code, std::string_view directory) {
   const std::string_view text =
       dos_error_texts[static_cast<std::size_t>(code) % dos_error_texts.size()];
@@ -95,7 +120,7 @@ DiskErrorAnswer disk_error_ask(int error, bool writing, const std::string& path)
   // to answer, and the file is given up.
   if (platform::signal_terminate_requested()) return DiskErrorAnswer::kAbort;
   const std::string title =
-      disk_error_title(disk_error_code(error, writing), screen_text(disk_error_directory(path)));
+      disk_error_title(disk_error_code(error, writing), disk_name_text(disk_error_directory(path)));
   int key = 0;
   {
     WindowGuard window(win_open(kTop, kLeft, kBottom,

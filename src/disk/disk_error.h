@@ -55,6 +55,19 @@ bool disk_error_of_medium(int error);
 // absolute, or the current directory for a bare name.
 std::string disk_error_directory(const std::string& path);
 
+// A name from the operating system (UTF-8, or bytes as they are) in the
+// screen's code page, on one line.
+std::string disk_name_text(std::string_view name);
+
+// The path made absolute against the current directory (a bare name or
+// "./name" is the current directory's file), as the windows name files.
+std::string disk_full_path(const std::string& path);
+
+// Shows, until a key is pressed, the window of a file that could not be
+// created or opened for a reason that is not a disk error: its full path
+// and the reason (the error number's text).
+void disk_file_refused(const std::string& path, int error);
+
 // The window's title for an error code and a directory (in code page 437):
 // " %s error on %s", the directory cut from its start behind "..." when the
 // window would not fit on the screen.

@@ -173,23 +173,32 @@ std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::
   const std::string lines = note_export_text(text);
   const std::string name = records::note_export_file_name(day.year, day.month, day.day);
   const std::string stem = name.substr(0, name.rfind('.'));
-  for (int n = 0; n < 100; ++n) {
-    char extension[8];
-    std::snprintf(extension, sizeof extension, ".E%02d", n);
-    const std::string path = n == 0 ? name : stem + extension;
-    // A disk error asks Abort or Retry (disk/disk_file.h).
-    DiskOpened created = disk_create_exclusive(path, 0600);
-    if (created.outcome != DiskOutcome::kDone) {
-      if (created.outcome == DiskOutcome::kFailed && files.last_error() == EEXIST) continue;
-      return std::nullopt;
+  // Beside the database first; where that cannot be written, in the
+  // directory the program was started in.
+  const std::string directories[] = {
+      records::database_directory(), files.current_directory().value_or(std::string())};
+  for (const std::string& directory : directories) {
+    if (directory.empty()) continue;
+    const std::string base = directory == "/" ? directory : directory + "/";
+    for (int n = 0; n < 100; ++n) {
+      char extension[8];
+      std::snprintf(extension, sizeof extension, ".E%02d", n);
+      const std::string path = base + (n == 0 ? name : stem + extension);
+      // A disk error asks Abort or Retry (disk/disk_file.h).
+      DiskOpened created = disk_create_exclusive(path, 0600);
+      if (created.outcome == DiskOutcome::kAborted) return std::nullopt;
+      if (created.outcome == DiskOutcome::kFailed) {
+        if (files.last_error() == EEXIST) continue;
+        break;
+      }
+      platform::File& file = *created.file;
+      const bool written = disk_write_at(file, path, 0, bytes_of(lines), true) == DiskOutcome::kDone;
+      if (!file.close() || !written) {
+        files.remove(path);
+        return std::nullopt;
+      }
+      return path;
     }
-    platform::File& file = *created.file;
-    const bool written = disk_write_at(file, path, 0, bytes_of(lines), true) == DiskOutcome::kDone;
-    if (!file.close() || !written) {
-      files.remove(path);
-      return std::nullopt;
-    }
-    return path;
   }
   return std::nullopt;
 }

@@ -18,6 +18,7 @@
 #include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
+#include "db/db_names.h"
 #include "editor/editor_keys.h"
 #include "platform/bios_keys.h"
 #include "platform/os/file_system.h"
@@ -209,6 +210,36 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   EXPECT_FALSE(stored(13).has_value());
 }
 
+TEST_F(DayNoteTest, ARescueFileThatCannotBeBesideTheDatabaseGoesToTheStartDirectory) {
+  // The database lives in store/, where no file may be made; the program
+  // was started in the test's directory.
+  db_shutdown();
+  const std::filesystem::path store = directory / "store";
+  std::filesystem::create_directory(store);
+  std::filesystem::rename(directory / "PLANIFEX.DB", store / "PLANIFEX.DB");
+  std::filesystem::rename(directory / "PLANIFEX.IDX", store / "PLANIFEX.IDX");
+  db::database_directory_set(store.string());
+  console.text("Call the bank").key(keys::Esc);
+  const std::string output = records_testing::output_of_ending(
+      [&] {
+        platform::FaultyFileSystem files;
+        files.refuse((store / "08131992.EXP").string(), EACCES);
+        platform::ScopedOs os;
+        os.use(files);
+        with_unwritable_database([this] { edit(13); });
+      },
+      1, directory);
+  EXPECT_NE(output.find("\nThe note was saved in the file " + (directory / "08131992.EXP").string() +
+                        "\n"),
+            std::string::npos)
+      << output;
+  EXPECT_FALSE(std::filesystem::exists(store / "08131992.EXP"));
+  std::ifstream rescued(directory / "08131992.EXP");
+  std::string line;
+  std::getline(rescued, line);
+  EXPECT_EQ(line, "Call the bank");
+}
+
 TEST_F(DayNoteTest, TheRescueFileIsNeverWrittenThroughALinkOrOverAFile) {
   std::ofstream(directory / "victim") << "keep";
   std::filesystem::create_symlink(directory / "victim", directory / "08131992.EXP");
@@ -361,7 +392,7 @@ TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
   const std::string output = records_testing::output_of_ending(
       [this] {
         platform::FaultyFileSystem full;
-        full.refuse("08131992.EXP", ENOSPC);
+        full.refuse((directory / "08131992.EXP").string(), ENOSPC);
         platform::ScopedOs os;
         os.use(full);
         // The window says what it says; the disk has room again for Retry.
@@ -374,7 +405,9 @@ TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
       },
       1, directory);
   EXPECT_EQ(output.substr(0, 24), "[ Write fault error on ]");
-  EXPECT_NE(output.find("\nThe note was saved in the file 08131992.EXP\n"), std::string::npos)
+  EXPECT_NE(output.find("\nThe note was saved in the file " + (directory / "08131992.EXP").string() +
+                        "\n"),
+            std::string::npos)
       << output;
   std::ifstream rescued(directory / "08131992.EXP");
   std::string line;

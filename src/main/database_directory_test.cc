@@ -1,12 +1,19 @@
-// The database's directory chosen on the command line: the program works in
-// it, makes a new database there even when one lies along PATH, and a
-// directory that cannot be made current changes nothing.
+// Where the database is: the directory chosen on the command line (the
+// program keeps its database there, makes a new one there even when one
+// lies along PATH, and stays in the directory it was started in; a
+// directory that is not there changes nothing), and the search of a run
+// that chose none: the current directory, PATH, then the data directory.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <map>
+#include <vector>
 #include <optional>
 
+#include "db/db_names.h"
 #include "main/database_setup.h"
 #include "main/startup.h"
 #include "platform/os/fake_environment_testing.h"
@@ -46,10 +53,11 @@ TEST_F(DatabaseDirectoryTest, TheChosenDirectoryGetsItsOwnDatabaseWhateverLiesAl
   platform::testing::FakeEnvironment environment({{"PATH", (top_ / "diary").string()}});
   platform::ScopedOs os;
   os.use(environment);
-  ASSERT_TRUE(database_directory_choose((top_ / "chosen").string()));
+  ASSERT_TRUE(database_directory_choose("../chosen"));
+  EXPECT_EQ(db::database_directory(), (top_ / "chosen").lexically_normal().string());
   console.text("y");
   startup_run();
-  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "chosen"));
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "home"));
   EXPECT_TRUE(fs::exists(top_ / "chosen" / "PLANIFEX.DB"));
   EXPECT_TRUE(fs::exists(top_ / "chosen" / "PLANIFEX.IDX"));
   EXPECT_FALSE(fs::exists(top_ / "home" / "PLANIFEX.DB"));
@@ -59,14 +67,77 @@ TEST_F(DatabaseDirectoryTest, TheChosenDirectoryGetsItsOwnDatabaseWhateverLiesAl
   platform::app_state_reset();
   fs::current_path(top_ / "home");
   startup_run();
-  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "diary"));
+  EXPECT_EQ(fs::canonical(db::database_directory()), fs::canonical(top_ / "diary"));
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "home"));
 }
 
 TEST_F(DatabaseDirectoryTest, ADirectoryThatCannotBeMadeCurrentChangesNothing) {
   const fs::path before = fs::current_path();
   EXPECT_FALSE(database_directory_choose((top_ / "missing").string()));
   EXPECT_EQ(platform::os().files().last_error(), ENOENT);
+  std::ofstream(top_ / "plain") << "a file";
+  EXPECT_FALSE(database_directory_choose((top_ / "plain").string()));
+  EXPECT_EQ(platform::os().files().last_error(), ENOTDIR);
   EXPECT_EQ(fs::current_path(), before);
+  EXPECT_EQ(db::database_directory(), "");
+}
+
+TEST_F(DatabaseDirectoryTest, ARunThatChoseNoneLooksHereThenAlongPathThenInTheDataDirectory) {
+  const fs::path top = fs::canonical(top_);
+  std::ofstream(top / "diary" / "PLANIFEX.DB") << "";
+  std::ofstream(top / "chosen" / "PLANIFEX.IDX") << "";
+  struct Case {
+    const char* started_in;
+    std::map<std::string, std::string, std::less<>> environment;
+    std::string found;  // "" for none
+    const char* made;   // a directory the search made, or nullptr
+  };
+  const std::string path = "/nonexistent:" + (top / "diary").string();
+  const Case cases[] = {
+      // Either file in the current directory keeps the calendar there.
+      {"chosen", {{"PATH", path}, {"HOME", top.string()}}, (top / "chosen").string(), nullptr},
+      {"home", {{"PATH", path}, {"HOME", top.string()}}, (top / "diary").string(), nullptr},
+      {"home",
+       {{"PATH", "/nonexistent"}, {"XDG_DATA_HOME", (top / "xdg").string()}, {"HOME", "/none"}},
+       (top / "xdg" / "planifex").string(), "xdg/planifex"},
+      {"home", {{"HOME", (top / "user").string()}},
+       (top / "user" / ".local" / "share" / "planifex").string(), "user/.local/share/planifex"},
+      {"home", {{"XDG_DATA_HOME", "relative"}, {"HOME", (top / "other").string()}},
+       (top / "other" / ".local" / "share" / "planifex").string(), "other/.local"},
+      {"home", {{"XDG_DATA_HOME", "relative"}}, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    fs::current_path(top / c.started_in);
+    platform::testing::FakeEnvironment environment(c.environment);
+    platform::ScopedOs os;
+    os.use(environment);
+    EXPECT_EQ(database_directory_find().value_or(""), c.found) << c.found;
+    if (c.made == nullptr) continue;
+    EXPECT_EQ(fs::status(top / c.made).permissions() & fs::perms::all, fs::perms::owner_all)
+        << c.made;
+  }
+  EXPECT_FALSE(fs::exists(top / "home" / "PLANIFEX.DB"));
+}
+
+TEST_F(DatabaseDirectoryTest, AStartFromAnotherDirectoryUsesTheSameCalendarAndStaysThere) {
+  const fs::path data = fs::canonical(top_) / "xdg";
+  platform::testing::FakeEnvironment environment({{"XDG_DATA_HOME", data.string()}});
+  platform::ScopedOs os;
+  os.use(environment);
+  fs::current_path(top_ / "home");
+  ASSERT_TRUE(database_directory_choose(database_directory_find().value_or("")));
+  console.text("y");
+  startup_run();
+  EXPECT_TRUE(fs::exists(data / "planifex" / "PLANIFEX.DB"));
+  EXPECT_FALSE(fs::exists(top_ / "home" / "PLANIFEX.DB"));
+
+  platform::app_state_reset();
+  fs::current_path(top_ / "diary");
+  ASSERT_TRUE(database_directory_choose(database_directory_find().value_or("")));
+  startup_run();  // no colour question: the same calendar
+  EXPECT_TRUE(console.script_empty());
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "diary"));
+  EXPECT_FALSE(fs::exists(top_ / "diary" / "PLANIFEX.DB"));
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // Finding, creating, checking, repairing and condensing the database.
 //
-// Start-up takes the database of the current directory when either of its
-// files is there, else the first one along PATH, else makes a new one; only
-// the absence of both files makes a new database. It takes the run's lock,
-// plays back a journal a crash left (db_open does), and checks the database
-// (records/database_check.h); a damaged one is repaired
+// The database lives in one directory, reached by its full path (the
+// engine's database directory); the process's current directory stays the
+// one the user started in. The run's directory is the one chosen (--dir,
+// PLANIFEX_DIR), else the current directory when either file is there, else
+// the first directory along PATH that holds PLANIFEX.DB, else the data
+// directory $XDG_DATA_HOME/planifex, made with mode 0700 when missing. Only
+// the absence of both files makes a new database. Start-up takes the run's
+// lock, plays back a journal a crash left (db_open does), and checks the
+// database (records/database_check.h); a damaged one is repaired
 // (main/database_repair.h) or, when that cannot be done, the program ends
 // with the reason, the files left as they were.
 #include "main/database_setup.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "core/title_lines.h"
 #include "db/database.h"
 #include "db/db_agreement.h"
+#include "db/db_names.h"
 #include "holidays/holiday_lists.h"
 #include "main/database_access.h"
 #include "main/database_repair.h"
@@ -24,6 +30,7 @@
 #include "platform/os/fatal_exit.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
+#include "platform/os/private_directory.h"
 #include "platform/os/state_reset.h"
 #include "records/database_check.h"
 #include "records/holiday_record.h"
@@ -63,6 +70,26 @@ std::string current_directory() {
   return platform::os().files().current_directory().value_or(std::string("."));
 }
 
+// The directory the database's files are in.
+std::string database_directory() {
+  const std::string& set = db::database_directory();
+  return set.empty() ? current_directory() : set;
+}
+
+// The path of a file of database `name` in its directory.
+std::string database_file(std::string_view name, std::string_view extension) {
+  return db::database_path(name, extension).value_or(std::string(name));
+}
+
+// An absolute path for a directory given relative to the current one.
+std::string absolute_directory(const std::string& directory) {
+  std::filesystem::path path(directory);
+  if (path.is_relative()) path = std::filesystem::path(current_directory()) / path;
+  std::string text = path.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
 // The number of records of a database's data file, -1 when it cannot be
 // walked to its end.
 long record_count(std::string_view name) {
@@ -81,17 +108,20 @@ long record_count(std::string_view name) {
 // holds every record.
 bool condense_copy() {
   platform::FileSystem& files = platform::os().files();
+  const std::string copy_data = database_file("newdb", ".DB");
+  const std::string copy_index = database_file("newdb", ".IDX");
+  const std::string copy_identity = database_file("newdb", ".ID");
   // A stale copy (or a link someone left in its place) is removed first, so
   // the copy is made in new files.
-  files.remove("NEWDB.DB");
-  files.remove("NEWDB.IDX");
-  files.remove("NEWDB.ID");
+  files.remove(copy_data);
+  files.remove(copy_index);
+  files.remove(copy_identity);
   const long records = record_count(records::kDatabaseName);
   if (records < 0 || db_copy(records::kDatabaseName, "newdb", "", 512) != 1 ||
       record_count("newdb") != records) {
-    files.remove("NEWDB.DB");
-    files.remove("NEWDB.IDX");
-    files.remove("NEWDB.ID");
+    files.remove(copy_data);
+    files.remove(copy_index);
+    files.remove(copy_identity);
     return false;
   }
   // The copy is on the disk (closing it synced it). Each rename replaces
@@ -99,25 +129,26 @@ bool condense_copy() {
   // left without its data file; a crash between the two leaves the new
   // data file with the old index file, which the next start's check finds
   // and repairs from the new data file.
-  if (!files.rename("NEWDB.DB", "PLANIFEX.DB")) return false;
-  files.rename("NEWDB.IDX", "PLANIFEX.IDX");
+  if (!files.rename(copy_data, database_file(records::kDatabaseName, ".DB"))) return false;
+  files.rename(copy_index, database_file(records::kDatabaseName, ".IDX"));
   // The database keeps its identity (PLANIFEX.ID); the copy's goes.
-  files.remove("NEWDB.ID");
-  files.sync_directory(".");
+  files.remove(copy_identity);
+  files.sync_directory(database_directory());
   return true;
 }
 
-// The first directory on PATH (the current one first) that holds
-// PLANIFEX.DB; empty when there is none.
+// The first directory on PATH that holds PLANIFEX.DB, as an absolute path;
+// empty when there is none.
 std::string database_on_path() {
-  std::vector<std::string> directories = {"."};
+  std::vector<std::string> directories;
   if (const auto path = platform::os().environment().get("PATH")) {
     for (std::string& directory : platform::search_path_directories(*path)) {
       directories.push_back(std::move(directory));
     }
   }
-  return platform::directory_holding(platform::os().files(), directories, "PLANIFEX.DB")
-      .value_or(std::string());
+  const auto found =
+      platform::directory_holding(platform::os().files(), directories, "PLANIFEX.DB");
+  return found ? absolute_directory(*found) : std::string();
 }
 
 void default_holidays_add(Database* db) {
@@ -186,7 +217,7 @@ void open_checked(std::string_view name, const DatabaseFiles& files) {
   journal_told(journal);
   if (problems.empty()) return;
   if (const auto why = database_repair(name)) {
-    platform::fatal_exit("\nThe calendar's database in " + current_directory() + " is damaged (" +
+    platform::fatal_exit("\nThe calendar's database in " + database_directory() + " is damaged (" +
                              problems.front() + ") and could not be repaired: " + *why +
                              ".\nIts files were left as they were.\n",
                          1);
@@ -216,17 +247,41 @@ const platform::StateReset path_search_state([] { path_searched() = true; });
 }  // namespace
 
 bool database_directory_choose(const std::string& directory) {
-  if (!platform::os().files().change_directory(directory)) return false;
+  const std::string absolute = absolute_directory(directory);
+  // "DIR/." is there only when DIR is a directory.
+  if (!platform::os().files().exists(platform::path_join(absolute, "."))) return false;
+  db::database_directory_set(absolute);
   path_searched() = false;
   return true;
+}
+
+std::optional<std::string> database_directory_find() {
+  const DatabaseFiles here = database_files(records::kDatabaseName);
+  if (!here.none()) return current_directory();
+  std::string directory = database_on_path();
+  if (!directory.empty()) return directory;
+  directory = database_data_directory();
+  if (directory.empty()) return std::nullopt;
+  if (!platform::directories_make(directory)) return std::nullopt;
+  return directory;
+}
+
+std::string database_data_directory() {
+  platform::Environment& environment = platform::os().environment();
+  // A relative XDG_DATA_HOME is no base directory and is passed over.
+  if (const auto data = environment.get("XDG_DATA_HOME"); data && data->starts_with('/'))
+    return platform::path_join(*data, "planifex");
+  const auto home = environment.get("HOME");
+  if (!home || !home->starts_with('/')) return {};
+  return platform::path_join(platform::path_join(*home, ".local/share"), "planifex");
 }
 
 void database_open_or_create(std::string_view name) {
   DatabaseFiles files = database_files(name);
   if (files.none() && path_searched()) {
     const std::string directory = database_on_path();
-    if (!directory.empty() && directory != "." &&
-        platform::os().files().change_directory(directory)) {
+    if (!directory.empty()) {
+      db::database_directory_set(directory);
       files = database_files(name);
     }
   }

@@ -2,12 +2,14 @@
 // "planifex".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-// Takes the database of the current directory when either of its files is
-// there; else looks along PATH for PLANIFEX.DB and changes to that
-// directory; creates it with its two indexes and the six default holidays
+// Takes the database of the database directory (db/db_names.h; the current
+// directory when none was chosen) when either of its files is there; else,
+// unless a directory was chosen, looks along PATH for PLANIFEX.DB and makes
+// that directory the database's; creates it with its two indexes and the six default holidays
 // when it is nowhere. A file that is there but cannot be opened for reading
 // and writing ends the program with its name and the reason; so does a
 // second program on the same database (the lock is held for the whole
@@ -19,10 +21,23 @@
 // cannot be created.
 void database_open_or_create(std::string_view name);
 
-// Makes the directory current and the database's only place: the search
-// along PATH is left out from then on. False (nothing changed) when the
-// directory cannot be made current; the file system's last_error says why.
+// Makes the directory (relative to the current one) the database's only
+// place, reached by its full path; the current directory is left as it is
+// and the search along PATH is left out from then on. False (nothing
+// changed) when it is not a directory; the file system's last_error says
+// why.
 bool database_directory_choose(const std::string& directory);
+
+// The directory of the calendar's database for a run that chose none: the
+// current directory when either of its files is there, else the first
+// directory along PATH holding PLANIFEX.DB, else the data directory (below),
+// made with mode 0700 (and its missing parents) when it is not there yet.
+// Nothing when the data directory cannot be told or made (errno says why).
+std::optional<std::string> database_directory_find();
+
+// $XDG_DATA_HOME/planifex, or ~/.local/share/planifex when XDG_DATA_HOME is
+// unset or not an absolute path; empty when HOME is not absolute either.
+std::string database_data_directory();
 
 // Copies every record into a new database NEWDB through "Physical Index" and,
 // only when the copy succeeded and holds every record, puts it in place of

@@ -76,8 +76,11 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
   // Only the data directory holds the help file: the program must look there.
   ASSERT_FALSE(fs::exists(bin / "PLANIFEX.HLP"));
 
-  TmuxPane pane("cd " + shell_quote(home_.path().string()) + " && exec " +
-                shell_quote((bin / "planifex").string()));
+  // A new user's first start: the calendar is made in the data directory
+  // of the home.
+  TmuxPane pane("cd " + shell_quote(home_.path().string()) +
+                " && HOME=" + shell_quote(home_.path().string()) +
+                " XDG_DATA_HOME= exec " + shell_quote((bin / "planifex").string()));
   ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
   pane.keys("y");
   ASSERT_TRUE(pane.wait_text("ESC = Menu  ENTER = Notes  F1 = Help")) << pane.screen();
@@ -90,7 +93,11 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
   pane.keys("y Enter");
   EXPECT_TRUE(pane.wait_dead()) << pane.screen();
 
-  EXPECT_TRUE(fs::exists(home_ / "PLANIFEX.DB"));
+  const fs::path data_home = home_ / ".local" / "share" / "planifex";
+  EXPECT_TRUE(fs::exists(data_home / "PLANIFEX.DB"));
+  EXPECT_TRUE(fs::exists(data_home / "PLANIFEX.IDX"));
+  EXPECT_EQ(fs::status(data_home).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(home_ / "PLANIFEX.DB"));
   EXPECT_FALSE(fs::exists(home_ / "PLANIFEX.HLP"));
 }
 

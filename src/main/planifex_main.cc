@@ -1,6 +1,8 @@
 // planifex: the calendar program. Its command line is main/command_line.h;
 // its database lives in the directory --dir or PLANIFEX_DIR names, else in
-// the current directory (or the first directory on PATH that holds one).
+// the current directory or the first directory on PATH that holds one, else
+// in the data directory $XDG_DATA_HOME/planifex.
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -29,8 +31,21 @@ int main(int argc, char** argv) {
       return 2;
     case StartAction::kRun: break;
   }
-  if (!command.directory.empty() && !database_directory_choose(command.directory)) {
-    std::fprintf(stderr, "planifex: cannot use the directory %s: %s\n", command.directory.c_str(),
+  std::string directory = command.directory;
+  if (directory.empty()) {
+    const std::optional<std::string> found = database_directory_find();
+    if (!found) {
+      const int error = errno;
+      const std::string data = database_data_directory();
+      std::fprintf(stderr, "planifex: cannot make the calendar's directory %s: %s\n",
+                   data.empty() ? "(HOME is not set)" : data.c_str(),
+                   platform::error_text(error).c_str());
+      return 1;
+    }
+    directory = *found;
+  }
+  if (!database_directory_choose(directory)) {
+    std::fprintf(stderr, "planifex: cannot use the directory %s: %s\n", directory.c_str(),
                  platform::error_text(platform::os().files().last_error()).c_str());
     return 1;
   }

@@ -17,6 +17,9 @@ std::string command_in(const std::filesystem::path& directory, const std::string
                " FAKETIME=" + shell_quote(launch.fake_start) +
                " FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=verify_asan_link_order=0 ";
   }
+  command += "XDG_DATA_HOME=" + shell_quote((directory / ".local/share").string()) + " ";
+  if (launch.database_in_directory)
+    command += "PLANIFEX_DIR=" + shell_quote(directory.string()) + " ";
   if (!launch.environment.empty()) command += launch.environment + " ";
   return command + "exec " + program_line;
 }

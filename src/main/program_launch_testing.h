@@ -15,12 +15,18 @@ struct Launch {
   // libfaketime the clock is the system's too. The monotonic clock always
   // stays real: the key reader's waits run on it.
   std::string fake_start{};
-  // Assignments "NAME=value ..." put before the program, already quoted.
+  // Assignments "NAME=value ..." put before the program, already quoted;
+  // they come after the two below, so a test may give its own.
   std::string environment{};
+  // PLANIFEX_DIR names the directory the program starts in, so that its
+  // database is made and kept there; false leaves the program to look for
+  // it. XDG_DATA_HOME is always DIRECTORY/.local/share, so that no test
+  // reaches the user's own data directory.
+  bool database_in_directory = true;
 };
 
-// "cd DIRECTORY && ... exec PROGRAM_LINE"; the program line is already
-// quoted.
+// "cd DIRECTORY && XDG_DATA_HOME=... [PLANIFEX_DIR=DIRECTORY] ... exec
+// PROGRAM_LINE"; the program line is already quoted.
 std::string command_in(const std::filesystem::path& directory, const std::string& program_line,
                        const Launch& launch = {});
 

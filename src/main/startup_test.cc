@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "db/db_names.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,7 +194,8 @@ TEST_F(StartupTest, DatabaseOnThePathIsUsed) {
   platform::ScopedOs os;
   os.use(environment);
   startup_run();  // no question: the settings are found
-  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "diary"));
+  EXPECT_EQ(fs::canonical(db::database_directory()), fs::canonical(top_ / "diary"));
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "home"));
   EXPECT_FALSE(fs::exists(top_ / "home" / "PLANIFEX.DB"));
 }
 

@@ -8,6 +8,7 @@
 #include "core/calendar_dates.h"
 #include "core/title_lines.h"
 #include "disk/disk_file.h"
+#include "platform/os/os.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
 #include "records/note_record.h"
@@ -40,12 +41,13 @@ std::string note_export_text(std::string_view text) {
   return lines;
 }
 
-void note_output(char mode, const std::string& export_path) {
+NoteExported note_output(char mode, const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
     note_print();
-    return;
+    return {};
   }
-  if (mode != kNoteOutputExport) return;
+  if (mode != kNoteOutputExport) return {};
+  NoteExported exported;
   please_wait_show();
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
@@ -59,8 +61,16 @@ void note_output(char mode, const std::string& export_path) {
     win_no_note();
   } else if (stored) {
     const std::string lines = note_export_text(**stored);
-    disk_file_write(export_path,
-                    std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+    switch (disk_file_write(export_path, std::span(reinterpret_cast<const std::uint8_t*>(
+                                                       lines.data()),
+                                                   lines.size()))) {
+      case DiskOutcome::kDone: exported.outcome = NoteExport::kWritten; break;
+      case DiskOutcome::kAborted: exported.outcome = NoteExport::kAborted; break;
+      case DiskOutcome::kFailed:
+        exported = {NoteExport::kRefused, platform::os().files().last_error()};
+        break;
+    }
   }
   title_lines_draw();
+  return exported;
 }

@@ -8,21 +8,34 @@
 // line and indentation is not kept.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 inline constexpr char kNoteOutputExport = 'X';
 inline constexpr char kNoteOutputPrint = 'P';
 
+// What became of an export.
+enum class NoteExport : std::uint8_t {
+  kWritten,  // the file holds the note
+  kNoNote,   // the day has no note (or mode 'P' and the other modes)
+  kAborted,  // a disk error was answered Abort; the file holds what reached it
+  kRefused,  // the file could not be created (no such directory, no
+             // permission): error says why, and nothing was written
+};
+struct NoteExported {
+  NoteExport outcome = NoteExport::kNoNote;
+  int error = 0;
+};
+
 // Mode 'X' writes the note to the text file at export_path (a file of that
 // name is replaced): no margin, no form feed, UTF-8 with a line feed at each
 // line end. When the day has no note it says so in a window until a key is
 // pressed and writes nothing. A disk error while the file is written asks
 // Abort or Retry (disk/disk_file.h); a file that cannot be created for another
-// reason (no such directory, no permission) is not written, without a
-// message. Mode 'P' prints the note on the notes printer (note_print.h);
-// other modes do nothing.
-void note_output(char mode, const std::string& export_path = {});
+// reason is not written and the caller is told why. Mode 'P' prints the note
+// on the notes printer (note_print.h); other modes do nothing.
+NoteExported note_output(char mode, const std::string& export_path = {});
 
 // The export file of a note's text: a line per 74-character row (the last
 // row may be shorter), the row without leading and trailing blanks, each

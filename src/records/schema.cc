@@ -3,7 +3,16 @@
 
 #include <span>
 
+#include "db/db_names.h"
+
 namespace records {
+
+std::string database_directory() {
+  const std::optional<std::string> data = db::database_path(kDatabaseName, ".DB");
+  if (!data) return {};
+  const std::size_t slash = data->rfind('/');
+  return slash == 0 ? std::string("/") : data->substr(0, slash);
+}
 
 namespace {
 

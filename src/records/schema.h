@@ -21,6 +21,11 @@
 namespace records {
 
 inline constexpr std::string_view kDatabaseName = "planifex";
+
+// The absolute path of the directory that holds the database's files (the
+// engine's database directory, else the current directory); empty when it
+// cannot be told.
+std::string database_directory();
 inline constexpr std::string_view kDateIndex = "date & time";
 inline constexpr std::string_view kPhoneIndex = "phone index";
 

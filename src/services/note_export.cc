@@ -6,7 +6,10 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "disk/disk_error.h"
 #include "help/help.h"
+#include "platform/os/os.h"
+#include "platform/os/path_search.h"
 #include "platform/text_file.h"
 #include "print/note_output.h"
 #include "records/note_record.h"
@@ -59,6 +62,19 @@ void highlight_shown(const CalendarDate& shown, const CalendarDate& day) {
   }
 }
 
+// The window that ends a range export: how many files were written, and
+// the directory they are in.
+void range_export_summary(int written) {
+  const std::string count = written == 1 ? "1 file" : std::to_string(written) + " files";
+  std::string directory = disk_full_path("x");
+  directory.resize(directory.size() - 2);
+  if (directory.empty()) directory = "/";
+  if (directory.size() > 72) directory = "..." + directory.substr(directory.size() - 69);
+  win_message("Export: " + count + " written in\n" + disk_name_text(directory) +
+                  "\nPress any key...",
+              kPromptAttr);
+}
+
 }  // namespace
 
 void notes_export() {
@@ -74,7 +90,10 @@ void notes_export() {
   win_close();
   store.close();
   if (length < 0) return;
-  note_output(kNoteOutputExport, platform::utf8_from_cp437(name));
+  const std::string path = platform::home_expanded(platform::utf8_from_cp437(name),
+                                                   platform::os().environment().get("HOME"));
+  const NoteExported exported = note_output(kNoteOutputExport, path);
+  if (exported.outcome == NoteExport::kRefused) disk_file_refused(path, exported.error);
 }
 
 void range_export_or_print(int code, CalendarDate first, CalendarDate last) {
@@ -87,11 +106,19 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last) {
   const CalendarDate shown = current_date();
   const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
   records::NotesStore store = export_store();
-  for (CalendarDate day = first;; day = next_day(day)) {
+  int written = 0;
+  bool stopped = false;
+  for (CalendarDate day = first; !stopped; day = next_day(day)) {
     current_date() = day;
     if (has_note(store, day)) {
       store.close();
-      note_output(mode, records::note_export_file_name(day.year, day.month, day.day));
+      const std::string name = records::note_export_file_name(day.year, day.month, day.day);
+      const NoteExported exported = note_output(mode, name);
+      if (exported.outcome == NoteExport::kWritten) ++written;
+      if (exported.outcome == NoteExport::kRefused) disk_file_refused(name, exported.error);
+      // A file that cannot be made, or an Abort, ends the walk: the next
+      // day's file would meet the same.
+      stopped = exported.outcome == NoteExport::kRefused || exported.outcome == NoteExport::kAborted;
       store = export_store();
     }
     if (day == last) break;
@@ -99,4 +126,5 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last) {
   store.close();
   loop_state().range_mode = 0;
   highlight_shown(shown, last);
+  if (mode == kNoteOutputExport) range_export_summary(written);
 }

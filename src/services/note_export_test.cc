@@ -1,8 +1,10 @@
 // Export on the scripted console and real files: the file name prompt and
 // its help, the file written under the name as typed (never a command), ESC,
 // a day without a note, the range walk's files and where it leaves the
-// highlight, a read-only file system and a full disk (Abort and Retry), and
-// the end of the program when the database does not open.
+// highlight and the window that ends it, a leading "~/", a file that cannot
+// be created (the window naming it and why), a read-only file system and a
+// full disk (Abort and Retry), and the end of the program when the database
+// does not open.
 #include "services/note_export.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,17 @@ namespace fs = std::filesystem;
 namespace keys = platform::keys;
 using platform::testing::file_text;
 using services_testing::row;
+
+// The rows of a shot, each ended by a line feed, trailing blanks cut.
+std::string shot_rows(const services_testing::Shot& shot) {
+  std::string rows;
+  for (int r = 0; r < 25; ++r) {
+    std::string text = shot.text(r);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows += text + "\n";
+  }
+  return rows;
+}
 
 class NoteExportTest : public services_testing::ServicesTest {
  protected:
@@ -110,7 +123,15 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
   add_note(1992, 3, 5, row("fifth") + row("  second row"));
   add_note(1992, 3, 8, row("after the range"));
   loop_state().range_mode = 1;
+  console.idle().key(keys::Space);
   range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7});
+  // The walk ends with a window that says what it wrote, and where.
+  ASSERT_EQ(shots.size(), 1u);
+  const std::string where = fs::current_path().string();
+  EXPECT_NE(shot_rows(shots[0]).find("\xBA Export: 2 files written in "), std::string::npos)
+      << shot_rows(shots[0]);
+  EXPECT_NE(shot_rows(shots[0]).find("\xBA " + where + " "), std::string::npos)
+      << shot_rows(shots[0]);
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
   EXPECT_EQ(file_text(directory / "03031992.EXP"), "third\n");
   EXPECT_EQ(file_text(directory / "03051992.EXP"), "fifth\nsecond row\n");
@@ -124,6 +145,7 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
 TEST_F(NoteExportTest, ARangeGivenBackwardsIsWalkedFromTheEarlierDay) {
   add_note(1992, 3, 3, row("third"));
   add_note(1992, 3, 5, row("fifth"));
+  console.idle().key(keys::Space);
   range_export_or_print(kRangeExport, {1992, 3, 7}, {1992, 3, 1});
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
   EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
@@ -132,6 +154,7 @@ TEST_F(NoteExportTest, ARangeGivenBackwardsIsWalkedFromTheEarlierDay) {
 TEST_F(NoteExportTest, ARangeInAnotherMonthLeavesThatMonthShown) {
   add_note(1992, 12, 31, row("new year's eve"));
   add_note(1993, 1, 1, row("new year"));
+  console.idle().key(keys::Space);
   range_export_or_print(kRangeExport, {1992, 12, 30}, {1993, 1, 2});
   EXPECT_EQ(files(), (std::set<std::string>{"12311992.EXP", "01011993.EXP"}));
   EXPECT_EQ(current_date(), (CalendarDate{1993, 1, 2}));
@@ -164,6 +187,80 @@ std::string disk_error_shown(const services_testing::Shot& shot) {
   const std::size_t start = top.rfind('\xCD', at) + 1;
   const std::size_t end = top.find('\xCD', at);
   return top.substr(start, end - start);
+}
+
+TEST_F(NoteExportTest, AFileThatCannotBeCreatedIsNamedWithTheReason) {
+  add_note(1992, 3, 5, row("text"));
+  fs::create_directory(directory / "locked");
+  const std::string locked = (directory / "locked" / "x.txt").string();
+  platform::FaultyFileSystem faulty;
+  platform::ScopedOs os;
+  os.use(faulty);
+  faulty.refuse(locked, EACCES);
+  const struct Case {
+    std::string typed;
+    std::string path_row;  // the window's second row
+    std::string reason_row;
+  } cases[] = {
+      {"/nonexist/x.txt", "/nonexist/x.txt", "no such file or directory."},
+      {locked, locked, "permission denied."},
+      {"nowhere/x.txt", (fs::current_path() / "nowhere" / "x.txt").string(),
+       "no such file or directory."},
+  };
+  for (const Case& c : cases) {
+    shots.clear();
+    const auto before = screen_testing::screen_cells();
+    console.text(c.typed).key(keys::Enter).idle().key(keys::Space);
+    notes_export();
+    EXPECT_TRUE(console.script_empty()) << c.typed;
+    ASSERT_EQ(shots.size(), 1u) << c.typed;
+    const std::string rows = shot_rows(shots[0]);
+    EXPECT_NE(rows.find("The file could not be written:"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\xBA " + c.path_row + " "), std::string::npos) << rows;
+    EXPECT_NE(rows.find(c.reason_row), std::string::npos) << rows;
+    EXPECT_EQ(screen_testing::screen_cells(), before) << c.typed;
+    EXPECT_EQ(win_count(), 1);
+  }
+  EXPECT_TRUE(files() == (std::set<std::string>{"locked"}));
+}
+
+TEST_F(NoteExportTest, ALeadingTildeIsTheHomeDirectory) {
+  add_note(1992, 3, 5, row("text"));
+  fs::create_directory(directory / "home");
+  platform::testing::FakeEnvironment environment({{"HOME", (directory / "home").string()}});
+  platform::ScopedOs os;
+  os.use(environment);
+  const std::pair<std::string, fs::path> cases[] = {
+      {"~/jan5.txt", directory / "home" / "jan5.txt"},
+      {"a~/b.txt", directory / "a~" / "b.txt"},
+  };
+  fs::create_directory(directory / "a~");
+  for (const auto& [typed, written] : cases) {
+    console.text(typed).key(keys::Enter);
+    notes_export();
+    EXPECT_EQ(file_text(written), "text\n") << typed;
+  }
+  EXPECT_FALSE(fs::exists(directory / "~"));
+}
+
+TEST_F(NoteExportTest, ARangeIntoADirectoryThatRefusesStopsAtTheFirstFile) {
+  add_note(1992, 3, 3, row("third"));
+  add_note(1992, 3, 5, row("fifth"));
+  platform::FaultyFileSystem faulty;
+  platform::ScopedOs os;
+  os.use(faulty);
+  faulty.refuse("03031992.EXP", EACCES);
+  faulty.refuse("03051992.EXP", EACCES);
+  console.idle().key(keys::Space).idle().key(keys::Space);
+  range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7});
+  EXPECT_TRUE(console.script_empty());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shot_rows(shots[0]).find((fs::current_path() / "03031992.EXP").string()),
+            std::string::npos)
+      << shot_rows(shots[0]);
+  EXPECT_NE(shot_rows(shots[1]).find("Export: 0 files written in"), std::string::npos)
+      << shot_rows(shots[1]);
+  EXPECT_TRUE(files().empty());
 }
 
 TEST_F(NoteExportTest, AReadOnlyFileSystemAsksAbortOrRetryAndAbortWritesNothing) {

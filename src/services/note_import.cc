@@ -19,6 +19,7 @@
 #include "help/help.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
+#include "platform/os/path_search.h"
 #include "records/note_record.h"
 #include "records/notes_store.h"
 #include "records/store_ends.h"
@@ -120,7 +121,8 @@ void note_import() {
   const std::optional<std::string> name = file_name_asked();
   if (!name) return;
   platform::FileSystem& files = platform::os().files();
-  const std::string path = platform::utf8_from_cp437(*name);
+  const std::string path = platform::home_expanded(platform::utf8_from_cp437(*name),
+                                                   platform::os().environment().get("HOME"));
   std::unique_ptr<platform::File> file;
   if (files.is_regular_file(path)) {
     DiskOpened opened = disk_open(path, platform::OpenMode::kReadOnly);

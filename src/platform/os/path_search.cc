@@ -23,6 +23,13 @@ std::string path_join(std::string_view directory, std::string_view name) {
   return path;
 }
 
+std::string home_expanded(std::string_view name, const std::optional<std::string>& home) {
+  if (!home || home->empty()) return std::string(name);
+  if (name == "~") return *home;
+  if (!name.starts_with("~/")) return std::string(name);
+  return path_join(*home, name.substr(2));
+}
+
 std::optional<std::string> directory_holding(FileSystem& files,
                                              std::span<const std::string> directories,
                                              std::string_view name) {

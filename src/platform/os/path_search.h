@@ -23,6 +23,11 @@ std::vector<std::string> search_path_directories(std::string_view value);
 // directory + "/" + name, without doubling a '/' that ends the directory.
 std::string path_join(std::string_view directory, std::string_view name);
 
+// A file name as the user typed it with a leading "~/" (or a lone "~") made
+// the home directory, as a shell does; any other name, and any name when
+// home is missing or empty, is left as it is ("~user/" is not expanded).
+std::string home_expanded(std::string_view name, const std::optional<std::string>& home);
+
 // The first directory that holds a regular file named `name`; nothing when
 // none does.
 std::optional<std::string> directory_holding(FileSystem& files,

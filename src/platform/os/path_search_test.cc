@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -40,6 +42,25 @@ TEST(PathSearchTest, JoinPutsOneSlashBetween) {
   EXPECT_EQ(path_join("/a/", "F"), "/a/F");
   EXPECT_EQ(path_join("/", "F"), "/F");
   EXPECT_EQ(path_join("", "F"), "F");
+}
+
+TEST(PathSearchTest, ALeadingTildeSlashIsTheHomeDirectory) {
+  const struct Case {
+    const char* typed;
+    std::optional<std::string> home;
+    const char* expanded;
+  } cases[] = {
+      {"~/jan5.txt", "/home/ann", "/home/ann/jan5.txt"},
+      {"~/jan5.txt", "/home/ann/", "/home/ann/jan5.txt"},
+      {"~/a/b", "/", "/a/b"},
+      {"~", "/home/ann", "/home/ann"},
+      {"~ann/x", "/home/ann", "~ann/x"},
+      {"a/~/x", "/home/ann", "a/~/x"},
+      {"./~/x", "/home/ann", "./~/x"},
+      {"~/x", std::nullopt, "~/x"},
+      {"~/x", "", "~/x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(home_expanded(c.typed, c.home), c.expanded) << c.typed;
 }
 
 TEST(PathSearchTest, TheFirstDirectoryWithARegularFileWins) {
