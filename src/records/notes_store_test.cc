@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -107,6 +108,21 @@ TEST_F(NotesStoreTest, RemoveDeletesTheDaysNoteAndSaysWhenThereWasNone) {
   EXPECT_EQ(*store.remove("20260105"), false);
   EXPECT_EQ(*store.read("20260105"), std::nullopt);
   EXPECT_EQ(*store.read("20260106"), "b");
+}
+
+TEST_F(NotesStoreTest, ApplyAddsReplacesAndDeletesInOneCommit) {
+  saved({{"20260105", "a"}, {"20260106", "b"}});
+  const std::vector<records::NoteChange> changes = {
+      {"20260106", "b2"}, {"20260105", std::nullopt}, {"20260107", "c"}, {"20260108", std::nullopt}};
+  NotesStore store = opened();
+  ASSERT_TRUE(store.apply(changes).ok());
+  ASSERT_TRUE(store.close().ok());
+  // The dump is in storage order: the new note may fill the deleted one's room.
+  std::vector<DbRecord> dumped = records_testing::dumped_records(directory.path());
+  std::sort(dumped.begin(), dumped.end());
+  ASSERT_EQ(dumped.size(), 2u);
+  EXPECT_EQ(dumped[0], records::note_record("20260106", "b2"));
+  EXPECT_EQ(dumped[1], records::note_record("20260107", "c"));
 }
 
 TEST_F(NotesStoreTest, EachVisitsTheRangeInDateOrderAndStopsWhenTold) {
