@@ -150,8 +150,8 @@ class NoteInterruption {
 // update of the note that was there, or a new record when there was none.
 // Nothing when both are in the files, else why not (the files then hold
 // both as they were).
-std::optional<std::string> note_write(const std::string& key, std::string_view text,
-                                      bool replace, const ParameterRecord& settings) {
+std::optional<std::string> note_write(const std::string& key, std::string_view text, bool replace,
+                                      const ParameterRecord& settings) {
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteEditor);
   const records::Status saved = store.save(

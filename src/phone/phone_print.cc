@@ -19,7 +19,7 @@ bool hewlett_packard(std::string_view name) {
 
 }  // namespace
 
-void phone_print(Database* db, DbIndex* index) {
+void phone_print(records::PhoneStore& store) {
   const ParameterRecord& settings = parameters();
   PrinterChannel printer =
       printer_open(settings.text(param::phone_printer_port),
@@ -34,9 +34,8 @@ void phone_print(Database* db, DbIndex* index) {
     printer.close();
     return;
   }
-  const bool listed =
-      phone_list_write(db, index, phone_print_layout(),
-                       [&](std::string_view bytes) { return printer.write(bytes); });
+  const bool listed = phone_list_write(
+      store, phone_print_layout(), [&](std::string_view bytes) { return printer.write(bytes); });
   if (listed || print_abort() == 0) printer.write(kPhoneListEnd);
   printer.close();
 }

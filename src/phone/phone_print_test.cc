@@ -57,10 +57,10 @@ class PhonePrintTest : public PrintTest {
   }
   // Prints the list, the database open as the phone list has it.
   static void print() {
-    Database* db = db_open("planifex");
-    ASSERT_NE(db, nullptr);
-    phone_print(db, db_index(db, "phone index"));
-    ASSERT_EQ(db_close(db), 1);
+    records::Result<records::PhoneStore> store = records::PhoneStore::open();
+    ASSERT_TRUE(store.ok());
+    phone_print(*store);
+    ASSERT_TRUE(store->close().ok());
   }
 };
 

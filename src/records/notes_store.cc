@@ -68,8 +68,8 @@ Result<std::optional<StoredNote>> NotesStore::latest_before(std::string_view dat
   if (db_answer(db_read(db, index, record)) != DbAnswer::kDone)
     return StoreDatabase::failure(StoreStep::kRead, what);
   if (!is_note(record)) return std::optional<StoredNote>();
-  return std::optional<StoredNote>(StoredNote{std::string(field_value(record, Field::Date)),
-                                              std::string(note_text(record))});
+  return std::optional<StoredNote>(
+      StoredNote{std::string(field_value(record, Field::Date)), std::string(note_text(record))});
 }
 
 Status NotesStore::save(std::string_view date, std::string_view text, NoteExpect expect,

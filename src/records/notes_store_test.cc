@@ -88,8 +88,7 @@ TEST_F(NotesStoreTest, SaveWritesTheSettingsInTheSameCommitWhenThereIsARecord) {
   records::ParameterRecord settings = records::parameters_defaults(false);
   // Without a settings record the note is written alone.
   ASSERT_TRUE(opened().save("20260105", "alone", NoteExpect::kAny, &settings).ok());
-  EXPECT_EQ(records::SettingsStore::open()->load()->state,
-            records::StoredSettings::State::kAbsent);
+  EXPECT_EQ(records::SettingsStore::open()->load()->state, records::StoredSettings::State::kAbsent);
 
   ASSERT_TRUE(records::SettingsStore::open()->create(settings).ok());
   settings.set_fixed(records::param::last_note_date, "20260106");
@@ -176,8 +175,7 @@ TEST_F(NotesStoreTest, LatestBeforeIsTheNoteOfTheLatestEarlierDay) {
     const auto found = opened().latest_before(c.date);
     ASSERT_TRUE(found.ok()) << c.date;
     EXPECT_EQ(found->has_value() ? std::optional((*found)->date) : std::nullopt, c.day) << c.date;
-    EXPECT_EQ(found->has_value() ? std::optional((*found)->text) : std::nullopt, c.text)
-        << c.date;
+    EXPECT_EQ(found->has_value() ? std::optional((*found)->text) : std::nullopt, c.text) << c.date;
   }
   // In an empty database there is nothing before any day.
   fs::remove("PLANIFEX.DB");
