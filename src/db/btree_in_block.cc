@@ -5,8 +5,9 @@
 // changing that and encoding it again. Used for an entry that fits its
 // leaf, for one that fits once entries of its full leaf moved into the
 // right sibling (or, for its parent's last child, the left one), for the
-// parent's reference dropped after such a move, and for an entry (a
-// separator) that fits its node.
+// parent's reference dropped after such a move, for an entry (a separator)
+// that fits its node, and for an entry replaced by one that goes into the
+// same leaf.
 //
 // Invariants: a change made here leaves every byte of every block exactly as
 // decoding, changing and encoding would (so the files stay byte for byte
@@ -499,6 +500,52 @@ InBlock insert_in_leaf_block(Tree& tree, std::string_view key, std::int32_t valu
   *changed = true;
   return make_left_shift(tree, parent, s.prev, s.block, plan, key, value) ? InBlock::kDone
                                                                            : InBlock::kFailed;
+}
+
+InBlock replace_in_leaf_block(Tree& tree, std::string_view old_key, std::int32_t old_value,
+                              std::string_view new_key, std::int32_t new_value,
+                              std::uint32_t new_leaf, int p, bool equal_keys_allowed) {
+  // The leaf is changed in a copy of its block and written back whole.
+  static thread_local std::vector<std::uint8_t> scratch;
+  Path path;
+  std::uint32_t block = 0;
+  bool exact = false;
+  bool usable = false;
+  int i = 0;
+  int count = 0;
+  std::uint32_t next = 0;
+  if (!descend_view(tree, old_key, old_value, &path, [&](NodeView v, std::uint32_t b) {
+        block = b;
+        i = tree.search(v, old_key, old_value, &exact);
+        count = view_entries(v);
+        next = v.next();
+        usable = exact && b == new_leaf && laid_out_as_encoded(tree, v);
+        if (usable) scratch.assign(v.data, v.data + tree.block_size());
+      }))
+    return InBlock::kFailed;
+  if (!exact) return fail(kCbtNotFound), InBlock::kFailed;
+  if (!usable) return InBlock::kDeclined;
+  block_remove(scratch.data(), i);
+  if (i < p) --p;
+  const NodeView after{scratch.data()};
+  const int sharing = sharing_at(tree, after, p, new_key);
+  if (sharing == 2) return InBlock::kDeclined;
+  const bool fits = free_bytes(after) >= cost_of(after, sharing, new_key);
+  if (!fits && count - 1 == 0) return InBlock::kDeclined;  // an empty leaf without the room
+  cursors_after_remove(tree.file(), block, i, count - 1, next);
+  if (fits) {
+    block_insert(tree, scratch.data(), p, new_key, sharing, new_value, 0);
+    cursors_after_insert(tree.file(), block, p);
+  }
+  Changing leaf(tree);
+  std::uint8_t* d = leaf.pin(block);
+  if (!d) return InBlock::kFailed;
+  std::memcpy(d, scratch.data(), scratch.size());
+  if (!leaf.done()) return InBlock::kFailed;
+  if (fits) return InBlock::kDone;
+  // The entry goes elsewhere: a shift or a split, as an insertion.
+  return tree_insert(tree, new_key, new_value, equal_keys_allowed) ? InBlock::kDone
+                                                                    : InBlock::kFailed;
 }
 
 InBlock place_in_block(Tree& tree, std::uint32_t block, const Entry& e, Placed* out) {

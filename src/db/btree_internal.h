@@ -247,6 +247,14 @@ enum class InBlock { kDone, kFailed, kDeclined };
 // descend_view gives it. The checks and errors of tree_insert.
 InBlock insert_in_leaf_block(Tree& tree, std::string_view key, std::int32_t value,
                              bool equal_keys_allowed, Path* path, bool* changed);
+// Replaces (old_key, old_value) by (new_key, new_value) when the old entry
+// lies in new_leaf, where the new one goes at its searched position p (the
+// old entry still there): the old one is taken out in the leaf's block and
+// the new one put in when it fits, else inserted as tree_insert does. The
+// checks and errors of replace from there on.
+InBlock replace_in_leaf_block(Tree& tree, std::string_view old_key, std::int32_t old_value,
+                              std::string_view new_key, std::int32_t new_value,
+                              std::uint32_t new_leaf, int p, bool equal_keys_allowed);
 // Puts e into the node at its searched position when it fits there and is
 // not a new first entry of an internal node; what place does then.
 InBlock place_in_block(Tree& tree, std::uint32_t block, const Entry& e, Placed* out);
