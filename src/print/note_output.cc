@@ -43,7 +43,7 @@ std::string note_export_text(std::string_view text) {
 
 NoteExported note_output(char mode, const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    note_print();
+    note_print(current_date(), parameters());
     return {};
   }
   if (mode != kNoteOutputExport) return {};
@@ -61,9 +61,9 @@ NoteExported note_output(char mode, const std::string& export_path) {
     win_no_note();
   } else if (stored) {
     const std::string lines = note_export_text(**stored);
-    switch (disk_file_write(export_path, std::span(reinterpret_cast<const std::uint8_t*>(
-                                                       lines.data()),
-                                                   lines.size()))) {
+    switch (disk_file_write(
+        export_path,
+        std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()))) {
       case DiskOutcome::kDone: exported.outcome = NoteExport::kWritten; break;
       case DiskOutcome::kAborted: exported.outcome = NoteExport::kAborted; break;
       case DiskOutcome::kFailed:
