@@ -38,8 +38,8 @@ bool phone_list_write(records::PhoneStore& store, const PhonePrintLayout& layout
                       const std::function<bool(std::string_view)>& write);
 
 // Prints every phone entry of the store on the phone printer (see above).
-// Nothing more is written after a write the user answered with Abort
-// (print_abort is then set); a write that fails otherwise ends the list,
+// Nothing more is written after a write the user answered with Abort; a
+// write that fails otherwise (the printer is not open) ends the list,
 // and the closing form feed and ESC "E" are still sent. The printer is
 // closed on return; the store stays open, standing after the last entry
 // printed.
