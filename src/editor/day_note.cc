@@ -16,7 +16,7 @@
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "disk/disk_file.h"
+#include "disk/disk_retry.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
@@ -184,11 +184,11 @@ std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::
       char extension[8];
       std::snprintf(extension, sizeof extension, ".E%02d", n);
       const std::string path = base + (n == 0 ? name : stem + extension);
-      // A disk error asks Abort or Retry (disk/disk_file.h).
+      // A disk error asks Abort or Retry (disk/disk_retry.h).
       DiskOpened created = disk_create_exclusive(path, 0600);
       if (created.outcome == DiskOutcome::kAborted) return std::nullopt;
       if (created.outcome == DiskOutcome::kFailed) {
-        if (files.last_error() == EEXIST) continue;
+        if (created.error == EEXIST) continue;
         break;
       }
       platform::File& file = *created.file;

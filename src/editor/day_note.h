@@ -52,6 +52,6 @@ bool note_text_file_write(const std::string& path, std::string_view text);
 // current directory: the day's export name MMDDYYYY.EXP, or when a file has
 // that name MMDDYYYY.E01 to .E99, never over another file or through a
 // link, with the permissions 0600, synced; a disk error asks Abort or Retry
-// (disk/disk_file.h). The full path written; nothing when no file could be
+// (disk/disk_retry.h). The full path written; nothing when no file could be
 // written or the user answered Abort (no part of one is then left).
 std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::string_view text);

@@ -15,7 +15,7 @@
 #include "core/app_fatal.h"
 #include "core/app_state.h"
 #include "core/title_lines.h"
-#include "disk/disk_file.h"
+#include "disk/disk_retry.h"
 #include "help/help.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
