@@ -24,6 +24,7 @@
 #include "platform/bios_keys.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
+#include "platform/signals_restore.h"
 #include "print/note_output.h"
 #include "records/note_record.h"
 #include "records/notes_store.h"
@@ -149,8 +150,8 @@ class NoteInterruption {
 // update of the note that was there, or a new record when there was none.
 // Nothing when both are in the files, else why not (the files then hold
 // both as they were).
-std::optional<std::string> note_write(const std::string& key, std::string_view text,
-                                      bool replace, const ParameterRecord& settings) {
+std::optional<std::string> note_write(const std::string& key, std::string_view text, bool replace,
+                                      const ParameterRecord& settings) {
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteEditor);
   const records::Status saved = store.save(
@@ -203,6 +204,30 @@ std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::
   return std::nullopt;
 }
 
+namespace {
+
+// While it lives, a fault of the program (a crash signal) writes the text in
+// the editor's grid to the day's rescue file before the program ends
+// (platform/signals_restore.h), so that a crash loses no typed text.
+class FaultRescue {
+ public:
+  FaultRescue(std::span<const char> grid, const CalendarDate& day) {
+    const std::string name = records::note_export_file_name(day.year, day.month, day.day);
+    // Where note_rescue_file_write puts it: beside the database, else in the
+    // directory the program was started in.
+    const std::string directories[] = {
+        records::database_directory(),
+        platform::os().files().current_directory().value_or(std::string())};
+    platform::signals_fault_rescue_set(grid, records::kNoteRowWidth, directories, name,
+                                       name.substr(0, name.rfind('.')));
+  }
+  ~FaultRescue() { platform::signals_fault_rescue_clear(); }
+  FaultRescue(const FaultRescue&) = delete;
+  FaultRescue& operator=(const FaultRescue&) = delete;
+};
+
+}  // namespace
+
 void note_edit_day(
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line) {
   std::vector<char> buffer;
@@ -240,6 +265,9 @@ void note_edit_day(
   EditorSession session = note_editor_session(alarm_from_line);
   session.hooks.leave_requested = [&] { return interruption.requested(); };
   const std::span<char> text(buffer.data() + offset, kNoteEditorCapacity);
+  const std::size_t grid = static_cast<std::size_t>(kNoteEditorCapacity / records::kNoteRowWidth) *
+                           records::kNoteRowWidth;
+  const FaultRescue fault_rescue(text.first(grid), day);
   bool changed = false;
   for (;;) {
     EditWindow* window = note_window_open(day);
@@ -259,9 +287,6 @@ void note_edit_day(
     }
 
     please_wait_show();
-    const std::size_t grid =
-        static_cast<std::size_t>(kNoteEditorCapacity / records::kNoteRowWidth) *
-        records::kNoteRowWidth;
     const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
     ParameterRecord settings = parameters();
     settings.set_fixed(param::last_note_date, key);

@@ -307,8 +307,8 @@ TEST_F(CrashSequenceTest, ANoteAndTheSettingsDateThatGoesWithItChangeInOneCommit
     DbIndex* index = db_index(db, "date & time");
     db_add(db, index,
            {date_key(1992, 8, 2), "hhmmss", std::string(77, ' '), "N",
-            "** carry me" + std::string(63, ' ') + "stay" + std::string(70, ' ') +
-                "** and me" + std::string(65, ' ')});
+            "** carry me" + std::string(63, ' ') + "stay" + std::string(70, ' ') + "** and me" +
+                std::string(65, ' ')});
   });
 
   const struct Case {
@@ -317,7 +317,8 @@ TEST_F(CrashSequenceTest, ANoteAndTheSettingsDateThatGoesWithItChangeInOneCommit
     const records::ParameterField& field;
   } cases[] = {
       // Start-up carries the rows to today's note.
-      {{"carry forward", [](auto&) {}, [] {}, true, true}, date_key(1992, 8, 3),
+      {{"carry forward", [](auto&) {}, [] {}, true, true},
+       date_key(1992, 8, 3),
        records::param::last_carry_date},
       {{"save a note", [](auto& c) { c.text("A note for the fifth").key(keys::Esc); },
         [] { edit_day(5); }},

@@ -21,6 +21,7 @@
 #include "main/program_launch_testing.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/temp_directory_testing.h"
+#include "platform/signals.h"
 #include "platform/tmux_pane_testing.h"
 
 namespace {
@@ -64,6 +65,11 @@ std::string row(const std::string& text) {
 constexpr const char* kMonthScreen = "ESC = Menu  ENTER = Notes";
 constexpr const char* kEditorOpen = "Press ESC to exit, F1 for help";
 
+struct EndingSignal {
+  const char* name;
+  int number;
+};
+
 class SafetyEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,6 +86,7 @@ class SafetyEndToEnd : public ::testing::Test {
     pane.keys("y Enter");
     ASSERT_TRUE(pane.wait_dead()) << pane.screen();
   }
+  static void expect_saved_and_terminal_given_back(const std::vector<EndingSignal>& signals);
   static void expect_sound(const fs::path& directory) {
     int status = -1;
     const std::string report = tool(directory, "check planifex", &status);
@@ -207,6 +214,77 @@ TEST_F(SafetyEndToEnd, TheTerminalGoingAwaySavesTheTextTypedInTheEditor) {
     EXPECT_EQ(the_note(directory.path()), row(text));
     expect_sound(directory.path());
   }
+}
+
+// The process the pane's shell started (its one child); 0 when there is
+// none.
+int child_of(int pid) {
+  const std::string children = run_command("cat /proc/" + std::to_string(pid) + "/task/" +
+                                           std::to_string(pid) + "/children 2>/dev/null");
+  return std::atoi(children.c_str());
+}
+
+// Each signal ends planifex with text typed in the editor; the text is
+// saved as the note, the database is sound, and the shell finds its
+// terminal as it was (line modes back, the alternate screen gone).
+void SafetyEndToEnd::expect_saved_and_terminal_given_back(
+    const std::vector<EndingSignal>& signals) {
+  platform::testing::TempDirectory directory;
+  first_start(directory.path());
+  for (const EndingSignal& ending : signals) {
+    SCOPED_TRACE(ending.name);
+    TmuxPane pane("(" + planifex_command(directory.path()) +
+                  "); echo MODES $(stty -a | grep -o -w -E -- '-?icanon|-?echo'); echo SHELL BACK; "
+                  "sleep 60");
+    ASSERT_TRUE(pane.wait_text(kMonthScreen)) << pane.screen();
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_text(kEditorOpen)) << pane.screen();
+    const std::string text = std::string("Unsaved words ") + ending.name;
+    pane.keys("C-y");
+    pane.literal(text);
+    ASSERT_TRUE(pane.wait_text(text)) << pane.screen();
+    const int program = child_of(pane.pid());
+    ASSERT_GT(program, 0) << "no planifex process under the pane's shell";
+    ASSERT_EQ(kill(program, ending.number), 0);
+    ASSERT_TRUE(pane.wait_text("SHELL BACK")) << "the shell did not come back\n" << pane.screen();
+    const std::string screen = pane.screen();
+    EXPECT_EQ(screen.find(kEditorOpen), std::string::npos) << screen;
+    EXPECT_NE(screen.find("MODES icanon echo\n"), std::string::npos) << screen;
+    EXPECT_EQ(the_note(directory.path()), row(text));
+    expect_sound(directory.path());
+  }
+}
+
+TEST_F(SafetyEndToEnd, EverySignalThatEndsItSavesTheTypedTextAndGivesTheTerminalBack) {
+  expect_saved_and_terminal_given_back({
+      {"QUIT", SIGQUIT},
+      {"USR1", SIGUSR1},
+      {"USR2", SIGUSR2},
+      {"ALRM", SIGALRM},
+      {"VTALRM", SIGVTALRM},
+      {"PROF", SIGPROF},
+      {"XCPU", SIGXCPU},
+      {"IO", SIGIO},
+      {"PWR", SIGPWR},
+      {"STKFLT", SIGSTKFLT},
+      {"RTMIN", SIGRTMIN},
+      {"RTMIN+5", SIGRTMIN + 5},
+      {"RTMAX", SIGRTMAX},
+  });
+}
+
+TEST_F(SafetyEndToEnd, FaultSignalsSentFromOutsideSaveTheTypedTextAsARequestToEnd) {
+  std::vector<EndingSignal> signals = {
+      {"SYS", SIGSYS},
+      {"TRAP", SIGTRAP},
+      {"ABRT", SIGABRT},
+  };
+  // Sanitizer builds leave these to the sanitizer.
+  if (platform::signals_catch_faults()) {
+    signals.insert(signals.end(),
+                   {{"SEGV", SIGSEGV}, {"BUS", SIGBUS}, {"FPE", SIGFPE}, {"ILL", SIGILL}});
+  }
+  expect_saved_and_terminal_given_back(signals);
 }
 
 // A small file system of its own, mounted for the test when the machine

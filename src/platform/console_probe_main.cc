@@ -10,8 +10,9 @@
 // "mouse press|release|drag left|right ROW COL", "scroll_lock 0|1",
 // "break", "terminate", "suspended", "resumed", "end".
 // Alt-Z suspends and resumes the console around a short pause; Alt-F takes
-// the fatal-error way out; Alt-C moves the cursor one cell right and turns
-// its shape from underline to block to hidden and round again.
+// the fatal-error way out; Alt-K aborts (a fault of the program's own);
+// Alt-C moves the cursor one cell right and turns its shape from underline
+// to block to hidden and round again.
 #include <unistd.h>
 
 #include <chrono>
@@ -154,6 +155,9 @@ int run(std::FILE* log, std::uint16_t stop_key) {
       platform::CursorState& cursor = screen.cursor();
       cursor.col = (cursor.col + 1) % platform::kScreenCols;
       cursor.shape = cursor.shape == 0x0607 ? 0x0007 : cursor.shape == 0x0007 ? 0x2000 : 0x0607;
+    } else if (event->key == platform::keys::alt('k')) {
+      log_line(log, "abort");
+      std::abort();
     } else if (event->key == platform::keys::alt('f')) {
       log_line(log, "fatal");
       std::fclose(log);

@@ -1,7 +1,14 @@
 // Signal flags. The handlers only set flags; the key reader looks at them in
 // normal code and ends the program cleanly. SIGINT stands for Ctrl-Break,
 // SIGTERM and SIGHUP for the terminate address (the terminal went away),
-// SIGWINCH for a resized terminal.
+// SIGWINCH for a resized terminal. Every other signal whose default action
+// ends the program (SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+// SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT, the real-time signals, and the fault
+// signals when another process sends them) raises the terminate flag as
+// SIGTERM does; a fault the program raised itself is handled where it
+// happens (platform/signals_restore.h). SIGXFSZ is ignored: a file grown
+// past the size limit is a failed write. SIGKILL and SIGSTOP cannot be
+// caught.
 #pragma once
 
 #include <signal.h>
@@ -46,7 +53,7 @@ class InterruptsIgnored {
 
 // True once Ctrl-Break (SIGINT) arrived since the last take; clears the flag.
 bool signal_take_break();
-// True once SIGTERM or SIGHUP arrived (stays set).
+// True once SIGTERM, SIGHUP or another request to end arrived (stays set).
 bool signal_terminate_requested();
 // The terminal's size changed since the last take; clears the flag.
 bool signal_take_resize();
@@ -55,6 +62,10 @@ bool signal_break_pending();
 // The terminal went away without a signal (its input closed): the same as
 // SIGHUP.
 void signal_raise_terminate();
+
+// False in sanitizer builds, where SIGSEGV, SIGBUS, SIGFPE and SIGILL are
+// left to the sanitizer.
+bool signals_catch_faults();
 
 // For tests: raise the flags as the handlers would.
 void signal_simulate_break();

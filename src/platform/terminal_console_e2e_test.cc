@@ -105,7 +105,8 @@ TEST_P(KeysUnderTerm, EveryNamedKeyArrivesAsItsBiosCode) {
     if (row.name.empty() || row.code == keys::F12) continue;
     cases.emplace_back(row.name, key_line(row.code));
   }
-  for (char c : std::string("abxy059-=")) {  // not Alt-C, Alt-Z, Alt-F, Alt-Q: the probe's own keys
+  // Not Alt-C, Alt-Z, Alt-F, Alt-K, Alt-Q: the probe's own keys.
+  for (char c : std::string("abxy059-=")) {
     cases.emplace_back(std::string("M-") + c, key_line(keys::alt(c)));
   }
   cases.emplace_back("F12", "scroll_lock 1");
@@ -449,16 +450,29 @@ TEST_F(TerminalConsoleE2eTest, HangupEndsTheProbeWithTheTerminalRestored) {
   expect_terminal_restored();
 }
 
-TEST_F(TerminalConsoleE2eTest, SignalsThatEndTheProgramAtOnceLeaveTheTerminalRestored) {
-  for (int signal_number : {SIGQUIT, SIGUSR1, SIGALRM}) {
+TEST_F(TerminalConsoleE2eTest, OtherSignalsThatEndTheProgramEndItAsSighupDoes) {
+  for (int signal_number : {SIGQUIT, SIGUSR1, SIGALRM, SIGSTKFLT, SIGRTMIN, SIGABRT}) {
     SCOPED_TRACE(signal_number);
     TmuxProbe& probe = start({});
     EXPECT_TRUE(probe.wait_screen_contains("PLANIFEX console probe"));
     ASSERT_EQ(kill(probe.probe_pid(), signal_number), 0);
-    EXPECT_TRUE(probe.wait_screen_contains("probe-exit=" + std::to_string(128 + signal_number)));
+    EXPECT_EQ(probe.wait_log_line(1), "terminate");
+    EXPECT_EQ(probe.wait_log_line(2), "end");
+    EXPECT_TRUE(probe.wait_screen_contains("probe-exit=0"));
     EXPECT_TRUE(probe.wait_screen_contains("tty: echo"));
     expect_terminal_restored();
   }
+}
+
+TEST_F(TerminalConsoleE2eTest, AFaultOfTheProgramsOwnEndsItAtOnceWithTheTerminalRestored) {
+  TmuxProbe& probe = start({});
+  EXPECT_TRUE(probe.wait_screen_contains("PLANIFEX console probe"));
+  probe.send_key("M-k");
+  EXPECT_EQ(probe.wait_log_line(1), "key 0x2500");
+  EXPECT_EQ(probe.wait_log_line(2), "abort");
+  EXPECT_TRUE(probe.wait_screen_contains("probe-exit=" + std::to_string(128 + SIGABRT)));
+  EXPECT_TRUE(probe.wait_screen_contains("tty: echo"));
+  expect_terminal_restored();
 }
 
 TEST_F(TerminalConsoleE2eTest, KeysTypedWhileTheNoticeShowsAreDropped) {

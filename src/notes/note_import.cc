@@ -3,7 +3,7 @@
 // when it has one), so that a failure leaves the old note as it was. A disk
 // error while the file is opened or read asks Abort or Retry; Abort stops
 // the import without a further message, storing nothing.
-#include "services/note_import.h"
+#include "notes/note_import.h"
 
 #include <algorithm>
 #include <cctype>
