@@ -21,7 +21,7 @@
 #include "records/notes_store.h"
 #include "records/schema.h"
 #include "records/settings_store.h"
-#include "services/phrase_search.h"
+#include "notes/phrase_search.h"
 
 namespace {
 
