@@ -54,7 +54,8 @@ class NoteExportTest : public notes_testing::ServicesTest {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) {
       const std::string name = entry.path().filename().string();
-      if (name != "PLANIFEX.DB" && name != "PLANIFEX.IDX") names.insert(name);
+      if (name != "PLANIFEX.DB" && name != "PLANIFEX.IDX" && name != "PLANIFEX.ID")
+        names.insert(name);
     }
     return names;
   }
