@@ -43,7 +43,7 @@ std::string note_export_text(std::string_view text) {
 
 NoteExported note_output(char mode, const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    note_print();
+    note_print(current_date(), parameters());
     return {};
   }
   if (mode != kNoteOutputExport) return {};
