@@ -92,8 +92,15 @@ bool utf8_to_bytes(std::string_view utf8, std::string& bytes) {
 // escaped as the JSON library's dump() escapes them.
 void append_json_bytes(std::string& out, std::string_view bytes) {
   out += '"';
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
+  auto plain = [](unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\'; };
+  for (std::size_t i = 0; i < bytes.size();) {
+    // A run of bytes written as they are goes out in one piece.
+    std::size_t run = i;
+    while (run < bytes.size() && plain(static_cast<unsigned char>(bytes[run]))) ++run;
+    out.append(bytes.substr(i, run - i));
+    if (run == bytes.size()) break;
+    i = run + 1;
+    const auto b = static_cast<unsigned char>(bytes[run]);
     switch (b) {
       case '"':
         out += "\\\"";
