@@ -160,6 +160,34 @@ TEST_F(NoteImportTest, AVeryLargeFileIsTooLongWithoutBeingReadWhole) {
   EXPECT_FALSE(stored().has_value());
 }
 
+// However long the file, its text ends at its first Ctrl-Z: what follows,
+// beyond any read limit, is never text and never makes it too long.
+TEST_F(NoteImportTest, ALongFileWhoseTextEndsAtACtrlZEarlyOnIsImported) {
+  std::string lines;
+  while (lines.size() < (1 << 20)) lines += "a line after the end of the text\r\n";
+  const struct {
+    const char* name;
+    std::string file;
+    std::string note;
+  } cases[] = {
+      {"Ctrl-Z first", "\x1A" + lines, ""},
+      {"two lines", "Dentist at ten\r\n  Bring the forms\r\n\x1A" + lines,
+       row("Dentist at ten") + row("  Bring the forms")},
+      {"a last line not ended", "No line end\x1A" + std::string(1 << 20, 'z'), "No line end"},
+      {"Ctrl-Z after 11,000 characters",
+       std::string(11000, 'x') + "\x1A" + std::string(100000, 'y') + "\x1A",
+       std::string(11000, 'x')},
+  };
+  add_note(1992, 3, 5, row("old text"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("long.txt", c.file);
+    import("long.txt", {keys::typed('y')});
+    EXPECT_EQ(stored(), c.note);
+    EXPECT_TRUE(marked());
+  }
+}
+
 TEST_F(NoteImportTest, AFileThatDoesNotOpenIsNamedInAWindow) {
   fs::create_directory(directory / "folder");
   for (const std::string name : {"missing.txt", "folder"}) {

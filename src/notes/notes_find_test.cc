@@ -17,6 +17,8 @@
 #include "notes/notes_testing.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
+#include "records/holiday_record.h"
+#include "records/phone_record.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -97,6 +99,32 @@ TEST_F(NotesFindTest, NotesAreVisitedInDateOrderAndTheAbortKeyStops) {
   find("tea", {keys::Esc, keys::Esc, keys::F2});
   EXPECT_EQ(viewed(),
             (std::vector<std::string>{"December 31, 1991", "March 2, 1992", "March 20, 1992"}));
+  EXPECT_EQ(win_count(), 1);
+}
+
+// Phone entries and holidays sort after the notes in the index the walk
+// goes through: they hold the phrase, but the walk ends after the last note
+// (every viewer is left with ESC, none is shown for them).
+TEST_F(NotesFindTest, TheWalkEndsAfterTheLastNoteWhateverFollowsIt) {
+  Database* db = db_open("planifex");
+  ASSERT_NE(db, nullptr);
+  records::PhoneRecord tea_room;
+  tea_room.name = "Tea Room";
+  tea_room.address = {"tea street 1", "Teatown", ""};
+  tea_room.telephone = "555-0100 tea";
+  ASSERT_EQ(db_add(db, nullptr, records::phone_record(tea_room)), 1);
+  ASSERT_EQ(db_add(db, nullptr,
+                   records::holiday_record(records::variable_holiday(5, 5, 2, "Tea Day", "tea"))),
+            1);
+  ASSERT_EQ(
+      db_add(db, nullptr, records::holiday_record(records::fixed_holiday(12, 16, "Tea Party", ""))),
+      1);
+  ASSERT_EQ(db_close(db), 1);
+  add_note(2099, 12, 31, row("last tea"));
+  add_note(1992, 3, 2, row("Tea with Ann"));
+  add_note(1992, 3, 9, row("coffee"));
+  find("tea", {keys::Esc, keys::Esc});
+  EXPECT_EQ(viewed(), (std::vector<std::string>{"March 2, 1992", "December 31, 2099"}));
   EXPECT_EQ(win_count(), 1);
 }
 
