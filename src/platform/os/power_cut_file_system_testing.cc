@@ -69,10 +69,7 @@ class CutFile final : public File {
 
 PowerCutFileSystem::PowerCutFileSystem(FileSystem& base, const std::string& directory)
     : base_(base) {
-  directory_ = directory.empty() || directory[0] != '/'
-                   ? base_.current_directory().value_or(".") + (directory.empty() ? "" : "/" + directory)
-                   : directory;
-  while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
+  directory_ = absolute_directory(directory);
   for (const std::string& name : base_.list_directory(directory_).value_or(std::vector<std::string>{})) {
     const std::string path = directory_ + "/" + name;
     if (!base_.is_regular_file(path)) continue;
@@ -101,6 +98,16 @@ bool PowerCutFileSystem::step() {
   }
   ++steps_;
   return true;
+}
+
+std::string PowerCutFileSystem::absolute_directory(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/')
+    absolute = base_.current_directory().value_or(".") + "/" + path;
+  for (std::size_t at; (at = absolute.find("/./")) != std::string::npos;) absolute.erase(at, 2);
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  if (absolute.size() > 2 && absolute.ends_with("/.")) absolute.resize(absolute.size() - 2);
+  return absolute;
 }
 
 std::string PowerCutFileSystem::watched_name(const std::string& path) {
@@ -191,12 +198,7 @@ bool PowerCutFileSystem::link(const std::string& from, const std::string& to) {
 
 bool PowerCutFileSystem::sync_directory(const std::string& path) {
   if (!step() || !base_.sync_directory(path)) return false;
-  std::string absolute = path;
-  if (absolute.empty() || absolute[0] != '/')
-    absolute = base_.current_directory().value_or(".") + (path == "." ? "" : "/" + path);
-  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  if (absolute.size() > 2 && absolute.ends_with("/.")) absolute.resize(absolute.size() - 2);
-  if (absolute == directory_) durable_names_ = names_;
+  if (absolute_directory(path) == directory_) durable_names_ = names_;
   return true;
 }
 

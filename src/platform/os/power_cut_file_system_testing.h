@@ -85,6 +85,8 @@ class PowerCutFileSystem final : public FileSystem {
   Content& content(std::size_t id) { return contents_[id]; }
 
  private:
+  // The directory's absolute path, "." and trailing slashes taken out.
+  std::string absolute_directory(const std::string& path);
   // The path's name in the watched directory; empty when it lies outside.
   std::string watched_name(const std::string& path);
   std::size_t new_content(std::vector<std::uint8_t> durable = {});
