@@ -92,7 +92,7 @@ class DayNoteTest : public CalendarTest {
   void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
   void edit(int day) {
     day_move_to(day);
-    note_edit_day();
+    note_edit_day(current_date(), parameters());
   }
 };
 
@@ -229,8 +229,8 @@ TEST_F(DayNoteTest, ARescueFileThatCannotBeBesideTheDatabaseGoesToTheStartDirect
         with_unwritable_database([this] { edit(13); });
       },
       1, directory);
-  EXPECT_NE(output.find("\nThe note was saved in the file " + (directory / "08131992.EXP").string() +
-                        "\n"),
+  EXPECT_NE(output.find("\nThe note was saved in the file " +
+                        (directory / "08131992.EXP").string() + "\n"),
             std::string::npos)
       << output;
   EXPECT_FALSE(std::filesystem::exists(store / "08131992.EXP"));
@@ -405,8 +405,8 @@ TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
       },
       1, directory);
   EXPECT_EQ(output.substr(0, 24), "[ Write fault error on ]");
-  EXPECT_NE(output.find("\nThe note was saved in the file " + (directory / "08131992.EXP").string() +
-                        "\n"),
+  EXPECT_NE(output.find("\nThe note was saved in the file " +
+                        (directory / "08131992.EXP").string() + "\n"),
             std::string::npos)
       << output;
   std::ifstream rescued(directory / "08131992.EXP");
