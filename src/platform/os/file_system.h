@@ -67,6 +67,17 @@ enum class OpenMode {
                       // kErrorNotRegularFile (error_text.h)
 };
 
+// What tells one state of a file from the next: its size, the times its
+// bytes and the file itself last changed (the second no program can set
+// back) and its file number.
+struct FileStamp {
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  std::uint64_t file_number = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -115,6 +126,9 @@ class FileSystem {
   // The bytes free for the program's user on the file system that holds the
   // path (statvfs); nothing when the system cannot tell.
   virtual std::optional<std::uint64_t> free_space(const std::string& path);
+  // The file's stamp; nothing when the file is not there or the file system
+  // keeps no such times (the default).
+  virtual std::optional<FileStamp> stamp(const std::string& path);
   // The error number of this file system's last failed operation (an open,
   // create, remove, rename, link, directory sync, exists, change of
   // directory or free space that answered no); 0 when none failed or the
