@@ -8,7 +8,9 @@
 #                            man-db to render the manual pages in a test,
 #                            jq to read ctest's list of tests,
 #                            desktop-file-utils and appstream to check the
-#                            desktop entry and the AppStream file
+#                            desktop entry and the AppStream file, and what
+#                            building and checking the Debian package needs
+#                            (debhelper, dpkg-dev, lintian)
 #   scripts/setup.sh --run   only what building the program needs
 set -euo pipefail
 
@@ -17,7 +19,8 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev zli
           xfonts-terminus libical-dev)
 case "${1:-}" in
   "") packages+=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux faketime clang
-                 libclang-rt-14-dev man-db jq desktop-file-utils appstream) ;;
+                 libclang-rt-14-dev man-db jq desktop-file-utils appstream
+                 build-essential debhelper dpkg-dev lintian) ;;
   --run) ;;
   *) echo "usage: scripts/setup.sh [--run]" >&2; exit 2 ;;
 esac

@@ -4,7 +4,9 @@
 #   scripts/test.sh --sanitize   the same in build-sanitize/ with ASan and UBSan
 #   scripts/test.sh --clang      the same in build-clang/, compiled by clang
 #   scripts/test.sh --release    the same in build-release/, optimised (Release)
-# A second argument --build-only or --test-only does only that half.
+# A second argument --build-only or --test-only does only that half. The
+# plain run then builds the Debian package and checks it
+# (scripts/package.sh).
 # Warnings are errors when the environment says PLANIFEX_WERROR=ON (CI does);
 # otherwise a new compiler's new warning does not stop the build.
 set -euo pipefail
@@ -42,3 +44,6 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+if [ -z "${1:-}" ]; then
+  "$top/scripts/package.sh"
+fi

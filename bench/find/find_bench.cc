@@ -37,6 +37,8 @@
 #include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/sample/sample_data.h"
+#include "notes/notes_find.h"
+#include "notes/phrase_search.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
 #include "platform/os/process.h"
@@ -48,8 +50,6 @@
 #include "records/note_record.h"
 #include "records/schema.h"
 #include "screen/window.h"
-#include "services/notes_find.h"
-#include "services/phrase_search.h"
 
 namespace {
 

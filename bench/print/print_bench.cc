@@ -31,7 +31,7 @@
 #include "platform/os/temp_directory_testing.h"
 #include "platform/scripted_console.h"
 #include "print/fontlib/font_library.h"
-#include "print/printer_channel.h"
+#include "print/print_job.h"
 #include "print/soft_font.h"
 
 namespace {

@@ -106,6 +106,45 @@ int db_shutdown();
 // measure the engine's own work; the order of the journal's steps stays.
 void db_set_syncs(bool on);
 
+// Whether db_open may change the files before it reads them: play back a
+// journal a crash left, set aside one that does not belong, give a database
+// that has none its identity file. On by default; a program that only
+// reads (the tool's check and dump) turns it off, and db_open then changes
+// nothing and reports a journal in db_journal_report().
+void db_set_may_change(bool on);
+
+// What the last db_open found of a journal beside the database.
+struct DbJournalReport {
+  enum Kind {
+    kNone,        // there was none
+    kRemoved,     // left from a commit that finished or never began to
+                  // change the files: removed, the files as they were
+    kPlayedBack,  // undid a commit cut short; `copies` hold the files as
+                  // the crash left them
+    kSetAside,    // does not belong (`reason`): renamed `set_aside`,
+                  // nothing played back
+    kFound,       // the open might not change the files: `reason` says
+                  // what it is and what an open that may would do
+    kFailed,      // could not be dealt with: `failed_path` and `error` say
+                  // which file and why; the database did not open
+  };
+  Kind kind = kNone;
+  std::string journal;
+  std::string reason;
+  std::string set_aside;
+  std::vector<std::string> copies;
+  std::string failed_path;
+  int error = 0;
+};
+const DbJournalReport& db_journal_report();
+
+// The database's identity: 32 hexadecimal digits of the random number made
+// with it (kept in NAME.ID, see db/db_identity.h), the same at every open
+// and kept by a condense or a repair; empty on a bad handle or when the
+// database has no identity file (it is made at the first open that may
+// change the files).
+std::string db_identity(Database* db);
+
 // The operating system's error number (ENOENT, EACCES, ENOSPC, ...) behind
 // the last error 7 or 10 of a file that could not be opened, read, written
 // or made durable; for messages that say why.

@@ -40,6 +40,7 @@ struct DbIndex {
 struct Database {
   std::string data_path;
   std::string journal_path;
+  std::string identity_path;
   std::shared_ptr<db::Transaction> transaction;
   int failure = 0;                         // the error of a change that failed; 0 while usable
   db::DataHandle data;                     // the open data file
@@ -81,6 +82,8 @@ struct DatabaseState {
   // db_shutdown): `files` with the open databases' transactions.
   std::unique_ptr<JournalingFileSystem> journaling;
   bool syncs = true;  // whether commits make their changes durable
+  bool may_change = true;          // whether db_open may change files (db_set_may_change)
+  DbJournalReport journal_report;  // what the last db_open found of a journal
   int os_error = 0;   // the system's error number behind the last file error
   // The record buffer: the stored length of the last record read and its
   // bytes.

@@ -6,14 +6,18 @@
 // 0, then each key field name followed by 0; value: the index number.
 //
 // An open database reads and writes its two files through its transaction
-// (transaction.h): opening plays back a journal left by a crash first, and
-// db_flush and db_close commit. New files get the permissions 0600 (a
+// (transaction.h): opening deals with a journal left by a crash first
+// (journal_playback.h), and db_flush and db_close commit. A database's
+// identity file (db_identity.h) is made with it, and at the first open that
+// may change the files for a database that has none. New files get the permissions 0600 (a
 // personal notebook is not for other users to read) and are created
 // exclusively, never through a symbolic link.
 #include <cstdlib>
 #include <optional>
 
 #include "db/db_engine.h"
+#include "db/db_identity.h"
+#include "db/journal_playback.h"
 #include "db/db_names.h"
 #include "platform/os/os.h"
 
@@ -226,7 +230,8 @@ std::unique_ptr<Database> database_named(std::string_view name) {
   auto data_path = path_of(name, ".DB");
   auto index_path = path_of(name, ".IDX");
   auto journal_path = path_of(name, ".JNL");
-  if (!data_path || !index_path || !journal_path) return nullptr;
+  auto identity_path = path_of(name, ".ID");
+  if (!data_path || !index_path || !journal_path || !identity_path) return nullptr;
   if (path_open(*data_path)) {
     db_error = kDbInUse;
     return nullptr;
@@ -235,6 +240,7 @@ std::unique_ptr<Database> database_named(std::string_view name) {
   db->data_path = *data_path;
   db->index_path = *index_path;
   db->journal_path = *journal_path;
+  db->identity_path = *identity_path;
   return db;
 }
 
@@ -270,6 +276,15 @@ bool sync_new_files(const Database& named) {
 
 void db_set_syncs(bool on) { db::database_state().syncs = on; }
 
+void db_set_may_change(bool on) { db::database_state().may_change = on; }
+
+const DbJournalReport& db_journal_report() { return db::database_state().journal_report; }
+
+std::string db_identity(Database* db) {
+  if (!db::valid_db(db) || !db->transaction || !db->transaction->identity()) return {};
+  return db::identity_text(db->transaction->identity()->identity);
+}
+
 int db_os_error() { return db::database_state().os_error; }
 
 Database* db_open(std::string_view name) {
@@ -279,14 +294,22 @@ Database* db_open(std::string_view name) {
   e.os_error = 0;
   platform::FileSystem& base = e.journaling->base();
   // A change cut short by a crash is undone before anything reads the files.
-  int error = 0;
-  if (!db::journal_recover(base, db->journal_path, member_paths(*db), e.syncs, &error)) {
-    e.os_error = error;
+  e.journal_report = db::journal_recover(
+      base, {db->journal_path, db->identity_path, member_paths(*db)}, e.syncs, e.may_change);
+  if (e.journal_report.kind == DbJournalReport::kFailed) {
+    e.os_error = e.journal_report.error;
     db_error = kDbFileError;
     return nullptr;
   }
-  db->transaction =
-      std::make_shared<db::Transaction>(base, db->journal_path, member_paths(*db), e.syncs);
+  std::optional<db::IdentityRecord> identity = db::read_identity(base, db->identity_path);
+  if (!identity && e.may_change && base.exists(db->data_path)) {
+    // Made now rather than at the first commit, so that the database has
+    // its identity from its first open on; where it cannot be made (a
+    // directory the user may not write), the first commit tries again.
+    identity = db::make_identity(base, db->identity_path, 0, e.syncs);
+  }
+  db->transaction = std::make_shared<db::Transaction>(
+      base, db->journal_path, db->identity_path, identity, member_paths(*db), e.syncs);
   e.journaling->enrol(db->transaction);
   db->data = db::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
   if (!db->data) {
@@ -328,6 +351,7 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
   files.remove(*data_path);
   files.remove(*index_path);
   files.remove(named->journal_path);
+  files.remove(named->identity_path);
   {
     Database fresh;
     fresh.field_names = field_names;
@@ -354,6 +378,11 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
     ok = false;
     db_error = kDbCbtError;
   }
+  if (ok && !db::make_identity(files, named->identity_path, 0, db::database_state().syncs)) {
+    ok = false;
+    db::database_state().os_error = files.last_error();
+    db_error = kDbFileError;
+  }
   if (ok && !sync_new_files(*named)) {
     ok = false;
     db::database_state().os_error = files.last_error();
@@ -362,6 +391,7 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
   if (!ok) {
     files.remove(*data_path);
     files.remove(*index_path);
+    files.remove(named->identity_path);
     return nullptr;
   }
   return db_open(name);

@@ -25,7 +25,8 @@ TEST_F(DbTest, WithoutAFileSystemGivenTheEngineUsesTheFilesOfOs) {
     db_shutdown();
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "cal.DB"));
-  EXPECT_EQ(files.list_directory("/notes"), (std::vector<std::string>{"CAL.DB", "CAL.IDX"}));
+  EXPECT_EQ(files.list_directory("/notes"),
+            (std::vector<std::string>{"CAL.DB", "CAL.ID", "CAL.IDX"}));
   const auto data = files.contents("/notes/CAL.DB");
   ASSERT_TRUE(data.has_value());
   EXPECT_NE(data->find("in memory"), std::string::npos);

@@ -8,11 +8,12 @@ namespace db::journal {
 namespace {
 
 constexpr std::uint8_t kMagic[8] = {'P', 'L', 'N', 'F', 'X', 'J', 'N', 'L'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kEntryHead = 1 + 8 + 4;
 constexpr std::size_t kTrailer = 4 + 4;
 // More files than a database has means a damaged journal.
 constexpr std::uint32_t kMaxFiles = 8;
+constexpr std::size_t kLengthsStart = kHeaderBytes;
 
 // Writes fields one after the other into a buffer of the journal's size.
 class Writer {
@@ -78,13 +79,19 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> encode(const Contents& contents) {
-  std::size_t size = sizeof kMagic + 8 + 8 * contents.lengths.size() + kTrailer;
+  std::size_t size = kHeaderBytes + 16 * contents.lengths.size() + kTrailer;
   for (const Entry& e : contents.entries) size += kEntryHead + e.bytes.size();
   Writer out(size);
   out.bytes(kMagic);
   out.number(kVersion, 4);
+  out.number(size, 8);
+  out.bytes(contents.identity);
+  out.number(contents.commit, 8);
   out.number(contents.lengths.size(), 4);
-  for (std::uint64_t length : contents.lengths) out.number(length, 8);
+  for (std::size_t i = 0; i < contents.lengths.size(); ++i) {
+    out.number(contents.lengths[i], 8);
+    out.number(i < contents.lengths_after.size() ? contents.lengths_after[i] : kLengthKept, 8);
+  }
   for (const Entry& e : contents.entries) {
     out.number(e.file, 1);
     out.number(e.offset, 8);
@@ -96,18 +103,37 @@ std::vector<std::uint8_t> encode(const Contents& contents) {
   return out.take();
 }
 
+std::optional<Header> decode_header(std::span<const std::uint8_t> head) {
+  if (head.size() < kHeaderBytes) return std::nullopt;
+  if (std::memcmp(head.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+  if (get(head, 8, 4) != kVersion) return std::nullopt;
+  Header header;
+  header.total = get(head, 12, 8);
+  std::memcpy(header.identity.data(), head.data() + 20, header.identity.size());
+  header.commit = get(head, 36, 8);
+  header.files = static_cast<std::uint32_t>(get(head, 44, 4));
+  return header;
+}
+
 std::optional<Contents> decode(std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t kHead = sizeof kMagic + 8;
-  if (bytes.size() < kHead + kTrailer) return std::nullopt;
-  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-  if (get(bytes, sizeof kMagic, 4) != kVersion) return std::nullopt;
+  const auto header = decode_header(bytes);
+  if (!header || header->total != bytes.size() || bytes.size() < kHeaderBytes + kTrailer)
+    return std::nullopt;
   const std::size_t end = bytes.size() - kTrailer;
   if (get(bytes, end + 4, 4) != crc32(bytes.first(end + 4))) return std::nullopt;
-  const std::uint64_t files = get(bytes, sizeof kMagic + 4, 4);
-  if (files > kMaxFiles || kHead + 8 * files > end) return std::nullopt;
+  const std::uint64_t files = header->files;
+  if (files > kMaxFiles || kLengthsStart + 16 * files > end) return std::nullopt;
   Contents contents;
-  std::size_t at = kHead;
-  for (std::uint64_t i = 0; i < files; ++i, at += 8) contents.lengths.push_back(get(bytes, at, 8));
+  contents.identity = header->identity;
+  contents.commit = header->commit;
+  std::size_t at = kLengthsStart;
+  for (std::uint64_t i = 0; i < files; ++i, at += 16) {
+    const std::uint64_t before = get(bytes, at, 8);
+    const std::uint64_t after = get(bytes, at + 8, 8);
+    if ((before == kLengthKept) != (after == kLengthKept) || after < before) return std::nullopt;
+    contents.lengths.push_back(before);
+    contents.lengths_after.push_back(after);
+  }
   while (at < end) {
     if (end - at < kEntryHead) return std::nullopt;
     Entry e;
@@ -116,6 +142,8 @@ std::optional<Contents> decode(std::span<const std::uint8_t> bytes) {
     const std::uint64_t length = get(bytes, at + 9, 4);
     at += kEntryHead;
     if (e.file >= files || length > end - at) return std::nullopt;
+    const std::uint64_t limit = contents.lengths[e.file];
+    if (limit == kLengthKept || e.offset > limit || length > limit - e.offset) return std::nullopt;
     e.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                    bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
     at += length;

@@ -4,16 +4,11 @@
 #include <cerrno>
 #include <limits>
 
-#include "platform/os/whole_file.h"
 
 namespace db {
 namespace {
 
-// The length a journal records for a file the change never opened: it is
-// left as it is.
-constexpr std::uint64_t kLengthKept = std::numeric_limits<std::uint64_t>::max();
-// The largest journal read back: more than any database file can hold twice.
-constexpr std::size_t kMaxJournalBytes = std::size_t{1} << 32;
+using journal::kLengthKept;
 
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -67,9 +62,12 @@ class TransactionFile final : public platform::File {
 }  // namespace
 
 Transaction::Transaction(platform::FileSystem& files, std::string journal_path,
+                         std::string identity_path, std::optional<IdentityRecord> identity,
                          std::vector<std::string> paths, bool syncs)
     : files_(files),
       journal_path_(std::move(journal_path)),
+      identity_path_(std::move(identity_path)),
+      identity_(identity),
       directory_(directory_of(journal_path_)),
       paths_(std::move(paths)),
       members_(paths_.size()),
@@ -161,11 +159,25 @@ bool Transaction::remove_journal() {
 bool Transaction::commit() {
   if (failed_) return false;
   if (!changed()) return true;
+  if (!identity_) {
+    // A database made before identity files, or whose file was lost: it
+    // gets one before its first journal names it.
+    identity_ = make_identity(files_, identity_path_, 0, syncs_);
+    if (!identity_) {
+      fail_with(files_.last_error());
+      return false;
+    }
+  }
   journal::Contents contents;
+  contents.identity = identity_->identity;
+  contents.commit = identity_->commit + 1;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     PendingFile* m = members_[i].get();
     const std::int64_t length = m != nullptr ? m->stored_length() : -1;
-    contents.lengths.push_back(length >= 0 ? static_cast<std::uint64_t>(length) : kLengthKept);
+    const std::int64_t after = m != nullptr ? m->length() : -1;
+    const bool known = length >= 0 && after >= 0;
+    contents.lengths.push_back(known ? static_cast<std::uint64_t>(length) : kLengthKept);
+    contents.lengths_after.push_back(known ? static_cast<std::uint64_t>(after) : kLengthKept);
   }
   for (std::size_t i = 0; i < members_.size(); ++i) {
     if (members_[i] && !members_[i]->old_bytes(static_cast<std::uint8_t>(i), contents.entries)) {
@@ -193,56 +205,21 @@ bool Transaction::commit() {
       return false;
     }
   }
+  const IdentityRecord done{identity_->identity, contents.commit};
+  int error = 0;
+  if (!write_identity_commit(files_, identity_path_, done, syncs_, &error)) {
+    // The journal still undoes the change: the files go back to match the
+    // identity file, which the next open reads afresh.
+    if (put_back(contents)) remove_journal();
+    fail_with(error);
+    return false;
+  }
+  identity_ = done;
   for (auto& m : members_)
     if (m) m->changes_stored();
   if (!remove_journal()) {
     // The change is in the files, but a crash could still undo it.
     fail_with(files_.last_error());
-    return false;
-  }
-  return true;
-}
-
-bool journal_recover(platform::FileSystem& files, const std::string& journal_path,
-                     const std::vector<std::string>& paths, bool syncs, int* error) {
-  *error = 0;
-  if (!files.exists(journal_path)) return true;
-  const auto bytes = platform::read_whole_file(files, journal_path, kMaxJournalBytes,
-                                               platform::OpenMode::kReadOnlyNoFollow);
-  if (!bytes) {
-    *error = files.last_error() != 0 ? files.last_error() : EIO;
-    return false;
-  }
-  const std::string directory = directory_of(journal_path);
-  const auto contents = journal::decode(*bytes);
-  if (contents && contents->lengths.size() == paths.size()) {
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      const bool touched = contents->lengths[i] != kLengthKept;
-      bool has_entries = false;
-      for (const journal::Entry& e : contents->entries) has_entries = has_entries || e.file == i;
-      if (!touched && !has_entries) continue;
-      auto file = files.open(paths[i], platform::OpenMode::kReadWrite);
-      bool ok = file != nullptr;
-      for (const journal::Entry& e : contents->entries) {
-        if (ok && e.file == i) ok = file->write_at(e.offset, e.bytes);
-      }
-      if (ok && touched) ok = file->truncate(contents->lengths[i]);
-      if (ok && syncs) ok = file->sync();
-      if (!ok) {
-        *error = file ? file->last_error() : files.last_error();
-        if (*error == 0) *error = EIO;
-        return false;
-      }
-      if (!file->close()) {
-        *error = file->last_error();
-        return false;
-      }
-    }
-  }
-  // Played back, or not whole: either way the files hold what they held
-  // before the change.
-  if (!files.remove(journal_path) || (syncs && !files.sync_directory(directory))) {
-    *error = files.last_error() != 0 ? files.last_error() : EIO;
     return false;
   }
   return true;

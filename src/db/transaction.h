@@ -1,15 +1,19 @@
 // A database's two files (NAME.DB and NAME.IDX) as one unit of change, with
-// a rollback journal (NAME.JNL, journal_format.h) beside them. Between two
-// commits every change stays in memory (PendingFile); a commit
-//   1. writes the bytes that the changed parts of both files hold now, and
-//      the files' lengths, into a new journal, and syncs it and its
-//      directory;
+// a rollback journal (NAME.JNL, journal_format.h) beside them and the
+// database's identity file (NAME.ID, db_identity.h) counting its commits.
+// Between two commits every change stays in memory (PendingFile); commit K
+// (the identity file says K - 1)
+//   1. writes the database's identity, K, the files' lengths before and
+//      after the change, and the bytes that the changed parts of both files
+//      hold now into a new journal, and syncs it and its directory;
 //   2. writes the changes into both files and syncs them;
-//   3. removes the journal and syncs the directory.
+//   3. writes K into the identity file and syncs it;
+//   4. removes the journal and syncs the directory.
 // A crash before the end of 1 leaves the files untouched (and a journal that
-// is not whole, which is dropped); a crash in 2 leaves a whole journal, which
-// the next open plays back (journal_recover); after 3 the change is on the
-// disk. So whatever happens, the files hold the state before the change or
+// is not whole, which is dropped); a crash in 2 leaves a whole journal of
+// commit K while the identity file says K - 1, which the next open plays
+// back (journal_playback.h); a crash after 3 leaves a journal of a commit
+// that finished, which is removed; after 4 the change is on the disk. So whatever happens, the files hold the state before the change or
 // the state after it. A commit that fails puts the old bytes back at once
 // from memory (or leaves the journal on the disk when even that fails) and
 // answers false; the transaction then takes no more changes.
@@ -24,9 +28,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "db/db_identity.h"
 #include "db/pending_file.h"
 #include "platform/os/file_system.h"
 
@@ -37,8 +43,12 @@ class Transaction : public std::enable_shared_from_this<Transaction> {
   // The files of `paths` (the data file first) and their journal. Without
   // syncs nothing is made durable (for benchmarks); the order of the steps
   // stays.
-  Transaction(platform::FileSystem& files, std::string journal_path, std::vector<std::string> paths,
-              bool syncs);
+  // The identity file's record as the database opened (nothing when it has
+  // none yet: the first commit makes it).
+  Transaction(platform::FileSystem& files, std::string journal_path, std::string identity_path,
+              std::optional<IdentityRecord> identity, std::vector<std::string> paths, bool syncs);
+
+  const std::optional<IdentityRecord>& identity() const { return identity_; }
 
   bool owns(const std::string& path) const;
   // One of its files opened for reading and writing through the
@@ -67,6 +77,8 @@ class Transaction : public std::enable_shared_from_this<Transaction> {
 
   platform::FileSystem& files_;
   std::string journal_path_;
+  std::string identity_path_;
+  std::optional<IdentityRecord> identity_;
   std::string directory_;
   std::vector<std::string> paths_;
   std::vector<std::unique_ptr<PendingFile>> members_;  // null while not open
@@ -74,14 +86,5 @@ class Transaction : public std::enable_shared_from_this<Transaction> {
   bool failed_ = false;
   int error_ = 0;
 };
-
-// Plays back the journal NAME.JNL of a database whose files are `paths`
-// when there is a whole one: the old bytes go back, the files get their old
-// lengths and are synced, and the journal is removed. A journal that is not
-// whole is removed. True when there is nothing left to play back; false
-// (with *error the reason) when the files could not be put back, in which
-// case the journal stays for the next try.
-bool journal_recover(platform::FileSystem& files, const std::string& journal_path,
-                     const std::vector<std::string>& paths, bool syncs, int* error);
 
 }  // namespace db

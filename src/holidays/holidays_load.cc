@@ -15,16 +15,14 @@ void holidays_load() {
       records::opened_or_end(records::HolidaysStore::open(), records::StoreUse::kHolidaysLoad);
   // Each list takes at most 25; a record that cannot be read (or no index
   // to read by) ends the loading of its kind.
-  static_cast<void>(store.each(records::RecordKind::FixedHoliday,
-                               [&](const records::HolidayRecord& holiday) {
-                                 fixed.append(fixed_holiday_entry(holiday));
-                                 return fixed.size() < kHolidaysLoaded ? records::Visit::kGoOn
-                                                                       : records::Visit::kStop;
-                               }));
-  static_cast<void>(store.each(records::RecordKind::VariableHoliday,
-                               [&](const records::HolidayRecord& holiday) {
-                                 variable.append(variable_holiday_entry(holiday));
-                                 return variable.size() < kHolidaysLoaded ? records::Visit::kGoOn
-                                                                          : records::Visit::kStop;
-                               }));
+  static_cast<void>(
+      store.each(records::RecordKind::FixedHoliday, [&](const records::HolidayRecord& holiday) {
+        fixed.append(fixed_holiday_entry(holiday));
+        return fixed.size() < kHolidaysLoaded ? records::Visit::kGoOn : records::Visit::kStop;
+      }));
+  static_cast<void>(
+      store.each(records::RecordKind::VariableHoliday, [&](const records::HolidayRecord& holiday) {
+        variable.append(variable_holiday_entry(holiday));
+        return variable.size() < kHolidaysLoaded ? records::Visit::kGoOn : records::Visit::kStop;
+      }));
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "alarm/alarm.h"
 #include "calendar/day_operations.h"
 #include "editor/day_note.h"
 #include "holidays/dialogs/holiday_dialog.h"
@@ -13,15 +14,14 @@
 #include "main/main_menu.h"
 #include "main/program_exit.h"
 #include "main/shell_command.h"
+#include "notes/note_export.h"
+#include "notes/note_import.h"
+#include "notes/notes_find.h"
 #include "phone/phone_list.h"
 #include "platform/bios_keys.h"
 #include "platform/os/state_reset.h"
 #include "print/calendar_print.h"
 #include "print/note_print.h"
-#include "services/alarm.h"
-#include "services/note_export.h"
-#include "services/note_import.h"
-#include "services/notes_find.h"
 #include "setup/setup_menu.h"
 
 namespace {

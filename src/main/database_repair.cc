@@ -155,6 +155,7 @@ std::optional<std::string> database_repair(std::string_view name) {
   const std::string index = db::database_path(name, ".IDX").value_or(std::string(name));
   const std::string copy_data = db::database_path(kCopyName, ".DB").value_or("NEWDB.DB");
   const std::string copy_index = db::database_path(kCopyName, ".IDX").value_or("NEWDB.IDX");
+  const std::string copy_identity = db::database_path(kCopyName, ".ID").value_or("NEWDB.ID");
 
   const auto bytes = platform::read_whole_file(files, data, kMaxDataFile);
   if (!bytes)
@@ -165,10 +166,13 @@ std::optional<std::string> database_repair(std::string_view name) {
   // goes first, so that the copy is made in new files.
   files.remove(copy_data);
   files.remove(copy_index);
+  files.remove(copy_identity);
   auto why = build_copy(records);
   if (!why) why = check_copy(records);
   if (!why && !(keep_original(files, data) && keep_original(files, index)))
     why = "the damaged files cannot be kept (" + platform::error_text(files.last_error()) + ")";
+  // The database keeps its identity; the copy's goes.
+  files.remove(copy_identity);
   if (why) {
     files.remove(copy_data);
     files.remove(copy_index);

@@ -110,15 +110,18 @@ bool condense_copy() {
   platform::FileSystem& files = platform::os().files();
   const std::string copy_data = database_file("newdb", ".DB");
   const std::string copy_index = database_file("newdb", ".IDX");
+  const std::string copy_identity = database_file("newdb", ".ID");
   // A stale copy (or a link someone left in its place) is removed first, so
   // the copy is made in new files.
   files.remove(copy_data);
   files.remove(copy_index);
+  files.remove(copy_identity);
   const long records = record_count(records::kDatabaseName);
   if (records < 0 || db_copy(records::kDatabaseName, "newdb", "", 512) != 1 ||
       record_count("newdb") != records) {
     files.remove(copy_data);
     files.remove(copy_index);
+    files.remove(copy_identity);
     return false;
   }
   // The copy is on the disk (closing it synced it). Each rename replaces
@@ -128,6 +131,8 @@ bool condense_copy() {
   // and repairs from the new data file.
   if (!files.rename(copy_data, database_file(records::kDatabaseName, ".DB"))) return false;
   files.rename(copy_index, database_file(records::kDatabaseName, ".IDX"));
+  // The database keeps its identity (PLANIFEX.ID); the copy's goes.
+  files.remove(copy_identity);
   files.sync_directory(database_directory());
   return true;
 }
@@ -154,6 +159,29 @@ void default_holidays_add(Database* db) {
   }
 }
 
+std::string base_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Tells the user what the open did with a journal a crash or another copy
+// of the calendar left: played back (the files as it found them kept) or
+// set aside (not played back).
+void journal_told(const DbJournalReport& report) {
+  if (report.kind == DbJournalReport::kPlayedBack) {
+    std::string text = "A change that was cut short (the program or the machine stopped\n"
+                       "while it was saved) has been undone; the notes are as they were\n"
+                       "before it. The files as they were found are kept as\n";
+    for (const std::string& copy : report.copies) text += "  " + base_name(copy) + "\n";
+    win_message(text + "in " + current_directory() + ". Press any key...");
+  } else if (report.kind == DbJournalReport::kSetAside) {
+    win_message("The journal " + base_name(report.journal) +
+                " beside the calendar's files was not played back:\n" + report.reason +
+                ".\nIt is kept as " + base_name(report.set_aside) +
+                ", and the calendar is opened as it stands.\nPress any key...");
+  }
+}
+
 // Opens the database and checks it; repairs it when it is damaged. Ends the
 // program when it cannot be opened or repaired.
 void open_checked(std::string_view name, const DatabaseFiles& files) {
@@ -163,10 +191,18 @@ void open_checked(std::string_view name, const DatabaseFiles& files) {
                          1);
   }
   Database* db = db_open(name);
+  const DbJournalReport journal = db_journal_report();
   std::vector<std::string> problems;
   if (db == nullptr) {
     // A journal that cannot be played back, or a file that cannot be read:
     // the files cannot be used as they are, nor repaired.
+    if (journal.kind == DbJournalReport::kFailed) {
+      platform::fatal_exit("\nThe journal " + journal.journal +
+                               " beside the calendar's files cannot be dealt with (" +
+                               journal.reason + "): " + journal.failed_path + ": " +
+                               platform::error_text(journal.error) + "\n",
+                           1);
+    }
     if (db_os_error() != 0) {
       platform::fatal_exit(
           "\nCannot open " + files.data_path + ": " + platform::error_text(db_os_error()) + "\n",
@@ -178,6 +214,7 @@ void open_checked(std::string_view name, const DatabaseFiles& files) {
     problems = records::planifex_problems(db, open_error);
     db_close(db);
   }
+  journal_told(journal);
   if (problems.empty()) return;
   if (const auto why = database_repair(name)) {
     platform::fatal_exit("\nThe calendar's database in " + database_directory() + " is damaged (" +

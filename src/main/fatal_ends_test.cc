@@ -19,7 +19,7 @@
 #include "platform/bios_keys.h"
 #include "platform/os/memory_file_system_testing.h"
 #include "platform/os/os.h"
-#include "print/printer_channel.h"
+#include "print/print_job.h"
 #include "records/records_testing.h"
 
 namespace {

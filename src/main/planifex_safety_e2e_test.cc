@@ -42,10 +42,13 @@ std::string tool(const fs::path& directory, const std::string& arguments, int* s
   return main_testing::planifex_db(directory, arguments, status);
 }
 
-// The text of the one note of the database ("" when there is none, "?"
+// The text of the one note of the database as the next start finds it (a
+// journal the kill left is played back first; "" when there is none, "?"
 // when the dump fails).
 std::string the_note(const fs::path& directory) {
   int status = -1;
+  tool(directory, "recover planifex", &status);
+  if (status != 0) return "?";
   const std::string dump = tool(directory, "dump planifex", &status);
   if (status != 0) return "?";
   const std::string marker = "\"hhmmss\",\"" + std::string(77, ' ') + "\",\"N\",\"";

@@ -14,6 +14,7 @@
 #include "holidays/holidays_load.h"
 #include "main/database_setup.h"
 #include "main/program_exit.h"
+#include "notes/range_output.h"
 #include "platform/clock.h"
 #include "records/schema.h"
 #include "screen/cursor.h"
@@ -21,7 +22,6 @@
 #include "screen/mouse.h"
 #include "screen/video.h"
 #include "screen/window.h"
-#include "services/range_output.h"
 
 void startup_run() {
   start_directory_remember();

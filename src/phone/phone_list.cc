@@ -1,7 +1,7 @@
 // The telephone list window: the form of the entry shown, the list's keys, and
 // the positions in "phone index" they lead to.
 //
-// Invariants while the list runs: the database is open with "phone index";
+// Invariants while the list runs: the phone store is open;
 // stored_ is true exactly while saving the form replaces the phone entry the
 // index stands on, and shown_ then holds that entry as it was read; a
 // command leaves the form either loaded from the index (load_current) or as
@@ -14,14 +14,14 @@
 #include <string_view>
 
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "phone/phone_dial.h"
 #include "phone/phone_print.h"
 #include "platform/bios_keys.h"
 #include "print/printer_dialogs.h"
-#include "records/open_database.h"
 #include "records/phone_record.h"
+#include "records/phone_store.h"
 #include "records/schema.h"
+#include "records/store_ends.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/form.h"
@@ -32,10 +32,7 @@ namespace {
 
 namespace keys = platform::keys;
 
-constexpr std::string_view kReopenFailed = "\nError reopening database in phone";
 constexpr int kPhoneHelp = 10;
-// The record read buffer: a phone entry takes 180 bytes.
-constexpr std::size_t kReadBufferSize = 1024;
 
 constexpr std::string_view kLinePicture = "******************************";
 constexpr std::string_view kTelephonePicture = "TTTTTTTTTTTTTTTTTTTTTT";
@@ -80,22 +77,20 @@ struct PhoneForm {
   std::string telephone;
 };
 
-// The key that lies before every phone entry.
-DbNames first_phone_key() { return {records::kind_switch(records::RecordKind::Phone), ""}; }
-
 class PhoneList {
  public:
-  PhoneList() : database_(records::kPhoneIndex, kReopenFailed, 1) {}
+  PhoneList() : store_(opened()) {}
 
   void run();
 
  private:
-  Database* db() const { return database_.db(); }
-  DbIndex* index() const { return database_.index(); }
+  static records::PhoneStore opened() {
+    return records::opened_or_end(records::PhoneStore::open(), records::StoreUse::kPhoneList);
+  }
 
   // Reads the record the index stands on: the form shows it when it is a
-  // phone entry, else a blank form. db_read's answer.
-  int load_current();
+  // phone entry, else a blank form. The read's answer.
+  records::DbAnswer load_current();
   // The first phone entry (a blank form when there is none).
   void first_entry();
   void blank();
@@ -109,39 +104,36 @@ class PhoneList {
   void search();
   void print();
   void setup();
-  // Makes the change just made durable (db_flush); false when that or the
-  // change failed, after which the engine has dropped it and the database
-  // is opened again.
-  bool commit(int changed);
+  // Whether the change (one commit) was made; when not, the engine has
+  // dropped it and the store is opened again.
+  bool commit(const records::Status& changed);
   // Stands the index on the entry the form shows, when it is still stored
   // as it was shown (after the database was opened again); stored_ says
   // whether it is.
   void find_shown();
 
-  records::OpenDatabase database_;
+  records::PhoneStore store_;
   PhoneForm form_;
   bool stored_ = false;
   DbRecord shown_;
 };
 
-int PhoneList::load_current() {
-  DbRecord record;
-  const int read = db_read(db(), index(), record, kReadBufferSize);
-  if (read != 1 || !records::field_value(record, records::Field::Switch).starts_with('P')) {
+records::DbAnswer PhoneList::load_current() {
+  records::PhoneCurrent current = store_.current();
+  if (!current.entry) {
     blank();
-    return read;
+    return current.read;
   }
-  const records::PhoneRecord entry =
-      records::phone_from_note(records::field_value(record, records::Field::Note));
+  const records::PhoneRecord& entry = *current.entry;
   form_ = {entry.name, entry.address, entry.telephone};
   stored_ = true;
-  shown_ = std::move(record);
-  return read;
+  shown_ = std::move(current.stored);
+  return current.read;
 }
 
 void PhoneList::first_entry() {
-  db_first(db(), index());
-  db_find(db(), index(), first_phone_key());
+  store_.first();
+  store_.find("");
   load_current();
 }
 
@@ -171,50 +163,34 @@ int PhoneList::edit() {
 }
 
 void PhoneList::next() {
-  if (db_next(db(), index()) == 1 && load_current() == 1) return;
-  db_last(db(), index());
+  using enum records::DbAnswer;
+  if (store_.next() == kDone && load_current() == kDone) return;
+  store_.last();
   load_current();
 }
 
 void PhoneList::previous() {
-  if (db_prev(db(), index()) == 1 && load_current() == 1 && stored_) return;
-  db_find(db(), index(), first_phone_key());
+  using enum records::DbAnswer;
+  if (store_.previous() == kDone && load_current() == kDone && stored_) return;
+  store_.find("");
   load_current();
 }
 
-bool PhoneList::commit(int changed) {
-  if (changed == 1 && db_flush(db()) == 1) return true;
-  database_.close();
-  database_ = records::OpenDatabase(records::kPhoneIndex, kReopenFailed, 1);
+bool PhoneList::commit(const records::Status& changed) {
+  if (changed) return true;
+  store_.close();
+  store_ = opened();
   return false;
 }
 
 void PhoneList::find_shown() {
   if (!stored_) return;
-  const std::string_view note = records::field_value(shown_, records::Field::Note);
-  const records::PhoneRecord entry = records::phone_from_note(note);
-  stored_ = false;
-  if (db_find(db(), index(), {records::kind_switch(records::RecordKind::Phone), entry.name}) != 2) {
-    return;
-  }
-  // Entries of the same name follow each other: the one shown is among them.
-  do {
-    DbRecord now;
-    if (db_read(db(), index(), now, kReadBufferSize) != 1) return;
-    if (now == shown_) {
-      stored_ = true;
-      return;
-    }
-    if (records::phone_from_note(records::field_value(now, records::Field::Note)).name !=
-        entry.name) {
-      return;
-    }
-  } while (db_next(db(), index()) == 1);
+  stored_ = store_.find_again(shown_);
 }
 
 void PhoneList::save() {
-  const DbRecord record = records::phone_record({form_.name, form_.address, form_.telephone});
-  const int saved = stored_ ? db_update(db(), index(), record) : db_add(db(), index(), record);
+  const records::PhoneRecord entry{form_.name, form_.address, form_.telephone};
+  const records::Status saved = stored_ ? store_.replace_current(entry) : store_.add(entry);
   if (commit(saved)) {
     blank();
     return;
@@ -238,10 +214,10 @@ void PhoneList::remove() {
   }
   win_close();
   cur_hide();
-  if (answer == 'Y' && !commit(db_delete(db(), index()))) {
+  if (answer == 'Y' && !commit(store_.remove_current())) {
     win_error("Error deleting the phone entry");
   }
-  db_first(db(), index());
+  store_.first();
   load_current();
 }
 
@@ -253,25 +229,25 @@ void PhoneList::search() {
   const int typed = con_get_string(name, static_cast<int>(records::kPhoneLineLength));
   win_close();
   if (typed < 0) return;
-  db_find(db(), index(), {records::kind_switch(records::RecordKind::Phone), name});
+  store_.find(name);
   load_current();
 }
 
 void PhoneList::print() {
   cur_hide();
   please_wait_show();
-  phone_print(db(), index());
+  phone_print(store_);
   first_entry();
   title_lines_draw();
 }
 
 void PhoneList::setup() {
-  // The dialog writes the parameter record back, through a database of its
+  // The dialog writes the parameter record back, through a store of its
   // own: the list's is closed meanwhile.
-  database_.close();
+  store_.close();
   printer_modem_setup();
   win_close();
-  database_ = records::OpenDatabase(records::kPhoneIndex, kReopenFailed, 1);
+  store_ = opened();
   first_entry();
 }
 
@@ -285,7 +261,7 @@ void PhoneList::run() {
         cur_hide();
         win_close();
         title_lines_draw();
-        database_.close();
+        store_.close();
         return;
       case keys::Enter:
       case keys::CtrlEnter: save(); break;
@@ -295,7 +271,7 @@ void PhoneList::run() {
       case keys::PgUp: previous(); break;
       case keys::CtrlHome: first_entry(); break;
       case keys::CtrlEnd:
-        db_last(db(), index());
+        store_.last();
         load_current();
         break;
       case kAltS:

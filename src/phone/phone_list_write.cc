@@ -8,13 +8,11 @@
 #include "phone/phone_print.h"
 #include "print/printer_settings.h"
 #include "records/phone_record.h"
-#include "records/schema.h"
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFormFeed = "\x0C";
-constexpr std::size_t kReadBufferSize = 1024;
 
 std::string_view trimmed(std::string_view line) {
   const std::size_t first = line.find_first_not_of(' ');
@@ -41,20 +39,15 @@ PhonePrintLayout phone_print_layout() {
   return {margin < 1 ? 1 : static_cast<int>(margin), settings.byte(param::phone_printer_lines)};
 }
 
-bool phone_list_write(Database* db, DbIndex* index, const PhonePrintLayout& layout,
+bool phone_list_write(records::PhoneStore& store, const PhonePrintLayout& layout,
                       const std::function<bool(std::string_view)>& write) {
   const std::string margin(static_cast<std::size_t>(layout.margin), ' ');
-  db_first(db, index);
-  db_find(db, index, {records::kind_switch(records::RecordKind::Phone), ""});
   int on_page = 0;
-  for (;;) {
-    DbRecord record;
-    if (db_read(db, index, record, kReadBufferSize) != 1 ||
-        !records::field_value(record, records::Field::Switch).starts_with('P')) {
-      return true;
-    }
-    const std::vector<std::string> lines =
-        printed_lines(records::phone_from_note(records::field_value(record, records::Field::Note)));
+  bool written = true;
+  // Each entry's lines, its blank line, and a page break before an entry
+  // that does not fit on the page begun; a write not taken ends the list.
+  const auto entry_write = [&](const records::PhoneRecord& entry) {
+    const std::vector<std::string> lines = printed_lines(entry);
     const int count = static_cast<int>(lines.size());
     // A page that holds nothing yet is not ejected empty.
     if (on_page > 0 && on_page + count > layout.lines_per_page) {
@@ -69,6 +62,12 @@ bool phone_list_write(Database* db, DbIndex* index, const PhonePrintLayout& layo
       if (!write(kLineEnd)) return false;
       ++on_page;
     }
-    if (db_next(db, index) != 1) return true;
-  }
+    return true;
+  };
+  // The entries end at a record that cannot be read, as at the last one.
+  static_cast<void>(store.each([&](const records::PhoneRecord& entry) {
+    written = entry_write(entry);
+    return written ? records::Visit::kGoOn : records::Visit::kStop;
+  }));
+  return written;
 }

@@ -5,8 +5,7 @@
 #include <cctype>
 
 #include "core/parameter_record.h"
-#include "print/print_abort.h"
-#include "print/printer_channel.h"
+#include "print/print_job.h"
 #include "print/soft_font.h"
 
 namespace {
@@ -19,9 +18,9 @@ bool hewlett_packard(std::string_view name) {
 
 }  // namespace
 
-void phone_print(Database* db, DbIndex* index) {
+void phone_print(records::PhoneStore& store) {
   const ParameterRecord& settings = parameters();
-  PrinterChannel printer =
+  PrintJob printer =
       printer_open(settings.text(param::phone_printer_port),
                    settings.text(param::serial_printer_speed), PrinterUse::kPhoneList);
   if (hewlett_packard(settings.text(param::phone_printer_name))) {
@@ -30,13 +29,12 @@ void phone_print(Database* db, DbIndex* index) {
       return;
     }
   } else if (const std::string_view setup = settings.text(param::phone_printer_setup);
-             !setup.empty() && !printer.write(setup) && print_abort() != 0) {
+             !setup.empty() && !printer.write(setup) && printer.aborted()) {
     printer.close();
     return;
   }
-  const bool listed =
-      phone_list_write(db, index, phone_print_layout(),
-                       [&](std::string_view bytes) { return printer.write(bytes); });
-  if (listed || print_abort() == 0) printer.write(kPhoneListEnd);
+  const bool listed = phone_list_write(
+      store, phone_print_layout(), [&](std::string_view bytes) { return printer.write(bytes); });
+  if (listed || !printer.aborted()) printer.write(kPhoneListEnd);
   printer.close();
 }

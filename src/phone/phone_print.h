@@ -19,7 +19,7 @@
 #include <functional>
 #include <string_view>
 
-#include "db/database.h"
+#include "records/phone_store.h"
 
 struct PhonePrintLayout {
   int margin = 1;           // blanks before every line
@@ -30,20 +30,20 @@ struct PhonePrintLayout {
 // phone_printer_margin, at least 1.
 PhonePrintLayout phone_print_layout();
 
-// Writes the list of the index's phone entries, from the first, through
+// Writes the list of the store's phone entries, from the first, through
 // write, which answers false when it did not take the bytes; the list ends
 // there. False when it ended so; the closing form feed and ESC "E" are not
 // written by it.
-bool phone_list_write(Database* db, DbIndex* index, const PhonePrintLayout& layout,
+bool phone_list_write(records::PhoneStore& store, const PhonePrintLayout& layout,
                       const std::function<bool(std::string_view)>& write);
 
-// Prints every phone entry of the index on the phone printer (see above).
-// Nothing more is written after a write the user answered with Abort
-// (print_abort is then set); a write that fails otherwise ends the list,
+// Prints every phone entry of the store on the phone printer (see above).
+// Nothing more is written after a write the user answered with Abort; a
+// write that fails otherwise (the printer is not open) ends the list,
 // and the closing form feed and ESC "E" are still sent. The printer is
-// closed on return; the database stays open, its index standing after the
-// last entry printed.
-void phone_print(Database* db, DbIndex* index);
+// closed on return; the store stays open, standing after the last entry
+// printed.
+void phone_print(records::PhoneStore& store);
 
 // The closing of a printed list: a form feed, ESC "E".
 inline constexpr std::string_view kPhoneListEnd =

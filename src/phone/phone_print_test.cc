@@ -13,7 +13,6 @@
 #include "core/parameter_record.h"
 #include "db/database.h"
 #include "platform/os/fake_devices_testing.h"
-#include "print/print_abort.h"
 #include "print/print_testing.h"
 #include "records/holiday_record.h"
 #include "records/phone_record.h"
@@ -57,10 +56,10 @@ class PhonePrintTest : public PrintTest {
   }
   // Prints the list, the database open as the phone list has it.
   static void print() {
-    Database* db = db_open("planifex");
-    ASSERT_NE(db, nullptr);
-    phone_print(db, db_index(db, "phone index"));
-    ASSERT_EQ(db_close(db), 1);
+    records::Result<records::PhoneStore> store = records::PhoneStore::open();
+    ASSERT_TRUE(store.ok());
+    phone_print(*store);
+    ASSERT_TRUE(store->close().ok());
   }
 };
 
@@ -175,13 +174,11 @@ TEST_F(PhonePrintTest, AbortStopsTheListAtOnceAndRetrySendsTheWriteAgain) {
   ASSERT_EQ(devices.outputs().size(), 1u);
   EXPECT_EQ(devices.outputs()[0].bytes, " A\r\n a1\r\n\r\n");
   EXPECT_TRUE(devices.outputs()[0].closed);
-  EXPECT_EQ(print_abort(), 1);
   EXPECT_EQ(shots.size(), 1u);
 
   devices.fail_write_at(2, EIO);
   answer('r');
   print();
-  EXPECT_EQ(print_abort(), 0);
   EXPECT_EQ(devices.outputs()[1].bytes, " A\r\n a1\r\n\r\n B\r\n\r\n" + std::string(kEnd));
 }
 

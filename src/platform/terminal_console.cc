@@ -479,8 +479,10 @@ std::optional<ConsoleEvent> TerminalConsole::next_event(int timeout_ms) {
         if (errno == EINTR) continue;  // a signal: its flag is looked at above
         return std::nullopt;
       }
-      if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(watch.revents & POLLIN)) {
-        // The terminal went away without a SIGHUP.
+      if (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        // The terminal went away without a SIGHUP. A pseudo-terminal whose
+        // other side closed also reports POLLIN, but a read gives nothing
+        // (the read above came back empty): waiting again would spin.
         signal_raise_terminate();
         return std::nullopt;
       }

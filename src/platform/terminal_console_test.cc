@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,6 +270,36 @@ TEST_F(TerminalConsoleTest, AWaitWithoutLimitEndsOnInputAndOnASignal) {
   sigset_t now;
   pthread_sigmask(SIG_SETMASK, nullptr, &now);
   EXPECT_FALSE(sigismember(&now, SIGINT));
+}
+
+// A terminal whose other side goes away (its window closed, tmux killed)
+// while nobody sends SIGHUP: the wait ends as on SIGTERM instead of waking
+// again and again on a line that only answers end of file. A pipe reports
+// the hang-up alone; a pseudo-terminal reports it with POLLIN.
+TEST(TerminalConsoleHangupTest, ATerminalThatWentAwayEndsTheWaitAsATerminate) {
+  app_state_reset();
+  setenv("LINES", "30", 1);
+  setenv("COLUMNS", "100", 1);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  std::FILE* output = std::tmpfile();
+  std::FILE* input = fdopen(slave, "r");
+  {
+    TerminalConsole console(TerminalOptions{output, input, "tmux-256color"});
+    close(master);
+    // Without the hang-up seen, the wait would spin until its limit.
+    EXPECT_FALSE(console.next_event(2000).has_value());
+    EXPECT_TRUE(signal_terminate_requested());
+  }
+  std::fclose(input);
+  std::fclose(output);
+  app_state_reset();
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
 }
 
 TEST_F(TerminalConsoleTest, OnlyOneConsoleAtATime) {

@@ -11,8 +11,7 @@
 #include "core/title_lines.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
-#include "print/print_abort.h"
-#include "print/printer_channel.h"
+#include "print/print_job.h"
 #include "print/printer_settings.h"
 #include "print/soft_font.h"
 #include "screen/screen_file.h"
@@ -72,8 +71,8 @@ unsigned char printed_cell(unsigned char c, int j, bool graphics) {
   return c;
 }
 
-// Sends the cells as printed lines; false when a write left print_abort set.
-bool page_print(PrinterChannel& printer, std::span<const std::uint8_t> cells,
+// Sends the cells as printed lines; false when the user chose Abort.
+bool page_print(PrintJob& printer, std::span<const std::uint8_t> cells,
                 const std::string& margin, bool graphics) {
   std::string line = margin;
   int on_line = 0;
@@ -81,7 +80,7 @@ bool page_print(PrinterChannel& printer, std::span<const std::uint8_t> cells,
   for (std::size_t at = 0; at < cells.size(); at += 2) {
     if (on_line == kCellsPerLine) {
       printer.write(line);
-      if (print_abort() != 0) return false;
+      if (printer.aborted()) return false;
       line = "\r\n" + margin;
       on_line = 0;
     }
@@ -90,7 +89,7 @@ bool page_print(PrinterChannel& printer, std::span<const std::uint8_t> cells,
     ++on_line;
   }
   printer.write(line);
-  return print_abort() == 0;
+  return !printer.aborted();
 }
 
 }  // namespace
@@ -98,7 +97,6 @@ bool page_print(PrinterChannel& printer, std::span<const std::uint8_t> cells,
 void calendar_print() {
   const ParameterRecord& settings = parameters();
   const std::string margin = margin_blanks(settings.text(param::notes_printer_margin), kMarginMost);
-  print_abort() = 0;
   please_wait_show();
 
   const WorkFile work_file;
@@ -114,7 +112,7 @@ void calendar_print() {
     return;
   }
 
-  PrinterChannel printer =
+  PrintJob printer =
       printer_open(settings.text(param::calendar_printer_port),
                    settings.text(param::calendar_serial_speed), PrinterUse::kCalendar);
   const bool laserjet = printer_is_laserjet(settings.text(param::calendar_printer_name));

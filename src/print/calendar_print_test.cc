@@ -21,7 +21,6 @@
 #include "holidays/holiday_lists.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/fake_devices_testing.h"
-#include "print/print_abort.h"
 #include "print/print_testing.h"
 #include "screen/screen_testing.h"
 
@@ -225,7 +224,6 @@ TEST_F(CalendarPrintTest, AbortStopsThePageAndTheWorkFileGoes) {
   const std::vector<std::string> rows = august_1992_rows(kAscii);
   EXPECT_EQ(devices.outputs()[0].bytes, page_of({rows[0], rows[1]}, "     ") + " ");
   EXPECT_TRUE(devices.outputs()[0].closed);
-  EXPECT_EQ(print_abort(), 1);
 }
 
 TEST_F(CalendarPrintTest, AFullDeviceAsksAndRetryGoesOn) {
@@ -234,7 +232,6 @@ TEST_F(CalendarPrintTest, AFullDeviceAsksAndRetryGoesOn) {
   answer('a');
   print();
   EXPECT_EQ(shots.size(), 2u);
-  EXPECT_EQ(print_abort(), 1);
 }
 
 TEST_F(CalendarPrintTest, AStaleWorkFileOrALinkIsReplacedNotFollowed) {

@@ -10,8 +10,7 @@
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "print/print_abort.h"
-#include "print/printer_channel.h"
+#include "print/print_job.h"
 #include "print/printer_settings.h"
 #include "records/note_record.h"
 #include "records/notes_store.h"
@@ -61,9 +60,8 @@ NoteRead note_read(const CalendarDate& day) {
   return note;
 }
 
-// Writes the rows and the form feed; stops at a write that leaves
-// print_abort set.
-void note_rows_print(PrinterChannel& printer, std::string_view text, const std::string& margin) {
+// Writes the rows and the form feed; stops when the user chose Abort.
+void note_rows_print(PrintJob& printer, std::string_view text, const std::string& margin) {
   for (std::size_t at = 0; at < text.size(); at += records::kNoteRowWidth) {
     std::string_view row = text.substr(at, records::kNoteRowWidth);
     row = row.substr(0, row.find('\0'));
@@ -71,7 +69,7 @@ void note_rows_print(PrinterChannel& printer, std::string_view text, const std::
          {std::string_view(margin), without_blanks(row), std::string_view("\n")}) {
       if (part.empty()) continue;
       printer.write(part);
-      if (print_abort() != 0) return;
+      if (printer.aborted()) return;
     }
   }
   printer.write("\f");
@@ -84,7 +82,6 @@ void note_print() {
   const ParameterRecord& settings = parameters();
   const std::string margin =
       margin_blanks(settings.text(param::notes_printer_margin), kNoteMarginMost);
-  print_abort() = 0;
   const NoteRead note = note_read(current_date());
   if (!note.found) {
     win_no_note();
@@ -96,10 +93,10 @@ void note_print() {
     title_lines_draw();
     return;
   }
-  PrinterChannel printer =
+  PrintJob printer =
       printer_open(settings.text(param::notes_printer_port),
                    settings.text(param::serial_printer_speed), PrinterUse::kNotes);
-  if (printer.is_open() && print_abort() == 0) {
+  if (printer.is_open()) {
     note_rows_print(printer, note.text, margin);
     printer.close();
   }

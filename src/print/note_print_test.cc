@@ -11,7 +11,6 @@
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "platform/os/fake_devices_testing.h"
-#include "print/print_abort.h"
 #include "print/print_testing.h"
 #include "screen/keyboard.h"
 #include "screen/screen_testing.h"
@@ -133,12 +132,10 @@ TEST_F(NotePrintTest, AbortStopsTheNoteWithoutTheFormFeed) {
   ASSERT_EQ(devices.outputs().size(), 1u);
   EXPECT_EQ(devices.outputs()[0].bytes, " first\r\n ");
   EXPECT_TRUE(devices.outputs()[0].closed);
-  EXPECT_EQ(print_abort(), 1);
   EXPECT_EQ(shots.size(), 1u);
 
-  // The next run clears the flag and prints the whole note.
+  // The next run prints the whole note.
   note_print();
-  EXPECT_EQ(print_abort(), 0);
   EXPECT_EQ(devices.outputs()[1].bytes, " first\r\n second\r\n third\r\n\f");
 }
 
@@ -150,7 +147,6 @@ TEST_F(NotePrintTest, AFullDeviceAsksAndRetryGoesOn) {
   note_print();
   EXPECT_EQ(shots.size(), 2u);
   EXPECT_TRUE(shot_shows(0, " Printer error "));
-  EXPECT_EQ(print_abort(), 1);
 }
 
 TEST_F(NotePrintTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysNothing) {

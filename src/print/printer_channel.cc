@@ -1,18 +1,12 @@
-// Opening a printer and writing to it with the printer error question.
+// Writing to a printer: the text stream's line ends, what did not go kept
+// for a resend, and a print command started again with its whole job.
 #include "print/printer_channel.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
-#include <optional>
+#include <utility>
 
-#include "core/app_fatal.h"
+#include "platform/os/error_text.h"
 #include "platform/os/os.h"
-#include "platform/os/serial_speeds.h"
-#include "print/print_abort.h"
-#include "print/printer_error.h"
-#include "print/printer_ports.h"
-#include "screen/dialogs.h"
 
 namespace {
 
@@ -20,35 +14,28 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-bool begins_com(std::string_view port) {
-  return port.size() >= 3 && std::toupper(static_cast<unsigned char>(port[0])) == 'C' &&
-         std::toupper(static_cast<unsigned char>(port[1])) == 'O' &&
-         std::toupper(static_cast<unsigned char>(port[2])) == 'M';
-}
-
-// The speed its leading digits name, when it is one a serial printer runs at.
-std::optional<std::uint32_t> printer_speed(std::string_view text) {
-  std::size_t digits = 0;
-  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-  const std::string_view number = text.substr(0, digits);
-  for (const platform::SerialSpeedRow& row : platform::kSerialSpeeds) {
-    if (row.printer && number == std::to_string(row.bits_per_second)) return row.bits_per_second;
-  }
-  return std::nullopt;
-}
-
-void report_command_not_started(std::string_view target, int error) {
-  const std::vector<std::string> words = platform::split_command_words(target.substr(1));
-  const std::string program = words.empty() ? std::string(target.substr(1)) : words.front();
-  win_error("Cannot start the print command " + program + ":\n" + std::strerror(error));
+PrinterSent sent_or_fault(const platform::IoResult& result) {
+  if (result.ok()) return platform::Done{};
+  return PrinterFault{result.error};
 }
 
 }  // namespace
 
-PrinterChannel::PrinterChannel(std::string target, bool command, bool text)
-    : target_(std::move(target)), command_(command), text_(text) {}
+std::string PrinterFault::text() const { return platform::error_text(number); }
 
-PrinterChannel::~PrinterChannel() { end_device(); }
+PrinterChannel::PrinterChannel(std::string target, bool command, bool text,
+                               std::unique_ptr<platform::ByteDevice> output)
+    : target_(std::move(target)), command_(command), text_(text), output_(std::move(output)) {}
+
+PrinterChannel::PrinterChannel(std::string target, bool text,
+                               std::unique_ptr<platform::SerialLine> serial)
+    : target_(std::move(target)), text_(text), serial_(std::move(serial)) {}
+
+PrinterChannel::~PrinterChannel() {
+  // Invariant 3: a command gets the printers' time-out to end, no more.
+  if (output_ && command_ && !output_->close_within(platform::kWriteStallMs)) output_->stop();
+  end_device();
+}
 
 PrinterChannel::PrinterChannel(PrinterChannel&& other) noexcept = default;
 
@@ -61,6 +48,7 @@ PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
     output_ = std::move(other.output_);
     serial_ = std::move(other.serial_);
     job_ = std::move(other.job_);
+    unsent_ = std::move(other.unsent_);
   }
   return *this;
 }
@@ -77,27 +65,35 @@ platform::IoResult PrinterChannel::send(std::span<const std::uint8_t> bytes) {
   return result;
 }
 
-bool PrinterChannel::write(std::string_view bytes) { return write(bytes_of(bytes)); }
+PrinterSent PrinterChannel::send_unsent() {
+  if (unsent_.empty()) return platform::Done{};
+  const platform::IoResult result = send(bytes_of(unsent_));
+  unsent_.erase(0, result.done);
+  return sent_or_fault(result);
+}
 
-bool PrinterChannel::write(std::span<const std::uint8_t> bytes) {
-  if (!is_open()) return false;
-  std::string translated;
+PrinterSent PrinterChannel::write(std::string_view bytes) { return write(bytes_of(bytes)); }
+
+PrinterSent PrinterChannel::write(std::span<const std::uint8_t> bytes) {
+  if (!is_open()) return PrinterFault{EBADF};
   if (text_) {
-    translated.reserve(bytes.size() + bytes.size() / 8);
     for (const std::uint8_t byte : bytes) {
-      if (byte == '\n') translated += '\r';
-      translated += static_cast<char>(byte);
+      if (byte == '\n') unsent_ += '\r';
+      unsent_ += static_cast<char>(byte);
     }
-    bytes = bytes_of(translated);
+  } else {
+    unsent_.append(bytes.begin(), bytes.end());
   }
-  for (;;) {
-    const platform::IoResult result = send(bytes);
-    bytes = bytes.subspan(std::min(result.done, bytes.size()));
-    if (result.ok() && bytes.empty()) return true;
-    do {
-      if (printer_error_ask() == PrinterErrorAnswer::kAbort) return false;
-    } while (command_ && !restart());
+  return send_unsent();
+}
+
+PrinterSent PrinterChannel::resend() {
+  if (command_) {
+    const PrinterSent restarted = restart();
+    if (!restarted) return restarted;
   }
+  if (!is_open()) return PrinterFault{EBADF};
+  return send_unsent();
 }
 
 bool PrinterChannel::end_device() {
@@ -114,74 +110,33 @@ bool PrinterChannel::end_device() {
   return taken;
 }
 
-bool PrinterChannel::restart() {
+PrinterSent PrinterChannel::restart() {
   end_device();
   platform::Opened<platform::ByteDevice> opened = platform::os().devices().open_output(target_);
-  if (!opened.device) return false;
+  if (!opened.device) return PrinterFault{opened.error};
   output_ = std::move(opened.device);
   const std::string sent = std::move(job_);
   job_.clear();
-  if (send(bytes_of(sent)).ok()) return true;
+  const platform::IoResult result = send(bytes_of(sent));
+  if (result.ok()) return platform::Done{};
+  // What the new command did not take is sent again by the next restart.
+  job_ = sent;
   end_device();
-  return false;
+  return PrinterFault{result.error};
 }
 
-void PrinterChannel::close() {
-  if (!is_open()) return;
-  // A command that was sent nothing had no job to refuse: the run gave up
-  // before its first byte.
-  while (!end_device() && print_abort() == 0 && !job_.empty()) {
-    bool restarted = false;
-    while (!restarted) {
-      if (printer_error_ask() == PrinterErrorAnswer::kAbort) return;
-      restarted = restart();
-    }
+std::optional<PrinterSent> PrinterChannel::finish_within(int ms) {
+  if (output_ && command_) {
+    const std::optional<platform::CloseResult> closed = output_->close_within(ms);
+    if (!closed) return std::nullopt;
   }
+  if (end_device()) return PrinterSent{platform::Done{}};
+  return PrinterSent{PrinterFault{ECHILD}};
 }
 
-PrinterChannel printer_open(std::string_view port, std::string_view speed, PrinterUse use) {
-  print_abort() = 0;
-  platform::LineSettings line;
-  if (begins_com(port)) {
-    const std::optional<std::uint32_t> bps = printer_speed(speed);
-    if (!bps) app_fatal("\nInvalid speed set\n" + std::string(speed), 1);
-    line.speed = *bps;
-  }
-  const bool text = use == PrinterUse::kNotes;
-  const PrinterTarget target = printer_target(port);
-  platform::Devices& devices = platform::os().devices();
-  switch (target.kind) {
-    case PrinterTarget::Kind::kNone: return {};
-    case PrinterTarget::Kind::kOutput: {
-      const bool command = target.target.starts_with('|');
-      platform::Opened<platform::ByteDevice> opened = devices.open_output(target.target);
-      if (!opened.device) {
-        if (command) report_command_not_started(target.target, opened.error);
-        return {};
-      }
-      PrinterChannel channel(target.target, command, text);
-      channel.attach(std::move(opened.device));
-      return channel;
-    }
-    case PrinterTarget::Kind::kSerial: {
-      platform::Opened<platform::SerialLine> opened = devices.open_serial(target.target);
-      PrinterChannel channel(target.target, false, text);
-      if (opened.device && opened.device->is_terminal()) {
-        if (opened.device->configure(line) != 0 && use != PrinterUse::kPhoneList) {
-          win_error("Error setting port speed");
-        }
-        channel.attach(std::move(opened.device));
-        return channel;
-      }
-      // A path that is no serial device (a file the output goes to) is
-      // written like a parallel printer's.
-      if (opened.device) opened.device->close();
-      if (!opened.device && !target.from_override) return {};
-      platform::Opened<platform::ByteDevice> output = devices.open_output(target.target);
-      if (!output.device) return {};
-      channel.attach(std::move(output.device));
-      return channel;
-    }
-  }
-  return {};
+PrinterSent PrinterChannel::restart_job() { return restart(); }
+
+void PrinterChannel::stop() {
+  if (output_) output_->stop();
+  end_device();
 }

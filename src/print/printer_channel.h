@@ -1,43 +1,64 @@
-// The channel of a print run: printer_open finds the device of a port name
-// (print/printer_ports.h), opens it and clears print_abort; the run writes
-// through the channel and tests print_abort after every write.
+// The channel of a print run, the printer's side of it: a device, a file, a
+// serial line or a print command ("|command") that bytes are written to. It
+// only moves bytes and says what went wrong; it opens no window and asks
+// nothing (the print job of print_job.h asks the printer error question and
+// retries).
 //
-// A write that fails or is refused (a device off line or full, a serial
-// line that stalls, a print command that ended) asks the printer error
-// question (print/printer_error.h). Retry sends again what did not go; for
-// a print command, which cannot take more once it has ended, Retry starts
-// the command again and sends it the whole job from its first byte. Abort
-// sets print_abort and drops the rest of that write.
+// A write that fails (a device off line or full, a printer or serial line
+// that took no byte for the printers' time-out, a print command that ended)
+// gives the error and keeps the bytes that did not go; resend() sends them
+// again. A print command cannot take more once it has ended: resend()
+// starts it again and sends it the whole job from its first byte, then what
+// did not go.
 //
-// Closing ends the job: a print command gets its end of input and is waited
-// for, so that the queue receives what was sent even when the run stopped in
-// the middle. A print command that ends in failure (the queue refused the
-// job) asks the question too, unless the run was aborted or sent it
-// nothing; Retry sends the whole job again. A channel left without close() is closed quietly.
+// Ending the job: finish_within() gives a print command its end of input
+// and waits for it up to a time; a command that ends in failure (the queue
+// refused the job) gives an error, and restart_job() sends the whole job to
+// it again. stop() ends a command that does not end.
 //
-// Invariants: a channel that is not open writes nothing and reports every
-// write as failed without asking; after close() nothing more is written.
+// Invariants:
+//   1. A channel that is not open writes nothing and gives EBADF.
+//   2. After a failed write, until resend() or drop_unsent(), what did not
+//      go is kept in order; a write in between sends it first.
+//   3. A channel that goes without being finished waits for its command
+//      only for the printers' time-out, then ends it: no print command keeps
+//      the program waiting.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/os/byte_device.h"
+#include "platform/os/result.h"
 #include "platform/os/serial_line.h"
 
 // Which run opens the printer. Notes go out as a text stream whose line
 // feeds reach the printer as CR LF; the calendar page and the phone list
-// are written raw. A serial line that cannot be set to the speed is
-// reported for notes and the calendar page; the phone list goes on quietly.
+// are written raw.
 enum class PrinterUse : std::uint8_t { kNotes, kCalendar, kPhoneList };
+
+// Why the printer did not take the bytes: the operating system's error
+// number (ETIMEDOUT: no byte moved for the printers' time-out; EPIPE: the
+// print command ended; ECHILD: the print command ended in failure).
+struct PrinterFault {
+  int number = 0;
+  std::string text() const;
+};
+
+using PrinterSent = platform::Result<platform::Done, PrinterFault>;
 
 class PrinterChannel {
  public:
   // A channel that is not open.
   PrinterChannel() = default;
+  // A channel onto an opened device; command: the target is "|command".
+  PrinterChannel(std::string target, bool command, bool text,
+                 std::unique_ptr<platform::ByteDevice> output);
+  PrinterChannel(std::string target, bool text, std::unique_ptr<platform::SerialLine> serial);
   ~PrinterChannel();
   PrinterChannel(PrinterChannel&& other) noexcept;
   PrinterChannel& operator=(PrinterChannel&& other) noexcept;
@@ -45,40 +66,34 @@ class PrinterChannel {
   PrinterChannel& operator=(const PrinterChannel&) = delete;
 
   bool is_open() const { return output_ != nullptr || serial_ != nullptr; }
+  bool is_command() const { return command_; }
+  // For a print command: whether it has taken any byte of the job.
+  bool has_job() const { return !job_.empty(); }
 
-  // Sends the bytes; true when every one went, false when the user chose
-  // Abort or the channel is not open.
-  bool write(std::string_view bytes);
-  bool write(std::span<const std::uint8_t> bytes);
+  PrinterSent write(std::string_view bytes);
+  PrinterSent write(std::span<const std::uint8_t> bytes);
+  PrinterSent resend();
+  void drop_unsent() { unsent_.clear(); }
 
-  // Ends the job (see above).
-  void close();
+  // Nothing while a print command still runs after ms; an error when it
+  // ended in failure. A device, file or line is closed at once.
+  std::optional<PrinterSent> finish_within(int ms);
+  PrinterSent restart_job();
+  void stop();
 
  private:
-  friend PrinterChannel printer_open(std::string_view, std::string_view, PrinterUse);
-  PrinterChannel(std::string target, bool command, bool text);
-  void attach(std::unique_ptr<platform::ByteDevice> output) { output_ = std::move(output); }
-  void attach(std::unique_ptr<platform::SerialLine> serial) { serial_ = std::move(serial); }
-
   platform::IoResult send(std::span<const std::uint8_t> bytes);
+  PrinterSent send_unsent();
   // Ends the device's part: true unless a print command ended in failure.
   bool end_device();
   // Starts the print command again and sends it the job so far.
-  bool restart();
+  PrinterSent restart();
 
   std::string target_;
-  bool command_ = false;  // the target is "|command"
+  bool command_ = false;
   bool text_ = false;
   std::unique_ptr<platform::ByteDevice> output_;
   std::unique_ptr<platform::SerialLine> serial_;
-  std::string job_;  // for a print command: every byte it has taken
+  std::string job_;     // for a print command: every byte it has taken
+  std::string unsent_;  // what the last failed write did not send
 };
-
-// Clears print_abort and opens the printer of the port. For a port whose
-// name begins "COM" (any case) the speed text must begin with one of the
-// speeds 300, 1200, 2400, 4800 or 9600, else the program ends with
-// "\nInvalid speed set" and the text (status 1); the line is then set to
-// that speed, 8 data bits, 1 stop bit, no parity. A printer that cannot be
-// opened gives a channel that is not open, without a message, except a
-// print command that cannot be started: that is shown in an error window.
-PrinterChannel printer_open(std::string_view port, std::string_view speed, PrinterUse use);

@@ -1,8 +1,6 @@
-// The printer channel: the text stream's CR LF, the printer error question
-// on a device that fails every write (Abort leaves print_abort set until the
-// next run opens its printer, Retry writes again), a print command that
-// ended or refused its job, one that cannot be started, serial lines at the
-// chosen speed, and a speed that is none of the five.
+// The printer channel on its own: a write that fails gives the error and
+// keeps what did not go, without a window or a question; resend() sends it;
+// a print command that ended is started again with its whole job.
 #include "print/printer_channel.h"
 
 #include <gtest/gtest.h>
@@ -10,285 +8,84 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/os/bytes_testing.h"
 #include "platform/os/fake_devices_testing.h"
 #include "platform/os/fake_processes_testing.h"
-#include "print/print_abort.h"
+#include "platform/os/os.h"
 #include "print/print_testing.h"
-#include "records/records_testing.h"
-#include "screen/cursor.h"
-#include "screen/keyboard.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
 namespace {
 
-using platform::ExitStatus;
 using print_testing::PrintTest;
 
-class PrinterChannelTest : public PrintTest {};
-
-TEST_F(PrinterChannelTest, NotesAreATextStreamTheOtherRunsRaw) {
-  PrinterChannel notes = printer_open("LPT1", "", PrinterUse::kNotes);
-  ASSERT_TRUE(notes.is_open());
-  EXPECT_TRUE(notes.write("one\ntwo\n\f"));
-  notes.close();
-  PrinterChannel page = printer_open("lpt1", "", PrinterUse::kCalendar);
-  EXPECT_TRUE(page.write("a\nb\r\n"));
-  page.close();
-  EXPECT_EQ(printed(), "one\r\ntwo\r\n\fa\nb\r\n");
-  EXPECT_TRUE(shots.empty());
-}
-
-TEST_F(PrinterChannelTest, AFullDeviceAsksAbortOrRetry) {
-  environment.set("PLANIFEX_LPT1", "/dev/full");
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kCalendar);
-  ASSERT_TRUE(printer.is_open());
-  answer('r');
-  answer('x');
-  answer('A');
-  EXPECT_FALSE(printer.write("page"));
-  EXPECT_EQ(print_abort(), 1);
-  ASSERT_EQ(shots.size(), 3u);
-  for (std::size_t shot = 0; shot < shots.size(); ++shot) {
-    EXPECT_TRUE(shot_shows(shot, " Printer error ")) << shots[shot];
-    EXPECT_TRUE(shot_shows(shot, " Abort or Retry? (A/R) ")) << shots[shot];
+class PrinterChannelTest : public PrintTest {
+ protected:
+  PrinterChannel open_fake(bool text) {
+    platform::Opened<platform::ByteDevice> opened = devices.open_output("printer");
+    return PrinterChannel("printer", false, text, std::move(opened.device));
   }
-  printer.close();
-  EXPECT_FALSE(screen_testing::screen_contains(" Printer error "));
-  EXPECT_EQ(win_count(), 1);
-
-  // The next run clears the flag when it opens its printer.
-  PrinterChannel next = printer_open("LPT1", "", PrinterUse::kNotes);
-  EXPECT_EQ(print_abort(), 0);
-}
-
-TEST_F(PrinterChannelTest, TheQuestionWindowAndItsCursor) {
   platform::testing::FakeDevices devices;
-  os.use(devices);
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kNotes);
-  devices.fail_write_at(1, EIO);
-  std::vector<std::string> rows;
-  std::string title_attrs, question_attrs;
-  CurPos cursor;
-  bool cursor_hidden = true;
-  kbd_idle_set([&] {
-    for (int row = 10; row <= 13; ++row) rows.push_back(screen_testing::row_text(row, 25, 36));
-    title_attrs = screen_testing::row_attrs(10, 35, 15);
-    question_attrs = screen_testing::row_attrs(12, 26, 2);
-    cursor = cur_read();
-    cursor_hidden = cur_hidden();
-  });
-  answer('a');
-  EXPECT_FALSE(printer.write("x"));
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0],
-            "\xC9" + std::string(9, '\xCD') + " Printer error " + std::string(10, '\xCD') + "\xBB");
-  EXPECT_EQ(rows[1], "\xBA" + std::string(34, ' ') + "\xBA");
-  EXPECT_EQ(rows[2], "\xBA Abort or Retry? (A/R) " + std::string(11, ' ') + "\xBA");
-  EXPECT_EQ(rows[3], "\xC8" + std::string(34, '\xCD') + "\xBC");
-  EXPECT_EQ(title_attrs, "0E 0E 0E 0E 0E 0E 0E 0E 0E 0E 0E 0E 0E 0E 0E");
-  EXPECT_EQ(question_attrs, "0F 0F");
-  EXPECT_EQ(cursor.row, 12);
-  EXPECT_EQ(cursor.col, 49);
-  EXPECT_FALSE(cursor_hidden);
-  EXPECT_FALSE(screen_testing::screen_contains("Printer error"));
-  EXPECT_TRUE(cur_hidden());
-}
+};
 
-TEST_F(PrinterChannelTest, RetryWritesWhatDidNotGo) {
-  platform::testing::FakeDevices devices;
-  os.use(devices);
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kNotes);
+TEST_F(PrinterChannelTest, AFailedWriteGivesItsErrorAndOpensNoWindow) {
+  const std::string screen_before = screen_testing::screen_dump();
+  const int windows_before = win_count();
+  PrinterChannel channel = open_fake(true);
   devices.fail_write_at(2, EIO);
-  answer('R');
-  EXPECT_TRUE(printer.write("first\n"));
-  EXPECT_TRUE(printer.write("second\n"));
-  EXPECT_TRUE(printer.write("third\n"));
-  printer.close();
-  ASSERT_EQ(devices.outputs().size(), 1u);
-  EXPECT_EQ(devices.outputs()[0].target, printer_file.string());
-  EXPECT_EQ(devices.outputs()[0].bytes, "first\r\nsecond\r\nthird\r\n");
+  EXPECT_TRUE(channel.write("one\n").ok());
+  const PrinterSent failed = channel.write("two\n");
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().number, EIO);
+  EXPECT_EQ(failed.error().text(), "input/output error");
+  EXPECT_EQ(screen_testing::screen_dump(), screen_before);
+  EXPECT_EQ(win_count(), windows_before);
+  EXPECT_TRUE(shots.empty());
+
+  // What did not go goes first, then the next write.
+  EXPECT_TRUE(channel.resend().ok());
+  EXPECT_TRUE(channel.write("three\n").ok());
+  EXPECT_EQ(devices.outputs()[0].bytes, "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(PrinterChannelTest, DroppedBytesAreNotSentAgain) {
+  PrinterChannel channel = open_fake(false);
+  devices.fail_write_at(1, EIO);
+  EXPECT_FALSE(channel.write("lost").ok());
+  channel.drop_unsent();
+  EXPECT_TRUE(channel.write("kept").ok());
+  EXPECT_TRUE(channel.finish_within(0).has_value());
+  EXPECT_EQ(devices.outputs()[0].bytes, "kept");
   EXPECT_TRUE(devices.outputs()[0].closed);
-  EXPECT_EQ(shots.size(), 1u);
-  EXPECT_EQ(print_abort(), 0);
 }
 
-TEST_F(PrinterChannelTest, ACommandThatEndedIsStartedAgainWithTheWholeJob) {
-  // "true" reads nothing: once the pipe is full the write fails with EPIPE
-  // when the command ends, however fast it ends.
-  environment.set("PLANIFEX_LPT1", "|true");
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kCalendar);
-  ASSERT_TRUE(printer.is_open());
-  answer('r');
-  answer('a');
-  EXPECT_FALSE(printer.write(std::string(1 << 20, 'x')));
-  EXPECT_EQ(shots.size(), 2u);
-  EXPECT_EQ(print_abort(), 1);
-  // Closing after Abort asks nothing more.
-  printer.close();
-  EXPECT_EQ(shots.size(), 2u);
+TEST_F(PrinterChannelTest, AChannelThatIsNotOpenGivesEbadf) {
+  PrinterChannel channel;
+  const PrinterSent sent = channel.write("x");
+  ASSERT_FALSE(sent.ok());
+  EXPECT_EQ(sent.error().number, EBADF);
+  EXPECT_FALSE(channel.resend().ok());
 }
 
-TEST_F(PrinterChannelTest, AQueueThatRefusesTheJobIsAskedAgainWithTheWholeJob) {
+TEST_F(PrinterChannelTest, ARefusedJobIsSentWholeToTheRestartedCommand) {
   platform::testing::FakeProcesses processes;
   os.use(processes);
-  environment.set("PLANIFEX_LPT1", "|lp -o raw");
-  processes.answer(ExitStatus::exited(1));
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kNotes);
-  ASSERT_TRUE(printer.is_open());
-  EXPECT_TRUE(printer.write("a\n"));
-  EXPECT_TRUE(printer.write("b\n"));
-  answer('r');
-  printer.close();
+  processes.answer(platform::ExitStatus::exited(1));
+  platform::Opened<platform::ByteDevice> opened = platform::os().devices().open_output("|lp");
+  ASSERT_TRUE(opened.device);
+  PrinterChannel channel("|lp", true, false, std::move(opened.device));
+  EXPECT_TRUE(channel.write("ab").ok());
+  EXPECT_TRUE(channel.write("cd").ok());
+  const std::optional<PrinterSent> finished = channel.finish_within(0);
+  ASSERT_TRUE(finished.has_value());
+  ASSERT_FALSE(finished->ok());
+  EXPECT_EQ(finished->error().number, ECHILD);
+  EXPECT_TRUE(channel.has_job());
+  EXPECT_TRUE(channel.restart_job().ok());
+  EXPECT_TRUE(channel.finish_within(0).value().ok());
   ASSERT_EQ(processes.started().size(), 2u);
-  for (const auto& child : processes.started()) {
-    EXPECT_EQ(child.command.argv, (std::vector<std::string>{"lp", "-o", "raw"}));
-    EXPECT_EQ(child.input, "a\r\nb\r\n");
-    EXPECT_TRUE(child.waited);
-  }
-  EXPECT_EQ(shots.size(), 1u);
-  EXPECT_TRUE(shot_shows(0, " Printer error "));
-  EXPECT_EQ(print_abort(), 0);
-}
-
-TEST_F(PrinterChannelTest, AbortOnARefusedJobSetsTheFlag) {
-  platform::testing::FakeProcesses processes;
-  os.use(processes);
-  environment.set("PLANIFEX_LPT1", "|lp");
-  processes.answer(ExitStatus::exited(2));
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kCalendar);
-  EXPECT_TRUE(printer.write("page"));
-  answer('a');
-  printer.close();
-  EXPECT_EQ(processes.started().size(), 1u);
-  EXPECT_EQ(print_abort(), 1);
-}
-
-TEST_F(PrinterChannelTest, AJobGivenUpBeforeItsFirstByteIsNoRefusal) {
-  platform::testing::FakeProcesses processes;
-  os.use(processes);
-  environment.set("PLANIFEX_LPT1", "|lp");
-  processes.answer(ExitStatus::exited(1));
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kCalendar);
-  printer.close();
-  EXPECT_TRUE(shots.empty());
-  EXPECT_EQ(processes.started().size(), 1u);
-}
-
-TEST_F(PrinterChannelTest, APrintCommandThatCannotBeStartedIsShown) {
-  platform::testing::FakeProcesses processes;
-  os.use(processes);
-  environment.set("PLANIFEX_LPT1", "|lpr -P office");
-  processes.answer(ExitStatus::not_started(ENOENT));
-  console.idle().key(' ');
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kNotes);
-  EXPECT_FALSE(printer.is_open());
-  EXPECT_FALSE(printer.write("x"));
-  ASSERT_EQ(shots.size(), 1u);
-  EXPECT_TRUE(shot_shows(0, "[ Error ]")) << shots[0];
-  EXPECT_TRUE(shot_shows(0, "Cannot start the print command lpr:")) << shots[0];
-  EXPECT_TRUE(shot_shows(0, "No such file or directory")) << shots[0];
-}
-
-TEST_F(PrinterChannelTest, APrinterThatCannotBeOpenedWritesNothingAndSaysNothing) {
-  environment.set("PLANIFEX_LPT1", (directory / "no-such-dir" / "out").string());
-  for (const char* port : {"LPT1", "LPT3", "", "COM9"}) {
-    PrinterChannel printer = printer_open(port, "1200", PrinterUse::kCalendar);
-    EXPECT_FALSE(printer.is_open()) << port;
-    EXPECT_FALSE(printer.write("x"));
-    printer.close();
-  }
-  EXPECT_TRUE(shots.empty());
-  EXPECT_EQ(print_abort(), 0);
-}
-
-TEST_F(PrinterChannelTest, SerialPrintersRunAtTheChosenSpeed) {
-  platform::testing::FakeDevices devices;
-  os.use(devices);
-  struct Case {
-    const char* port;
-    const char* speed;
-    const char* path;
-    std::uint32_t bps;
-  };
-  // clang-format off
-  const Case cases[] = {
-      {"COM1", "300  ", "/dev/ttyS0", 300},  {"COM2", "2400 ", "/dev/ttyS1", 2400},
-      {"com3", "9600",  "/dev/ttyS2", 9600}, {"COM4", "1200", "/dev/ttyS3", 1200},
-      {"COM1", "4800 ", "/dev/ttyS0", 4800},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.port);
-    PrinterChannel printer = printer_open(c.port, c.speed, PrinterUse::kNotes);
-    EXPECT_TRUE(printer.write("x\n"));
-    printer.close();
-    const platform::testing::FakeSerialRecord& line = devices.serials().back();
-    EXPECT_EQ(line.path, c.path);
-    ASSERT_TRUE(line.settings.has_value());
-    EXPECT_EQ(line.settings->speed, c.bps);
-    EXPECT_EQ(line.settings->data_bits, 8);
-    EXPECT_EQ(line.settings->stop_bits, 1);
-    EXPECT_EQ(line.settings->parity, platform::Parity::kNone);
-    EXPECT_EQ(line.written, "x\r\n");
-    EXPECT_TRUE(line.closed);
-  }
-}
-
-TEST_F(PrinterChannelTest, ASerialOverrideThatIsAFileIsAppendedTo) {
-  environment.set("PLANIFEX_COM2", (directory / "com2.out").string());
-  PrinterChannel printer = printer_open("COM2", "2400 ", PrinterUse::kCalendar);
-  ASSERT_TRUE(printer.is_open());
-  EXPECT_TRUE(printer.write("raw\n"));
-  printer.close();
-  EXPECT_EQ(platform::testing::file_text(directory / "com2.out"), "raw\n");
-}
-
-// A serial device that refuses every setting.
-class StubbornSerial final : public platform::SerialLine {
- public:
-  bool is_terminal() override { return true; }
-  int configure(const platform::LineSettings&) override { return EIO; }
-  platform::IoResult read_pending(std::span<std::uint8_t>) override { return {}; }
-  platform::IoResult write(std::span<const std::uint8_t> bytes) override {
-    return {bytes.size(), 0};
-  }
-  void discard_input() override {}
-  int close() override { return 0; }
-};
-
-class StubbornDevices final : public platform::Devices {
- public:
-  platform::Opened<platform::ByteDevice> open_output(std::string_view) override { return {}; }
-  platform::Opened<platform::SerialLine> open_serial(const std::string&) override {
-    return {std::make_unique<StubbornSerial>(), 0};
-  }
-};
-
-TEST_F(PrinterChannelTest, ASpeedTheLineRefusesIsShownExceptForThePhoneList) {
-  StubbornDevices devices;
-  os.use(devices);
-  console.idle().key(' ');
-  PrinterChannel notes = printer_open("COM1", "1200", PrinterUse::kNotes);
-  EXPECT_TRUE(notes.is_open());
-  ASSERT_EQ(shots.size(), 1u);
-  EXPECT_TRUE(shot_shows(0, "Error setting port speed"));
-  console.idle().key(' ');
-  PrinterChannel page = printer_open("COM1", "1200", PrinterUse::kCalendar);
-  EXPECT_EQ(shots.size(), 2u);
-  PrinterChannel phones = printer_open("COM1", "1200", PrinterUse::kPhoneList);
-  EXPECT_TRUE(phones.is_open());
-  EXPECT_EQ(shots.size(), 2u);
-}
-
-TEST_F(PrinterChannelTest, ASpeedThatIsNoneOfTheFiveEndsTheProgram) {
-  for (const char* speed : {"1000", "", " 1200", "12000"}) {
-    SCOPED_TRACE(speed);
-    EXPECT_EQ(records_testing::output_of_ending(
-                  [speed] { printer_open("COM2", speed, PrinterUse::kNotes); }, 1, directory),
-              std::string("\nInvalid speed set\n") + speed);
-  }
+  EXPECT_EQ(processes.started()[0].input, "abcd");
+  EXPECT_EQ(processes.started()[1].input, "abcd");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // 1 with the cursor after it.
 #include "print/printer_error.h"
 
-#include "print/print_abort.h"
 #include "screen/cursor.h"
 #include "screen/video.h"
 #include "screen/window.h"
@@ -27,9 +26,6 @@ PrinterErrorAnswer printer_error_ask() {
     key = bios_read_key();
     cur_hide();
   }
-  if (key == 'A' || key == 'a') {
-    print_abort() = 1;
-    return PrinterErrorAnswer::kAbort;
-  }
+  if (key == 'A' || key == 'a') return PrinterErrorAnswer::kAbort;
   return PrinterErrorAnswer::kRetry;
 }

@@ -3,7 +3,6 @@
 
 #include "help/help_path.h"
 #include "print/fontlib/font_library.h"
-#include "print/print_abort.h"
 #include "screen/dialogs.h"
 
 namespace {
@@ -22,7 +21,7 @@ VariantCommands commands_of(SoftFontVariant variant) {
 
 }  // namespace
 
-bool soft_font_download(PrinterChannel& channel, std::string_view member_name,
+bool soft_font_download(PrintJob& channel, std::string_view member_name,
                         SoftFontVariant variant) {
   const std::optional<std::vector<std::uint8_t>> font =
       font_library_load(help::font_library_path(), member_name);
@@ -32,9 +31,9 @@ bool soft_font_download(PrinterChannel& channel, std::string_view member_name,
   }
   const VariantCommands commands = commands_of(variant);
   channel.write(commands.before);
-  if (print_abort() != 0) return false;
+  if (channel.aborted()) return false;
   channel.write(std::span<const std::uint8_t>(*font));
-  if (print_abort() != 0) return false;
+  if (channel.aborted()) return false;
   channel.write(commands.after);
-  return print_abort() == 0;
+  return !channel.aborted();
 }

@@ -17,14 +17,13 @@
 #include <string>
 #include <string_view>
 
-#include "print/printer_channel.h"
+#include "print/print_job.h"
 
 enum class SoftFontVariant : std::uint8_t { kPhone, kCalendar };
 
 // Loads the member and sends it with its variant's commands. When the
 // member cannot be loaded, "Error reading library file" is shown until a
 // key is pressed and nothing is sent. False when the print run is to give
-// up: the member was not loaded, or a write ended with Abort (print_abort
-// is then set).
-bool soft_font_download(PrinterChannel& channel, std::string_view member_name,
+// up: the member was not loaded, or the user chose Abort.
+bool soft_font_download(PrintJob& channel, std::string_view member_name,
                         SoftFontVariant variant);

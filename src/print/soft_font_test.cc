@@ -9,7 +9,6 @@
 
 #include "platform/os/fake_devices_testing.h"
 #include "print/fontlib/font_library.h"
-#include "print/print_abort.h"
 #include "print/print_testing.h"
 
 namespace {
@@ -39,7 +38,7 @@ class SoftFontTest : public PrintTest {
 };
 
 TEST_F(SoftFontTest, EachVariantSendsTheMemberBetweenItsCommands) {
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kPhoneList);
+  PrintJob printer = printer_open("LPT1", "", PrinterUse::kPhoneList);
   EXPECT_TRUE(soft_font_download(printer, "PHONE.FNT", SoftFontVariant::kPhone));
   printer.close();
   EXPECT_EQ(printed(), "\033*c0D" + text_of(phone) + "\033*c0D\033*c4F\033(0X");
@@ -53,7 +52,7 @@ TEST_F(SoftFontTest, EachVariantSendsTheMemberBetweenItsCommands) {
 }
 
 TEST_F(SoftFontTest, AMemberThatCannotBeLoadedIsSaidAndNothingIsSent) {
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
   console.idle().key(' ');
   EXPECT_FALSE(soft_font_download(printer, "OTHER.FNT", SoftFontVariant::kCalendar));
   std::filesystem::remove(directory / kFontLibraryFileName);
@@ -66,19 +65,19 @@ TEST_F(SoftFontTest, AMemberThatCannotBeLoadedIsSaidAndNothingIsSent) {
     EXPECT_TRUE(shot_shows(shot, "[ Error ]"));
     EXPECT_TRUE(shot_shows(shot, "Error reading library file"));
   }
-  EXPECT_EQ(print_abort(), 0);
+  EXPECT_FALSE(printer.aborted());
 }
 
 TEST_F(SoftFontTest, AbortInTheMiddleSendsNoMore) {
   platform::testing::FakeDevices devices;
   os.use(devices);
-  PrinterChannel printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
   devices.fail_write_at(2, EIO);
   answer('a');
   EXPECT_FALSE(soft_font_download(printer, "CALENDAR.FNT", SoftFontVariant::kCalendar));
   printer.close();
   EXPECT_EQ(devices.outputs()[0].bytes, "\033E\033*c0D");
-  EXPECT_EQ(print_abort(), 1);
+  EXPECT_TRUE(printer.aborted());
 }
 
 }  // namespace

@@ -35,11 +35,11 @@ class HolidaysStoreTest : public records_testing::SchemaDatabaseTest {
                     ->each(kind,
                            [&](const HolidayRecord& h) {
                              const bool fixed = h.kind == RecordKind::FixedHoliday;
-                             seen.push_back(
-                                 fixed ? std::to_string(h.month) + "/" + std::to_string(h.day)
-                                       : std::to_string(h.month) + "." +
-                                             std::to_string(h.occurrence) + "." +
-                                             std::to_string(h.weekday));
+                             seen.push_back(fixed ? std::to_string(h.month) + "/" +
+                                                        std::to_string(h.day)
+                                                  : std::to_string(h.month) + "." +
+                                                        std::to_string(h.occurrence) + "." +
+                                                        std::to_string(h.weekday));
                              seen.back() += " " + h.line1 + "|" + h.line2;
                              return seen.size() >= stop_after ? records::Visit::kStop
                                                               : records::Visit::kGoOn;

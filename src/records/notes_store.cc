@@ -68,27 +68,17 @@ Result<std::optional<StoredNote>> NotesStore::latest_before(std::string_view dat
   if (db_answer(db_read(db, index, record)) != DbAnswer::kDone)
     return StoreDatabase::failure(StoreStep::kRead, what);
   if (!is_note(record)) return std::optional<StoredNote>();
-  return std::optional<StoredNote>(StoredNote{std::string(field_value(record, Field::Date)),
-                                              std::string(note_text(record))});
+  return std::optional<StoredNote>(
+      StoredNote{std::string(field_value(record, Field::Date)), std::string(note_text(record))});
 }
 
 Status NotesStore::save(std::string_view date, std::string_view text, NoteExpect expect,
                         const ParameterRecord* settings) {
   const std::string what = of_day("cannot write the note", date);
-  const Result<bool> found = find(date, what);
-  if (!found) return found.error();
+  const Status written = write(date, text, expect, what);
+  if (!written) return written;
   Database* db = database_.db();
   DbIndex* index = database_.index();
-  const DbRecord record = note_record(date, text);
-  if (*found) {
-    if (db_answer(db_update(db, index, record)) != DbAnswer::kDone)
-      return StoreDatabase::failure(StoreStep::kWrite, what);
-  } else if (expect == NoteExpect::kExisting) {
-    // The note that was there is not found.
-    return StoreError{StoreStep::kFind, kDbNoCurrentRecord, 0, what};
-  } else if (db_answer(db_add(db, nullptr, record)) != DbAnswer::kDone) {
-    return StoreDatabase::failure(StoreStep::kWrite, what);
-  }
   if (settings != nullptr) {
     const std::string settings_what = what + ": cannot write the settings";
     switch (db_answer(db_find(db, index, parameter_key()))) {
@@ -101,6 +91,40 @@ Status NotesStore::save(std::string_view date, std::string_view text, NoteExpect
     }
   }
   return database_.commit(what);
+}
+
+Status NotesStore::write(std::string_view date, std::string_view text, NoteExpect expect,
+                         const std::string& what) {
+  const Result<bool> found = find(date, what);
+  if (!found) return found.error();
+  const DbRecord record = note_record(date, text);
+  if (*found) {
+    if (db_answer(db_update(database_.db(), database_.index(), record)) != DbAnswer::kDone)
+      return StoreDatabase::failure(StoreStep::kWrite, what);
+  } else if (expect == NoteExpect::kExisting) {
+    // The note that was there is not found.
+    return StoreError{StoreStep::kFind, kDbNoCurrentRecord, 0, what};
+  } else if (db_answer(db_add(database_.db(), nullptr, record)) != DbAnswer::kDone) {
+    return StoreDatabase::failure(StoreStep::kWrite, what);
+  }
+  return Done{};
+}
+
+Status NotesStore::apply(std::span<const NoteChange> changes) {
+  for (const NoteChange& change : changes) {
+    if (change.text) {
+      const Status written = write(change.date, *change.text, NoteExpect::kAny,
+                                   of_day("cannot write the note", change.date));
+      if (!written) return written;
+      continue;
+    }
+    const std::string what = of_day("cannot delete the note", change.date);
+    const Result<bool> found = find(change.date, what);
+    if (!found) return found.error();
+    if (*found && db_answer(db_delete(database_.db(), database_.index())) != DbAnswer::kDone)
+      return StoreDatabase::failure(StoreStep::kWrite, what);
+  }
+  return database_.commit("cannot write the changed notes");
 }
 
 Result<bool> NotesStore::remove(std::string_view date) {

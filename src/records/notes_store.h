@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ struct DayNote {
 struct StoredNote {
   std::string date;  // "yyyymmdd"
   std::string text;
+};
+
+// A change of one day's note: its new text, or nothing to delete it.
+struct NoteChange {
+  std::string date;  // "yyyymmdd"
+  std::optional<std::string> text;
 };
 
 // What save() may assume of the day it writes.
@@ -70,6 +77,11 @@ class NotesStore {
   // Deletes the day's note; false when the day had none (nothing changes).
   Result<bool> remove(std::string_view date);
 
+  // Makes every change (a text replaces or adds the day's note, nothing
+  // deletes it; a day without a note to delete is passed over) as one
+  // commit: all of them reach the files, or none does.
+  Status apply(std::span<const NoteChange> changes);
+
   // Visits the notes from first to last (date keys, both included) in date
   // order, each text as a record buffer of limit bytes holds it.
   Status each(std::string_view first, std::string_view last,
@@ -83,6 +95,10 @@ class NotesStore {
 
  private:
   explicit NotesStore(StoreDatabase database) : database_(std::move(database)) {}
+
+  // Writes the day's note without committing it.
+  Status write(std::string_view date, std::string_view text, NoteExpect expect,
+               const std::string& what);
 
   // Looks the day up: true when its note is now current.
   Result<bool> find(std::string_view date, std::string_view what);

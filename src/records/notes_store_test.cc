@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -87,8 +88,7 @@ TEST_F(NotesStoreTest, SaveWritesTheSettingsInTheSameCommitWhenThereIsARecord) {
   records::ParameterRecord settings = records::parameters_defaults(false);
   // Without a settings record the note is written alone.
   ASSERT_TRUE(opened().save("20260105", "alone", NoteExpect::kAny, &settings).ok());
-  EXPECT_EQ(records::SettingsStore::open()->load()->state,
-            records::StoredSettings::State::kAbsent);
+  EXPECT_EQ(records::SettingsStore::open()->load()->state, records::StoredSettings::State::kAbsent);
 
   ASSERT_TRUE(records::SettingsStore::open()->create(settings).ok());
   settings.set_fixed(records::param::last_note_date, "20260106");
@@ -107,6 +107,21 @@ TEST_F(NotesStoreTest, RemoveDeletesTheDaysNoteAndSaysWhenThereWasNone) {
   EXPECT_EQ(*store.remove("20260105"), false);
   EXPECT_EQ(*store.read("20260105"), std::nullopt);
   EXPECT_EQ(*store.read("20260106"), "b");
+}
+
+TEST_F(NotesStoreTest, ApplyAddsReplacesAndDeletesInOneCommit) {
+  saved({{"20260105", "a"}, {"20260106", "b"}});
+  const std::vector<records::NoteChange> changes = {
+      {"20260106", "b2"}, {"20260105", std::nullopt}, {"20260107", "c"}, {"20260108", std::nullopt}};
+  NotesStore store = opened();
+  ASSERT_TRUE(store.apply(changes).ok());
+  ASSERT_TRUE(store.close().ok());
+  // The dump is in storage order: the new note may fill the deleted one's room.
+  std::vector<DbRecord> dumped = records_testing::dumped_records(directory.path());
+  std::sort(dumped.begin(), dumped.end());
+  ASSERT_EQ(dumped.size(), 2u);
+  EXPECT_EQ(dumped[0], records::note_record("20260106", "b2"));
+  EXPECT_EQ(dumped[1], records::note_record("20260107", "c"));
 }
 
 TEST_F(NotesStoreTest, EachVisitsTheRangeInDateOrderAndStopsWhenTold) {
@@ -160,8 +175,7 @@ TEST_F(NotesStoreTest, LatestBeforeIsTheNoteOfTheLatestEarlierDay) {
     const auto found = opened().latest_before(c.date);
     ASSERT_TRUE(found.ok()) << c.date;
     EXPECT_EQ(found->has_value() ? std::optional((*found)->date) : std::nullopt, c.day) << c.date;
-    EXPECT_EQ(found->has_value() ? std::optional((*found)->text) : std::nullopt, c.text)
-        << c.date;
+    EXPECT_EQ(found->has_value() ? std::optional((*found)->text) : std::nullopt, c.text) << c.date;
   }
   // In an empty database there is nothing before any day.
   fs::remove("PLANIFEX.DB");

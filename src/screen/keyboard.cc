@@ -202,6 +202,12 @@ int kbd_get_with(const KbdHandler& while_waiting) {
 
 int kbd_wait() { return kbd_get(); }
 
+void kbd_tick() {
+  screen::internal::check_signals();
+  if (platform::console_attached()) platform::console().present(platform::video_memory());
+  if (idle_wait_ms() == 0) run_idle();
+}
+
 int kbd_ready() {
   screen::internal::poll();
   return screen::internal::queue_empty() ? 0 : 1;

@@ -34,6 +34,11 @@ int kbd_get();
 int kbd_get_with(const KbdHandler& while_waiting);
 // Waits for any key (hot keys still run) and returns it: "press any key".
 int kbd_wait();
+// For a wait of the caller's own that is no key wait (a print command
+// waited for): shows the screen, looks at the signal flags (their handlers
+// run) and runs the idle handler when it is due (the clock), without
+// waiting. Keys are left where they are, for the next read.
+void kbd_tick();
 // Non-zero when a key is waiting (type-ahead or console). Shows the screen
 // and looks without waiting; a loop that keeps polling is slowed to waits of
 // a few milliseconds instead of spinning. A loop that only waits for a key

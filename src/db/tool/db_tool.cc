@@ -1,5 +1,5 @@
 // The planifex-db subcommands: create, index, add, delete, update, dump,
-// check, copy.
+// check, recover, copy.
 //
 // Each command takes the database's lock (db/db_lock.h) for as long as it
 // runs: shared to read (dump, check, the source of copy), exclusive to
@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "       planifex-db update NAME INDEX VALUE...  (JSON array on standard input)\n"
     "       planifex-db dump NAME\n"
     "       planifex-db check NAME\n"
+    "       planifex-db recover NAME\n"
     "       planifex-db copy SRC DST [INDEX]\n"
     "       planifex-db --help | --version\n";
 
@@ -48,11 +49,15 @@ constexpr const char* kHelp =
     "  delete   deletes the record whose key in INDEX is VALUE...\n"
     "  update   replaces that record with the one on standard input\n"
     "  dump     writes the schema and every record as JSON\n"
-    "  check    checks both files and names every problem found\n"
+    "  check    checks both files and names every problem found (and a\n"
+    "           journal left beside them, which it leaves as it is)\n"
+    "  recover  deals with a journal left beside the files as the calendar\n"
+    "           does: played back, removed or set aside\n"
     "  copy     copies SRC to DST, every record read again (a repair)\n"
     "\n"
     "Exit status: 0 done; 1 not found (delete, update) or problems found\n"
-    "(check); 2 for an error or a wrong command line.\n"
+    "(check), or a journal found (dump, check); 2 for an error or a wrong\n"
+    "command line.\n"
     "See planifex-db(1).\n";
 
 constexpr const char* kVersion = "planifex-db (PLANIFEX) " PLANIFEX_VERSION_TEXT "\n";
@@ -61,7 +66,15 @@ struct Failure {
   std::string message;
 };
 
-[[noreturn]] void engine_failure() { throw Failure{db_error_text(db_error)}; }
+[[noreturn]] void engine_failure() {
+  const DbJournalReport& journal = db_journal_report();
+  if (journal.kind == DbJournalReport::kFailed) {
+    // A journal that could not be dealt with is named, not the data file.
+    throw Failure{"the journal " + journal.journal + " cannot be dealt with (" + journal.reason +
+                  "): " + journal.failed_path + ": " + platform::error_text(journal.error)};
+  }
+  throw Failure{db_error_text(db_error)};
+}
 
 DbRecord json_to_record(const json& j) {
   if (!j.is_array()) throw Failure{"a record must be a JSON array of strings"};
@@ -114,6 +127,24 @@ class Lock {
  private:
   std::unique_ptr<platform::FileLock> lock_;
 };
+
+// While a command that only reads runs, opening a database changes no file:
+// a journal beside it is reported, not played back or set aside.
+class ReadOnly {
+ public:
+  ReadOnly() { db_set_may_change(false); }
+  ~ReadOnly() { db_set_may_change(true); }
+  ReadOnly(const ReadOnly&) = delete;
+  ReadOnly& operator=(const ReadOnly&) = delete;
+};
+
+// The line of a journal the last open found and left as it was; empty when
+// there was none.
+std::string journal_found() {
+  const DbJournalReport& report = db_journal_report();
+  if (report.kind != DbJournalReport::kFound) return {};
+  return "journal: " + report.journal + ": " + report.reason + "; it was left as it is";
+}
 
 // An open database: close() commits its changes; leaving the scope without
 // close() (a failure) drops them.
@@ -240,8 +271,11 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out, std::ostre
   using json = nlohmann::ordered_json;  // keys in the order written
   need(args, 2);
   Lock lock(args[1], platform::LockMode::kShared);
+  const ReadOnly read_only;
   Open db(args[1]);
   Snapshot s = read_snapshot(db.get());
+  if (const std::string journal = journal_found(); !journal.empty())
+    s.problems.insert(s.problems.begin(), journal);
   for (const auto& ix : s.indexes) {
     out << json{{"index", bytes_to_json(ix.name)},
                 {"number", ix.number},
@@ -288,7 +322,10 @@ bool planifex_database(const std::string& name, Database* db) {
 int cmd_check(const std::vector<std::string>& args, std::ostream& out) {
   need(args, 2);
   Lock lock(args[1], platform::LockMode::kShared);
+  const ReadOnly read_only;
   auto problems = check_database(args[1]);
+  if (const std::string journal = journal_found(); !journal.empty())
+    problems.insert(problems.begin(), journal);
   // A planifex database needs its application indexes too.
   if (Database* db = db_open(args[1])) {
     const int open_error = db_error;
@@ -300,6 +337,34 @@ int cmd_check(const std::vector<std::string>& args, std::ostream& out) {
   }
   for (const auto& p : problems) out << p << '\n';
   return problems.empty() ? 0 : 1;
+}
+
+// Opens the database as the calendar does, which deals with a journal, and
+// says what was done with it.
+int cmd_recover(const std::vector<std::string>& args, std::ostream& out) {
+  need(args, 2);
+  Lock lock(args[1], platform::LockMode::kExclusive);
+  Open db(args[1]);
+  const DbJournalReport report = db_journal_report();
+  db.close();
+  switch (report.kind) {
+    case DbJournalReport::kNone: out << "no journal\n"; break;
+    case DbJournalReport::kRemoved:
+      out << "journal " << report.journal << " removed: " << report.reason << '\n';
+      break;
+    case DbJournalReport::kPlayedBack:
+      out << "journal " << report.journal << " played back; the files as they were found:";
+      for (const std::string& copy : report.copies) out << ' ' << copy;
+      out << '\n';
+      break;
+    case DbJournalReport::kSetAside:
+      out << "journal " << report.journal << " set aside as " << report.set_aside << ": "
+          << report.reason << '\n';
+      break;
+    case DbJournalReport::kFound:
+    case DbJournalReport::kFailed: break;
+  }
+  return 0;
 }
 
 int cmd_copy(const std::vector<std::string>& args) {
@@ -360,6 +425,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (cmd == "dump") return cmd_dump(args, out, err);
     if (cmd == "check") return cmd_check(args, out);
     if (cmd == "copy") return cmd_copy(args);
+    if (cmd == "recover") return cmd_recover(args, out);
     err << "planifex-db: unknown command: " << cmd << '\n' << kUsage;
     return 2;
   } catch (const Failure& f) {

@@ -4,17 +4,69 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "db/btree_format.h"
 #include "db/btree_testing.h"
 #include "db/db_lock.h"
+#include "db/db_engine.h"
 #include "db/db_testing.h"
+#include "platform/os/crash_file_system_testing.h"
 #include "platform/os/version.h"
 
 namespace db::testing {
 namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of a directory by name, with its bytes.
+std::map<std::string, std::string> directory_bytes(const fs::path& directory) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    out[entry.path().filename().string()] = bytes.str();
+  }
+  return out;
+}
+
+std::string records_of(int first, int count) {
+  std::string lines;
+  for (int i = first; i < first + count; ++i)
+    lines += "[\"199501" + std::to_string(10 + i) + "\",\"N\",\"note " + std::to_string(i) +
+             " " + std::string(static_cast<std::size_t>(40 + i), 'x') + "\"]\n";
+  return lines;
+}
+
+// Leaves the journal of a change of database NAME (the first record's text
+// replaced) as a crash right after the journal was written leaves it, the
+// files as they were; its bytes.
+std::string journal_left(const std::string& name) {
+  db_shutdown();
+  platform::testing::CrashFileSystem crashing;
+  set_file_system(&crashing);
+  Database* db = db_open(name);
+  EXPECT_NE(db, nullptr);
+  if (db != nullptr) {
+    DbIndex* index = db_index(db, "Physical Index");
+    DbRecord record;
+    db_first(db, index);
+    db_read(db, index, record);
+    record[2] = "replaced";
+    db_update(db, index, record);
+    crashing.crash_after(3);  // the journal removed, created and written
+    db_close(db);
+  }
+  db_shutdown();
+  set_file_system(nullptr);
+  const auto bytes = directory_bytes(fs::current_path());
+  const auto journal = bytes.find(name == "t" ? "T.JNL" : name + ".JNL");
+  return journal != bytes.end() ? journal->second : std::string();
+}
 
 struct ToolRun {
   int status;
@@ -113,7 +165,9 @@ TEST_F(ToolTest, HelpAndVersionGoToStandardOutputAndAWrongCommandLineGetsTheUsag
     const ToolRun r = tool(help);
     EXPECT_EQ(r.status, 0) << help;
     EXPECT_TRUE(r.out.starts_with("usage: planifex-db create NAME FIELD...\n")) << r.out;
-    EXPECT_NE(r.out.find("\n  check    checks both files and names every problem found\n"),
+    EXPECT_NE(r.out.find("\n  check    checks both files and names every problem found (and a\n"
+                         "           journal left beside them, which it leaves as it is)\n"
+                         "  recover  deals with a journal left beside the files as the calendar\n"),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(r.out.ends_with("See planifex-db(1).\n")) << r.out;
@@ -237,6 +291,89 @@ TEST_F(ToolTest, CheckNamesTheMissingIndexesOfAPlanifexDatabase) {
       << check.out;
   ASSERT_EQ(tool("create other A").status, 0);
   EXPECT_EQ(tool("check other").status, 0);
+}
+
+}  // namespace
+}  // namespace db::testing
+
+namespace db::testing {
+namespace {
+
+TEST_F(ToolTest, AForeignAndAStaleJournalAreReportedByCheckAndSetAsideWithEveryRecordKept) {
+  // A small database elsewhere leaves a journal of a change cut short.
+  fs::create_directory(dir_ / "small");
+  ASSERT_EQ(tool("create small/t Date Switch Note").status, 0);
+  ASSERT_EQ(tool("add small/t", records_of(0, 1)).status, 0);
+  std::string foreign;
+  {
+    fs::current_path(dir_ / "small");
+    foreign = journal_left("t");
+    fs::current_path(dir_);
+  }
+  ASSERT_GT(foreign.size(), 48u);
+  // Forty records here, the other database's journal copied beside them.
+  ASSERT_EQ(tool("create t Date Switch Note").status, 0);
+  ASSERT_EQ(tool("add t", records_of(0, 40)).status, 0);
+  const std::string dump_before = tool("dump t").out;
+  std::ofstream(dir_ / "T.JNL", std::ios::binary) << foreign;
+  fs::remove(dir_ / "in");
+  fs::remove(dir_ / "out");
+  fs::remove(dir_ / "err");
+  const std::string other = directory_bytes(dir_ / "small")["T.ID"];
+  ASSERT_EQ(other.size(), 552u);
+  std::string other_identity;
+  for (int i = 12; i < 28; ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(other[static_cast<std::size_t>(i)]));
+    other_identity += hex;
+  }
+
+  // check and dump report it and change no byte of the directory (their
+  // own output files aside).
+  auto before = directory_bytes(dir_);
+  before.erase("small");
+  for (const char* command : {"check t", "dump t"}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = tool(command);
+    EXPECT_EQ(run.status, 1);
+    const std::string line = "journal: " + (dir_ / "T.JNL").string() +
+                             ": it belongs to another database (" + other_identity +
+                             "); it would be set aside; it was left as it is";
+    EXPECT_NE((std::string(command) == "check t" ? run.out : run.err).find(line),
+              std::string::npos)
+        << run.out << run.err;
+    auto after = directory_bytes(dir_);
+    for (const char* own : {"in", "out", "err", "small"}) after.erase(own);
+    EXPECT_EQ(after, before);
+  }
+
+  // An open that may change the files sets it aside, untouched, and plays
+  // nothing back.
+  ToolRun recover = tool("recover t");
+  EXPECT_EQ(recover.status, 0) << recover.err;
+  EXPECT_EQ(recover.out, "journal " + (dir_ / "T.JNL").string() + " set aside as " +
+                             (dir_ / "T.JNL.set-aside-1").string() +
+                             ": it belongs to another database (" + other_identity + ")\n");
+  EXPECT_EQ(directory_bytes(dir_)["T.JNL.set-aside-1"], foreign);
+  EXPECT_EQ(directory_bytes(dir_)["T.DB"], before["T.DB"]);
+  EXPECT_EQ(tool("dump t").out, dump_before);
+  EXPECT_EQ(tool("check t").status, 0);
+
+  // A journal of this database, kept from a crash, put back after two more
+  // changes: stale, set aside, every record kept.
+  const std::string stale = journal_left("t");
+  ASSERT_GT(stale.size(), 48u);
+  ASSERT_EQ(tool("recover t").out.substr(0, 8), "journal ");  // the crash's own: played back
+  ASSERT_EQ(tool("add t", records_of(40, 1)).status, 0);
+  ASSERT_EQ(tool("add t", records_of(41, 1)).status, 0);
+  const std::string dump_later = tool("dump t").out;
+  std::ofstream(dir_ / "T.JNL", std::ios::binary) << stale;
+  recover = tool("recover t");
+  EXPECT_EQ(recover.out, "journal " + (dir_ / "T.JNL").string() + " set aside as " +
+                             (dir_ / "T.JNL.set-aside-2").string() +
+                             ": it undoes commit 2, but the database is at commit 3\n");
+  EXPECT_EQ(tool("dump t").out, dump_later);
+  EXPECT_NE(dump_later.find("note 41"), std::string::npos);
 }
 
 }  // namespace

@@ -28,13 +28,24 @@ struct CloseResult {
 };
 
 // A channel is closed by its destructor if close() was not called; closing
-// a pipe waits for its command to end.
+// a pipe waits for its command to end. No write waits longer than
+// kWriteStallMs for a device or command that takes no byte (ETIMEDOUT).
 class ByteDevice {
  public:
   virtual ~ByteDevice() = default;
   virtual IoResult write(std::span<const std::uint8_t> bytes) = 0;
   // Closes the channel; called again, gives the first result again.
   virtual CloseResult close() = 0;
+  // close() for a caller that keeps its screen alive while a print command
+  // ends: waits up to ms for the end, nothing when the command still runs
+  // (its input is closed by then). A device or file closes at once.
+  virtual std::optional<CloseResult> close_within(int ms) {
+    static_cast<void>(ms);
+    return close();
+  }
+  // Ends a print command that does not end by itself (SIGKILL); close()
+  // then reaps it at once. Nothing for a device or file.
+  virtual void stop() {}
 
   IoResult write_text(std::string_view text) {
     return write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

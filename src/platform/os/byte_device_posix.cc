@@ -1,6 +1,7 @@
 // The real printer channels: a device or file opened for appending, and a
 // pipe into a command started through the Processes in use.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +57,19 @@ class CommandPipe final : public ByteDevice {
     return *closed_;
   }
 
+  std::optional<CloseResult> close_within(int ms) override {
+    if (!closed_) {
+      const std::optional<ExitStatus> status = child_->wait_for(ms);
+      if (!status) return std::nullopt;
+      closed_ = CloseResult{0, *status};
+    }
+    return closed_;
+  }
+
+  void stop() override {
+    if (!closed_) child_->stop();
+  }
+
  private:
   std::unique_ptr<ChildProcess> child_;
   std::optional<CloseResult> closed_;
@@ -79,11 +93,21 @@ std::vector<std::string> split_command_words(std::string_view command) {
 namespace internal {
 
 Opened<ByteDevice> open_append_device(const std::string& path) {
+  // Opened without waiting (a FIFO with no reader gives ENXIO at once), and
+  // kept non-blocking: a printer that takes no byte stalls a write only for
+  // write_all's stall time. Only a file or a character device is a printer:
+  // a FIFO, a socket or a directory is refused with ENXIO.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
+                0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {nullptr, errno};
+  struct stat found {};
+  if (::fstat(fd, &found) != 0 || !(S_ISREG(found.st_mode) || S_ISCHR(found.st_mode))) {
+    ::close(fd);
+    return {nullptr, ENXIO};
+  }
   return {std::make_unique<AppendDevice>(fd), 0};
 }
 

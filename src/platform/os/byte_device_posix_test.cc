@@ -1,7 +1,10 @@
 // Real printer channels: appending to a file, a device that refuses the
 // bytes, pipes into commands with their exit status, and how a command text
 // becomes an argument vector.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -29,6 +32,21 @@ class ByteDeviceTest : public ::testing::Test {
 
   testing::TempDirectory temp_;
 };
+
+TEST_F(ByteDeviceTest, OnlyAFileOrACharacterDeviceIsAPrinter) {
+  const std::string fifo = (temp_ / "printer.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(temp_ / "folder");
+  // A FIFO with no reader is refused at once instead of waiting for one.
+  EXPECT_EQ(refusal(fifo), ENXIO);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(refusal(fifo), ENXIO);
+  ::close(reader);
+  EXPECT_EQ(refusal((temp_ / "folder").string()), EISDIR);
+  EXPECT_TRUE(open("/dev/null"));
+  EXPECT_TRUE(open((temp_ / "file.out").string()));
+}
 
 TEST_F(ByteDeviceTest, AFileIsAppendedToAndMadeWhenMissing) {
   const auto path = temp_ / "printer.out";

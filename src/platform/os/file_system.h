@@ -61,6 +61,10 @@ enum class OpenMode {
                       // symbolic link someone left there)
   kReadOnlyNoFollow,  // an existing file, for reading only; a symbolic link of
                       // that name is refused, not followed
+  kReadOnlyRegular,   // as kReadOnlyNoFollow, and only a regular file: a
+                      // directory fails with EISDIR, a link with ELOOP,
+                      // anything else (a character device too) with
+                      // kErrorNotRegularFile (error_text.h)
 };
 
 class FileSystem {

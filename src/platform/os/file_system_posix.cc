@@ -169,6 +169,7 @@ class PosixFileSystem final : public FileSystem {
       case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
       case OpenMode::kCreateExclusive: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
       case OpenMode::kReadOnlyNoFollow: flags |= O_RDONLY | O_NOFOLLOW; break;
+      case OpenMode::kReadOnlyRegular: return open_regular(path);
     }
     return open_flags(path, flags, 0644);
   }
@@ -279,6 +280,20 @@ class PosixFileSystem final : public FileSystem {
   bool failed(int error) {
     error_ = error;
     return false;
+  }
+  // As every open, but a character device is refused too.
+  std::unique_ptr<File> open_regular(const std::string& path) {
+    const int fd = open_unblocked(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return failed(errno), nullptr;
+    struct stat st;
+    const int error = ::fstat(fd, &st) != 0 ? errno
+                      : S_ISREG(st.st_mode) ? 0
+                                            : kErrorNotRegularFile;
+    if (error != 0) {
+      ::close(fd);
+      return failed(error), nullptr;
+    }
+    return std::make_unique<PosixFile>(fd);
   }
   std::unique_ptr<File> open_flags(const std::string& path, int flags, mode_t mode) {
     const int fd = open_unblocked(path.c_str(), flags, mode);

@@ -9,6 +9,11 @@
 
 namespace platform {
 
+// A device, pipe or line that takes no byte for this long is given up with
+// ETIMEDOUT, and a print command that has not ended after it is asked
+// about: the printers' time-out.
+inline constexpr int kWriteStallMs = 5000;
+
 struct IoResult {
   std::size_t done = 0;  // bytes moved, also when the transfer failed
   int error = 0;         // 0, or the errno value that stopped the transfer

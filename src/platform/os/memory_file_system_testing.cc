@@ -120,6 +120,7 @@ std::unique_ptr<File> MemoryFileSystem::open(const std::string& path, OpenMode m
     case OpenMode::kReadWrite:
     case OpenMode::kReadOnly:
     case OpenMode::kReadOnlyNoFollow:
+    case OpenMode::kReadOnlyRegular:
       if (found == files_.end()) return failed(ENOENT), nullptr;
       return std::make_unique<MemoryFile>(found->second.bytes, mode == OpenMode::kReadWrite);
   }

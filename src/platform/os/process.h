@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,6 +76,14 @@ class ChildProcess {
   // Closes the input pipe and waits until the child ends. Called again, it
   // gives the same status.
   virtual ExitStatus wait() = 0;
+  // wait() for at most ms milliseconds: nothing while the child still runs.
+  virtual std::optional<ExitStatus> wait_for(int ms) {
+    static_cast<void>(ms);
+    return wait();
+  }
+  // Ends the child at once (SIGKILL), for a child that would not end by
+  // itself; wait() then gives how it ended.
+  virtual void stop() {}
 };
 
 // A started child, or why it could not be started.

@@ -45,6 +45,35 @@ class PosixChild final : public ChildProcess {
     do {
       got = ::waitpid(pid_, &raw, 0);
     } while (got < 0 && errno == EINTR);
+    keep_status(got, raw);
+    return *status_;
+  }
+
+  std::optional<ExitStatus> wait_for(int ms) override {
+    close_input();
+    // Looks every few milliseconds: a child's end wakes no descriptor here.
+    constexpr int kLookMs = 5;
+    for (int waited = 0;; waited += kLookMs) {
+      if (status_) return status_;
+      int raw = 0;
+      const pid_t got = ::waitpid(pid_, &raw, WNOHANG);
+      if (got < 0 && errno == EINTR) continue;
+      if (got != 0) {
+        keep_status(got, raw);
+        return status_;
+      }
+      if (waited >= ms) return std::nullopt;
+      const timespec pause{0, kLookMs * 1000000L};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+
+  void stop() override {
+    if (!status_) ::kill(pid_, SIGKILL);
+  }
+
+ private:
+  void keep_status(pid_t got, int raw) {
     if (got < 0) {
       status_ = ExitStatus{ExitStatus::How::kUnknown, errno};
     } else if (WIFEXITED(raw)) {
@@ -52,10 +81,8 @@ class PosixChild final : public ChildProcess {
     } else {
       status_ = ExitStatus::killed(WTERMSIG(raw));
     }
-    return *status_;
   }
 
- private:
   pid_t pid_;
   int input_fd_;
   std::optional<ExitStatus> status_;
@@ -125,6 +152,9 @@ class PosixProcesses final : public Processes {
       if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
       return {nullptr, rc};
     }
+    // The program's end of the pipe never blocks: a child that does not
+    // read makes write_input wait only as long as write_all's stall time.
+    if (pipe_fds[1] >= 0) ::fcntl(pipe_fds[1], F_SETFL, ::fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
     return {std::make_unique<PosixChild>(pid, pipe_fds[1]), 0};
   }
 };

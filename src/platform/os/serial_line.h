@@ -29,7 +29,7 @@ struct LineSettings {
   Parity parity = Parity::kNone;
 };
 
-inline constexpr int kSerialWriteStallMs = 5000;
+inline constexpr int kSerialWriteStallMs = kWriteStallMs;
 
 // The speeds a line can be set to: those the PC offered, 110 to 9600, and
 // the higher ones up to 115200 (110, 150, 300, 600, 1200, 2400, 4800, 9600,

@@ -1,10 +1,12 @@
 // write_all of write_all.h.
 #include "platform/os/write_all.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 namespace platform::internal {
@@ -18,7 +20,8 @@ bool sigpipe_pending() {
 
 }  // namespace
 
-IoResult write_all(int fd, std::span<const std::uint8_t> bytes) {
+IoResult write_all(int fd, std::span<const std::uint8_t> bytes, int stall_ms) {
+  using Clock = std::chrono::steady_clock;
   sigset_t pipe_only;
   sigemptyset(&pipe_only);
   sigaddset(&pipe_only, SIGPIPE);
@@ -27,9 +30,20 @@ IoResult write_all(int fd, std::span<const std::uint8_t> bytes) {
   const bool was_pending = sigpipe_pending();
 
   IoResult result;
+  Clock::time_point given_up = Clock::now() + std::chrono::milliseconds(stall_ms);
   while (result.done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + result.done, bytes.size() - result.done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(given_up - Clock::now()).count();
+      pollfd room{fd, POLLOUT, 0};
+      if (left <= 0 || ::poll(&room, 1, static_cast<int>(left)) == 0) {
+        result.error = ETIMEDOUT;
+        break;
+      }
+      continue;
+    }
     if (n < 0) {
       result.error = errno;
       break;
@@ -39,6 +53,7 @@ IoResult write_all(int fd, std::span<const std::uint8_t> bytes) {
       break;
     }
     result.done += static_cast<std::size_t>(n);
+    given_up = Clock::now() + std::chrono::milliseconds(stall_ms);
   }
 
   // The SIGPIPE this write raised is taken here; one that was pending

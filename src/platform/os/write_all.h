@@ -12,7 +12,9 @@
 
 namespace platform::internal {
 
-// Retries short writes and EINTR; stops at the first other error.
-IoResult write_all(int fd, std::span<const std::uint8_t> bytes);
+// Retries short writes and EINTR; stops at the first other error. A
+// descriptor that is non-blocking is waited on with poll() while it has no
+// room, and given up with ETIMEDOUT once no byte has moved for stall_ms.
+IoResult write_all(int fd, std::span<const std::uint8_t> bytes, int stall_ms = kWriteStallMs);
 
 }  // namespace platform::internal

@@ -1,8 +1,8 @@
 // The import command: a text file read into the highlighted day's note
-// (the text's rows: services/import_text.h).
+// (the text's rows: notes/import_text.h).
 #pragma once
 
-#include "services/import_text.h"
+#include "notes/import_text.h"
 
 // The I key and the main menu's Import. The name is used as a path as typed
 // (relative to the current directory), in UTF-8. A day that has a note

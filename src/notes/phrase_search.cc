@@ -1,7 +1,7 @@
 // The find command's phrase search: Horspool's search over letters folded to
 // upper case, so that each text is read once and mostly in strides of the
 // phrase's length.
-#include "services/phrase_search.h"
+#include "notes/phrase_search.h"
 
 #include "records/note_record.h"
 

@@ -11,9 +11,9 @@
 #include <span>
 #include <string>
 
+#include "notes/import_text.h"
 #include "platform/text_file.h"
 #include "records/note_record.h"
-#include "services/import_text.h"
 
 namespace {
 

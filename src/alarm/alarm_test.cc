@@ -3,7 +3,7 @@
 // the editor's prefilled one hand tocsin its argument vector (output to
 // /dev/null), ESC hands nothing, and an alarm tocsin does not take is
 // reported.
-#include "services/alarm.h"
+#include "alarm/alarm.h"
 
 #include <gtest/gtest.h>
 

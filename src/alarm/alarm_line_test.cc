@@ -1,6 +1,6 @@
 // What the editor's set-alarm command takes from a note line, and the
 // argument vectors handed to tocsin.
-#include "services/alarm_line.h"
+#include "alarm/alarm_line.h"
 
 #include <gtest/gtest.h>
 

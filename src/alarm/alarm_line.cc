@@ -1,6 +1,6 @@
 // The alarm dialogs' prefilled time and message, and tocsin's argument
 // vectors.
-#include "services/alarm_line.h"
+#include "alarm/alarm_line.h"
 
 #include <cctype>
 #include <cstdio>

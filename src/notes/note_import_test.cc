@@ -3,7 +3,7 @@
 // overwrite question, a file that does not open, a text too long, an empty
 // file, CR LF and Ctrl-Z, a failed store that keeps the old note, a read
 // that fails with Abort and Retry); and a note exported and imported again.
-#include "services/note_import.h"
+#include "notes/note_import.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "db/db_engine.h"
 #include "disk/disk_error.h"
 #include "help/help.h"
+#include "notes/notes_testing.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/file_system.h"
@@ -26,7 +27,6 @@
 #include "print/note_output.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
-#include "services/services_testing.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace keys = platform::keys;
 using platform::testing::bytes_of;
 using platform::testing::file_text;
-using services_testing::row;
+using notes_testing::row;
 
 std::optional<std::string> rows_of(const std::string& file, std::size_t limit = kImportTextLimit) {
   return note_text_from_lines(platform::text_file_decode(bytes_of(file)), limit);
@@ -85,7 +85,7 @@ TEST(NoteTextFromLinesTest, TheTextHoldsAtMost11902Characters) {
   EXPECT_EQ(rows_of(full_rows + std::string(62, 'x'))->size(), kImportTextLimit);
 }
 
-class NoteImportTest : public services_testing::ServicesTest {
+class NoteImportTest : public notes_testing::ServicesTest {
  protected:
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(directory / name, std::ios::binary) << bytes;

@@ -4,7 +4,7 @@
 // error while the file is opened or read asks Abort or Retry; Abort stops
 // the import without a further message, storing nothing. A file without
 // text (empty, or blank lines only) is reported and stores nothing.
-#include "services/note_import.h"
+#include "notes/note_import.h"
 
 #include <algorithm>
 #include <cctype>

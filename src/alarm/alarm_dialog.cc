@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "alarm/alarm.h"
+#include "alarm/alarm_line.h"
 #include "core/title_lines.h"
 #include "platform/os/alarm_socket.h"
 #include "platform/os/os.h"
@@ -13,8 +15,6 @@
 #include "screen/form.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
-#include "services/alarm.h"
-#include "services/alarm_line.h"
 
 namespace {
 

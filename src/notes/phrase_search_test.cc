@@ -1,7 +1,7 @@
 // The phrase search: case, rows and columns of a hit, the row end, column
 // 73, the empty phrase, and the first of several occurrences; checked
 // against a plain position-by-position comparison on random texts.
-#include "services/phrase_search.h"
+#include "notes/phrase_search.h"
 
 #include <gtest/gtest.h>
 

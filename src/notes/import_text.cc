@@ -1,5 +1,5 @@
 // An imported file's lines as rows of a note.
-#include "services/import_text.h"
+#include "notes/import_text.h"
 
 #include <algorithm>
 

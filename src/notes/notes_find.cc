@@ -6,7 +6,7 @@
 // order and no other records. The index's position is marked while a hit is
 // shown and taken up again afterwards, so nothing done in the viewer moves
 // the walk.
-#include "services/notes_find.h"
+#include "notes/notes_find.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "help/help.h"
+#include "notes/phrase_search.h"
 #include "records/note_record.h"
 #include "records/notes_store.h"
 #include "records/store_ends.h"
@@ -30,7 +31,6 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/window.h"
-#include "services/phrase_search.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The note services' test fixture and its shooting console.
-#include "services/services_testing.h"
+// The note commands' test fixture and its shooting console.
+#include "notes/notes_testing.h"
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
-namespace services_testing {
+namespace notes_testing {
 
 std::string row(std::string_view text) {
   std::string padded(text);
@@ -72,4 +72,4 @@ std::optional<std::string> ServicesTest::stored_note(int year, int month, int da
   return text;
 }
 
-}  // namespace services_testing
+}  // namespace notes_testing

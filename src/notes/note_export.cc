@@ -1,5 +1,5 @@
 // Export: a single note to a file the user names, and the range walk.
-#include "services/note_export.h"
+#include "notes/note_export.h"
 
 #include <string>
 #include <utility>
@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "disk/disk_error.h"
 #include "help/help.h"
+#include "notes/range_output.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
 #include "platform/text_file.h"
@@ -18,7 +19,6 @@
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/window.h"
-#include "services/range_output.h"
 
 namespace {
 

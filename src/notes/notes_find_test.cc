@@ -3,7 +3,7 @@
 // marked row, the walk in date order over notes only, ESC and the
 // abort-find key, the empty phrase, column 73, and the end of the program
 // when the database does not open.
-#include "services/notes_find.h"
+#include "notes/notes_find.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +14,24 @@
 
 #include "db/database.h"
 #include "help/help.h"
+#include "notes/notes_testing.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
-#include "services/services_testing.h"
 
 namespace {
 
-using services_testing::attrs_all;
-using services_testing::row;
-using services_testing::Shot;
+using notes_testing::attrs_all;
+using notes_testing::row;
+using notes_testing::Shot;
 namespace keys = platform::keys;
 
 // The viewer's text rows are screen rows 4-22, columns 3-76.
 constexpr int kTextLeft = 3;
 constexpr int kTextWidth = 74;
 
-class NotesFindTest : public services_testing::ServicesTest {
+class NotesFindTest : public notes_testing::ServicesTest {
  protected:
   // Types the phrase and ENTER, then for every viewer expected an idle step
   // (a shot) and its key.

@@ -5,7 +5,7 @@
 // be created (the window naming it and why), a read-only file system and a
 // full disk (Abort and Retry), and the end of the program when the database
 // does not open.
-#include "services/note_export.h"
+#include "notes/note_export.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +20,24 @@
 #include "core/parameter_record.h"
 #include "disk/disk_error.h"
 #include "help/help.h"
+#include "notes/notes_testing.h"
+#include "notes/range_output.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
-#include "services/range_output.h"
-#include "services/services_testing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace keys = platform::keys;
 using platform::testing::file_text;
-using services_testing::row;
+using notes_testing::row;
 
 // The rows of a shot, each ended by a line feed, trailing blanks cut.
-std::string shot_rows(const services_testing::Shot& shot) {
+std::string shot_rows(const notes_testing::Shot& shot) {
   std::string rows;
   for (int r = 0; r < 25; ++r) {
     std::string text = shot.text(r);
@@ -47,14 +47,15 @@ std::string shot_rows(const services_testing::Shot& shot) {
   return rows;
 }
 
-class NoteExportTest : public services_testing::ServicesTest {
+class NoteExportTest : public notes_testing::ServicesTest {
  protected:
   // The names of the files in the directory besides the database's.
   std::set<std::string> files() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) {
       const std::string name = entry.path().filename().string();
-      if (name != "PLANIFEX.DB" && name != "PLANIFEX.IDX") names.insert(name);
+      if (name != "PLANIFEX.DB" && name != "PLANIFEX.IDX" && name != "PLANIFEX.ID")
+        names.insert(name);
     }
     return names;
   }
@@ -179,7 +180,7 @@ TEST_F(NoteExportTest, ARangeToPrintPrintsEveryNoteInItAndWritesNoExportFiles) {
 }
 
 // The disk error window's title in a shot, if it shows one.
-std::string disk_error_shown(const services_testing::Shot& shot) {
+std::string disk_error_shown(const notes_testing::Shot& shot) {
   const std::string top = shot.text(10);
   const std::size_t at = top.find(" error on ");
   if (at == std::string::npos) return {};

@@ -1,4 +1,4 @@
-// Test support for the note services: a calendar fixture (a database in a
+// Test support for the note commands: a calendar fixture (a database in a
 // temporary directory, March 5, 1992 shown with the weekday header, help
 // category 1 current) whose console takes a shot of the screen at every
 // idle step of the script, also while the view-only editor waits (it polls
@@ -16,7 +16,7 @@
 #include "platform/console.h"
 #include "platform/scripted_console.h"
 
-namespace services_testing {
+namespace notes_testing {
 
 // The text as one note row: blank padded to 74 characters.
 std::string row(std::string_view text);
@@ -66,4 +66,4 @@ class ServicesTest : public calendar_testing::CalendarTest {
   std::vector<Shot>& shots = shooting.shots;
 };
 
-}  // namespace services_testing
+}  // namespace notes_testing
