@@ -20,7 +20,8 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev zli
 case "${1:-}" in
   "") packages+=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux faketime clang
                  libclang-rt-14-dev man-db jq desktop-file-utils appstream
-                 build-essential debhelper dpkg-dev lintian) ;;
+                 build-essential debhelper dpkg-dev lintian
+                 khal calcurse python3-icalendar radicale vdirsyncer python3-caldav) ;;
   --run) ;;
   *) echo "usage: scripts/setup.sh [--run]" >&2; exit 2 ;;
 esac

@@ -39,10 +39,9 @@ Answer delete_confirmed() {
 
 }  // namespace
 
-void day_note_delete(bool ask) {
+void day_note_delete(const CalendarDate day, bool ask) {
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteDelete);
-  const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
   const records::Result<bool> found = store.has(key);
   if (!found || !*found) return;

@@ -21,19 +21,21 @@
 
 #include <functional>
 
+#include "core/app_state.h"
 #include "core/calendar_dates.h"
+#include "core/parameter_record.h"
 
-// Deletes the current day's note and blanks its mark; with ask set (started
+// Deletes the day's note and blanks its mark; with ask set (started
 // by its letter) it asks "Delete highlighted day's notes? (Y or N) Y" first.
 // A day without a note is left alone without a question.
-void day_note_delete(bool ask);
+void day_note_delete(CalendarDate day, bool ask);
 
-// Starts copy mode with the current day's note (help category 47), or shows
-// that the day has none.
-void copy_start();
-// ENTER in copy mode: copies the note to the current day (asking before it
-// overwrites a note there) and marks the day.
-void copy_to_current();
+// Starts copy mode with the day's note (help category 47), kept in the
+// loop's state, or shows that the day has none.
+void copy_start(CalendarDate day, LoopState& loop);
+// ENTER in copy mode: copies the loop's note to the day (asking before it
+// overwrites a note there) and marks the day in the settings' highlight.
+void copy_to_current(CalendarDate day, const LoopState& loop, const ParameterRecord& settings);
 
 // Asks for a date through "Enter New Date: mm/dd/yyyy" and goes there.
 void date_goto();

@@ -86,7 +86,7 @@ class DayOperationsTest : public calendar_testing::CalendarTest {
 
 TEST_F(DayOperationsTest, DeleteOnADayWithoutANoteAsksNothing) {
   day_move_to(6);
-  day_note_delete(true);  // the script is empty: a question would fail the test
+  day_note_delete(current_date(), true);  // the script is empty: a question would fail the test
   EXPECT_EQ(note(6), std::nullopt);
 }
 
@@ -112,12 +112,12 @@ TEST_F(DayOperationsTest, DeleteAnswers) {
     show_month({1992, 8, 7});
     ASSERT_EQ(mark_of(7), 0x0D);
     for (std::uint16_t key : c.keys) console.key(key);
-    day_note_delete(c.ask);
+    day_note_delete(current_date(), c.ask);
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(note(7).has_value(), !c.deleted);
     EXPECT_EQ(mark_of(7), c.deleted ? ' ' : 0x0D);
     EXPECT_EQ(flag_of(7), c.deleted ? 0 : 1);
-    if (!c.deleted) day_note_delete(false);
+    if (!c.deleted) day_note_delete(current_date(), false);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(DayOperationsTest, DeleteQuestionWaitsOnItsDefault) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Esc);
-        day_note_delete(true);
+        day_note_delete(current_date(), true);
       },
       {11});
   ASSERT_EQ(seen.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   const std::string text = row("Team meeting") + row("room 4");
   add_note(1992, 8, 3, text);
   show_month({1992, 8, 3});
-  copy_start();
+  copy_start(current_date(), loop_state());
   ASSERT_EQ(loop_state().copy_mode, 1);
   // The title centred on the top border, the text on the inside row.
   EXPECT_EQ(row_text(3, 23, 29), "[ Press ESC to end the copy ]");
@@ -150,7 +150,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   EXPECT_EQ(help::current_category(), 47);
   for (int day : {5, 9}) {
     day_move_to(day);
-    copy_to_current();
+    copy_to_current(current_date(), loop_state(), parameters());
     EXPECT_EQ(mark_of(day), 0x0D);
     const GridCell& cell = grid_cells()[day_cell(day)];
     EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), parameters().highlight_colour());
@@ -170,12 +170,12 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   add_note(1992, 8, 3, row("source"));
   add_note(1992, 8, 6, row("old"));
   show_month({1992, 8, 3});
-  copy_start();
+  copy_start(current_date(), loop_state());
   day_move_to(6);
   const auto seen = rows_while(
       [&] {
         console.key(keys::Enter);
-        copy_to_current();
+        copy_to_current(current_date(), loop_state(), parameters());
       },
       {12, 13});
   ASSERT_EQ(seen.size(), 2u);
@@ -185,7 +185,7 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   EXPECT_EQ(loop_state().copy_mode, 1);  // still copying
 
   console.key('y');
-  copy_to_current();
+  copy_to_current(current_date(), loop_state(), parameters());
   EXPECT_EQ(note(6), row("source"));
 }
 
@@ -195,7 +195,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_start();
+        copy_start(current_date(), loop_state());
       },
       {12, 13, 14});
   ASSERT_EQ(seen.size(), 3u);
@@ -210,7 +210,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
 TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   add_note(1992, 8, 3, row("source"));
   show_month({1992, 8, 3});
-  copy_start();
+  copy_start(current_date(), loop_state());
   day_move_to(10);
   db_shutdown();
   platform::FaultyFileSystem failing;
@@ -219,7 +219,7 @@ TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_to_current();
+        copy_to_current(current_date(), loop_state(), parameters());
       },
       {12});
   db_shutdown();
@@ -386,7 +386,7 @@ TEST_F(RangeTest, StartingCopyInRangeModeEndsTheRangeFirst) {
   range_start();
   range_step();         // awaiting the end, the window at the bottom
   help_push_current();  // the loop's push for the new command
-  copy_start();
+  copy_start(current_date(), loop_state());
   EXPECT_EQ(loop_state().range_mode, 0);
   EXPECT_EQ(loop_state().range_awaiting_start, 0);
   EXPECT_EQ(loop_state().copy_mode, 1);

@@ -39,11 +39,10 @@ bool overwrite_confirmed() {
 
 }  // namespace
 
-void copy_start() {
+void copy_start(const CalendarDate day, LoopState& loop) {
   day_modes::end_running_mode();
   help_category_set(kCopyHelp);
   please_wait_show();
-  const CalendarDate day = current_date();
   std::optional<std::string> text;
   {
     records::NotesStore store =
@@ -60,20 +59,19 @@ void copy_start() {
     help_pop();
     return;
   }
-  LoopState& state = loop_state();
-  state.copy_text = std::move(*text);
+  loop.copy_text = std::move(*text);
   day_modes::instruction_window_open(kInstructionTop, "[ Press ESC to end the copy ]",
                                      kInstructionTitleAttr,
                                      " Highlight the target date and press ENTER to copy");
-  state.copy_mode = 1;
+  loop.copy_mode = 1;
 }
 
-void copy_to_current() {
+void copy_to_current(const CalendarDate day, const LoopState& loop,
+                     const ParameterRecord& settings) {
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCopyTo);
-  const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
-  const std::string& copy = loop_state().copy_text;
+  const std::string& copy = loop.copy_text;
 
   // The copy is one commit: the files hold the day's note as it was or the
   // copy.
@@ -92,5 +90,5 @@ void copy_to_current() {
     return;
   }
   store.close();
-  day_note_mark(day.day, true, parameters().highlight_colour());
+  day_note_mark(day.day, true, settings.highlight_colour());
 }

@@ -3,6 +3,7 @@
 
 #include "db/db_engine.h"
 #include "db/db_names.h"
+#include "db/transaction.h"
 #include "platform/os/os.h"
 
 namespace db {
@@ -19,6 +20,21 @@ std::unique_ptr<platform::FileLock> database_lock(std::string_view name, platfor
   auto& e = database_state();
   platform::FileSystem& files = e.files != nullptr ? *e.files : platform::os().files();
   return files.lock(*lock_path, mode, refusal);
+}
+
+std::unique_ptr<platform::FileLock> database_read_lock(std::string_view name,
+                                                       platform::LockRefusal& refusal) {
+  refusal = platform::LockRefusal{};
+  const auto lock_path = database_path(name, ".LCK");
+  if (!lock_path) {
+    refusal = platform::LockRefusal{EINVAL, 0};
+    return nullptr;
+  }
+  auto& e = database_state();
+  platform::FileSystem& files = e.files != nullptr ? *e.files : platform::os().files();
+  auto lock = files.change_lock(*lock_path, platform::LockMode::kShared, kChangeLockWaitMs, refusal);
+  if (!lock && (refusal.error == ENOENT || refusal.error == ENOSYS)) refusal.error = 0;
+  return lock;
 }
 
 }  // namespace db

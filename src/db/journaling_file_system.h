@@ -53,6 +53,11 @@ class JournalingFileSystem final : public platform::FileSystem {
                                            platform::LockRefusal& refusal) override {
     return base_.lock(path, mode, refusal);
   }
+  std::unique_ptr<platform::FileLock> change_lock(const std::string& path,
+                                                  platform::LockMode mode, int wait_ms,
+                                                  platform::LockRefusal& refusal) override {
+    return base_.change_lock(path, mode, wait_ms, refusal);
+  }
   int last_error() const override { return base_.last_error(); }
 
  private:

@@ -159,6 +159,18 @@ bool Transaction::remove_journal() {
 bool Transaction::commit() {
   if (failed_) return false;
   if (!changed()) return true;
+  // Other programs read between commits, never during one: the change lock
+  // of the database's lock file (NAME.LCK beside NAME.JNL), when there is
+  // one, is held from the journal's first byte to its removal.
+  platform::LockRefusal refusal;
+  const std::string lock_path =
+      journal_path_.substr(0, journal_path_.size() - std::string_view(".JNL").size()) + ".LCK";
+  const auto change_lock = files_.change_lock(lock_path, platform::LockMode::kExclusive,
+                                              kChangeLockWaitMs, refusal);
+  if (!change_lock && refusal.error != ENOENT && refusal.error != ENOSYS) {
+    fail_with(refusal.error);
+    return false;
+  }
   if (!identity_) {
     // A database made before identity files, or whose file was lost: it
     // gets one before its first journal names it.

@@ -21,6 +21,11 @@
 // The engine commits at db_flush and db_close; every command opens and closes
 // its database, so a command's changes are one unit.
 //
+// A commit holds the change lock of NAME.LCK (platform/os/file_system.h)
+// while it writes, when that file is there; readers in other programs take
+// it shared (db/db_lock.h), so they see the state before a change or after
+// it, and never play back the journal of a change being written.
+//
 // Invariants: the files on the disk change only inside commit(), never
 // before their journal is whole and synced; after a failed commit or
 // abandon() no write is taken and commit() answers false.
@@ -37,6 +42,9 @@
 #include "platform/os/file_system.h"
 
 namespace db {
+
+// How long a commit waits for readers to let the change lock go.
+inline constexpr int kChangeLockWaitMs = 10000;
 
 class Transaction : public std::enable_shared_from_this<Transaction> {
  public:

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calendar/calendar_testing.h"
-#include "disk/disk_file.h"
+#include "disk/disk_retry.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/os.h"
 #include "screen/cursor.h"
@@ -184,6 +184,50 @@ TEST_F(DiskErrorTest, AFailedReadIsAReadFaultAndRetryReadsAgain) {
   EXPECT_EQ(aborted.outcome, DiskOutcome::kAborted);
   EXPECT_TRUE(aborted.bytes.empty());
   EXPECT_EQ(shots_.size(), 2u);
+}
+
+TEST_F(DiskErrorTest, TheFileCallsGiveTheirFaultAndOpenNoWindow) {
+  faulty_.refuse("locked.txt", EROFS);
+  faulty_.refuse("secret.txt", EACCES);
+  struct Case {
+    const char* what;
+    DiskResult<DiskFile> opened;
+    DiskFault want;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"read-only on create", disk_file_open("locked.txt", platform::OpenMode::kCreate),
+       {EROFS, true, true}, true},
+      {"no permission to read", disk_file_open("secret.txt", platform::OpenMode::kReadOnly),
+       {EACCES, false, true}, false},
+      {"no such file", disk_file_open("missing.txt", platform::OpenMode::kReadOnly),
+       {ENOENT, false, true}, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.opened.ok()) << c.what;
+    EXPECT_EQ(c.opened.error().number, c.want.number) << c.what;
+    EXPECT_EQ(c.opened.error().writing, c.want.writing) << c.what;
+    EXPECT_EQ(c.opened.error().opening, c.want.opening) << c.what;
+    EXPECT_EQ(c.opened.error().asks(), c.asks) << c.what;
+  }
+
+  DiskResult<DiskFile> made = disk_file_open("notes.txt", platform::OpenMode::kCreate);
+  ASSERT_TRUE(made.ok());
+  faulty_.fail_write_at(1);
+  const DiskResult<platform::Done> written = disk_file_write_at(**made, 0, bytes_of("text"));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().number, EIO);
+  EXPECT_TRUE(written.error().writing);
+  EXPECT_FALSE(written.error().opening);
+  EXPECT_TRUE(written.error().asks());
+  faulty_.fail_read_at(1);
+  const DiskResult<DiskBytes> read = disk_file_read(**made, 10);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().number, EIO);
+  EXPECT_FALSE(read.error().writing);
+  EXPECT_TRUE(disk_file_close(**made).ok());
+  EXPECT_TRUE(shots_.empty());
+  EXPECT_FALSE(screen_testing::screen_contains("error on"));
 }
 
 TEST_F(DiskErrorTest, AnOpenRefusedForAnotherReasonShowsNothing) {

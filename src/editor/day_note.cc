@@ -16,7 +16,7 @@
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
-#include "disk/disk_file.h"
+#include "disk/disk_retry.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/extended_char_pick.h"
@@ -47,8 +47,8 @@ constexpr int kSavedNoteMarkAttr = 0x7E;
 }  // namespace
 
 EditorSession note_editor_session(
+    const ParameterRecord& p,
     const std::function<void(std::string_view, std::size_t)>& alarm_from_line) {
-  const ParameterRecord& p = parameters();
   EditorSession session;
   const auto keys = p.raw(param::editor_keys);
   session.keys = editor_keys_read(
@@ -68,8 +68,7 @@ EditorSession note_editor_session(
 
 namespace {
 
-EditWindow* note_window_open(const CalendarDate& day) {
-  const ParameterRecord& p = parameters();
+EditWindow* note_window_open(const CalendarDate& day, const ParameterRecord& p) {
   EditWindow* window = ewin_create(2, 3, 21, 76);
   if (window == nullptr) return nullptr;
   ewin_set_colour(window, kEwinTextSlot, p.byte(param::editor_bg), p.byte(param::editor_fg), 0);
@@ -190,8 +189,8 @@ std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::
   const std::string stem = name.substr(0, name.rfind('.'));
   // Beside the database first; where that cannot be written, in the
   // directory the program was started in.
-  const std::string directories[] = {
-      records::database_directory(), files.current_directory().value_or(std::string())};
+  const std::string directories[] = {records::database_directory(),
+                                     files.current_directory().value_or(std::string())};
   for (const std::string& directory : directories) {
     if (directory.empty()) continue;
     const std::string base = directory == "/" ? directory : directory + "/";
@@ -199,15 +198,16 @@ std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::
       char extension[8];
       std::snprintf(extension, sizeof extension, ".E%02d", n);
       const std::string path = base + (n == 0 ? name : stem + extension);
-      // A disk error asks Abort or Retry (disk/disk_file.h).
+      // A disk error asks Abort or Retry (disk/disk_retry.h).
       DiskOpened created = disk_create_exclusive(path, 0600);
       if (created.outcome == DiskOutcome::kAborted) return std::nullopt;
       if (created.outcome == DiskOutcome::kFailed) {
-        if (files.last_error() == EEXIST) continue;
+        if (created.error == EEXIST) continue;
         break;
       }
       platform::File& file = *created.file;
-      const bool written = disk_write_at(file, path, 0, bytes_of(lines), true) == DiskOutcome::kDone;
+      const bool written =
+          disk_write_at(file, path, 0, bytes_of(lines), true) == DiskOutcome::kDone;
       if (!file.close() || !written) {
         files.remove(path);
         return std::nullopt;
@@ -243,6 +243,7 @@ class FaultRescue {
 }  // namespace
 
 void note_edit_day(
+    const CalendarDate day, ParameterRecord& settings,
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line) {
   std::vector<char> buffer;
   try {
@@ -251,7 +252,6 @@ void note_edit_day(
     app_fatal("\nInsufficient memory for editor", 1);
   }
   please_wait_show();
-  const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
   // A note that was there, or that could not be looked up or read: either
   // way it is written back with an update (which then fails and is
@@ -276,7 +276,7 @@ void note_edit_day(
   }
 
   NoteInterruption interruption;
-  EditorSession session = note_editor_session(alarm_from_line);
+  EditorSession session = note_editor_session(settings, alarm_from_line);
   session.hooks.leave_requested = [&] { return interruption.requested(); };
   const std::span<char> text(buffer.data() + offset, kNoteEditorCapacity);
   const std::size_t grid = static_cast<std::size_t>(kNoteEditorCapacity / records::kNoteRowWidth) *
@@ -284,15 +284,14 @@ void note_edit_day(
   const FaultRescue fault_rescue(text.first(grid), day);
   bool changed = false;
   for (;;) {
-    EditWindow* window = note_window_open(day);
+    EditWindow* window = note_window_open(day, settings);
     session.marks = {};
     if (window != nullptr) editor_run(window, text, session);
     ewin_close(window);
     mouse_cursor(0xFFFF, 0x7700);
     changed = changed || session.changed;
-    if (session.auto_paragraph != static_cast<char>(parameters().byte(param::auto_paragraph))) {
-      parameters().set_byte(param::auto_paragraph,
-                            static_cast<std::uint8_t>(session.auto_paragraph));
+    if (session.auto_paragraph != static_cast<char>(settings.byte(param::auto_paragraph))) {
+      settings.set_byte(param::auto_paragraph, static_cast<std::uint8_t>(session.auto_paragraph));
     }
     if (!changed) {
       cur_hide();
@@ -302,14 +301,14 @@ void note_edit_day(
 
     please_wait_show();
     const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
-    ParameterRecord settings = parameters();
-    settings.set_fixed(param::last_note_date, key);
-    const std::optional<records::StoreError> error = note_write(key, new_text, replace, settings);
+    ParameterRecord saved = settings;
+    saved.set_fixed(param::last_note_date, key);
+    const std::optional<records::StoreError> error = note_write(key, new_text, replace, saved);
     if (!error) {
       cur_hide();
       title_lines_draw();
       day_note_mark(day.day, true, kSavedNoteMarkAttr);
-      parameters() = settings;
+      settings = saved;
       break;
     }
     const std::string failure = error->reason_with_cause();

@@ -92,7 +92,7 @@ class DayNoteTest : public CalendarTest {
   void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
   void edit(int day) {
     day_move_to(day);
-    note_edit_day();
+    note_edit_day(current_date(), parameters());
   }
 };
 
@@ -229,8 +229,8 @@ TEST_F(DayNoteTest, ARescueFileThatCannotBeBesideTheDatabaseGoesToTheStartDirect
         with_unwritable_database([this] { edit(13); });
       },
       1, directory);
-  EXPECT_NE(output.find("\nThe note was saved in the file " + (directory / "08131992.EXP").string() +
-                        "\n"),
+  EXPECT_NE(output.find("\nThe note was saved in the file " +
+                        (directory / "08131992.EXP").string() + "\n"),
             std::string::npos)
       << output;
   EXPECT_FALSE(std::filesystem::exists(store / "08131992.EXP"));
@@ -322,10 +322,10 @@ TEST_F(DayNoteTest, ANoteThatCannotBeSavedIsToldItsCauseAndWhatToDo) {
     std::snprintf(rescue_name, sizeof rescue_name, "08%02d1992.EXP", day);
     db_shutdown();
     platform::FaultyFileSystem engine_files;
-    engine_files.refuse((directory / "PLANIFEX.JNL").string(), c.error);
+    engine_files.refuse_creation((directory / "PLANIFEX.JNL").string(), c.error);
     db::set_file_system(&engine_files);
     platform::FaultyFileSystem files;
-    files.refuse((directory / rescue_name).string(), c.error);
+    files.refuse_creation((directory / rescue_name).string(), c.error);
     platform::ScopedOs os;
     os.use(files);
     // What the message window says; once it showed, the cause goes, a key
@@ -343,7 +343,7 @@ TEST_F(DayNoteTest, ANoteThatCannotBeSavedIsToldItsCauseAndWhatToDo) {
       names_the_cause = screen_testing::screen_contains(c.cause);
       gives_the_remedy = screen_testing::screen_contains(c.remedy);
       speaks_of_disk_space = screen_testing::screen_contains("disk space");
-      engine_files.refuse((directory / "PLANIFEX.JNL").string(), 0);
+      engine_files.refuse_creation((directory / "PLANIFEX.JNL").string(), 0);
     });
     console.text("Call the bank").key(keys::Esc);
     if (c.asks) console.idle().key(keys::typed('a'));
@@ -473,8 +473,8 @@ TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
       },
       1, directory);
   EXPECT_EQ(output.substr(0, 24), "[ Write fault error on ]");
-  EXPECT_NE(output.find("\nThe note was saved in the file " + (directory / "08131992.EXP").string() +
-                        "\n"),
+  EXPECT_NE(output.find("\nThe note was saved in the file " +
+                        (directory / "08131992.EXP").string() + "\n"),
             std::string::npos)
       << output;
   std::ifstream rescued(directory / "08131992.EXP");

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "help/help_path.h"
 #include "help/help_testing.h"
+#include "platform/os/data_files.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/memory_file_system_testing.h"
 #include "platform/os/os.h"
@@ -181,21 +181,21 @@ TEST(HelpFileTest, OpenReadsRawBytesAndFailsOnAMissingFile) {
   // program, then in the installed data directory (<prefix>/share/planifex
   // for a program in <prefix>/bin).
   const auto bin = dir / "bin";
-  const std::vector<std::string> installed = installed_data_directories(bin.string());
+  const std::vector<std::string> installed = platform::installed_data_directories(bin.string());
   ASSERT_EQ(installed.size(), 2u);
   const std::filesystem::path share = installed[0];
   EXPECT_TRUE(std::filesystem::path(installed[1]).is_absolute()) << installed[1];
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(share);
   std::filesystem::copy_file(path, share / "PLANIFEX.HLP");
-  EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), (share / "PLANIFEX.HLP").string());
+  EXPECT_EQ(platform::data_file_path_from("PLANIFEX.HLP", bin.string()), (share / "PLANIFEX.HLP").string());
   std::filesystem::copy_file(path, bin / "PLANIFEX.HLP");
-  EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), (bin / "PLANIFEX.HLP").string());
-  EXPECT_EQ(help_file_path_from(path.string(), bin.string()), path.string());
-  EXPECT_EQ(help_file_path_from("NOWHERE.HLP", bin.string()), "NOWHERE.HLP");
+  EXPECT_EQ(platform::data_file_path_from("PLANIFEX.HLP", bin.string()), (bin / "PLANIFEX.HLP").string());
+  EXPECT_EQ(platform::data_file_path_from(path.string(), bin.string()), path.string());
+  EXPECT_EQ(platform::data_file_path_from("NOWHERE.HLP", bin.string()), "NOWHERE.HLP");
   // The current directory comes first.
   const platform::testing::CurrentDirectory inside(dir);
-  EXPECT_EQ(help_file_path_from("PLANIFEX.HLP", bin.string()), "PLANIFEX.HLP");
+  EXPECT_EQ(platform::data_file_path_from("PLANIFEX.HLP", bin.string()), "PLANIFEX.HLP");
 }
 
 TEST(HelpFileTest, AnInstalledProgramFindsItsHelpInTheDataDirectory) {
@@ -205,14 +205,14 @@ TEST(HelpFileTest, AnInstalledProgramFindsItsHelpInTheDataDirectory) {
   platform::testing::FakeEnvironment environment({}, "/opt/planifex/bin/planifex");
   platform::ScopedOs os;
   os.use(files).use(environment);
-  const std::string path = help_file_path("PLANIFEX.HLP");
+  const std::string path = platform::data_file_path("PLANIFEX.HLP");
   EXPECT_EQ(path, "/opt/planifex/share/planifex/PLANIFEX.HLP");
   const auto file = HelpFile::open(path);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->size(), help.size());
   // Without a program path only the current directory is looked in.
   environment.set_program_path("");
-  EXPECT_EQ(help_file_path("PLANIFEX.HLP"), "PLANIFEX.HLP");
+  EXPECT_EQ(platform::data_file_path("PLANIFEX.HLP"), "PLANIFEX.HLP");
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "help/help_file.h"
-#include "help/help_path.h"
 #include "help/help_state.h"
 #include "help/help_titles.h"
 #include "platform/bios_keys.h"
+#include "platform/os/data_files.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
@@ -290,7 +290,7 @@ void help_show() {
     window.message("No help category defined." + std::string(kPressAKey));
     return;
   }
-  auto file = HelpFile::open(help_file_path(def.file_name));
+  auto file = HelpFile::open(platform::data_file_path(def.file_name));
   if (!file) {
     window.message("Help file not found:  " + def.file_name + std::string(kPressAKey));
     return;

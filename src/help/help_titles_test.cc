@@ -9,7 +9,7 @@
 #include <set>
 
 #include "help/help_file.h"
-#include "help/help_path.h"
+#include "platform/os/data_files.h"
 
 namespace help {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // search, which finds it beside the test program in the build's bin/.
 std::optional<HelpFile> built_help_file() {
   const char* bin = std::getenv("PLANIFEX_BIN_DIR");
-  return HelpFile::open(bin ? std::string(bin) + "/PLANIFEX.HLP" : help_file_path("PLANIFEX.HLP"));
+  return HelpFile::open(bin ? std::string(bin) + "/PLANIFEX.HLP" : platform::data_file_path("PLANIFEX.HLP"));
 }
 
 TEST(HelpTitlesTest, TitlesAreIndexedByCategory) {

@@ -3,6 +3,7 @@
 #include "main/command_dispatch.h"
 
 #include "core/app_state.h"
+#include "core/parameter_record.h"
 #include "help/help.h"
 #include "platform/bios_keys.h"
 
@@ -41,14 +42,14 @@ TypedLetter typed_letter(int key) {
 void run_with_help(CommandHelp help, const CommandHandler& handler, bool ask) {
   if (!handler) return;
   if (help != CommandHelp::kUntouched) help_push_current();
-  handler(ask);
+  handler(command_context(), ask);
   if (help == CommandHelp::kPushPop) help_pop();
 }
 
 void key_command_run(const MainKeyCommand& command) {
   run_with_help(command.help, command.handler, false);
   if (command.after == AfterKey::kLeaveMode) {
-    LoopState& state = loop_state();
+    LoopState& state = command_context().loop;
     state.copy_mode = 0;
     state.range_mode = 0;
     state.range_awaiting_start = 0;
@@ -59,8 +60,10 @@ void key_command_run(const MainKeyCommand& command) {
 
 }  // namespace
 
+CommandContext command_context() { return {current_date(), parameters(), loop_state()}; }
+
 std::uint8_t loop_mode() {
-  const LoopState& state = loop_state();
+  const LoopState& state = command_context().loop;
   if (state.range_mode) return kInRangeMode;
   if (state.copy_mode) return kInCopyMode;
   return kOutsideModes;
@@ -101,7 +104,7 @@ bool command_key_run(int key) {
 }
 
 void command_menu_run(const MainCommand& command) {
-  if (command.handler) command.handler(false);
+  if (command.handler) command.handler(command_context(), false);
   if (!command.handler || command.help != CommandHelp::kKeptForMode) help_pop();
 }
 

@@ -5,6 +5,10 @@
 
 #include "main/commands.h"
 
+// What the next command works on: the program's highlighted day, settings
+// and loop state, read here for every command.
+CommandContext command_context();
+
 // The loop's mode as a bit of MainKeyCommand::modes.
 std::uint8_t loop_mode();
 

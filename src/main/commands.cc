@@ -42,45 +42,47 @@ auto program_commands() {
   return std::to_array<MainCommand>({
     // letter, ways typed, further key, help, question, handler,
     //     menu item: row, column, text, help category, leading blanks, description
-    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { alarm_dialog(); },
+    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { alarm_dialog(); },
         {0, 1, "Alarm", 2, 34, "Set alarm"}},
-    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { notes_find(); },
+    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { notes_find(c.settings); },
         {0, 8, "Find", 3, 30, "Find a text string"}},
     // Prints with print code 'P'.
-    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { note_print(); },
+    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_print(c.day, c.settings); },
         {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
     // Alt-X is exit.
-    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](bool) { notes_export(); },
+    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { notes_export(); },
         {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
-    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { note_import(); },
+    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_import(c.day); },
         {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
-    {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter, day_note_delete,
+    {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter,
+        [](const CommandContext& c, bool ask) { day_note_delete(c.day, ask); },
         {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
     // Ctrl-C is Ctrl-Break, never a command.
-    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](bool) { database_condense(); },
+    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { database_condense(); },
         {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
-    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](bool) { range_start(); },
+    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext&, bool) { range_start(); },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
-    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](bool) { shell_to_dos(); },
+    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { shell_to_dos(); },
         {0, 64, "Shell", 11, 25, "Temporarily exit to the shell"}},
-    {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter, exit_to_dos,
+    {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter,
+        [](const CommandContext&, bool ask) { exit_to_dos(ask); },
         {0, 72, "Exit", 12, 18, "Terminate PLANIFEX and return to the shell"}},
-    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { phone_list(); },
+    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { phone_list(); },
         {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
-    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { holiday_dialog('F'); },
+    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { holiday_dialog('F'); },
         {1, 14, "fixed Holiday", 16, 6,
          "Set a holiday that occurs on the same date of the month every year"}},
-    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { holiday_dialog('V'); },
+    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { holiday_dialog('V'); },
         {1, 29, "Variable holiday", 23, 6,
          "Set a holiday that occurs on different dates of the month each year"}},
-    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { setup_menu(); },
+    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { setup_menu(); },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
-    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](bool) { calendar_print(); },
+    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { calendar_print(); },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},
-    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](bool) { copy_start(); },
+    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { copy_start(c.day, c.loop); },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
     // Go to a date typed by the user.
-    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](bool) { date_goto(); }, {}},
+    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { date_goto(); }, {}},
   });
   // clang-format on
 }
@@ -90,17 +92,17 @@ auto program_key_commands() {
   return std::to_array<MainKeyCommand>({
     // keys, modes, help, after, handler
     // The next step of the range.
-    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](bool) { range_step(); }},
+    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](const CommandContext&, bool) { range_step(); }},
     // Copies the note to the highlighted day.
-    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](bool) { copy_to_current(); }},
+    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](const CommandContext& c, bool) { copy_to_current(c.day, c.loop, c.settings); }},
     {{keys::Enter}, kOutsideModes, kPushPop, kNothing,
-        [](bool) { note_edit_day(alarm_from_line); }},
+        [](const CommandContext& c, bool) { note_edit_day(c.day, c.settings, alarm_from_line); }},
     // The handler closes the mode's instruction window and releases the
     // copy's note buffer.
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,
-        [](bool) { day_mode_leave(); }},
+        [](const CommandContext&, bool) { day_mode_leave(); }},
     {{keys::Esc, keys::Slash}, kOutsideModes, kUntouched, kNothing,
-        [](bool) { main_menu_run(); }},
+        [](const CommandContext&, bool) { main_menu_run(); }},
   });
   // clang-format on
 }

@@ -15,6 +15,10 @@
 //     its key and its menu item do nothing; only the loop's own work (the
 //     menu's help pop, leaving a mode) still happens.
 //
+// A handler receives what its command works on (CommandContext) and hands
+// its subsystem what that uses, so that no command reaches for the program's
+// state itself.
+//
 // Adding a command: write its handler in its subsystem and name it in the
 // command's row in commands.cc.
 #pragma once
@@ -26,9 +30,22 @@
 #include <string>
 #include <string_view>
 
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
+
+// What a command works on: the highlighted day as the command starts, the
+// settings, and the loop's state (its modes and the copy's note). Each
+// command opens the stores it needs for its own length.
+struct CommandContext {
+  CalendarDate day;
+  ParameterRecord& settings;
+  LoopState& loop;
+};
+
 // Carries out a command. ask is set when the command is to ask its
 // confirmation question first.
-using CommandHandler = std::function<void(bool ask)>;
+using CommandHandler = std::function<void(const CommandContext& context, bool ask)>;
 
 // The ways of typing a command letter (bits of MainCommand::ways).
 inline constexpr std::uint8_t kLetterLower = 1;

@@ -78,7 +78,7 @@ TEST_F(MainScreenTest, EveryLetterReachesItsRowByTheWaysTheRowGivesAndNoOther) {
   };
   std::vector<Reached> reached;
   for (MainCommand& command : main_commands()) {
-    command.handler = [&reached, letter = command.letter](bool ask) {
+    command.handler = [&reached, letter = command.letter](const CommandContext&, bool ask) {
       reached.push_back({letter, ask});
     };
   }
@@ -198,7 +198,7 @@ const ModeStart* mode_start_of(char letter) {
 TEST_F(MainScreenTest, HelpIsCategoryOneAfterEveryCommandByLetterAndFromTheMenu) {
   int depth_inside = -1;
   for (MainCommand& command : main_commands()) {
-    command.handler = [&depth_inside, letter = command.letter](bool) {
+    command.handler = [&depth_inside, letter = command.letter](const CommandContext&, bool) {
       depth_inside = help::stack_depth();
       if (const ModeStart* start = mode_start_of(letter)) {
         loop_state().*(start->flag) = 1;
@@ -234,7 +234,7 @@ TEST_F(MainScreenTest, HelpIsCategoryOneAfterEveryCommandByLetterAndFromTheMenu)
 TEST_F(MainScreenTest, EnterAndEscapeFollowTheLoopsMode) {
   std::vector<std::string> ran;
   auto record = [&](const char* name) {
-    return [&ran, name](bool) {
+    return [&ran, name](const CommandContext&, bool) {
       ran.push_back(std::string(name) + " at depth " + std::to_string(help::stack_depth()));
     };
   };

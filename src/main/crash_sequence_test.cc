@@ -22,6 +22,8 @@
 #include <string>
 
 #include "calendar/month_grid.h"
+#include "core/app_state.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "db/db_examine.h"
@@ -100,7 +102,7 @@ struct Command {
 
 void edit_day(int day) {
   day_move_to(day);
-  note_edit_day();
+  note_edit_day(current_date(), parameters());
 }
 
 void engine_change(const std::function<void(Database*, DbIndex*)>& change) {

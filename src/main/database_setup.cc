@@ -255,14 +255,14 @@ bool database_directory_choose(const std::string& directory) {
   return true;
 }
 
-std::optional<std::string> database_directory_find() {
+std::optional<std::string> database_directory_find(bool make) {
   const DatabaseFiles here = database_files(records::kDatabaseName);
   if (!here.none()) return current_directory();
   std::string directory = database_on_path();
   if (!directory.empty()) return directory;
   directory = database_data_directory();
   if (directory.empty()) return std::nullopt;
-  if (!platform::directories_make(directory)) return std::nullopt;
+  if (make && !platform::directories_make(directory)) return std::nullopt;
   return directory;
 }
 

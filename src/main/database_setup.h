@@ -31,9 +31,10 @@ bool database_directory_choose(const std::string& directory);
 // The directory of the calendar's database for a run that chose none: the
 // current directory when either of its files is there, else the first
 // directory along PATH holding PLANIFEX.DB, else the data directory (below),
-// made with mode 0700 (and its missing parents) when it is not there yet.
-// Nothing when the data directory cannot be told or made (errno says why).
-std::optional<std::string> database_directory_find();
+// made with mode 0700 (and its missing parents) when it is not there yet
+// and make is true. Nothing when the data directory cannot be told or made
+// (errno says why).
+std::optional<std::string> database_directory_find(bool make = true);
 
 // $XDG_DATA_HOME/planifex, or ~/.local/share/planifex when XDG_DATA_HOME is
 // unset or not an absolute path; empty when HOME is not absolute either.

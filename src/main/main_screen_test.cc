@@ -34,7 +34,7 @@ using main_testing::MainScreenTest;
 TEST_F(MainScreenTest, MenuShowsTheDescriptionOfTheCurrentItem) {
   console.key(keys::Esc);
   int opened = 0;
-  handler_of('S') = [&](bool) { ++opened; };
+  handler_of('S') = [&](const CommandContext&, bool) { ++opened; };
   // The menu starts on "Exit"; Left goes to "Shell".
   console.idle();
   console.key(keys::Left).idle().key(keys::Enter);
@@ -86,7 +86,9 @@ TEST_F(MainScreenTest, RightButtonAndSlashOpenTheMenuLikeEsc) {
 
 TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
   CalendarDate opened{};
-  key_handler_of(keys::Enter, kOutsideModes) = [&](bool) { opened = current_date(); };
+  key_handler_of(keys::Enter, kOutsideModes) = [&](const CommandContext& context, bool) {
+    opened = context.day;
+  };
   const GridCell& cell = grid_cells()[day_cell(12)];
   console.click(cell.row + 1, cell.col + 4);
   main_loop_pass();
@@ -101,7 +103,7 @@ TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
 }
 
 TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
-  handler_of('T') = [](bool) {};
+  handler_of('T') = [](const CommandContext&, bool) {};
   console.key(keys::Esc).text("t");
   main_loop_pass();
   EXPECT_EQ(help::current_category(), 1);
@@ -111,7 +113,7 @@ TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
 
 TEST_F(MainScreenTest, LetterCommandsPushAndPopTheHelpCategory) {
   int depth_inside = -1;
-  handler_of('F') = [&](bool) { depth_inside = help::stack_depth(); };
+  handler_of('F') = [&](const CommandContext&, bool) { depth_inside = help::stack_depth(); };
   console.text("f");
   main_loop_pass();
   EXPECT_EQ(depth_inside, 1);
@@ -183,8 +185,8 @@ TEST_F(MainScreenTest, ExitQuestionAnswers) {
 TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
   int exports = 0;
   int finds = 0;
-  handler_of('X') = [&](bool) { ++exports; };
-  handler_of('F') = [&](bool) { ++finds; };
+  handler_of('X') = [&](const CommandContext&, bool) { ++exports; };
+  handler_of('F') = [&](const CommandContext&, bool) { ++finds; };
   console.text("x").text("X").key(keys::ctrl('x'));
   console.text("f").key(keys::ctrl('f')).key(keys::alt('f'));
   run_script();
@@ -199,7 +201,7 @@ TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
 
 TEST_F(MainScreenTest, DeleteAsksOnlyWhenStartedByItsLetter) {
   std::vector<bool> asked;
-  handler_of('D') = [&](bool ask) { asked.push_back(ask); };
+  handler_of('D') = [&](const CommandContext&, bool ask) { asked.push_back(ask); };
   console.text("d");
   main_loop_pass();
   console.key(keys::Esc).text("d");

@@ -9,18 +9,46 @@
 #include <string_view>
 #include <vector>
 
+#include "main/cli.h"
 #include "main/command_line.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
 #include "main/startup.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/os/error_text.h"
 #include "platform/os/os.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
 
+namespace {
+
+std::string standard_input() {
+  std::string text;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, got);
+  return text;
+}
+
+// One of the commands for scripts (main/cli.h), today by the system clock.
+int cli_main(const std::vector<std::string_view>& arguments) {
+  const platform::LocalDateTime now = platform::SystemClock().now();
+  CliContext context;
+  context.today = {now.year, now.month, now.day};
+  context.planifex_dir = platform::os().environment().get("PLANIFEX_DIR").value_or("");
+  context.read_input = standard_input;
+  const CliRun run = cli_run(arguments, context);
+  std::fwrite(run.out.data(), 1, run.out.size(), stdout);
+  std::fwrite(run.err.data(), 1, run.err.size(), stderr);
+  return std::fflush(stdout) == 0 ? run.status : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (!arguments.empty() && cli_command_named(arguments[0])) return cli_main(arguments);
   const StartCommand command =
       command_line_read(arguments, platform::os().environment().get("PLANIFEX_DIR"));
   switch (command.action) {

@@ -16,7 +16,7 @@
 #include "core/app_fatal.h"
 #include "core/app_state.h"
 #include "core/title_lines.h"
-#include "disk/disk_file.h"
+#include "disk/disk_retry.h"
 #include "help/help.h"
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
@@ -129,7 +129,7 @@ std::optional<FileBytes> file_read(platform::File& file, const std::string& path
 
 }  // namespace
 
-void note_import() {
+void note_import(const CalendarDate day) {
   const std::optional<std::string> name = file_name_asked();
   if (!name) return;
   platform::FileSystem& files = platform::os().files();
@@ -148,7 +148,6 @@ void note_import() {
 
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteImport);
-  const CalendarDate day = current_date();
   const std::string key = date_key(day.year, day.month, day.day);
   const records::Result<bool> found = store.has(key);
   if (!found) {

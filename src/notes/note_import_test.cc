@@ -95,7 +95,7 @@ class NoteImportTest : public notes_testing::ServicesTest {
   void import(const std::string& name, std::initializer_list<std::uint16_t> answer = {}) {
     console.text(name).key(keys::Enter);
     for (const std::uint16_t key : answer) key == 0 ? console.idle() : console.key(key);
-    note_import();
+    note_import(current_date());
     EXPECT_TRUE(console.script_empty());
   }
   std::optional<std::string> stored() const { return stored_note(1992, 3, 5); }
@@ -142,7 +142,7 @@ TEST_F(NoteImportTest, ATooLongFileLeavesTheOldNote) {
   write("long.txt", file);
   add_note(1992, 3, 5, row("old text"));
   console.text("long.txt").key(keys::Enter).key(keys::typed('Y')).idle().key(keys::Enter);
-  note_import();
+  note_import(current_date());
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 21, 27), "Not enough memory for file.");
@@ -154,10 +154,37 @@ TEST_F(NoteImportTest, ATooLongFileLeavesTheOldNote) {
 TEST_F(NoteImportTest, AVeryLargeFileIsTooLongWithoutBeingReadWhole) {
   write("large.txt", std::string(1 << 20, 'z'));
   console.text("large.txt").key(keys::Enter).idle().key(keys::Enter);
-  note_import();
+  note_import(current_date());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 21, 27), "Not enough memory for file.");
   EXPECT_FALSE(stored().has_value());
+}
+
+// However long the file, its text ends at its first Ctrl-Z: what follows,
+// beyond any read limit, is never text and never makes it too long.
+TEST_F(NoteImportTest, ALongFileWhoseTextEndsAtACtrlZEarlyOnIsImported) {
+  std::string lines;
+  while (lines.size() < (1 << 20)) lines += "a line after the end of the text\r\n";
+  const struct {
+    const char* name;
+    std::string file;
+    std::string note;
+  } cases[] = {
+      {"two lines", "Dentist at ten\r\n  Bring the forms\r\n\x1A" + lines,
+       row("Dentist at ten") + row("  Bring the forms")},
+      {"a last line not ended", "No line end\x1A" + std::string(1 << 20, 'z'), "No line end"},
+      {"Ctrl-Z after 11,000 characters",
+       std::string(11000, 'x') + "\x1A" + std::string(100000, 'y') + "\x1A",
+       std::string(11000, 'x')},
+  };
+  add_note(1992, 3, 5, row("old text"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("long.txt", c.file);
+    import("long.txt", {keys::typed('y')});
+    EXPECT_EQ(stored(), c.note);
+    EXPECT_TRUE(marked());
+  }
 }
 
 TEST_F(NoteImportTest, AFileThatDoesNotOpenIsNamedInAWindow) {
@@ -165,7 +192,7 @@ TEST_F(NoteImportTest, AFileThatDoesNotOpenIsNamedInAWindow) {
   for (const std::string name : {"missing.txt", "folder"}) {
     shots.clear();
     console.text(name).key(keys::Enter).idle().key(keys::Enter);
-    note_import();
+    note_import(current_date());
     EXPECT_TRUE(console.script_empty());
     ASSERT_EQ(shots.size(), 1u) << name;
     // The window is the name's length + 18 wide, centred on column 40.
@@ -184,7 +211,7 @@ TEST_F(NoteImportTest, EscAtThePromptImportsNothing) {
   write("in.txt", "text\n");
   const auto before = screen_testing::screen_cells();
   console.text("in.txt").key(keys::Esc);
-  note_import();
+  note_import(current_date());
   EXPECT_FALSE(stored().has_value());
   EXPECT_EQ(screen_testing::screen_cells(), before);
 }
@@ -192,19 +219,22 @@ TEST_F(NoteImportTest, EscAtThePromptImportsNothing) {
 TEST_F(NoteImportTest, AFileWithoutTextIsReportedAndStoresNothing) {
   struct Case {
     const char* what;
-    const char* bytes;
+    std::string bytes;
   };
+  std::string lines;
+  while (lines.size() < (1 << 20)) lines += "a line after the end of the text\r\n";
   const Case cases[] = {
       {"an empty file", ""},
       {"blank lines", "\r\n   \r\n\t\n"},
       {"text only after Ctrl-Z", "\x1A" "after the end\n"},
+      {"a file longer than the read limit with Ctrl-Z first", "\x1A" + lines},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     shots.clear();
     write("empty.txt", c.bytes);
     console.text("empty.txt").key(keys::Enter).idle().key(keys::Enter);
-    note_import();
+    note_import(current_date());
     EXPECT_TRUE(console.script_empty());
     ASSERT_EQ(shots.size(), 1u);
     // The window is the name's length + 22 wide, centred on column 40.
@@ -219,7 +249,7 @@ TEST_F(NoteImportTest, AFileWithoutTextIsReportedAndStoresNothing) {
   // A day's note stays as it was.
   add_note(1992, 3, 5, row("old text"));
   console.text("empty.txt").key(keys::Enter).key(keys::typed('y')).idle().key(keys::Enter);
-  note_import();
+  note_import(current_date());
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(stored(), row("old text"));
 }
@@ -263,7 +293,7 @@ TEST_F(NoteImportTest, AStoreThatFailsKeepsTheOldNoteAndSaysSo) {
   failing.fail_writes_after(0);
   db::set_file_system(&failing);
   console.text("in.txt").key(keys::Enter).key(keys::typed('y')).idle().key(keys::Enter);
-  note_import();
+  note_import(current_date());
   db_shutdown();
   db::set_file_system(nullptr);
   EXPECT_TRUE(console.script_empty());
@@ -322,7 +352,7 @@ TEST_F(NoteImportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
       {
         std::freopen("stdout.txt", "w", stdout);
         console.text("in.txt").key(keys::Enter);
-        note_import();
+        note_import(current_date());
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database");

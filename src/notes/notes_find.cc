@@ -74,8 +74,8 @@ std::string viewer_date(std::string_view key) {
 
 // Shows a note in the view-only editor with the marked row, its text put in
 // the editor's area; true when the user asked to stop the search.
-bool hit_show(std::string_view date, std::string_view text, int marked_row,
-              std::vector<char>& area) {
+bool hit_show(std::string_view date, std::string_view text, int marked_row, std::vector<char>& area,
+              ParameterRecord& settings) {
   EditWindow* window = ewin_create(2, 3, 21, 76);
   if (window == nullptr) return false;
   ewin_set_colour(window, kEwinTextSlot, kViewerText.background, kViewerText.foreground, 0);
@@ -93,7 +93,7 @@ bool hit_show(std::string_view date, std::string_view text, int marked_row,
 
   std::fill(area.begin(), area.end(), '\0');
   std::copy_n(text.begin(), std::min(text.size(), area.size()), area.begin());
-  EditorSession session = note_editor_session();
+  EditorSession session = note_editor_session(settings);
   session.marks = {marked_row, marked_row};
   session.marked_colour = kViewerMarkedAttr;
   session.view_only = true;
@@ -101,27 +101,29 @@ bool hit_show(std::string_view date, std::string_view text, int marked_row,
   ewin_close(window);
   cur_hide();
   mouse_show();
-  parameters().set_byte(param::auto_paragraph, static_cast<std::uint8_t>(session.auto_paragraph));
+  settings.set_byte(param::auto_paragraph, static_cast<std::uint8_t>(session.auto_paragraph));
   return session.abort_find;
 }
 
 // Walks the notes and shows each hit until the user stops or the notes end
 // (or a record cannot be read).
-void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vector<char>& area) {
+void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vector<char>& area,
+                ParameterRecord& settings) {
   // A note that cannot be read ends the walk as the last one would.
   static_cast<void>(store.scan(
       [&](const records::DayNote& note) {
         const std::optional<PhraseHit> hit = search.find(note.text);
         if (!hit) return records::Visit::kGoOn;
-        return hit_show(note.date, note.text, hit->marked_row(), area) ? records::Visit::kStop
-                                                                       : records::Visit::kGoOn;
+        return hit_show(note.date, note.text, hit->marked_row(), area, settings)
+                   ? records::Visit::kStop
+                   : records::Visit::kGoOn;
       },
       kNoteBufferSize));
 }
 
 }  // namespace
 
-void notes_find() {
+void notes_find(ParameterRecord& settings) {
   weekday_header_draw();
   mouse_hide();
   win_open(10, 19, 12, 60, kBorderDouble, kSearchAttr, kSearchAttr);
@@ -152,7 +154,7 @@ void notes_find() {
 
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotesFind);
-  notes_walk(store, search, area);
+  notes_walk(store, search, area, settings);
   cur_hide();
   win_close();
   // Every viewer run ends with help defined afresh (an empty stack); when

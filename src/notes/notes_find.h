@@ -4,6 +4,10 @@
 // next such note, the abort-find key stops the search.
 #pragma once
 
-// The F key and the main menu's Find. The database stays open for the
-// whole search; the program ends when it does not open.
-void notes_find();
+#include "core/parameter_record.h"
+
+// The F key and the main menu's Find, the viewer in the settings' editor
+// keys and colours (the automatic format setting the user leaves goes back
+// to them). The database stays open for the whole search; the program ends
+// when it does not open.
+void notes_find(ParameterRecord& settings);

@@ -17,6 +17,8 @@
 #include "notes/notes_testing.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
+#include "records/holiday_record.h"
+#include "records/phone_record.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -38,7 +40,7 @@ class NotesFindTest : public notes_testing::ServicesTest {
   void find(const std::string& phrase, const std::vector<std::uint16_t>& viewer_keys) {
     console.text(phrase).key(keys::Enter);
     for (const std::uint16_t key : viewer_keys) console.idle().key(key);
-    notes_find();
+    notes_find(parameters());
     EXPECT_TRUE(console.script_empty());
   }
   // The date in the title of each viewer shown (the title is on screen row 3).
@@ -100,6 +102,32 @@ TEST_F(NotesFindTest, NotesAreVisitedInDateOrderAndTheAbortKeyStops) {
   EXPECT_EQ(win_count(), 1);
 }
 
+// Phone entries and holidays sort after the notes in the index the walk
+// goes through: they hold the phrase, but the walk ends after the last note
+// (every viewer is left with ESC, none is shown for them).
+TEST_F(NotesFindTest, TheWalkEndsAfterTheLastNoteWhateverFollowsIt) {
+  Database* db = db_open("planifex");
+  ASSERT_NE(db, nullptr);
+  records::PhoneRecord tea_room;
+  tea_room.name = "Tea Room";
+  tea_room.address = {"tea street 1", "Teatown", ""};
+  tea_room.telephone = "555-0100 tea";
+  ASSERT_EQ(db_add(db, nullptr, records::phone_record(tea_room)), 1);
+  ASSERT_EQ(db_add(db, nullptr,
+                   records::holiday_record(records::variable_holiday(5, 5, 2, "Tea Day", "tea"))),
+            1);
+  ASSERT_EQ(
+      db_add(db, nullptr, records::holiday_record(records::fixed_holiday(12, 16, "Tea Party", ""))),
+      1);
+  ASSERT_EQ(db_close(db), 1);
+  add_note(2099, 12, 31, row("last tea"));
+  add_note(1992, 3, 2, row("Tea with Ann"));
+  add_note(1992, 3, 9, row("coffee"));
+  find("tea", {keys::Esc, keys::Esc});
+  EXPECT_EQ(viewed(), (std::vector<std::string>{"March 2, 1992", "December 31, 2099"}));
+  EXPECT_EQ(win_count(), 1);
+}
+
 TEST_F(NotesFindTest, KeysThatLeaveTheViewerGoOnToTheNextNote) {
   add_note(1992, 3, 2, row("tea"));
   add_note(1992, 3, 3, row("tea"));
@@ -130,7 +158,7 @@ TEST_F(NotesFindTest, ThePromptHasItsHelpAndEscSearchesNothing) {
   add_note(1992, 3, 2, row("tea"));
   const auto before = screen_testing::screen_cells();
   console.idle().key(keys::Esc);
-  notes_find();
+  notes_find(parameters());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_NE(shots[0].text(10).find(" Enter phrase to find "), std::string::npos)
       << shots[0].text(10);
@@ -157,7 +185,7 @@ TEST_F(NotesFindTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
       {
         std::freopen("stdout.txt", "w", stdout);
         console.text("tea").key(keys::Enter);
-        notes_find();
+        notes_find(parameters());
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(platform::testing::file_text(directory / "stdout.txt"),

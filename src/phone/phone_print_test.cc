@@ -130,6 +130,56 @@ TEST_F(PhonePrintTest, AnEntryThatWouldPassThePageEndBeginsANewPage) {
                 std::string(kEnd));
 }
 
+// Pages of 10 lines: an entry whose lines end on the page's last line stays
+// on that page; its blank line then passes the end, and the next entry
+// begins a new page.
+struct PageCase {
+  const char* name;
+  std::vector<int> sizes;  // lines of the entries A, B, C... (1 to 5 each)
+  const char* pages;       // the entries of each page, "|" between pages
+};
+
+class PhonePageTest : public PhonePrintTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PhonePageTest, EntriesFillThePageToItsLastLine) {
+  const PageCase& c = GetParam();
+  // Entry A's lines are "A0", "A1"... in name, address and telephone.
+  std::vector<std::string> printed_entries;
+  for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+    std::array<std::string, 5> lines;
+    std::string text;
+    for (int n = 0; n < c.sizes[i]; ++n) {
+      lines[static_cast<std::size_t>(n)] =
+          std::string(1, static_cast<char>('A' + i)) + std::to_string(n);
+      text += " " + lines[static_cast<std::size_t>(n)] + "\r\n";
+    }
+    add(lines[0], lines[1], lines[2], lines[3], lines[4]);
+    printed_entries.push_back(text + "\r\n");
+  }
+  std::string want;
+  for (const char page_entry : std::string(c.pages)) {
+    want +=
+        page_entry == '|' ? "\x0C" : printed_entries[static_cast<std::size_t>(page_entry - 'A')];
+  }
+  lines_per_page(10);
+  print();
+  EXPECT_EQ(printed(), want + std::string(kEnd));
+}
+
+// clang-format off
+const PageCase kPageCases[] = {
+    {"LinesEndOnLine10",            {4, 5, 1},          "AB|C"},
+    {"BlankLineIsLine10",           {4, 4, 1},          "AB|C"},
+    {"OneLineTooManyBeginsAPage",   {5, 5},             "A|B"},
+    {"OneLineEntryOnLine10",        {5, 2, 1, 1},       "ABC|D"},
+    {"FivePairsFillThePage",        {1, 1, 1, 1, 1, 1}, "ABCDE|F"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Pages, PhonePageTest, ::testing::ValuesIn(kPageCases),
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(PhonePrintTest, TheSetupStringGoesFirstAndAnEmptyListStillCloses) {
   parameters().set_text(param::phone_printer_setup, "\x1B(s16.6H\x0F");
   print();

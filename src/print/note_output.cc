@@ -7,7 +7,7 @@
 #include "core/app_state.h"
 #include "core/calendar_dates.h"
 #include "core/title_lines.h"
-#include "disk/disk_file.h"
+#include "disk/disk_retry.h"
 #include "platform/os/os.h"
 #include "platform/text_file.h"
 #include "print/note_print.h"
@@ -43,7 +43,7 @@ std::string note_export_text(std::string_view text) {
 
 NoteExported note_output(char mode, const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    note_print();
+    note_print(current_date(), parameters());
     return {};
   }
   if (mode != kNoteOutputExport) return {};
@@ -61,14 +61,12 @@ NoteExported note_output(char mode, const std::string& export_path) {
     win_no_note();
   } else if (stored) {
     const std::string lines = note_export_text(**stored);
-    switch (disk_file_write(export_path, std::span(reinterpret_cast<const std::uint8_t*>(
-                                                       lines.data()),
-                                                   lines.size()))) {
+    const DiskWritten written = disk_file_write(
+        export_path, std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+    switch (written.outcome) {
       case DiskOutcome::kDone: exported.outcome = NoteExport::kWritten; break;
       case DiskOutcome::kAborted: exported.outcome = NoteExport::kAborted; break;
-      case DiskOutcome::kFailed:
-        exported = {NoteExport::kRefused, platform::os().files().last_error()};
-        break;
+      case DiskOutcome::kFailed: exported = {NoteExport::kRefused, written.error}; break;
     }
   }
   title_lines_draw();

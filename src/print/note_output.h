@@ -32,7 +32,7 @@ struct NoteExported {
 // name is replaced): no margin, no form feed, UTF-8 with a line feed at each
 // line end. When the day has no note it says so in a window until a key is
 // pressed and writes nothing. A disk error while the file is written asks
-// Abort or Retry (disk/disk_file.h); a file that cannot be created for another
+// Abort or Retry (disk/disk_retry.h); a file that cannot be created for another
 // reason is not written and the caller is told why. Mode 'P' prints the note
 // on the notes printer (note_print.h); other modes do nothing.
 NoteExported note_output(char mode, const std::string& export_path = {});

@@ -77,12 +77,11 @@ void note_rows_print(PrintJob& printer, std::string_view text, const std::string
 
 }  // namespace
 
-void note_print() {
+void note_print(const CalendarDate day, const ParameterRecord& settings) {
   please_wait_show();
-  const ParameterRecord& settings = parameters();
   const std::string margin =
       margin_blanks(settings.text(param::notes_printer_margin), kNoteMarginMost);
-  const NoteRead note = note_read(current_date());
+  const NoteRead note = note_read(day);
   if (!note.found) {
     win_no_note();
     title_lines_draw();

@@ -10,4 +10,8 @@
 // in a window until a key is pressed.
 #pragma once
 
-void note_print();
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
+
+// Prints the day's note with the notes printer of the settings.
+void note_print(CalendarDate day, const ParameterRecord& settings);

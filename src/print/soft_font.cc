@@ -1,7 +1,7 @@
 // The soft font download of soft_font.h.
 #include "print/soft_font.h"
 
-#include "help/help_path.h"
+#include "platform/os/data_files.h"
 #include "print/fontlib/font_library.h"
 #include "screen/dialogs.h"
 
@@ -24,7 +24,7 @@ VariantCommands commands_of(SoftFontVariant variant) {
 bool soft_font_download(PrintJob& channel, std::string_view member_name,
                         SoftFontVariant variant) {
   const std::optional<std::vector<std::uint8_t>> font =
-      font_library_load(help::font_library_path(), member_name);
+      font_library_load(platform::data_file_path(kFontLibraryFileName), member_name);
   if (!font) {
     win_error("Error reading library file");
     return false;

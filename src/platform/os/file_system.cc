@@ -2,6 +2,8 @@
 // the database engine alone may leave out: each reports failure.
 #include "platform/os/file_system.h"
 
+#include <cerrno>
+
 namespace platform {
 
 bool File::sync() { return false; }
@@ -19,6 +21,12 @@ std::optional<std::vector<std::string>> FileSystem::list_directory(const std::st
 }
 bool FileSystem::link(const std::string&, const std::string&) { return false; }
 bool FileSystem::sync_directory(const std::string&) { return false; }
+std::unique_ptr<FileLock> FileSystem::change_lock(const std::string&, LockMode, int,
+                                                  LockRefusal& refusal) {
+  refusal = LockRefusal{ENOSYS, 0};
+  return nullptr;
+}
+
 std::unique_ptr<FileLock> FileSystem::lock(const std::string&, LockMode, LockRefusal& refusal) {
   refusal = LockRefusal{ENOSYS, 0};
   return nullptr;

@@ -103,6 +103,15 @@ class FileSystem {
   // waiting. Null when it cannot be had; `refusal` then says why.
   virtual std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
                                          LockRefusal& refusal);
+  // Takes the change lock of the existing lock file `path`: a lock of its
+  // own on the file's first byte, apart from lock()'s (a program that holds
+  // lock() on the file takes it too), shared for a read, exclusive for a
+  // change, waiting up to wait_ms for a holder of the other kind to let it
+  // go. Null when it cannot be had: refusal.error is ENOENT when the file is
+  // not there, EWOULDBLOCK when the lock was still held after the wait,
+  // ENOSYS when the file system keeps no locks.
+  virtual std::unique_ptr<FileLock> change_lock(const std::string& path, LockMode mode,
+                                                int wait_ms, LockRefusal& refusal);
   // The bytes free for the program's user on the file system that holds the
   // path (statvfs); nothing when the system cannot tell.
   virtual std::optional<std::uint64_t> free_space(const std::string& path);
@@ -156,12 +165,20 @@ class FaultyFileSystem final : public FileSystem {
                                  LockRefusal& refusal) override {
     return base_.lock(path, mode, refusal);
   }
+  std::unique_ptr<FileLock> change_lock(const std::string& path, LockMode mode, int wait_ms,
+                                        LockRefusal& refusal) override {
+    return base_.change_lock(path, mode, wait_ms, refusal);
+  }
   std::optional<std::uint64_t> free_space(const std::string& path) override {
     return base_.free_space(path);
   }
   int last_error() const override { return error_ != 0 ? error_ : base_.last_error(); }
 
   void refuse(const std::string& path, int error) { refused_[path] = error; }
+  // Makes every creation (create_exclusive) of that path fail with the
+  // error number, as a folder the user may not write in does; opens of an
+  // existing file of that name pass.
+  void refuse_creation(const std::string& path, int error) { creation_refused_[path] = error; }
   void fail_read_at(std::int64_t n);
   void fail_write_at(std::int64_t n);
   void fail_writes_after(std::int64_t n);
@@ -196,6 +213,7 @@ class FaultyFileSystem final : public FileSystem {
   bool fired_ = false;
   int error_ = 0;  // the error of the last open refused here, 0 when the base's holds
   std::map<std::string, int> refused_;  // path -> error number of its opens
+  std::map<std::string, int> creation_refused_;  // path -> error number of its creations
 };
 
 }  // namespace platform

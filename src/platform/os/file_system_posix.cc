@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,6 +267,51 @@ class PosixFileSystem final : public FileSystem {
       retry([&] { return ::pwrite(fd, text, static_cast<std::size_t>(length), 0); });
     }
     return std::make_unique<PosixFileLock>(fd, exclusive);
+  }
+  std::unique_ptr<FileLock> change_lock(const std::string& path, LockMode mode, int wait_ms,
+                                        LockRefusal& refusal) override {
+    refusal = LockRefusal{};
+    const bool exclusive = mode == LockMode::kExclusive;
+    int fd = open_unblocked(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && !exclusive && (errno == EACCES || errno == EROFS)) {
+      fd = open_unblocked(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd);
+      fd = -1;
+      errno = kErrorNotRegularFile;
+    }
+    if (fd < 0) {
+      refusal.error = errno;
+      return nullptr;
+    }
+    // An open file description lock: it belongs to this open of the file,
+    // so that lock() on the same file (flock) and other opens in this
+    // process do not touch it.
+    struct flock section {};
+    section.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    section.l_whence = SEEK_SET;
+    section.l_start = 0;
+    section.l_len = 1;
+    struct timespec start {};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+      if (::fcntl(fd, F_OFD_SETLK, &section) == 0) break;
+      const int error = errno;
+      struct timespec now {};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      const long waited_ms =
+          (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+      if ((error != EAGAIN && error != EACCES && error != EINTR) || waited_ms >= wait_ms) {
+        refusal.error = error == EACCES || error == EAGAIN ? EWOULDBLOCK : error;
+        ::close(fd);
+        return nullptr;
+      }
+      const struct timespec pause {0, 1000000};  // 1 ms
+      ::nanosleep(&pause, nullptr);
+    }
+    return std::make_unique<PosixFileLock>(fd, false);
   }
   std::optional<std::uint64_t> free_space(const std::string& path) override {
     struct statvfs st;

@@ -1,22 +1,22 @@
-// The help file and font library search of help_path.h, through the
-// operating system's file and environment interfaces. The build defines the
+// The data file search of data_files.h, through the operating system's file
+// and environment interfaces. The build defines the
 // installed data directory, PLANIFEX_DATA_DIR, and its path from the
 // installed program's directory, PLANIFEX_DATA_DIR_FROM_BIN.
-#include "help/help_path.h"
+#include "platform/os/data_files.h"
 
 #include <filesystem>
 
 #include "platform/os/os.h"
 
-namespace help {
+namespace platform {
 namespace {
 
 bool is_file(const std::filesystem::path& path) {
-  return platform::os().files().is_regular_file(path.string());
+  return os().files().is_regular_file(path.string());
 }
 
 std::string program_directory() {
-  const std::string program = platform::os().environment().program_path();
+  const std::string program = os().environment().program_path();
   if (program.empty()) return {};
   return std::filesystem::path(program).parent_path().string();
 }
@@ -34,7 +34,7 @@ std::vector<std::string> installed_data_directories(const std::string& program_d
   return dirs;
 }
 
-std::string help_file_path_from(std::string_view name, const std::string& program_dir) {
+std::string data_file_path_from(std::string_view name, const std::string& program_dir) {
   const std::filesystem::path given(name);
   if (given.has_parent_path() || is_file(given)) return std::string(name);
   if (!program_dir.empty()) {
@@ -48,10 +48,8 @@ std::string help_file_path_from(std::string_view name, const std::string& progra
   return std::string(name);
 }
 
-std::string help_file_path(std::string_view name) {
-  return help_file_path_from(name, program_directory());
+std::string data_file_path(std::string_view name) {
+  return data_file_path_from(name, program_directory());
 }
 
-std::string font_library_path() { return help_file_path("PLANIFEX.FNT"); }
-
-}  // namespace help
+}  // namespace platform

@@ -1,0 +1,140 @@
+// Export and import of iCalendar files through the notes store.
+#include "sync/ics_files.h"
+
+#include <map>
+#include <string_view>
+
+#include "core/calendar_dates.h"
+#include "ical/calendar_reader.h"
+#include "ical/note_lines.h"
+#include "platform/os/error_text.h"
+#include "platform/os/os.h"
+#include "platform/os/whole_file.h"
+#include "records/note_record.h"
+#include "records/notes_store.h"
+
+namespace calsync {
+namespace {
+
+CalendarDate date_of_key(std::string_view key) {
+  auto number = [&](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = at; i < at + length && i < key.size(); ++i) value = value * 10 + (key[i] - '0');
+    return value;
+  };
+  return CalendarDate{number(0, 4), number(4, 2), number(6, 2)};
+}
+
+SyncError store_error(const records::StoreError& error) {
+  return SyncError{error.os_error, error.text + ": " + error.reason_with_cause()};
+}
+
+SyncError file_error(std::string_view what, const std::string& path) {
+  const int error = platform::os().files().last_error();
+  return SyncError{error, std::string(what) + " " + path +
+                              (error != 0 ? ": " + platform::error_text(error) : std::string())};
+}
+
+const char* passed_reason(ical::ItemFate fate) {
+  switch (fate) {
+    case ical::ItemFate::kRepeating: return "repeats";
+    case ical::ItemFate::kNoDay: return "has no day";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
+  ical::CalendarWriter writer(request.options);
+  IcsExportDone done;
+  {
+    records::Result<records::NotesStore> store = records::NotesStore::open();
+    if (!store) return store_error(store.error());
+    const records::Status read = store->each(
+        request.first, request.last, [&](const records::DayNote& note) {
+          if (writer.add_note(date_of_key(note.date), note.text)) ++done.notes;
+          return records::Visit::kGoOn;
+        });
+    if (!read) return store_error(read.error());
+  }
+  for (const records::HolidayRecord& holiday : request.holidays) {
+    if (writer.add_holiday(holiday)) ++done.holidays;
+  }
+  const std::string text = writer.text();
+  if (!platform::write_whole_file(
+          platform::os().files(), request.path,
+          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+    return file_error("cannot write", request.path);
+  }
+  return done;
+}
+
+Result<IcsImportDone> ics_import(const std::string& path, const ical::ImportSettings& settings) {
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      platform::read_whole_file(platform::os().files(), path, kIcsImportLimit);
+  if (!bytes) return file_error("cannot read", path);
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (text.empty()) return SyncError{0, path + " is empty: nothing was imported"};
+  const ical::CalendarRead read = ical::read_calendar(text);
+  if (read.failure) {
+    return SyncError{0, path + " line " + std::to_string(read.failure->line) +
+                            ": " + read.failure->text + ": nothing was imported"};
+  }
+
+  records::Result<records::NotesStore> store = records::NotesStore::open();
+  if (!store) return store_error(store.error());
+  IcsImportDone done;
+  // The day's rows as the import builds them, read from the store once.
+  struct Day {
+    std::vector<std::string> rows;
+    bool changed = false;
+  };
+  std::map<std::string, Day> days;
+  for (const ical::CalendarItem& item : read.items) {
+    const ical::ItemPlan plan = ical::plan_item(item, settings);
+    if (plan.fate == ical::ItemFate::kText) {
+      done.passed_over.push_back(item.name() + ": " + plan.reason);
+      continue;
+    }
+    if (plan.fate != ical::ItemFate::kOwnNote && plan.fate != ical::ItemFate::kRows) {
+      done.passed_over.push_back(item.name() + ": " +
+                                 (plan.fate == ical::ItemFate::kHoliday
+                                      ? "a holiday (not imported by this command)"
+                                      : passed_reason(plan.fate)));
+      continue;
+    }
+    const std::string key = date_key(plan.date.year, plan.date.month, plan.date.day);
+    auto day = days.find(key);
+    if (day == days.end()) {
+      const records::Result<std::optional<std::string>> note = store->read(key);
+      if (!note) return store_error(note.error());
+      day = days.emplace(key, Day{ical::stored_rows(note->value_or(std::string()))}).first;
+    }
+    std::vector<std::string> rows = plan.fate == ical::ItemFate::kOwnNote
+                                        ? std::vector<std::string>()
+                                        : day->second.rows;
+    rows.insert(rows.end(), plan.rows.begin(), plan.rows.end());
+    if (ical::note_rows_text(rows).size() > records::kNoteTextCapacity) {
+      done.passed_over.push_back(item.name() + ": the note of " + key +
+                                 " would pass 11,903 characters");
+      continue;
+    }
+    day->second = Day{std::move(rows), true};
+    ++(plan.fate == ical::ItemFate::kOwnNote ? done.notes_given_back : done.items_added);
+  }
+  std::vector<records::NoteChange> changes;
+  for (const auto& [key, day] : days) {
+    if (day.changed) changes.push_back({key, ical::note_rows_text(day.rows)});
+  }
+  done.days_changed = static_cast<int>(changes.size());
+  if (!changes.empty()) {
+    const records::Status applied = store->apply(changes);
+    if (!applied) return store_error(applied.error());
+  }
+  const records::Status closed = store->close();
+  if (!closed) return store_error(closed.error());
+  return done;
+}
+
+}  // namespace calsync
