@@ -1,9 +1,10 @@
 // The planifex-db subcommands: create, index, add, delete, update, dump,
 // check, recover, copy.
 //
-// Each command takes the database's lock (db/db_lock.h) for as long as it
-// runs: shared to read (dump, check, the source of copy), exclusive to
-// change. A record that the database would store otherwise than given (a
+// Each command that changes a database takes its lock (db/db_lock.h) for as
+// long as it runs; one that only reads (dump, check, the source of copy)
+// takes the read lock, so that it runs beside the calendar and other
+// writers and sees each of their changes whole or not at all. A record that the database would store otherwise than given (a
 // value holding U+0000, too few or too many values, too long for its length
 // word or its keys) is refused before anything is stored; a command that
 // fails stores nothing (its changes are dropped, not committed).
@@ -109,13 +110,16 @@ class Lock {
     // A name that gives no path is the engine's to refuse, with its message.
     if (!database_path(name, ".DB")) return;
     platform::LockRefusal refusal;
-    lock_ = db::database_lock(name, mode, refusal);
-    if (lock_) return;
+    lock_ = mode == platform::LockMode::kShared ? db::database_read_lock(name, refusal)
+                                                : db::database_lock(name, mode, refusal);
+    if (lock_ || (mode == platform::LockMode::kShared && refusal.error == 0)) return;
     // A reader may go on where no lock file can be made (a read-only
     // directory): nobody can change the database there either.
     if (mode == platform::LockMode::kShared &&
         (refusal.error == EROFS || refusal.error == EACCES || refusal.error == ENOENT))
       return;
+    if (refusal.held_by_another() && mode == platform::LockMode::kShared)
+      throw Failure{"the database " + name + " is being changed by another program"};
     if (refusal.held_by_another()) {
       throw Failure{"the database " + name + " is in use " +
                     (refusal.holder != 0 ? "by process " + std::to_string(refusal.holder)

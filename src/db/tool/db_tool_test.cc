@@ -3,11 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "db/btree_format.h"
 #include "db/btree_testing.h"
@@ -15,6 +17,7 @@
 #include "db/db_engine.h"
 #include "db/db_testing.h"
 #include "platform/os/crash_file_system_testing.h"
+#include "platform/os/os.h"
 #include "platform/os/version.h"
 
 namespace db::testing {
@@ -235,28 +238,38 @@ TEST_F(ToolTest, RecordsTheDatabaseWouldStoreOtherwiseAreRefusedAndNothingIsStor
   EXPECT_NE(tool("dump t").out.find("\"kept\""), std::string::npos);
 }
 
-TEST_F(ToolTest, TheLockKeepsWritersAndReadersApart) {
+TEST_F(ToolTest, WritersKeepEachOtherOutAndReadersGoOnBesideThem) {
   ASSERT_EQ(tool("create t Date Note").status, 0);
+  ASSERT_EQ(tool("add t", "[\"a\",\"b\"]\n").status, 0);
   platform::LockRefusal refusal;
+  // A writer (the calendar) holds the lock for its whole run.
   auto writer = db::database_lock("t", platform::LockMode::kExclusive, refusal);
   ASSERT_TRUE(writer);
-  for (const char* command : {"dump t", "check t", "add t", "copy t u"}) {
+  for (const char* command : {"add t", "copy u t"}) {
     ToolRun r = tool(command, "[\"a\",\"b\"]\n");
     EXPECT_EQ(r.status, 2) << command;
     EXPECT_NE(r.err.find("the database t is in use by process " + std::to_string(getpid())),
               std::string::npos)
         << command << ": " << r.err;
   }
-  writer.reset();
-  auto reader = db::database_lock("t", platform::LockMode::kShared, refusal);
-  ASSERT_TRUE(reader);
-  EXPECT_EQ(tool("dump t").status, 0);
+  const ToolRun dump = tool("dump t");
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("\"a\""), std::string::npos) << dump.out;
   EXPECT_EQ(tool("check t").status, 0);
-  ToolRun r = tool("add t", "[\"a\",\"b\"]\n");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("the database t is in use by another program"), std::string::npos) << r.err;
-  reader.reset();
-  EXPECT_EQ(tool("add t", "[\"a\",\"b\"]\n").status, 0);
+  EXPECT_EQ(tool("copy t u").status, 0);
+
+  // While it commits, a reader waits for the commit to end.
+  auto commit = platform::os().files().change_lock((dir_ / "T.LCK").string(),
+                                                   platform::LockMode::kExclusive, 0, refusal);
+  ASSERT_TRUE(commit);
+  std::thread ends([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    commit.reset();
+  });
+  EXPECT_EQ(tool("check t").status, 0);
+  ends.join();
+  writer.reset();
+  EXPECT_EQ(tool("add t", "[\"c\",\"d\"]\n").status, 0);
 }
 
 TEST_F(ToolTest, CheckAndDumpEndOnLeafLinksInACircle) {
