@@ -319,7 +319,8 @@ bool write_years(int years) {
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(exported.data());
   return platform::write_whole_file(platform::posix_file_system(), "notes.txt",
-                                    {bytes, exported.size()});
+                                    {bytes, exported.size()})
+      .ok();
 }
 
 // The find with no hit on the database in `directory`, once; the exit status

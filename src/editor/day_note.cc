@@ -165,7 +165,8 @@ std::optional<std::string> note_write(const std::string& key, std::string_view t
 
 bool note_text_file_write(const std::string& path, std::string_view text) {
   return platform::write_new_file(platform::os().files(), path, bytes_of(note_export_text(text)),
-                                  0600);
+                                  0600)
+      .ok();
 }
 
 std::optional<std::string> note_rescue_file_write(const CalendarDate& day, std::string_view text) {

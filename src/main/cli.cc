@@ -22,6 +22,9 @@
 #include "records/schema.h"
 #include "records/settings_store.h"
 #include "notes/phrase_search.h"
+#include "platform/os/os.h"
+#include "platform/os/path_search.h"
+#include "sync/ics_files.h"
 
 namespace {
 
@@ -53,6 +56,20 @@ constexpr CommandInfo kCommands[] = {
      "would pass 11,903 characters, when a character has no form in the\n"
      "calendar's character set (its line and column are named), and while\n"
      "the calendar is open.\n"},
+    {"ics",
+     "planifex ics export FILE [--from DATE] [--to DATE] [--holidays] [--journal] [--dir DIR]\n"
+     "       planifex ics import FILE [--dir DIR]",
+     "export writes the notes from the first (or DATE) to the last (or DATE) to\n"
+     "FILE as iCalendar (RFC 5545): one all-day event a note (a journal entry\n"
+     "with --journal), its summary the first row that holds anything, its\n"
+     "description the whole note; with --holidays each holiday as a yearly\n"
+     "event on the days the calendar shows it. import reads FILE whole before\n"
+     "it stores anything: a note this calendar wrote comes back as it was,\n"
+     "an item of another calendar adds its time, summary and description as\n"
+     "rows to its day's note (a to-do as a to-do row); what a note cannot hold\n"
+     "(a repeat, an item without a day, a character without a form in the\n"
+     "calendar's character set) is named, never dropped silently. Refused\n"
+     "while the calendar is open.\n"},
     {"find", "planifex find TEXT [--from DATE] [--to DATE] [--dir DIR]",
      "Prints \"YYYY-MM-DD  ROW\" for each row of a note that holds TEXT, letters\n"
      "compared without regard to case, as the calendar's Find command finds\n"
@@ -83,10 +100,11 @@ struct Words {
 bool takes_value(std::string_view command, std::string_view option) {
   if (option == "--dir") return true;
   if (command == "agenda") return option == "--days";
-  if (command == "find") return option == "--from" || option == "--to";
+  if (command == "find" || command == "ics") return option == "--from" || option == "--to";
   return false;
 }
 bool is_flag(std::string_view command, std::string_view option) {
+  if (command == "ics") return option == "--holidays" || option == "--journal";
   return command == "agenda" && option == "--json";
 }
 
@@ -461,6 +479,87 @@ CliRun add(const Words& words, const CliContext& context) {
   return {};
 }
 
+
+// The calendar's own lock for a command that changes it; an error text when
+// the calendar (or another such command) has it.
+std::optional<std::string> change_lock(std::unique_ptr<platform::FileLock>& lock,
+                                       std::string_view done_nothing) {
+  platform::LockRefusal refusal;
+  lock = db::database_lock(records::kDatabaseName, platform::LockMode::kExclusive, refusal);
+  if (lock) return std::nullopt;
+  if (refusal.held_by_another()) {
+    return refusal.holder != 0 ? "the calendar is open (process " + std::to_string(refusal.holder) +
+                                     "); " + std::string(done_nothing)
+                               : "the calendar is open; " + std::string(done_nothing);
+  }
+  return "cannot lock the calendar: " + platform::error_text(refusal.error);
+}
+
+std::string identity_read() {
+  auto store = records::NotesStore::open();
+  return store ? store->identity() : std::string();
+}
+
+CliRun ics(const Words& words, const CliContext& context) {
+  if (words.positional.size() != 2 ||
+      (words.positional[0] != "export" && words.positional[0] != "import"))
+    return wrong("ics", "export FILE or import FILE");
+  const bool exporting = words.positional[0] == "export";
+  if (!exporting && (words.options.contains("--from") || words.options.contains("--to") ||
+                     words.options.contains("--journal")))
+    return wrong("ics", "import takes no --from, --to or --journal");
+  const std::string path = platform::home_expanded(words.positional[1], platform::os().environment().get("HOME"));
+  std::string first = "00010101";
+  std::string last = "99991231";
+  for (const auto& [option, key] : {std::pair{"--from", &first}, std::pair{"--to", &last}}) {
+    if (const auto given = words.options.find(option); given != words.options.end()) {
+      const auto date = date_of(given->second, context);
+      if (!date) return wrong("ics", "not a date: " + given->second);
+      *key = date_key(date->year, date->month, date->day);
+    }
+  }
+  if (const auto why = calendar_located(words, context)) return failed("ics", *why);
+
+  if (exporting) {
+    ReadLock lock;
+    std::string why;
+    if (!lock.take(why)) return failed("ics", why);
+    calsync::IcsExportRequest request;
+    request.path = path;
+    request.first = first;
+    request.last = last;
+    if (words.options.contains("--holidays")) {
+      const std::optional<Holidays> holidays = holidays_read(why);
+      if (!holidays) return failed("ics", why);
+      request.holidays = holidays->fixed;
+      request.holidays.insert(request.holidays.end(), holidays->variable.begin(),
+                              holidays->variable.end());
+    }
+    request.options = ical::WriteOptions{
+        identity_read(),
+        words.options.contains("--journal") ? ical::NoteShape::kJournal : ical::NoteShape::kEvent,
+        context.stamp};
+    const calsync::Result<calsync::IcsExportDone> done = calsync::ics_export(request);
+    if (!done) return failed("ics", done.error().text);
+    return {"wrote " + std::to_string(done->notes) + " notes and " +
+                std::to_string(done->holidays) + " holidays to " + path + "\n",
+            {},
+            0};
+  }
+
+  std::unique_ptr<platform::FileLock> lock;
+  if (const auto why = change_lock(lock, "nothing imported")) return failed("ics", *why);
+  const ical::ImportSettings settings{identity_read(), false, nag_read()};
+  const calsync::Result<calsync::IcsImportDone> done = calsync::ics_import(path, settings);
+  if (!done) return failed("ics", done.error().text);
+  CliRun run;
+  run.out = "imported " + path + ": " + std::to_string(done->notes_given_back) +
+            " notes given back, " + std::to_string(done->items_added) + " items added, " +
+            std::to_string(done->days_changed) + " days changed\n";
+  for (const std::string& passed : done->passed_over) run.out += "  not imported: " + passed + "\n";
+  return run;
+}
+
 }  // namespace
 
 bool cli_command_named(std::string_view first) { return command_info(first) != nullptr; }
@@ -479,5 +578,6 @@ CliRun cli_run(const std::vector<std::string_view>& arguments, const CliContext&
   if (command == "agenda") return agenda(words, context);
   if (command == "show") return show(words, context);
   if (command == "find") return find(words, context);
+  if (command == "ics") return ics(words, context);
   return add(words, context);
 }

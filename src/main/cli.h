@@ -4,6 +4,8 @@
 //   planifex show DATE                           one day's note
 //   planifex add DATE [TEXT...]                  rows added to a day's note
 //   planifex find TEXT [--from DATE] [--to DATE] the days and rows holding TEXT
+//   planifex ics export FILE [--from DATE] [--to DATE] [--holidays] [--journal]
+//   planifex ics import FILE                     iCalendar files of the notes
 //
 // each with --help, and --dir DIR as the calendar takes it. Output is UTF-8
 // (the notes' code page 437 turned into Unicode); dates are YYYY-MM-DD,
@@ -16,6 +18,7 @@
 // it.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +37,7 @@ struct CliRun {
 
 struct CliContext {
   CalendarDate today;
+  std::time_t stamp = 0;                     // now, the DTSTAMP of exported items
   std::string planifex_dir;                  // PLANIFEX_DIR, "" when unset
   std::function<std::string()> read_input;   // standard input, for add
 };

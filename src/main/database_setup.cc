@@ -33,8 +33,7 @@
 #include "platform/os/private_directory.h"
 #include "platform/os/state_reset.h"
 #include "records/database_check.h"
-#include "records/holiday_record.h"
-#include "records/open_database.h"
+#include "records/database_create.h"
 #include "records/schema.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
@@ -53,17 +52,6 @@ void message_window(std::string_view text) {
   message_window(text);
   db_shutdown();
   std::exit(1);
-}
-
-void indexes_create(records::OpenDatabase& db) {
-  if (db_create_index(db.db(), records::kDateIndex, records::date_index_fields()) != 1) {
-    db.close();
-    index_failure("Error Creating date index. Press any key...");
-  }
-  if (db_create_index(db.db(), records::kPhoneIndex, records::phone_index_fields()) != 1) {
-    db.close();
-    index_failure("Error Creating phone index. Press any key...");
-  }
 }
 
 std::string current_directory() {
@@ -151,14 +139,6 @@ std::string database_on_path() {
   return found ? absolute_directory(*found) : std::string();
 }
 
-void default_holidays_add(Database* db) {
-  DbIndex* index = db_index(db, records::kPhoneIndex);
-  if (index == nullptr) return;
-  for (const records::HolidayRecord& holiday : records::default_holidays()) {
-    db_add(db, index, records::holiday_record(holiday));
-  }
-}
-
 std::string base_name(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -225,15 +205,17 @@ void open_checked(std::string_view name, const DatabaseFiles& files) {
 }
 
 void database_create(std::string_view name) {
-  records::OpenDatabase db(db_create(name, 0, records::field_names()));
-  if (!db) {
-    message_window("Error Creating file. Press any key...");
-    return;
+  const auto created = records::database_create(name);
+  if (created) return;
+  switch (created.error()) {
+    case records::CreateFailure::kFiles:
+      message_window("Error Creating file. Press any key...");
+      return;
+    case records::CreateFailure::kDateIndex:
+      index_failure("Error Creating date index. Press any key...");
+    case records::CreateFailure::kPhoneIndex:
+      index_failure("Error Creating phone index. Press any key...");
   }
-  indexes_create(db);
-  db.close();
-  db = records::OpenDatabase(db_open(name));
-  if (db) default_holidays_add(db.db());
 }
 
 // Whether the database is looked for along PATH; not once a directory was

@@ -4,6 +4,7 @@
 // in the data directory $XDG_DATA_HOME/planifex.
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ int cli_main(const std::vector<std::string_view>& arguments) {
   const platform::LocalDateTime now = platform::SystemClock().now();
   CliContext context;
   context.today = {now.year, now.month, now.day};
+  context.stamp = std::time(nullptr);
   context.planifex_dir = platform::os().environment().get("PLANIFEX_DIR").value_or("");
   context.read_input = standard_input;
   const CliRun run = cli_run(arguments, context);

@@ -71,12 +71,12 @@ bool SerialDriver::attach(int entry) {
   if (line_ && device_ == *device) return true;
   detach();
   platform::Opened<platform::SerialLine> opened = platform::os().devices().open_serial(*device);
-  if (!opened.device) return false;
-  if (!opened.device->is_terminal()) {
-    opened.device->close();
+  if (!opened) return false;
+  if (!(*opened)->is_terminal()) {
+    (*opened)->close();
     return false;
   }
-  line_ = std::move(opened.device);
+  line_ = std::move(*opened);
   device_ = *device;
   return true;
 }

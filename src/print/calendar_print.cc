@@ -104,7 +104,7 @@ void calendar_print() {
     title_lines_draw();
     return;
   }
-  const std::optional<std::vector<std::uint8_t>> saved =
+  const platform::OsResult<std::vector<std::uint8_t>> saved =
       platform::read_whole_file(platform::os().files(), kCalendarWorkFile, kWorkFileSize,
                                 platform::OpenMode::kReadOnlyNoFollow);
   if (!saved || saved->size() < kFirstPrinted) {

@@ -131,27 +131,27 @@ PrintJob printer_open(std::string_view port, std::string_view speed, PrinterUse 
     case PrinterTarget::Kind::kOutput: {
       const bool command = target.target.starts_with('|');
       platform::Opened<platform::ByteDevice> opened = devices.open_output(target.target);
-      if (!opened.device) {
-        if (command) report_command_not_started(target.target, opened.error);
+      if (!opened) {
+        if (command) report_command_not_started(target.target, opened.error().number);
         return {};
       }
-      return PrintJob(PrinterChannel(target.target, command, text, std::move(opened.device)));
+      return PrintJob(PrinterChannel(target.target, command, text, std::move(*opened)));
     }
     case PrinterTarget::Kind::kSerial: {
       platform::Opened<platform::SerialLine> opened = devices.open_serial(target.target);
-      if (opened.device && opened.device->is_terminal()) {
-        if (opened.device->configure(line) != 0 && use != PrinterUse::kPhoneList) {
+      if (opened && (*opened)->is_terminal()) {
+        if ((*opened)->configure(line) != 0 && use != PrinterUse::kPhoneList) {
           win_error("Error setting port speed");
         }
-        return PrintJob(PrinterChannel(target.target, text, std::move(opened.device)));
+        return PrintJob(PrinterChannel(target.target, text, std::move(*opened)));
       }
       // A path that is no serial device (a file the output goes to) is
       // written like a parallel printer's.
-      if (opened.device) opened.device->close();
-      if (!opened.device && !target.from_override) return {};
+      if (opened) (*opened)->close();
+      if (!opened && !target.from_override) return {};
       platform::Opened<platform::ByteDevice> output = devices.open_output(target.target);
-      if (!output.device) return {};
-      return PrintJob(PrinterChannel(target.target, false, text, std::move(output.device)));
+      if (!output) return {};
+      return PrintJob(PrinterChannel(target.target, false, text, std::move(*output)));
     }
   }
   return {};

@@ -259,9 +259,11 @@ class StubbornSerial final : public platform::SerialLine {
 
 class StubbornDevices final : public platform::Devices {
  public:
-  platform::Opened<platform::ByteDevice> open_output(std::string_view) override { return {}; }
+  platform::Opened<platform::ByteDevice> open_output(std::string_view) override {
+    return platform::OsError{ENODEV};
+  }
   platform::Opened<platform::SerialLine> open_serial(const std::string&) override {
-    return {std::make_unique<StubbornSerial>(), 0};
+    return std::unique_ptr<platform::SerialLine>(std::make_unique<StubbornSerial>());
   }
 };
 

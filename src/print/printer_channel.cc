@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/os/error_text.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -16,12 +15,10 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
 
 PrinterSent sent_or_fault(const platform::IoResult& result) {
   if (result.ok()) return platform::Done{};
-  return PrinterFault{result.error};
+  return platform::OsError{result.error};
 }
 
 }  // namespace
-
-std::string PrinterFault::text() const { return platform::error_text(number); }
 
 PrinterChannel::PrinterChannel(std::string target, bool command, bool text,
                                std::unique_ptr<platform::ByteDevice> output)
@@ -75,7 +72,7 @@ PrinterSent PrinterChannel::send_unsent() {
 PrinterSent PrinterChannel::write(std::string_view bytes) { return write(bytes_of(bytes)); }
 
 PrinterSent PrinterChannel::write(std::span<const std::uint8_t> bytes) {
-  if (!is_open()) return PrinterFault{EBADF};
+  if (!is_open()) return platform::OsError{EBADF};
   if (text_) {
     for (const std::uint8_t byte : bytes) {
       if (byte == '\n') unsent_ += '\r';
@@ -92,7 +89,7 @@ PrinterSent PrinterChannel::resend() {
     const PrinterSent restarted = restart();
     if (!restarted) return restarted;
   }
-  if (!is_open()) return PrinterFault{EBADF};
+  if (!is_open()) return platform::OsError{EBADF};
   return send_unsent();
 }
 
@@ -113,8 +110,8 @@ bool PrinterChannel::end_device() {
 PrinterSent PrinterChannel::restart() {
   end_device();
   platform::Opened<platform::ByteDevice> opened = platform::os().devices().open_output(target_);
-  if (!opened.device) return PrinterFault{opened.error};
-  output_ = std::move(opened.device);
+  if (!opened) return opened.error();
+  output_ = std::move(*opened);
   const std::string sent = std::move(job_);
   job_.clear();
   const platform::IoResult result = send(bytes_of(sent));
@@ -122,7 +119,7 @@ PrinterSent PrinterChannel::restart() {
   // What the new command did not take is sent again by the next restart.
   job_ = sent;
   end_device();
-  return PrinterFault{result.error};
+  return platform::OsError{result.error};
 }
 
 std::optional<PrinterSent> PrinterChannel::finish_within(int ms) {
@@ -131,7 +128,7 @@ std::optional<PrinterSent> PrinterChannel::finish_within(int ms) {
     if (!closed) return std::nullopt;
   }
   if (end_device()) return PrinterSent{platform::Done{}};
-  return PrinterSent{PrinterFault{ECHILD}};
+  return PrinterSent{platform::OsError{ECHILD}};
 }
 
 PrinterSent PrinterChannel::restart_job() { return restart(); }

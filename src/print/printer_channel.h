@@ -33,7 +33,7 @@
 #include <string_view>
 
 #include "platform/os/byte_device.h"
-#include "platform/os/result.h"
+#include "platform/os/os_error.h"
 #include "platform/os/serial_line.h"
 
 // Which run opens the printer. Notes go out as a text stream whose line
@@ -41,15 +41,10 @@
 // are written raw.
 enum class PrinterUse : std::uint8_t { kNotes, kCalendar, kPhoneList };
 
-// Why the printer did not take the bytes: the operating system's error
-// number (ETIMEDOUT: no byte moved for the printers' time-out; EPIPE: the
-// print command ended; ECHILD: the print command ended in failure).
-struct PrinterFault {
-  int number = 0;
-  std::string text() const;
-};
-
-using PrinterSent = platform::Result<platform::Done, PrinterFault>;
+// Done, or why the printer did not take the bytes (ETIMEDOUT: no byte moved
+// for the printers' time-out; EPIPE: the print command ended; ECHILD: the
+// print command ended in failure).
+using PrinterSent = platform::OsResult<platform::Done>;
 
 class PrinterChannel {
  public:

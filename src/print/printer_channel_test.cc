@@ -23,7 +23,7 @@ class PrinterChannelTest : public PrintTest {
  protected:
   PrinterChannel open_fake(bool text) {
     platform::Opened<platform::ByteDevice> opened = devices.open_output("printer");
-    return PrinterChannel("printer", false, text, std::move(opened.device));
+    return PrinterChannel("printer", false, text, std::move(*opened));
   }
   platform::testing::FakeDevices devices;
 };
@@ -72,8 +72,8 @@ TEST_F(PrinterChannelTest, ARefusedJobIsSentWholeToTheRestartedCommand) {
   os.use(processes);
   processes.answer(platform::ExitStatus::exited(1));
   platform::Opened<platform::ByteDevice> opened = platform::os().devices().open_output("|lp");
-  ASSERT_TRUE(opened.device);
-  PrinterChannel channel("|lp", true, false, std::move(opened.device));
+  ASSERT_TRUE(opened);
+  PrinterChannel channel("|lp", true, false, std::move(*opened));
   EXPECT_TRUE(channel.write("ab").ok());
   EXPECT_TRUE(channel.write("cd").ok());
   const std::optional<PrinterSent> finished = channel.finish_within(0);

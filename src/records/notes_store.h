@@ -90,6 +90,10 @@ class NotesStore {
   // Visits every note in date order (as each() over all days).
   Status scan(const std::function<Visit(const DayNote&)>& visit, std::size_t limit = kDbNoLimit);
 
+  // The database's identity (32 hexadecimal digits, the same at every open;
+  // db_identity), which names its notes apart from another database's.
+  std::string identity() const { return db_identity(database_.db()); }
+
   // Closes the database now (also done when the store ends).
   Status close() { return database_.close(); }
 

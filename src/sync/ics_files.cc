@@ -71,7 +71,7 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
 }
 
 Result<IcsImportDone> ics_import(const std::string& path, const ical::ImportSettings& settings) {
-  const std::optional<std::vector<std::uint8_t>> bytes =
+  const platform::OsResult<std::vector<std::uint8_t>> bytes =
       platform::read_whole_file(platform::os().files(), path, kIcsImportLimit);
   if (!bytes) return file_error("cannot read", path);
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());

@@ -102,25 +102,25 @@ Opened<ByteDevice> open_append_device(const std::string& path) {
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
                 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {nullptr, errno};
+  if (fd < 0) return OsError{errno};
   struct stat found {};
   if (::fstat(fd, &found) != 0 || !(S_ISREG(found.st_mode) || S_ISCHR(found.st_mode))) {
     ::close(fd);
-    return {nullptr, ENXIO};
+    return OsError{ENXIO};
   }
-  return {std::make_unique<AppendDevice>(fd), 0};
+  return std::unique_ptr<ByteDevice>(std::make_unique<AppendDevice>(fd));
 }
 
 Opened<ByteDevice> open_command_pipe(std::string_view command_text) {
   ChildCommand command;
   command.argv = split_command_words(command_text);
-  if (command.argv.empty()) return {nullptr, EINVAL};
+  if (command.argv.empty()) return OsError{EINVAL};
   command.input = ChildInput::kPipe;
   command.output = ChildOutput::kNull;
   command.error = ChildOutput::kNull;
   StartedChild started = os().processes().start(command);
-  if (!started.child) return {nullptr, started.error};
-  return {std::make_unique<CommandPipe>(std::move(started.child)), 0};
+  if (!started) return started.error();
+  return std::unique_ptr<ByteDevice>(std::make_unique<CommandPipe>(std::move(*started)));
 }
 
 }  // namespace internal

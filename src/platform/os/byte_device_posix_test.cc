@@ -25,10 +25,16 @@ class ByteDeviceTest : public ::testing::Test {
  protected:
   std::unique_ptr<ByteDevice> open(const std::string& target) {
     Opened<ByteDevice> opened = posix_devices().open_output(target);
-    EXPECT_TRUE(opened.device) << target << ": " << opened.error;
-    return std::move(opened.device);
+    if (!opened) {
+      ADD_FAILURE() << target << ": " << opened.error().text();
+      return nullptr;
+    }
+    return std::move(*opened);
   }
-  int refusal(const std::string& target) { return posix_devices().open_output(target).error; }
+  int refusal(const std::string& target) {
+    const Opened<ByteDevice> opened = posix_devices().open_output(target);
+    return opened ? 0 : opened.error().number;
+  }
 
   testing::TempDirectory temp_;
 };

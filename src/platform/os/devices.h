@@ -8,16 +8,14 @@
 #include <string_view>
 
 #include "platform/os/byte_device.h"
+#include "platform/os/os_error.h"
 #include "platform/os/serial_line.h"
 
 namespace platform {
 
 // An opened device, or why it could not be opened.
 template <typename Device>
-struct Opened {
-  std::unique_ptr<Device> device;  // null when not opened
-  int error = 0;                   // errno value when not opened
-};
+using Opened = OsResult<std::unique_ptr<Device>>;
 
 class Devices {
  public:

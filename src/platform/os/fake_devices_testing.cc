@@ -67,19 +67,19 @@ class FakeSerial final : public SerialLine {
 }  // namespace
 
 Opened<ByteDevice> FakeDevices::open_output(std::string_view target) {
-  if (refuse_next_ != 0) return {nullptr, std::exchange(refuse_next_, 0)};
+  if (refuse_next_ != 0) return OsError{std::exchange(refuse_next_, 0)};
   FakeOutputRecord& record = outputs_.emplace_back();
   record.target = std::string(target);
   record.close_result = close_result_;
-  return {std::make_unique<FakeOutput>(*this, record), 0};
+  return std::unique_ptr<ByteDevice>(std::make_unique<FakeOutput>(*this, record));
 }
 
 Opened<SerialLine> FakeDevices::open_serial(const std::string& path) {
-  if (refuse_next_ != 0) return {nullptr, std::exchange(refuse_next_, 0)};
+  if (refuse_next_ != 0) return OsError{std::exchange(refuse_next_, 0)};
   FakeSerialRecord& record = serials_.emplace_back();
   record.path = path;
   record.terminal = terminal_;
-  return {std::make_unique<FakeSerial>(record), 0};
+  return std::unique_ptr<SerialLine>(std::make_unique<FakeSerial>(record));
 }
 
 void FakeDevices::fail_write_at(int n, int error) {

@@ -37,9 +37,9 @@ StartedChild FakeProcesses::start(const ChildCommand& command) {
     answers_.pop_front();
   }
   if (command.argv.empty()) record.status = ExitStatus::not_started(EINVAL);
-  if (record.status.how == ExitStatus::How::kNotStarted) return {nullptr, record.status.value};
+  if (record.status.how == ExitStatus::How::kNotStarted) return OsError{record.status.value};
   record.started = true;
-  return {std::make_unique<FakeChild>(record), 0};
+  return std::unique_ptr<ChildProcess>(std::make_unique<FakeChild>(record));
 }
 
 }  // namespace platform::testing

@@ -117,10 +117,10 @@ TEST(FakeProcessesTest, StartsAreRecordedAndEndAsScripted) {
   processes.answer(ExitStatus::exited(4));
   processes.answer(ExitStatus::not_started(ENOENT));
   StartedChild queue = processes.start({{"lp", "-o", "raw"}, ChildInput::kPipe});
-  ASSERT_TRUE(queue.child);
-  EXPECT_TRUE(queue.child->write_input(bytes_of("job")).ok());
-  EXPECT_EQ(queue.child->wait(), ExitStatus::exited(4));
-  EXPECT_EQ(queue.child->write_input(bytes_of("late")).error, EBADF);
+  ASSERT_TRUE(queue);
+  EXPECT_TRUE((*queue)->write_input(bytes_of("job")).ok());
+  EXPECT_EQ((*queue)->wait(), ExitStatus::exited(4));
+  EXPECT_EQ((*queue)->write_input(bytes_of("late")).error, EBADF);
   EXPECT_EQ(processes.run({{"tocsin", "07:15p", "Dentist"}}), ExitStatus::not_started(ENOENT));
   EXPECT_EQ(processes.run({{"/bin/sh"}}), ExitStatus::exited(0));
 
@@ -135,7 +135,7 @@ TEST(FakeDevicesTest, TheChosenWriteFailsAndTheRestAreKept) {
   FakeDevices devices;
   devices.fail_write_at(2, ENOSPC);
   devices.close_with({0, ExitStatus::exited(1)});
-  auto printer = devices.open_output("|lp -o raw").device;
+  auto printer = std::move(*devices.open_output("|lp -o raw"));
   ASSERT_TRUE(printer);
   EXPECT_TRUE(printer->write_text("one ").ok());
   const IoResult refused = printer->write_text("two ");
@@ -144,7 +144,7 @@ TEST(FakeDevicesTest, TheChosenWriteFailsAndTheRestAreKept) {
   EXPECT_TRUE(printer->write_text("two ").ok());  // the retry
   EXPECT_FALSE(printer->close().ok());
   devices.refuse_next_open(EACCES);
-  EXPECT_EQ(devices.open_output("/dev/usb/lp0").error, EACCES);
+  EXPECT_EQ(devices.open_output("/dev/usb/lp0").error().number, EACCES);
 
   ASSERT_EQ(devices.outputs().size(), 1u);
   EXPECT_EQ(devices.outputs()[0].target, "|lp -o raw");
@@ -155,7 +155,7 @@ TEST(FakeDevicesTest, TheChosenWriteFailsAndTheRestAreKept) {
 
 TEST(FakeDevicesTest, ASerialLineTalksToAScriptedModem) {
   FakeDevices devices;
-  auto line = devices.open_serial("/dev/ttyS1").device;
+  auto line = std::move(*devices.open_serial("/dev/ttyS1"));
   ASSERT_TRUE(line);
   FakeSerialRecord& modem = devices.serials()[0];
   modem.respond = [](FakeSerialRecord& self) {
@@ -176,7 +176,7 @@ TEST(FakeDevicesTest, ASerialLineTalksToAScriptedModem) {
   EXPECT_TRUE(modem.closed);
 
   devices.serials_are_terminals(false);
-  auto file = devices.open_serial("/tmp/not-a-port").device;
+  auto file = std::move(*devices.open_serial("/tmp/not-a-port"));
   EXPECT_FALSE(file->is_terminal());
   EXPECT_EQ(file->configure({}), ENOTTY);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/os/io_result.h"
+#include "platform/os/os_error.h"
 
 namespace platform {
 
@@ -87,10 +88,7 @@ class ChildProcess {
 };
 
 // A started child, or why it could not be started.
-struct StartedChild {
-  std::unique_ptr<ChildProcess> child;  // null when not started
-  int error = 0;                        // errno value when not started
-};
+using StartedChild = OsResult<std::unique_ptr<ChildProcess>>;
 
 class Processes {
  public:

@@ -115,7 +115,7 @@ void output_to_null(SpawnSetup& setup, int fd, ChildOutput output) {
 class PosixProcesses final : public Processes {
  public:
   StartedChild start(const ChildCommand& command) override {
-    if (command.argv.empty() || command.argv[0].empty()) return {nullptr, EINVAL};
+    if (command.argv.empty() || command.argv[0].empty()) return OsError{EINVAL};
     SpawnSetup setup;
     int pipe_fds[2] = {-1, -1};
     switch (command.input) {
@@ -124,7 +124,7 @@ class PosixProcesses final : public Processes {
         posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
         break;
       case ChildInput::kPipe:
-        if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return {nullptr, errno};
+        if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return OsError{errno};
         posix_spawn_file_actions_adddup2(&setup.actions, pipe_fds[0], 0);
         break;
     }
@@ -150,12 +150,12 @@ class PosixProcesses final : public Processes {
     if (pipe_fds[0] >= 0) ::close(pipe_fds[0]);
     if (rc != 0) {
       if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
-      return {nullptr, rc};
+      return OsError{rc};
     }
     // The program's end of the pipe never blocks: a child that does not
     // read makes write_input wait only as long as write_all's stall time.
     if (pipe_fds[1] >= 0) ::fcntl(pipe_fds[1], F_SETFL, ::fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
-    return {std::make_unique<PosixChild>(pid, pipe_fds[1]), 0};
+    return std::unique_ptr<ChildProcess>(std::make_unique<PosixChild>(pid, pipe_fds[1]));
   }
 };
 
@@ -163,8 +163,8 @@ class PosixProcesses final : public Processes {
 
 ExitStatus Processes::run(const ChildCommand& command) {
   StartedChild started = start(command);
-  if (!started.child) return ExitStatus::not_started(started.error);
-  return started.child->wait();
+  if (!started) return ExitStatus::not_started(started.error().number);
+  return (*started)->wait();
 }
 
 Processes& posix_processes() {

@@ -64,31 +64,31 @@ TEST(PosixProcessesTest, PipedInputReachesTheChildUntilItIsClosed) {
   ChildCommand command = shell("cat > '" + out + "'");
   command.input = ChildInput::kPipe;
   StartedChild started = posix_processes().start(command);
-  ASSERT_TRUE(started.child);
+  ASSERT_TRUE(started);
   const std::string job = std::string(
       "\x1b"
       "E printer bytes\r\n\x0c",
       20);
-  EXPECT_TRUE(started.child->write_input(bytes_of(job)).ok());
-  EXPECT_EQ(started.child->wait(), ExitStatus::exited(0));
-  EXPECT_EQ(started.child->wait(), ExitStatus::exited(0));
+  EXPECT_TRUE((*started)->write_input(bytes_of(job)).ok());
+  EXPECT_EQ((*started)->wait(), ExitStatus::exited(0));
+  EXPECT_EQ((*started)->wait(), ExitStatus::exited(0));
   EXPECT_EQ(file_text(out), job);
-  EXPECT_EQ(started.child->write_input(bytes_of("late")).error, EBADF);
+  EXPECT_EQ((*started)->write_input(bytes_of("late")).error, EBADF);
 }
 
 TEST(PosixProcessesTest, AChildThatStopsReadingRefusesTheWrite) {
   ChildCommand command{{"/bin/true"}, ChildInput::kPipe};
   StartedChild started = posix_processes().start(command);
-  ASSERT_TRUE(started.child);
+  ASSERT_TRUE(started);
   // Whatever the program does with SIGPIPE, the refused write must come
   // back as EPIPE rather than end the test.
   const auto previous = std::signal(SIGPIPE, SIG_DFL);
   const std::string big(1 << 20, 'x');
   IoResult result;
-  for (int i = 0; i < 8 && result.ok(); ++i) result = started.child->write_input(bytes_of(big));
+  for (int i = 0; i < 8 && result.ok(); ++i) result = (*started)->write_input(bytes_of(big));
   std::signal(SIGPIPE, previous);
   EXPECT_EQ(result.error, EPIPE);
-  EXPECT_EQ(started.child->wait(), ExitStatus::exited(0));
+  EXPECT_EQ((*started)->wait(), ExitStatus::exited(0));
 }
 
 TEST(PosixProcessesTest, StreamsAreInheritedOrSentToTheNullDevice) {

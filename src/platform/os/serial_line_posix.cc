@@ -179,7 +179,7 @@ Opened<SerialLine> open_serial_line(const std::string& path) {
   do {
     fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {nullptr, errno};
+  if (fd < 0) return OsError{errno};
   std::optional<termios> original;
   termios modes{};
   if (::isatty(fd) && ::tcgetattr(fd, &modes) == 0) {
@@ -189,7 +189,7 @@ Opened<SerialLine> open_serial_line(const std::string& path) {
     modes.c_cflag |= CLOCAL;
     tcsetattr_retrying(fd, modes);
   }
-  return {std::make_unique<PosixSerialLine>(fd, original), 0};
+  return std::unique_ptr<SerialLine>(std::make_unique<PosixSerialLine>(fd, original));
 }
 
 }  // namespace internal

@@ -40,8 +40,11 @@ class SerialLineTest : public ::testing::Test {
 
   std::unique_ptr<SerialLine> open_line() {
     Opened<SerialLine> opened = posix_devices().open_serial(slave_path_);
-    EXPECT_TRUE(opened.device) << opened.error;
-    return std::move(opened.device);
+    if (!opened) {
+      ADD_FAILURE() << opened.error().text();
+      return nullptr;
+    }
+    return std::move(*opened);
   }
   termios settings() const {
     termios modes{};
@@ -87,10 +90,10 @@ TEST_F(SerialLineTest, APseudoTerminalIsATerminalAndAFileIsNot) {
   EXPECT_TRUE(settings().c_cflag & CLOCAL);
 
   Opened<SerialLine> null_line = posix_devices().open_serial("/dev/null");
-  ASSERT_TRUE(null_line.device);
-  EXPECT_FALSE(null_line.device->is_terminal());
-  EXPECT_EQ(null_line.device->configure({}), ENOTTY);
-  EXPECT_EQ(posix_devices().open_serial("/dev/planifex-no-such-port").error, ENOENT);
+  ASSERT_TRUE(null_line);
+  EXPECT_FALSE((*null_line)->is_terminal());
+  EXPECT_EQ((*null_line)->configure({}), ENOTTY);
+  EXPECT_EQ(posix_devices().open_serial("/dev/planifex-no-such-port").error().number, ENOENT);
 }
 
 // A pseudo terminal keeps the speed but always has 8 data bits and no
@@ -208,7 +211,7 @@ TEST_F(SerialLineTest, OpeningNeverMakesTheLineTheControllingTerminal) {
       {
         if (::setsid() < 0) std::_Exit(2);
         Opened<SerialLine> opened = posix_devices().open_serial(slave_path_);
-        if (!opened.device) std::_Exit(3);
+        if (!opened) std::_Exit(3);
         const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
         std::_Exit(tty < 0 ? 0 : 1);
       },

@@ -1,7 +1,8 @@
 // Whole files read and written in one call through a FileSystem: for files
 // the program takes in or writes out at once (screen files, the help file,
 // a rescued note), as opposed to the database files, which are read and
-// written in place.
+// written in place. Each gives its result or the OsError of the step that
+// failed.
 #pragma once
 
 #include <cstddef>
@@ -12,26 +13,28 @@
 #include <vector>
 
 #include "platform/os/file_system.h"
+#include "platform/os/os_error.h"
 
 namespace platform {
 
-// Every byte of the file; nothing when it cannot be opened or read, or holds
-// more than max_bytes. mode is kReadOnly or kReadOnlyNoFollow.
-std::optional<std::vector<std::uint8_t>> read_whole_file(FileSystem& files, const std::string& path,
-                                                         std::size_t max_bytes,
-                                                         OpenMode mode = OpenMode::kReadOnly);
+// Every byte of the file; an error when it cannot be opened or read, and
+// EFBIG when it holds more than max_bytes. mode is kReadOnly or
+// kReadOnlyNoFollow.
+OsResult<std::vector<std::uint8_t>> read_whole_file(FileSystem& files, const std::string& path,
+                                                    std::size_t max_bytes,
+                                                    OpenMode mode = OpenMode::kReadOnly);
 
 // Makes bytes the whole content of the file, creating it or cutting it
-// short first. False when any step fails (the file may then be partly
+// short first. An error when any step fails (the file may then be partly
 // written).
-bool write_whole_file(FileSystem& files, const std::string& path,
-                      std::span<const std::uint8_t> bytes);
+OsResult<Done> write_whole_file(FileSystem& files, const std::string& path,
+                                std::span<const std::uint8_t> bytes);
 
 // A work file: whatever has the name (a stale file, a link someone planted)
 // is removed, and a new file is created exclusively with the permissions and
 // filled with bytes. A file that could not be written whole is removed
 // again, so that no partial file is ever left under the name.
-bool write_new_file(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes,
-                    std::uint32_t permissions);
+OsResult<Done> write_new_file(FileSystem& files, const std::string& path,
+                              std::span<const std::uint8_t> bytes, std::uint32_t permissions);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,6 +68,36 @@ TEST_F(WholeFileTest, NewFileThatCannotBeWrittenIsRemoved) {
   EXPECT_FALSE(write_new_file(faulty, at("work"), bytes_of("screen"), 0600));
   EXPECT_FALSE(fs::exists(temp_ / "work"));
   EXPECT_FALSE(write_new_file(files_, at("missing/work"), bytes_of("screen"), 0600));
+}
+
+TEST_F(WholeFileTest, EachFailureGivesTheErrorOfItsStep) {
+  std::ofstream(at("six")) << "abcdef";
+  struct Case {
+    const char* what;
+    OsResult<std::vector<std::uint8_t>> read;
+    int error;
+  };
+  const Case reads[] = {
+      {"no such file", read_whole_file(files_, at("missing"), 100), ENOENT},
+      {"longer than the limit", read_whole_file(files_, at("six"), 5), EFBIG},
+      {"a directory", read_whole_file(files_, temp_.path().string(), 100), EISDIR},
+  };
+  for (const Case& c : reads) {
+    ASSERT_FALSE(c.read.ok()) << c.what;
+    EXPECT_EQ(c.read.error().number, c.error) << c.what;
+  }
+  EXPECT_EQ(read_whole_file(files_, at("six"), 6)->size(), 6u);
+
+  const OsResult<Done> whole = write_whole_file(files_, at("missing/notes"), bytes_of("x"));
+  ASSERT_FALSE(whole.ok());
+  EXPECT_EQ(whole.error().number, ENOENT);
+  EXPECT_EQ(whole.error().text(), "no such file or directory");
+  const OsResult<Done> full = write_whole_file(files_, "/dev/full", bytes_of("x"));
+  ASSERT_FALSE(full.ok());
+  EXPECT_EQ(full.error().number, ENOSPC);
+  const OsResult<Done> work = write_new_file(files_, at("missing/work"), bytes_of("x"), 0600);
+  ASSERT_FALSE(work.ok());
+  EXPECT_EQ(work.error().number, ENOENT);
 }
 
 }  // namespace
