@@ -95,8 +95,8 @@ bool AlarmStore::save(const AlarmBook& book) {
     files_.remove(fresh);
     return false;
   }
-  files_.sync_directory(place_.directory);
-  return true;
+  // Until the folder is synced the rename may not outlive a power cut.
+  return files_.sync_directory(place_.directory);
 }
 
 }  // namespace tocsin

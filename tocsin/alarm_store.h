@@ -37,7 +37,8 @@ class AlarmStore {
   BookRead load(AlarmBook& book);
   // Replaces the file with the book's text (making the folder again when it
   // went); false when any step fails (the old file is then still there as
-  // it was).
+  // it was, or, when only the folder's sync failed, the new one may not
+  // outlive a power cut).
   bool save(const AlarmBook& book);
 
  private:

@@ -17,6 +17,7 @@
 #include "platform/os/bytes_testing.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/file_system.h"
+#include "platform/os/power_cut_file_system_testing.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace tocsin {
@@ -91,6 +92,37 @@ TEST_F(AlarmStoreTest, AFailedSaveLeavesTheOldFile) {
   EXPECT_FALSE(store.save(book));
   EXPECT_EQ(file_text(place.file), before);
   EXPECT_FALSE(fs::exists(place.file + ".new"));
+}
+
+TEST_F(AlarmStoreTest, APowerCutAtAnyStepOfASaveLeavesTheOldAlarmsOrTheNewOnes) {
+  using platform::testing::PowerCutFileSystem;
+  AlarmBook old_book;
+  old_book.add(100, "first");
+  AlarmBook new_book = old_book;
+  new_book.add(200, "second");
+  for (const auto how : {PowerCutFileSystem::Cut::kDrop, PowerCutFileSystem::Cut::kTear}) {
+    for (int n = 0;; ++n) {
+      SCOPED_TRACE((how == PowerCutFileSystem::Cut::kTear ? "unsynced writes torn, " : "") +
+                   std::string("power cut after step ") + std::to_string(n));
+      ASSERT_TRUE(AlarmStore(platform::posix_file_system(), place).save(old_book));
+      PowerCutFileSystem power(platform::posix_file_system(), place.directory);
+      power.cut_after(n, how);
+      const bool saved = AlarmStore(power, place).save(new_book);
+      const bool cut_in_the_middle = power.cut();
+      // A save that ended is on the disk when the power goes next.
+      power.cut_now();
+      AlarmBook back;
+      EXPECT_TRUE(AlarmStore(platform::posix_file_system(), place).load(back).ok);
+      EXPECT_TRUE(back.alarms() == old_book.alarms() || back.alarms() == new_book.alarms())
+          << file_text(place.file);
+      EXPECT_TRUE(back.alarms() == new_book.alarms() || !saved) << "a save that ended was lost";
+      if (!cut_in_the_middle) {
+        EXPECT_TRUE(saved);
+        break;
+      }
+      ASSERT_LT(n, 20);
+    }
+  }
 }
 
 TEST_F(AlarmStoreTest, AFileThatIsNoStateFileIsNotTaken) {

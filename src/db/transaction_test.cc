@@ -19,6 +19,7 @@
 #include "platform/os/bytes_testing.h"
 #include "platform/os/crash_file_system_testing.h"
 #include "platform/os/memory_file_system_testing.h"
+#include "platform/os/power_cut_file_system_testing.h"
 
 namespace db {
 namespace {
@@ -300,6 +301,45 @@ TEST_F(CommitTest, ACrashAtAnyChangeLeavesTheStateBeforeOrAfter) {
         break;
       }
       ASSERT_LT(n, 50);
+    }
+  }
+}
+
+TEST_F(CommitTest, APowerCutAtAnyStepKeepsTheStateBeforeOrAfterAndACommitDoneStaysDone) {
+  using platform::testing::PowerCutFileSystem;
+  for (const auto how : {PowerCutFileSystem::Cut::kDrop, PowerCutFileSystem::Cut::kTear}) {
+    for (int n = 0;; ++n) {
+      SCOPED_TRACE((how == PowerCutFileSystem::Cut::kTear ? "unsynced writes torn, " : "") +
+                   std::string("power cut after step ") + std::to_string(n));
+      memory_.add_file("/d/T.DB", before_data_);
+      memory_.add_file("/d/T.IDX", before_index_);
+      memory_.remove("/d/T.JNL");
+      put_identity(identity_);
+      PowerCutFileSystem power(memory_, "/d");
+      power.cut_after(n, how);
+      const bool committed = change(power);
+      const bool cut_in_the_middle = power.cut();
+      // A commit that ended is on the disk when the power goes next.
+      power.cut_now();
+      const DbJournalReport report = recover(memory_);
+      EXPECT_NE(report.kind, DbJournalReport::kFailed) << report.reason;
+      EXPECT_NE(report.kind, DbJournalReport::kSetAside) << report.reason;
+      const bool before = memory_.contents("/d/T.DB") == before_data_ &&
+                          memory_.contents("/d/T.IDX") == before_index_;
+      const bool after = memory_.contents("/d/T.DB") == after_data() &&
+                         memory_.contents("/d/T.IDX") == after_index();
+      EXPECT_TRUE(before || after);
+      EXPECT_TRUE(after || !committed) << "a commit that answered true was undone";
+      EXPECT_EQ(commit_number(), after ? 42u : 41u);
+      EXPECT_FALSE(memory_.exists("/d/T.JNL"));
+      memory_.remove("/d/T.DB.before-playback-1");
+      memory_.remove("/d/T.IDX.before-playback-1");
+      if (!cut_in_the_middle) {
+        EXPECT_TRUE(committed);
+        EXPECT_TRUE(after);
+        break;
+      }
+      ASSERT_LT(n, 60);
     }
   }
 }

@@ -1,7 +1,8 @@
 // Crashes at every change of a sequence of commands: note saves through the
 // editor (a new note, then longer, shorter, emptied), a delete and a copy of
-// notes (driven through the engine's db_delete and db_add), a condense, and
-// a start-up repair of a damaged index. Each command runs in a child process
+// notes (driven through the engine's db_delete and db_add), a holiday and a
+// telephone entry stored through their stores, a condense, and a start-up
+// repair of a damaged index. Each command runs in a child process
 // over a file system that stops taking changes for good after the n-th
 // (platform/os/crash_file_system_testing.h), for every n until it runs to
 // its end; the child's state is then dropped with it, and the next start
@@ -10,7 +11,10 @@
 // database that passes both the engine's check and the application's. A
 // note save and the carry forward, crashed the same way, leave the day's
 // note and the settings date that goes with it both as they were or both as
-// the command made them.
+// the command made them. Each command also runs over a file system that
+// cuts the power at every step, keeping only what was synced
+// (platform/os/power_cut_file_system_testing.h), and once more at its end:
+// a command that ended is never undone by the next power cut.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,10 +38,13 @@
 #include "platform/os/bytes_testing.h"
 #include "platform/os/crash_file_system_testing.h"
 #include "platform/os/os.h"
+#include "platform/os/power_cut_file_system_testing.h"
 #include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "records/database_check.h"
+#include "records/holidays_store.h"
 #include "records/parameter_block.h"
+#include "records/phone_store.h"
 #include "screen/screen_testing.h"
 
 namespace {
@@ -45,6 +52,24 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = platform::keys;
 using Notes = std::map<std::string, std::string>;
+
+// Every record of the database but the settings: notes by date, holidays
+// and telephone entries by kind and key.
+Notes records_now() {
+  Notes out;
+  Database* db = db_open("planifex");
+  if (db == nullptr) return out;
+  DbIndex* index = db_index(db, "Physical Index");
+  DbRecord record;
+  for (int r = index != nullptr ? db_first(db, index) : -1; r == 1; r = db_next(db, index)) {
+    if (db_read(db, index, record) != 1 || record.size() != 5) break;
+    if (record[3] == "A") continue;
+    const std::string key = record[3] + " " + (record[3] == "N" ? record[0] : record[2]);
+    out[key] += record[0] + "|" + record[1] + "|" + record[4] + ";";
+  }
+  db_close(db);
+  return out;
+}
 
 // The notes of the database, by date.
 Notes notes_now() {
@@ -142,6 +167,27 @@ class CrashSequenceTest : public screen_testing::KitTest {
   // (all of them when n is negative), the write at the crash torn in half
   // when asked; true when the crash came.
   bool run_crashed(const Command& command, long n, bool torn = false) {
+    return run_faulted(command, n, torn ? Fault::kCrashTorn : Fault::kCrash);
+  }
+
+  enum class Fault { kCrash, kCrashTorn, kPowerCut, kPowerCutTorn };
+  static constexpr Fault kFaults[] = {Fault::kCrash, Fault::kCrashTorn, Fault::kPowerCut,
+                                      Fault::kPowerCutTorn};
+  static const char* fault_name(Fault fault) {
+    switch (fault) {
+      case Fault::kCrash: return "crash after change ";
+      case Fault::kCrashTorn: return "torn write at the crash after change ";
+      case Fault::kPowerCut: return "power cut after step ";
+      case Fault::kPowerCutTorn: return "power cut, unsynced writes torn, after step ";
+    }
+    return "";
+  }
+
+  // The same with the fault given: a crash as above, or a power cut before
+  // the step after the n-th (at the end of the command when it came to no
+  // cut before, or n is negative), syncs on; true when the fault came
+  // before the command's end.
+  bool run_faulted(const Command& command, long n, Fault fault) {
     const std::string fired = (top_.path() / "crash-fired").string();
     fs::remove(fired);
     console.clear_script();
@@ -149,24 +195,45 @@ class CrashSequenceTest : public screen_testing::KitTest {
     EXPECT_EXIT(
         {
           static platform::testing::CrashFileSystem* crashing = nullptr;
+          static platform::testing::PowerCutFileSystem* power = nullptr;
           static std::string marker;
           marker = fired;
           db_shutdown();
-          db_set_syncs(false);  // the crash model keeps every change made
-          crashing = new platform::testing::CrashFileSystem();
-          db::set_file_system(crashing);
+          const bool cuts = fault == Fault::kPowerCut || fault == Fault::kPowerCutTorn;
+          platform::FileSystem* files = nullptr;
+          if (cuts) {
+            power = new platform::testing::PowerCutFileSystem(platform::posix_file_system(), ".");
+            files = power;
+          } else {
+            db_set_syncs(false);  // the crash model keeps every change made
+            crashing = new platform::testing::CrashFileSystem();
+            files = crashing;
+          }
+          db::set_file_system(files);
           static platform::ScopedOs os;
-          os.use(*crashing);
+          os.use(*files);
           std::atexit([] {
-            if (crashing->crashed()) platform::posix_file_system().create_exclusive(marker, 0600);
+            const bool came = crashing != nullptr ? crashing->crashed() : power->cut();
+            if (came) platform::posix_file_system().create_exclusive(marker, 0600);
+            // What the command made durable is what the next start finds.
+            if (power != nullptr) power->cut_now();
           });
+          const auto fault_after = [&] {
+            if (cuts) {
+              power->cut_after(n, fault == Fault::kPowerCut
+                                      ? platform::testing::PowerCutFileSystem::Cut::kDrop
+                                      : platform::testing::PowerCutFileSystem::Cut::kTear);
+            } else {
+              crashing->crash_after(n, fault == Fault::kCrashTorn);
+            }
+          };
           try {
             if (command.runs_start_up) {
-              crashing->crash_after(n, torn);
+              fault_after();
               startup_run();
             } else {
               startup_run();
-              crashing->crash_after(n, torn);
+              fault_after();
               command.run();
             }
           } catch (const std::exception&) {
@@ -198,7 +265,7 @@ class CrashSequenceTest : public screen_testing::KitTest {
       EXPECT_TRUE(problems.empty()) << problems.front();
       db_close(db);
     }
-    return notes_now();
+    return records_now();
   }
 
   platform::testing::TempDirectory top_;
@@ -260,6 +327,17 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
            }
          });
        }},
+      {"store a holiday", [](auto&) {},
+       [] {
+         auto store = records::HolidaysStore::open();
+         if (store && store->put(records::fixed_holiday(8, 20, "Fair", "Day"))) store->close();
+       }},
+      {"save a telephone entry", [](auto&) {},
+       [] {
+         auto store = records::PhoneStore::open();
+         if (store && store->add({"Ann Example", {"1 High Street", "Town", ""}, "555 0100"}))
+           store->close();
+       }},
       {"condense", [](auto&) {}, [] { database_condense(); }, false},
       {"repair a damaged index at start-up", [](auto&) {}, [] {}, false, true},
   };
@@ -267,7 +345,7 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
   for (const Command& command : commands) {
     SCOPED_TRACE(command.name);
     // A repair keeps every note the damaged database holds.
-    const Notes undamaged = notes_now();
+    const Notes undamaged = records_now();
     if (command.runs_start_up) {
       // The damage the start-up repairs: the name of the notes' index.
       std::string index = platform::testing::file_text(work_ / "PLANIFEX.IDX");
@@ -277,19 +355,22 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
       std::ofstream(work_ / "PLANIFEX.IDX", std::ios::binary | std::ios::trunc) << index;
     }
     keep_files();
-    const Notes before = command.runs_start_up ? undamaged : notes_now();
+    const Notes before = command.runs_start_up ? undamaged : records_now();
     ASSERT_FALSE(run_crashed(command, -1));
     const Notes after = next_start();
     EXPECT_TRUE(!command.changes_notes || after != before) << "the command changed no note";
-    for (bool torn : {false, true}) {
+    for (const Fault fault : kFaults) {
       for (long n = 0;; ++n) {
-        SCOPED_TRACE((torn ? "torn write at the crash after change " : "crash after change ") +
-                     std::to_string(n));
+        SCOPED_TRACE(fault_name(fault) + std::to_string(n));
         put_back_files();
-        const bool crashed = run_crashed(command, n, torn);
+        const bool crashed = run_faulted(command, n, fault);
+        const bool journal_left = fs::exists(work_.path() / "PLANIFEX.JNL");
         const Notes found = next_start();
-        EXPECT_TRUE(found == before || found == after);
+        EXPECT_TRUE(found == before || found == after)
+            << found.size() << " notes, " << before.size() << " before, " << after.size()
+            << " after; journal left: " << journal_left << "; " << db_journal_report().reason;
         if (!crashed) {
+          EXPECT_TRUE(found == after) << "a command that ended was undone by the next power cut";
           EXPECT_GT(n, 4) << "the command made too few changes to be a test";
           break;
         }
@@ -340,19 +421,23 @@ TEST_F(CrashSequenceTest, ANoteAndTheSettingsDateThatGoesWithItChangeInOneCommit
     ASSERT_NE(after.note, before.note) << "the command wrote no note";
     ASSERT_EQ(after.date, c.day) << "the command set no date";
     ASSERT_NE(before.date, c.day);
-    for (long n = 0;; ++n) {
-      SCOPED_TRACE("crash after change " + std::to_string(n));
-      put_back_files();
-      const bool crashed = run_crashed(c.command, n);
-      // As the files are before the next start changes anything.
-      const NoteAndDate found = note_and_date_now(c.day, c.field);
-      EXPECT_TRUE(found == before || found == after)
-          << "note " << (found.note ? "written" : "absent") << ", date \"" << found.date << "\"";
-      if (!crashed) {
-        EXPECT_GT(n, 4) << "the command made too few changes to be a test";
-        break;
+    for (const Fault fault : {Fault::kCrash, Fault::kPowerCut, Fault::kPowerCutTorn}) {
+      for (long n = 0;; ++n) {
+        SCOPED_TRACE(fault_name(fault) + std::to_string(n));
+        put_back_files();
+        const bool crashed = run_faulted(c.command, n, fault);
+        // As the files are once a journal the fault left is dealt with.
+        db_close(db_open("planifex"));
+        const NoteAndDate found = note_and_date_now(c.day, c.field);
+        EXPECT_TRUE(found == before || found == after)
+            << "note " << (found.note ? "written" : "absent") << ", date \"" << found.date << "\"";
+        if (!crashed) {
+          EXPECT_TRUE(found == after) << "a command that ended was undone by the next power cut";
+          EXPECT_GT(n, 4) << "the command made too few changes to be a test";
+          break;
+        }
+        ASSERT_LT(n, 400);
       }
-      ASSERT_LT(n, 400);
     }
     // The next case starts from the state after this one.
     put_back_files();
