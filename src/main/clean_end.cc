@@ -26,8 +26,8 @@ Armed& armed() {
 const platform::StateReset armed_state([] { armed() = Armed{}; });
 
 std::string stamp_text(const platform::FileStamp& s) {
-  return std::to_string(s.size) + " " + std::to_string(s.modified_ns) + " " +
-         std::to_string(s.changed_ns) + " " + std::to_string(s.file_number);
+  return std::to_string(s.size) + " " + std::to_string(s.changed_ns) + " " +
+         std::to_string(s.inode);
 }
 
 // Splits off the next line (without its line feed); false when none is left.
@@ -52,8 +52,8 @@ bool read_stamp(std::string_view line, std::string_view label, platform::FileSta
   if (!line.starts_with(label) || line.size() == label.size() || line[label.size()] != ' ')
     return false;
   line.remove_prefix(label.size());
-  return read_number(line, s.size) && read_number(line, s.modified_ns) &&
-         read_number(line, s.changed_ns) && read_number(line, s.file_number) && line.empty();
+  return read_number(line, s.size) && read_number(line, s.changed_ns) &&
+         read_number(line, s.inode) && line.empty();
 }
 
 std::string path_in(const std::string& directory, const char* name) {

@@ -11,8 +11,8 @@
 //   Line  Text
 //   ----  -----------------------------------------------------------------
 //      1  PLANIFEX CLEAN END 1
-//      2  data SIZE MODIFIED_NS CHANGED_NS FILE_NUMBER   (PLANIFEX.DB)
-//      3  index SIZE MODIFIED_NS CHANGED_NS FILE_NUMBER  (PLANIFEX.IDX)
+//      2  data SIZE CHANGED_NS INODE    (PLANIFEX.DB, platform::FileStamp)
+//      3  index SIZE CHANGED_NS INODE   (PLANIFEX.IDX)
 //      4  checked DAY    the day number (core/calendar_dates.h) of the last
 //                        whole check
 //

@@ -13,16 +13,15 @@
 
 namespace {
 
-const CleanEnd kEnd{{9891393, 1700000000123456789, 1700000000223456789, 4242},
-                    {405504, 1700000000323456789, 1700000000423456789, 4243},
+const CleanEnd kEnd{{9891393, 1700000000123456789, 4242}, {405504, 1700000000323456789, 4243},
                     738000};
 
 TEST(CleanEndTest, TextHoldsEveryFieldOnItsLine) {
   const std::string text = clean_end_text(kEnd);
   EXPECT_EQ(text,
             "PLANIFEX CLEAN END 1\n"
-            "data 9891393 1700000000123456789 1700000000223456789 4242\n"
-            "index 405504 1700000000323456789 1700000000423456789 4243\n"
+            "data 9891393 1700000000123456789 4242\n"
+            "index 405504 1700000000323456789 4243\n"
             "checked 738000\n");
   EXPECT_EQ(clean_end_parse(text), kEnd);
 }
@@ -35,23 +34,23 @@ TEST(CleanEndTest, AnythingElseIsNoRecord) {
       good.substr(0, good.size() - 1),  // the last line feed missing
       good + "\n",
       good.substr(0, good.find("index")),
-      "PLANIFEX CLEAN END 1\ndata 1 2 3\nindex 1 2 3 4\nchecked 5\n",
-      "PLANIFEX CLEAN END 1\ndata 1 2 3 4 5\nindex 1 2 3 4\nchecked 5\n",
-      "PLANIFEX CLEAN END 1\ndata 1 2 x 4\nindex 1 2 3 4\nchecked 5\n",
-      "PLANIFEX CLEAN END 1\nindex 1 2 3 4\ndata 1 2 3 4\nchecked 5\n",
-      "PLANIFEX CLEAN END 1\ndata 1 2 3 4\nindex 1 2 3 4\nchecked\n",
-      "PLANIFEX CLEAN END 1\ndata 1 2 3 4\nindex 1 2 3 4\nchecked 5 6\n",
+      "PLANIFEX CLEAN END 1\ndata 1 2\nindex 1 2 3\nchecked 5\n",
+      "PLANIFEX CLEAN END 1\ndata 1 2 3 4\nindex 1 2 3\nchecked 5\n",
+      "PLANIFEX CLEAN END 1\ndata 1 x 3\nindex 1 2 3\nchecked 5\n",
+      "PLANIFEX CLEAN END 1\nindex 1 2 3\ndata 1 2 3\nchecked 5\n",
+      "PLANIFEX CLEAN END 1\ndata 1 2 3\nindex 1 2 3\nchecked\n",
+      "PLANIFEX CLEAN END 1\ndata 1 2 3\nindex 1 2 3\nchecked 5 6\n",
   };
   for (const std::string& text : cases) EXPECT_FALSE(clean_end_parse(text)) << text;
 }
 
 TEST(CleanEndTest, TheWholeCheckRunsUnlessNothingSaysOtherwise) {
   CleanEnd moved = kEnd;
-  moved.data.modified_ns += 1;
+  moved.data.changed_ns += 1;
   CleanEnd renumbered = kEnd;
-  renumbered.index.file_number += 1;
+  renumbered.index.inode += 1;
   CleanEnd changed = kEnd;
-  changed.index.changed_ns += 1;
+  changed.index.changed_ns -= 1;
   CleanEnd longer = kEnd;
   longer.data.size += 1;
   const std::int32_t day = kEnd.checked_day;
@@ -69,7 +68,7 @@ TEST(CleanEndTest, TheWholeCheckRunsUnlessNothingSaysOtherwise) {
       {"a journal met", kEnd, kEnd, true, false, day, true},
       {"asked", kEnd, kEnd, false, true, day, true},
       {"a file's time", kEnd, moved, false, false, day, true},
-      {"a file's change time", kEnd, changed, false, false, day, true},
+      {"a file's time set back", kEnd, changed, false, false, day, true},
       {"a file's number", kEnd, renumbered, false, false, day, true},
       {"a file's size", kEnd, longer, false, false, day, true},
       {"thirty days on", kEnd, kEnd, false, false, day + 30, true},

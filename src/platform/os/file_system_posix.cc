@@ -313,20 +313,18 @@ class PosixFileSystem final : public FileSystem {
     }
     return std::make_unique<PosixFileLock>(fd, false);
   }
-  std::optional<FileStamp> stamp(const std::string& path) override {
-    struct stat st;
-    if (retry([&] { return ::stat(path.c_str(), &st); }) != 0) return failed(errno), std::nullopt;
-    auto ns = [](const struct timespec& t) {
-      return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-    };
-    return FileStamp{static_cast<std::int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim),
-                     static_cast<std::uint64_t>(st.st_ino)};
-  }
   std::optional<std::uint64_t> free_space(const std::string& path) override {
     struct statvfs st;
     if (retry([&] { return ::statvfs(path.c_str(), &st); }) != 0)
       return failed(errno), std::nullopt;
     return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+  }
+  std::optional<FileStamp> stamp(const std::string& path) override {
+    struct stat st;
+    if (retry([&] { return ::stat(path.c_str(), &st); }) != 0) return failed(errno), std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     static_cast<std::uint64_t>(st.st_ino)};
   }
 
   int last_error() const override { return error_; }
