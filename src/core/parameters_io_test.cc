@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "calendar/calendar_testing.h"
 #include "core/parameter_record.h"
+#include "core/program_testing.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "platform/os/file_system.h"
@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using records_testing::output_of_ending;
 
-using ParametersIoTest = calendar_testing::CalendarTest;
+using ParametersIoTest = core_testing::ProgramTest;
 
 TEST_F(ParametersIoTest, WithoutTheDatabaseLoadAndSaveEndWithTheirOwnMessages) {
   fs::remove("PLANIFEX.DB");
