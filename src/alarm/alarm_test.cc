@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "calendar/calendar_testing.h"
+#include "core/program_testing.h"
 #include "help/help.h"
 #include "platform/bios_keys.h"
 #include "platform/os/alarm_program_testing.h"
@@ -31,16 +31,16 @@ using screen_testing::row_attrs;
 using screen_testing::row_text;
 using Words = std::vector<std::string>;
 
-class AlarmTest : public calendar_testing::CalendarTest {
+class AlarmTest : public core_testing::ProgramTest {
  protected:
   void SetUp() override {
-    CalendarTest::SetUp();
+    ProgramTest::SetUp();
     std::filesystem::create_directories(directory / "run");
     os.use(environment).use(processes);
   }
   void TearDown() override {
     program.reset();
-    CalendarTest::TearDown();
+    ProgramTest::TearDown();
   }
   void start_tocsin() {
     program.emplace(environment);

@@ -1,33 +1,17 @@
-// Test support for the calendar screens: a fixture with the program's state
-// as before start-up (the kit fixture's reset: the default colour parameter
-// block, empty holiday lists) and a scripted console, a temporary directory
-// holding a "planifex" database with its two indexes, and the calendar
-// window open. The directory stays current until the fixture goes, after the
-// kit fixture's closing reset has closed the database.
+// Test support for the calendar screens: the program fixture
+// (core/program_testing.h: a "planifex" database in a temporary current
+// directory, the calendar window open) with the month drawn on demand.
 #pragma once
 
-#include <filesystem>
-#include <optional>
-#include <string>
-
 #include "core/calendar_dates.h"
-#include "platform/os/temp_directory_testing.h"
-#include "screen/screen_testing.h"
+#include "core/program_testing.h"
 
 namespace calendar_testing {
 
-class CalendarTest : public screen_testing::KitTest {
+class CalendarTest : public core_testing::ProgramTest {
  protected:
-  void SetUp() override;
-
-  // Adds a note record for the day (any text).
-  void add_note(int year, int month, int day, const std::string& text = "note");
   // Makes the date current and draws its month as start-up does.
   void show_month(CalendarDate date);
-
-  platform::testing::TempDirectory temp;
-  const std::filesystem::path& directory = temp.path();
-  std::optional<platform::testing::CurrentDirectory> inside;
 };
 
 }  // namespace calendar_testing

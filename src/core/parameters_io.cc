@@ -49,6 +49,9 @@ void parameters_load() {
   }
   if (stored && stored->state == records::StoredSettings::State::kCurrent) {
     parameters() = stored->block;
+    // A record longer than its fixed length is read as that length and
+    // written back so, keeping the settings it begins with.
+    if (stored->oversized && !store.save(parameters())) win_error("Error updating record");
   } else {
     // The default values first, then the colour set the user's screen shows.
     parameters() = parameters_defaults(false);

@@ -1,14 +1,17 @@
 // The parameter record on a real database: the program ends, each time with
 // its own message and status, when the database cannot be opened to read or
-// write the parameters, or when the record cannot be written back.
+// write the parameters, or when the record cannot be written back; a record
+// longer than its fixed length is read as that length and written back so.
 #include "core/parameters_io.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
-#include "calendar/calendar_testing.h"
 #include "core/parameter_record.h"
+#include "core/program_testing.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "platform/os/file_system.h"
@@ -22,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using records_testing::output_of_ending;
 
-using ParametersIoTest = calendar_testing::CalendarTest;
+using ParametersIoTest = core_testing::ProgramTest;
 
 TEST_F(ParametersIoTest, WithoutTheDatabaseLoadAndSaveEndWithTheirOwnMessages) {
   fs::remove("PLANIFEX.DB");
@@ -53,6 +56,23 @@ TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
       },
       1, directory);
   EXPECT_EQ(output, "\nError modifying parameter record");
+}
+
+TEST_F(ParametersIoTest, ASettingsRecordOfTwiceItsLengthIsReadAsItsLengthAndWrittenBackSo) {
+  ParameterRecord block = parameters_defaults(false);
+  block.set_fixed(param::last_carry_date, "20260105");
+  const DbRecord fixed = records::parameter_record(block);
+  DbRecord doubled = fixed;
+  doubled[4] += doubled[4];
+  {
+    records::OpenDatabase database(records::kDateIndex, "\nnot used", 0);
+    ASSERT_EQ(db_add(database.db(), database.index(), doubled), 1);
+  }
+  parameters() = parameters_defaults(true);
+  // No colour question: the settings the record begins with are taken.
+  parameters_load();
+  EXPECT_TRUE(std::ranges::equal(parameters().bytes(), block.bytes()));
+  EXPECT_EQ(records_testing::dumped_records(directory), std::vector<DbRecord>{fixed});
 }
 
 }  // namespace

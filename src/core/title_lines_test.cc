@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/calendar_testing.h"
 #include "core/app_state.h"
 #include "core/parameter_record.h"
+#include "core/program_testing.h"
 #include "platform/video_memory.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
 
 namespace {
 
-using calendar_testing::CalendarTest;
+using core_testing::ProgramTest;
 using screen_testing::attr_at;
 using screen_testing::row_text;
 
@@ -28,7 +28,7 @@ TEST(ClockTextTest, TwelveHourForm) {
   for (const Case& c : cases) EXPECT_EQ(clock_text(c.hour, c.minute, c.second), c.text);
 }
 
-using TitleLinesTest = CalendarTest;
+using TitleLinesTest = ProgramTest;
 
 TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
   month_title_set(1992, 8);

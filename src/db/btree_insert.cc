@@ -114,26 +114,31 @@ bool tree_insert(Tree& tree, std::string_view key, std::int32_t value, bool equa
     header.height = 1;
     return true;
   }
-  switch (insert_in_leaf_block(tree, key, value, equal_keys_allowed)) {
+  Path path;
+  bool changed = false;
+  switch (insert_in_leaf_block(tree, key, value, equal_keys_allowed, &path, &changed)) {
     case InBlock::kDone:
-      return true;
+      break;
     case InBlock::kFailed:
       return false;
-    case InBlock::kDeclined:
-      break;  // the entry moves entries to siblings or splits the leaf
+    case InBlock::kDeclined: {
+      // The entry moves entries into the right sibling or splits the leaf.
+      SpareNode spare;
+      Node& leaf = *spare;
+      if (!descend_path(tree, key, value, &path, &leaf)) return false;
+      int p = 0;
+      if (!check_new_entry(tree, leaf, key, value, equal_keys_allowed, &p)) return false;
+      const std::size_t depth = path.blocks.size() - 1;
+      const std::uint32_t parent = depth > 0 ? path.blocks[depth - 1] : 0;
+      Placed placed;
+      // The leaf is as the descent read it: checking the new entry only reads.
+      if (!place_into(tree, leaf, parent, Entry{std::string(key), value, 0}, &placed, 0))
+        return false;
+      changed = placed.changed;
+      break;
+    }
   }
-  Path path;
-  SpareNode spare;
-  Node& leaf = *spare;
-  if (!descend_path(tree, key, value, &path, &leaf)) return false;
-  int p = 0;
-  if (!check_new_entry(tree, leaf, key, value, equal_keys_allowed, &p)) return false;
-  int level = static_cast<int>(path.blocks.size()) - 1;
-  std::uint32_t parent = level > 0 ? path.blocks[static_cast<std::size_t>(level) - 1] : 0;
-  Placed placed;
-  // The leaf is as the descent read it: checking the new entry only reads.
-  if (!place_into(tree, leaf, parent, Entry{std::string(key), value, 0}, &placed, 0)) return false;
-  bool changed = placed.changed;
+  const int level = static_cast<int>(path.blocks.size()) - 1;
   for (int l = level - 1; l >= 0 && changed; --l) {
     std::uint32_t grandparent = l > 0 ? path.blocks[static_cast<std::size_t>(l) - 1] : 0;
     if (!repair(tree, path.blocks[static_cast<std::size_t>(l)],

@@ -237,14 +237,27 @@ bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e, Place
 // The same for a node just loaded and not changed since (x is changed).
 bool place_into(Tree& tree, Node& x, std::uint32_t parent, Entry e, Placed* out, int depth);
 
-// What a change made in a leaf's block came to: made, failed with the code
-// set, or declined (the block is not changed; the caller decodes instead).
+// What a change made in a node's block came to: made, failed with the code
+// set, or declined (nothing is changed; the caller decodes instead).
 enum class InBlock { kDone, kFailed, kDeclined };
-// Inserts (key, value) into its leaf in the leaf's block when it fits there
-// without moving entries to other nodes (btree_leaf_block.cc); the checks
-// and errors of tree_insert up to that point.
+// Inserts (key, value) into its leaf in the blocks (btree_in_block.cc): when
+// it fits the leaf, or when entries moving into a sibling as overflow moves
+// them make room (*changed: the parent dropped a reference, to be
+// repaired). *path is the descent's, as
+// descend_view gives it. The checks and errors of tree_insert.
 InBlock insert_in_leaf_block(Tree& tree, std::string_view key, std::int32_t value,
-                             bool equal_keys_allowed);
+                             bool equal_keys_allowed, Path* path, bool* changed);
+// Replaces (old_key, old_value) by (new_key, new_value) when the old entry
+// lies in new_leaf, where the new one goes at its searched position p (the
+// old entry still there): the old one is taken out in the leaf's block and
+// the new one put in when it fits, else inserted as tree_insert does. The
+// checks and errors of replace from there on.
+InBlock replace_in_leaf_block(Tree& tree, std::string_view old_key, std::int32_t old_value,
+                              std::string_view new_key, std::int32_t new_value,
+                              std::uint32_t new_leaf, int p, bool equal_keys_allowed);
+// Puts e into the node at its searched position when it fits there and is
+// not a new first entry of an internal node; what place does then.
+InBlock place_in_block(Tree& tree, std::uint32_t block, const Entry& e, Placed* out);
 
 // The whole update algorithms; false with the code set.
 bool tree_insert(Tree& tree, std::string_view key, std::int32_t value, bool equal_keys_allowed);

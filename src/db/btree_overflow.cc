@@ -315,6 +315,14 @@ bool overflow(Tree& tree, Node& x, std::uint32_t parent, Entry e, int p, Placed*
 // parent when its siblings may take entries, else 0.
 bool place(Tree& tree, std::uint32_t block, std::uint32_t parent, Entry e, Placed* out, int depth) {
   if (depth > 2 * tree.header().height + 8) return fail(kCbtEntryTooLarge);
+  switch (place_in_block(tree, block, e, out)) {
+    case InBlock::kDone:
+      return true;
+    case InBlock::kFailed:
+      return false;
+    case InBlock::kDeclined:
+      break;
+  }
   SpareNode x;
   if (!tree.load(block, x.get())) return false;
   return place_into(tree, *x, parent, std::move(e), out, depth);

@@ -129,6 +129,15 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
       return false;
     if (done) return true;
   }
+  switch (replace_in_leaf_block(tree, old_key, old_value, new_key, new_value, new_leaf, p,
+                                equal_keys_allowed)) {
+    case InBlock::kDone:
+      return true;
+    case InBlock::kFailed:
+      return false;
+    case InBlock::kDeclined:
+      break;  // the old entry lies in another leaf, or the leaf is laid out otherwise
+  }
   Path old_path;
   SpareNode spare;
   Node& old_leaf = *spare;

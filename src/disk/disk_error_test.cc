@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/calendar_testing.h"
+#include "core/program_testing.h"
 #include "disk/disk_retry.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/os.h"
@@ -52,10 +52,10 @@ TEST(DiskErrorTextTest, EachErrorNumberHasItsText) {
     EXPECT_FALSE(disk_error_of_medium(error)) << error;
 }
 
-class DiskErrorTest : public calendar_testing::CalendarTest {
+class DiskErrorTest : public core_testing::ProgramTest {
  protected:
   void SetUp() override {
-    CalendarTest::SetUp();
+    ProgramTest::SetUp();
     os_.use(faulty_);
     kbd_idle_set([this] { shots_.push_back(screen_window()); });
   }

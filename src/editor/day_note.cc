@@ -149,16 +149,30 @@ class NoteInterruption {
 // update of the note that was there, or a new record when there was none.
 // Nothing when both are in the files, else why not (the files then hold
 // both as they were).
-std::optional<std::string> note_write(const std::string& key, std::string_view text, bool replace,
-                                      const ParameterRecord& settings) {
+std::optional<records::StoreError> note_write(const std::string& key, std::string_view text,
+                                              bool replace, const ParameterRecord& settings) {
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteEditor);
   const records::Status saved = store.save(
       key, text, replace ? records::NoteExpect::kExisting : records::NoteExpect::kAny, &settings);
   const records::Status closed = store.close();
-  if (!saved) return saved.error().reason_with_cause();
-  if (!closed) return closed.error().reason_with_cause();
+  if (!saved) return saved.error();
+  if (!closed) return closed.error();
   return std::nullopt;
+}
+
+// What the user can do about a note that could not be saved, by its cause:
+// a full disk wants room, a folder or disk that may not be written wants
+// leave to write; anything else another try.
+std::string remedy(int os_error, const std::string& directory) {
+  switch (os_error) {
+    case ENOSPC:
+    case EDQUOT: return "Free some disk space, then leave the editor again.";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "Allow writing in " + directory + ", then leave the editor again.";
+    default: return "Leave the editor again to try once more.";
+  }
 }
 
 }  // namespace
@@ -290,27 +304,31 @@ void note_edit_day(
     const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
     ParameterRecord saved = settings;
     saved.set_fixed(param::last_note_date, key);
-    const std::optional<std::string> failure = note_write(key, new_text, replace, saved);
-    if (!failure) {
+    const std::optional<records::StoreError> error = note_write(key, new_text, replace, saved);
+    if (!error) {
       cur_hide();
       title_lines_draw();
       day_note_mark(day.day, true, kSavedNoteMarkAttr);
       settings = saved;
       break;
     }
+    const std::string failure = error->reason_with_cause();
     // The files hold the note as it was; the typed text goes to a file of
     // its own.
     if (const auto rescue = note_rescue_file_write(day, new_text)) {
-      app_fatal(*failure + "\nThe note was saved in the file " + *rescue + "\n", 1);
+      app_fatal(failure + "\nThe note was saved in the file " + *rescue + "\n", 1);
     }
     if (interruption.requested()) {
-      app_fatal(*failure + "\nThe note could not be saved, nor a rescue file written.\n", 1);
+      app_fatal(failure + "\nThe note could not be saved, nor a rescue file written.\n", 1);
     }
     // Neither could be written: the editor stays open with the text, for
     // the user to make room and leave again.
-    win_error("The note could not be saved:\n" + *failure +
-              "\nNo rescue file could be written either.\nFree some disk space, then leave the "
-              "editor again.");
+    // The cause decides the advice: a folder that may not be written is no
+    // full disk.
+    const std::string directory = records::database_directory();
+    win_error("The note could not be saved in " + directory + ":\n" + failure +
+              "\nNo rescue file could be written either.\n" +
+              remedy(error->os_error, directory));
   }
   interruption.finish();
 }

@@ -296,6 +296,74 @@ TEST_F(DayNoteTest, WhenNeitherTheNoteNorItsRescueCanBeWrittenTheEditorStaysOpen
   EXPECT_EQ(month_state().note_flags[day_cell(13) + 1], 1);
 }
 
+TEST_F(DayNoteTest, ANoteThatCannotBeSavedIsToldItsCauseAndWhatToDo) {
+  struct Case {
+    int error;  // of every new file in the directory (the journal, the rescue files)
+    bool asks;  // the rescue file's disk error window, answered Abort
+    const char* cause;
+    std::string remedy;
+  };
+  const std::string folder = directory.string();
+  const std::string allow = "Allow writing in " + folder + ", then leave the editor again.";
+  const Case cases[] = {
+      {EACCES, false, "(permission denied)", allow},
+      {EPERM, false, "(operation not permitted)", allow},
+      {EROFS, true, "(read-only file system)", allow},
+      {ENOSPC, true, "(no space left on device)",
+       "Free some disk space, then leave the editor again."},
+      {EIO, true, "(input/output error)", "Leave the editor again to try once more."},
+  };
+  // Each case on a day of its own, as a new note.
+  int day = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    ++day;
+    char rescue_name[16];
+    std::snprintf(rescue_name, sizeof rescue_name, "08%02d1992.EXP", day);
+    db_shutdown();
+    platform::FaultyFileSystem engine_files;
+    engine_files.refuse_creation((directory / "PLANIFEX.JNL").string(), c.error);
+    db::set_file_system(&engine_files);
+    platform::FaultyFileSystem files;
+    files.refuse_creation((directory / rescue_name).string(), c.error);
+    platform::ScopedOs os;
+    os.use(files);
+    // What the message window says; once it showed, the cause goes, a key
+    // takes the window away and the editor is left again.
+    bool shown = false;
+    bool names_the_folder = false;
+    bool names_the_cause = false;
+    bool gives_the_remedy = false;
+    bool speaks_of_disk_space = false;
+    kbd_idle_set([&] {
+      if (shown || !screen_testing::screen_contains("No rescue file could be written")) return;
+      shown = true;
+      names_the_folder = screen_testing::screen_contains("The note could not be saved in " +
+                                                         folder + ":");
+      names_the_cause = screen_testing::screen_contains(c.cause);
+      gives_the_remedy = screen_testing::screen_contains(c.remedy);
+      speaks_of_disk_space = screen_testing::screen_contains("disk space");
+      engine_files.refuse_creation((directory / "PLANIFEX.JNL").string(), 0);
+    });
+    console.text("Call the bank").key(keys::Esc);
+    if (c.asks) console.idle().key(keys::typed('a'));
+    console.idle().key(keys::Space).key(keys::Esc);
+    edit(day);
+    db_shutdown();
+    db::set_file_system(nullptr);
+    kbd_idle_set({});
+    EXPECT_TRUE(console.script_empty());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(names_the_folder);
+    EXPECT_TRUE(names_the_cause);
+    EXPECT_TRUE(gives_the_remedy);
+    EXPECT_EQ(speaks_of_disk_space, c.error == ENOSPC);
+    const auto record = stored(day);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ((*record)[4], row("Call the bank"));
+  }
+}
+
 // A console whose terminal goes away (or whose user presses Ctrl-C) once
 // its script is used up.
 class InterruptingConsole final : public platform::ConsoleBackend {

@@ -2,7 +2,8 @@
 // question, and the note stored in one step (an update of the day's note
 // when it has one), so that a failure leaves the old note as it was. A disk
 // error while the file is opened or read asks Abort or Retry; Abort stops
-// the import without a further message, storing nothing.
+// the import without a further message, storing nothing. A file without
+// text (empty, or blank lines only) is reported and stores nothing.
 #include "notes/note_import.h"
 
 #include <algorithm>
@@ -81,6 +82,17 @@ bool overwrite_confirmed() {
   return answer == 'Y';
 }
 
+// A file without a character to import (empty, or blanks and line ends
+// only): nothing is stored, the day's note stays as it was.
+void no_text(const std::string& name) {
+  const int width = static_cast<int>(name.size()) + 22;
+  const int left = 40 - width / 2;
+  win_open(10, left, 13, left + width - 1, kBorderDouble, kWindowAttr, kWindowAttr);
+  win_puts("There is no text in " + name + "\nPress ENTER...");
+  wait_for_enter();
+  win_close();
+}
+
 void too_long() {
   win_open(10, 20, 13, 50, kBorderDouble, kWindowAttr, kWindowAttr);
   win_puts("Not enough memory for file.\nPress ENTER...");
@@ -154,6 +166,11 @@ void note_import(const CalendarDate day) {
       read->too_long ? std::nullopt : note_text_from_lines(platform::text_file_decode(read->bytes));
   if (!text) {
     too_long();
+    title_lines_draw();
+    return;
+  }
+  if (records::note_text_trim(*text).empty()) {
+    no_text(*name);
     title_lines_draw();
     return;
   }

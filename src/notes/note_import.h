@@ -8,6 +8,7 @@
 // The I key and the main menu's Import, into the day's note. The name is
 // used as a path as typed (relative to the current directory), in UTF-8. A
 // day that has a note keeps it unless the user answers Y to the overwrite
-// question and the new text is stored; a text that cannot be stored is
-// reported in a window. The program ends when the database does not open.
+// question and the new text is stored; a text that cannot be stored, and a
+// file without text (empty, or blank lines only), are reported in a window.
+// The program ends when the database does not open.
 void note_import(CalendarDate day);

@@ -170,7 +170,6 @@ TEST_F(NoteImportTest, ALongFileWhoseTextEndsAtACtrlZEarlyOnIsImported) {
     std::string file;
     std::string note;
   } cases[] = {
-      {"Ctrl-Z first", "\x1A" + lines, ""},
       {"two lines", "Dentist at ten\r\n  Bring the forms\r\n\x1A" + lines,
        row("Dentist at ten") + row("  Bring the forms")},
       {"a last line not ended", "No line end\x1A" + std::string(1 << 20, 'z'), "No line end"},
@@ -217,11 +216,42 @@ TEST_F(NoteImportTest, EscAtThePromptImportsNothing) {
   EXPECT_EQ(screen_testing::screen_cells(), before);
 }
 
-TEST_F(NoteImportTest, AnEmptyFileMakesAnEmptyNote) {
-  write("empty.txt", "");
-  import("empty.txt");
-  EXPECT_EQ(stored(), "");
-  EXPECT_TRUE(marked());
+TEST_F(NoteImportTest, AFileWithoutTextIsReportedAndStoresNothing) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string lines;
+  while (lines.size() < (1 << 20)) lines += "a line after the end of the text\r\n";
+  const Case cases[] = {
+      {"an empty file", ""},
+      {"blank lines", "\r\n   \r\n\t\n"},
+      {"text only after Ctrl-Z", "\x1A" "after the end\n"},
+      {"a file longer than the read limit with Ctrl-Z first", "\x1A" + lines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shots.clear();
+    write("empty.txt", c.bytes);
+    console.text("empty.txt").key(keys::Enter).idle().key(keys::Enter);
+    note_import(current_date());
+    EXPECT_TRUE(console.script_empty());
+    ASSERT_EQ(shots.size(), 1u);
+    // The window is the name's length + 22 wide, centred on column 40.
+    EXPECT_EQ(shots[0].text(10, 25, 1), "\xC9");
+    EXPECT_EQ(shots[0].text(11, 26, 29), "There is no text in empty.txt");
+    EXPECT_EQ(shots[0].text(12, 26, 14), "Press ENTER...");
+    EXPECT_EQ(shots[0].text(10, 55, 1), "\xBB");
+    EXPECT_FALSE(stored().has_value());
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(win_count(), 1);
+  }
+  // A day's note stays as it was.
+  add_note(1992, 3, 5, row("old text"));
+  console.text("empty.txt").key(keys::Enter).key(keys::typed('y')).idle().key(keys::Enter);
+  note_import(current_date());
+  EXPECT_TRUE(console.script_empty());
+  EXPECT_EQ(stored(), row("old text"));
 }
 
 TEST_F(NoteImportTest, AFileInCodePage437IsTakenAsItStands) {

@@ -29,11 +29,13 @@ Result<StoredSettings> SettingsStore::load() {
   if (!found) return found.error();
   if (!*found) return StoredSettings{};
   DbRecord record;
-  if (db_answer(db_read(database_.db(), database_.index(), record, kParameterRecordSize)) !=
+  // One byte more than the record's size shows a record that is longer.
+  if (db_answer(db_read(database_.db(), database_.index(), record, kParameterRecordSize + 1)) !=
       DbAnswer::kDone) {
     return StoreDatabase::failure(StoreStep::kRead, kWhat);
   }
   StoredSettings stored{StoredSettings::State::kCurrent, parameter_block(record)};
+  stored.oversized = field_value(record, Field::Note).size() > ParameterRecord::kStoredLength;
   if (!stored.block.is_current_version()) stored.state = StoredSettings::State::kOtherVersion;
   return stored;
 }

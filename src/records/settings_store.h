@@ -26,6 +26,10 @@ struct StoredSettings {
   };
   State state = State::kAbsent;
   ParameterRecord block;
+  // The record holds more than the block's fixed length (a damaged or
+  // foreign record): the block is its first ParameterRecord::kStoredLength
+  // bytes, and the record is to be written again at its fixed length.
+  bool oversized = false;
 };
 
 class SettingsStore {

@@ -10,8 +10,10 @@
 // fails stores nothing (its changes are dropped, not committed).
 #include "db/tool/db_tool.h"
 
+#include <cstdio>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "db/database.h"
 #include "db/db_examine.h"
@@ -67,6 +69,136 @@ struct Failure {
   std::string message;
 };
 
+// Decodes UTF-8 into bytes, each code point U+0000-U+00FF one byte; false
+// on an ill-formed sequence or a code point above U+00FF.
+bool utf8_to_bytes(std::string_view utf8, std::string& bytes) {
+  bytes.clear();
+  while (!utf8.empty()) {
+    const auto b = static_cast<unsigned char>(utf8.front());
+    if (b < 0x80) {
+      bytes += static_cast<char>(b);
+      utf8.remove_prefix(1);
+      continue;
+    }
+    const platform::Utf8Step step = platform::utf8_step(utf8);
+    if (!step.character || *step.character > 0xFF) return false;
+    bytes += static_cast<char>(*step.character);
+    utf8.remove_prefix(step.length);
+  }
+  return true;
+}
+
+// Appends the bytes as a JSON string of the code points U+0000-U+00FF,
+// escaped as the JSON library's dump() escapes them.
+void append_json_bytes(std::string& out, std::string_view bytes) {
+  out += '"';
+  auto plain = [](unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\'; };
+  for (std::size_t i = 0; i < bytes.size();) {
+    // A run of bytes written as they are goes out in one piece.
+    std::size_t run = i;
+    while (run < bytes.size() && plain(static_cast<unsigned char>(bytes[run]))) ++run;
+    out.append(bytes.substr(i, run - i));
+    if (run == bytes.size()) break;
+    i = run + 1;
+    const auto b = static_cast<unsigned char>(bytes[run]);
+    switch (b) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (b < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", b);
+          out += escape;
+        } else {
+          platform::utf8_append(out, b);
+        }
+    }
+  }
+  out += '"';
+}
+
+void append_json_names(std::string& out, const DbNames& names) {
+  out += '[';
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += ',';
+    append_json_bytes(out, names[i]);
+  }
+  out += ']';
+}
+
+// Takes a line's JSON events into a record while they are one flat array of
+// strings of code points U+0000-U+00FF; any other event stops the parse.
+class RecordEvents : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  DbRecord record;
+
+  bool null() override { return false; }
+  bool boolean(bool) override { return false; }
+  bool number_integer(number_integer_t) override { return false; }
+  bool number_unsigned(number_unsigned_t) override { return false; }
+  bool number_float(number_float_t, const string_t&) override { return false; }
+  bool string(string_t& value) override {
+    if (depth_ != 1) return false;
+    record.emplace_back();
+    return utf8_to_bytes(value, record.back());
+  }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return false; }
+  bool key(string_t&) override { return false; }
+  bool end_object() override { return false; }
+  bool start_array(std::size_t) override { return depth_++ == 0; }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
+// Whether the record passes checked_record's checks (its number of values,
+// no U+0000, its length), without the message.
+bool record_acceptable(const DbRecord& record, Database* db) {
+  if (record.size() != static_cast<std::size_t>(db_field_count(db))) return false;
+  std::size_t size = 0;
+  for (const std::string& value : record) {
+    if (value.find('\0') != std::string::npos) return false;
+    size += value.size() + 1;
+  }
+  return size <= kDbMaxRecordSize;
+}
+
+// All of the stream, read in blocks.
+std::string read_all(std::istream& in) {
+  std::string text;
+  std::vector<char> block(std::size_t{1} << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
 [[noreturn]] void engine_failure() {
   const DbJournalReport& journal = db_journal_report();
   if (journal.kind == DbJournalReport::kFailed) {
@@ -88,18 +220,6 @@ DbRecord json_to_record(const json& j) {
     r.push_back(std::move(bytes));
   }
   return r;
-}
-
-json record_to_json(const DbRecord& r) {
-  json a = json::array();
-  for (const auto& v : r) a.push_back(bytes_to_json(v));
-  return a;
-}
-
-json names_to_json(const DbNames& names) {
-  json a = json::array();
-  for (const auto& v : names) a.push_back(bytes_to_json(v));
-  return a;
 }
 
 // The database's lock, held for the command; a Failure when another
@@ -229,13 +349,24 @@ int cmd_add(const std::vector<std::string>& args, std::istream& in) {
   need(args, 2);
   Lock lock(args[1], platform::LockMode::kExclusive);
   Open db(args[1]);
-  // Every line is read and checked before the first record is stored.
+  // Every line is read and checked before the first record is stored. A
+  // line that is not a flat array of strings, or a record the checks
+  // refuse, is parsed again whole for the message of the whole value.
   std::vector<DbRecord> records;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+  const std::string text = read_all(in);
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    RecordEvents events;
+    if (json::sax_parse(line, &events) && record_acceptable(events.record, db.get())) {
+      records.push_back(std::move(events.record));
+      continue;
+    }
     json j = json::parse(line, nullptr, false);
-    if (j.is_discarded()) throw Failure{"not JSON: " + line};
+    if (j.is_discarded()) throw Failure{"not JSON: " + std::string(line)};
     records.push_back(checked_record(j, db.get()));
   }
   for (const DbRecord& record : records) {
@@ -272,7 +403,6 @@ int cmd_find_and(const std::vector<std::string>& args, std::istream& in, bool up
 }
 
 int cmd_dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  using json = nlohmann::ordered_json;  // keys in the order written
   need(args, 2);
   Lock lock(args[1], platform::LockMode::kShared);
   const ReadOnly read_only;
@@ -280,35 +410,50 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out, std::ostre
   Snapshot s = read_snapshot(db.get());
   if (const std::string journal = journal_found(); !journal.empty())
     s.problems.insert(s.problems.begin(), journal);
+  // The lines go out through one buffer, a block at a time.
+  std::string buffer;
+  auto line_done = [&] {
+    buffer += '\n';
+    if (buffer.size() >= (std::size_t{1} << 16)) {
+      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      buffer.clear();
+    }
+  };
   for (const auto& ix : s.indexes) {
-    out << json{{"index", bytes_to_json(ix.name)},
-                {"number", ix.number},
-                {"fields", json(names_to_json(ix.fields))}}
-               .dump()
-        << '\n';
+    buffer += "{\"index\":";
+    append_json_bytes(buffer, ix.name);
+    buffer += ",\"number\":" + std::to_string(ix.number) + ",\"fields\":";
+    append_json_names(buffer, ix.fields);
+    buffer += '}';
+    line_done();
   }
   for (const auto& b : s.blocks) {
-    if (!b.free) {
-      out << json{{"pos", b.position}, {"record", json(record_to_json(b.record))}}.dump() << '\n';
-    }
+    if (b.free) continue;
+    buffer += "{\"pos\":" + std::to_string(b.position) + ",\"record\":";
+    append_json_names(buffer, b.record);
+    buffer += '}';
+    line_done();
   }
   for (const auto& ix : s.indexes) {
     if (ix.number == 0) continue;
     for (const auto& e : s.entries) {
       if (!e.key.empty() && static_cast<unsigned char>(e.key[0]) == ix.number) {
-        out << json{{"entry", bytes_to_json(ix.name)},
-                    {"key", json(names_to_json(key_values(e.key)))},
-                    {"pos", e.value}}
-                   .dump()
-            << '\n';
+        buffer += "{\"entry\":";
+        append_json_bytes(buffer, ix.name);
+        buffer += ",\"key\":";
+        append_json_names(buffer, key_values(e.key));
+        buffer += ",\"pos\":" + std::to_string(e.value) + '}';
+        line_done();
       }
     }
   }
   for (const auto& b : s.blocks) {
-    if (b.free) {
-      out << json{{"free", b.position}, {"length", b.length}}.dump() << '\n';
-    }
+    if (!b.free) continue;
+    buffer += "{\"free\":" + std::to_string(b.position) + ",\"length\":" +
+              std::to_string(b.length) + '}';
+    line_done();
   }
+  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
   db.close();
   // What could not be read is said; the dump holds what could.
   for (const auto& p : s.problems) err << "planifex-db: " << p << '\n';
@@ -389,16 +534,7 @@ json bytes_to_json(const std::string& bytes) {
 }
 
 bool json_to_bytes(const json& j, std::string& bytes) {
-  if (!j.is_string()) return false;
-  const std::optional<std::u32string> decoded =
-      platform::utf8_decode(std::string_view(j.get_ref<const std::string&>()));
-  if (!decoded) return false;
-  bytes.clear();
-  for (const char32_t c : *decoded) {
-    if (c > 0xFF) return false;
-    bytes += static_cast<char>(c);
-  }
-  return true;
+  return j.is_string() && utf8_to_bytes(j.get_ref<const std::string&>(), bytes);
 }
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

@@ -16,6 +16,7 @@
 #include "db/db_lock.h"
 #include "db/db_engine.h"
 #include "db/db_testing.h"
+#include "db/tool/db_tool.h"
 #include "platform/os/crash_file_system_testing.h"
 #include "platform/os/os.h"
 #include "platform/os/version.h"
@@ -236,6 +237,31 @@ TEST_F(ToolTest, RecordsTheDatabaseWouldStoreOtherwiseAreRefusedAndNothingIsStor
   ToolRun r = tool("update t 'date & time' N 19950101", "[\"19950101\",\"N\",\"a\\u0000b\"]");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(tool("dump t").out.find("\"kept\""), std::string::npos);
+}
+
+TEST_F(ToolTest, AddTakesEveryByteAndDumpWritesItAsTheJsonLibraryDoes) {
+  ASSERT_EQ(tool("create t Note").status, 0);
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  const std::string value = db::tool::bytes_to_json(every).dump();
+  ASSERT_EQ(tool("add t", "[" + value + "]\n").status, 0);
+  const ToolRun dump = tool("dump t");
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("\"record\":[" + value + "]}\n"), std::string::npos) << dump.out;
+  // Lines that are no flat array of strings get the message of the whole value.
+  const std::pair<std::string, std::string> cases[] = {
+      {"[1]", "record values must be strings of code points U+0000-U+00FF"},
+      {"[[\"a\"]]", "record values must be strings of code points U+0000-U+00FF"},
+      {"[\"\\u0100\"]", "record values must be strings of code points U+0000-U+00FF"},
+      {"{\"a\":\"b\"}", "a record must be a JSON array of strings"},
+      {"\"a\"", "a record must be a JSON array of strings"},
+      {"[\"a\"", "not JSON: [\"a\""},
+  };
+  for (const auto& [line, message] : cases) {
+    const ToolRun r = tool("add t", line + "\n");
+    EXPECT_EQ(r.status, 2) << line;
+    EXPECT_EQ(r.err, "planifex-db: " + message + "\n") << line;
+  }
 }
 
 TEST_F(ToolTest, WritersKeepEachOtherOutAndReadersGoOnBesideThem) {

@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The streams read and write in blocks of their own, not through stdio a
+  // character at a time.
+  std::ios::sync_with_stdio(false);
   isaminit(kDbProgramBuffers, 512);
   return db::tool::run(args, std::cin, std::cout, std::cerr);
 }

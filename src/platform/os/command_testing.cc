@@ -7,11 +7,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 namespace platform::testing {
 
 std::string run_command(const std::string& command, int* status) {
   std::string output;
-  std::FILE* pipe = popen(command.c_str(), "r");
+  // timeout(1) ends the command's whole process group at the deadline, and
+  // answers 124 then.
+  const std::string limited = "timeout -k 5 " + std::to_string(kCommandDeadlineSeconds) +
+                              " /bin/sh -c " + shell_quote(command);
+  std::FILE* pipe = popen(limited.c_str(), "r");
   if (pipe == nullptr) {
     if (status != nullptr) *status = -1;
     return output;
@@ -20,7 +26,14 @@ std::string run_command(const std::string& command, int* status) {
   std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
   const int result = pclose(pipe);
-  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  const int exit_status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  if (exit_status == 124) {
+    ADD_FAILURE() << "the command did not end within " << kCommandDeadlineSeconds
+                  << " s: " << command;
+    if (status != nullptr) *status = -1;
+    return output;
+  }
+  if (status != nullptr) *status = exit_status;
   return output;
 }
 

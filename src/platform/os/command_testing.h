@@ -9,7 +9,10 @@
 namespace platform::testing {
 
 // Runs the command through /bin/sh and returns its standard output; the
-// exit status (or -1 when it did not exit normally) goes to *status.
+// exit status (or -1 when it did not exit normally) goes to *status. A
+// command still running after kCommandDeadlineSeconds is killed, and the
+// test fails naming it (status -1).
+inline constexpr int kCommandDeadlineSeconds = 60;
 std::string run_command(const std::string& command, int* status = nullptr);
 
 // Quotes a word for /bin/sh.

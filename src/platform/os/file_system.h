@@ -175,6 +175,10 @@ class FaultyFileSystem final : public FileSystem {
   int last_error() const override { return error_ != 0 ? error_ : base_.last_error(); }
 
   void refuse(const std::string& path, int error) { refused_[path] = error; }
+  // Makes every creation (create_exclusive) of that path fail with the
+  // error number, as a folder the user may not write in does; opens of an
+  // existing file of that name pass.
+  void refuse_creation(const std::string& path, int error) { creation_refused_[path] = error; }
   void fail_read_at(std::int64_t n);
   void fail_write_at(std::int64_t n);
   void fail_writes_after(std::int64_t n);
@@ -209,6 +213,7 @@ class FaultyFileSystem final : public FileSystem {
   bool fired_ = false;
   int error_ = 0;  // the error of the last open refused here, 0 when the base's holds
   std::map<std::string, int> refused_;  // path -> error number of its opens
+  std::map<std::string, int> creation_refused_;  // path -> error number of its creations
 };
 
 }  // namespace platform

@@ -64,6 +64,11 @@ std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode m
 std::unique_ptr<File> FaultyFileSystem::create_exclusive(const std::string& path,
                                                          std::uint32_t permissions) {
   if (open_refused(path)) return nullptr;
+  if (const auto refused = creation_refused_.find(path);
+      refused != creation_refused_.end() && refused->second != 0) {
+    error_ = refused->second;
+    return nullptr;
+  }
   auto base = base_.create_exclusive(path, permissions);
   if (!base) return nullptr;
   return std::make_unique<FaultyFile>(*this, std::move(base));

@@ -1,8 +1,9 @@
-// Insertion into a leaf in its block: the bytes of the leaf afterwards, for
-// each place the entry can go (front, middle, end), for a key that shares
-// the copy before it or after it (taking that copy's spelling), one between
-// two entries on one copy, free-space keys that never fold, and a leaf not
-// laid out as encoded, which is rewritten whole as the decoding path does.
+// Changes of a leaf in its block: the bytes of the leaf after an insertion,
+// for each place the entry can go (front, middle, end), for a key that
+// shares the copy before it or after it (taking that copy's spelling), one
+// between two entries on one copy, free-space keys that never fold; after a
+// replacement within the leaf (the bytes a shorter key leaves cleared); and
+// a leaf not laid out as encoded, rewritten whole as the decoding path does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +94,39 @@ TEST(BtreeLeafBlockTest, InsertWritesTheBytesOfTheEncodedLeaf) {
     ASSERT_NE(cursor, nullptr);
     for (const auto& [key, value] : c.before) ASSERT_EQ(cbt_insert(cursor, key, value, true), 1);
     ASSERT_EQ(cbt_insert(cursor, c.inserted.first, c.inserted.second, true), 1);
+    const CheckReport report = cbt_check(cursor);
+    EXPECT_TRUE(report.ok()) << report.text();
+    ASSERT_EQ(cbt_close(cursor), 1);
+    EXPECT_EQ(block_one(path), leaf_block(c.slots, c.keys));
+  }
+}
+
+TEST(BtreeLeafBlockTest, ReplaceInOneLeafWritesTheBytesOfTheEncodedLeaf) {
+  struct Replace {
+    const char* name;
+    std::pair<std::string, std::int32_t> from, to;
+    std::vector<Slot> slots;
+    std::string keys;
+  };
+  // Each starts from "bb" 1, "dd" 2, "ff" 3.
+  const std::vector<Replace> cases = {
+      {"a longer key", {"dd", 2}, {"eee", 9}, {{57, 2, 1}, {59, 3, 9}, {62, 2, 3}}, "bbeeeff"},
+      {"a shorter key clears what it leaves", {"dd", 2}, {"c", 2},
+       {{59, 2, 1}, {61, 1, 2}, {62, 2, 3}}, "bbcff"},
+      {"onto a neighbour's copy", {"dd", 2}, {"FF", 1},
+       {{60, 2, 1}, {62, 2, 1}, {62, 2, 3}}, "bbff"},
+      {"to the front", {"ff", 3}, {"aa", 3}, {{58, 2, 3}, {60, 2, 1}, {62, 2, 2}}, "aabbdd"},
+  };
+  for (const Replace& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    CbtLayer layer;
+    const std::string path = dir.path("LEAF.IDX");
+    CbtCursor* cursor = cbt_create(path, nullptr, kBlock);
+    ASSERT_NE(cursor, nullptr);
+    for (const auto& [key, value] : {std::pair<std::string, int>{"bb", 1}, {"dd", 2}, {"ff", 3}})
+      ASSERT_EQ(cbt_insert(cursor, key, value, true), 1);
+    ASSERT_EQ(cbt_replace(cursor, c.from.first, c.from.second, c.to.first, c.to.second, true), 1);
     const CheckReport report = cbt_check(cursor);
     EXPECT_TRUE(report.ok()) << report.text();
     ASSERT_EQ(cbt_close(cursor), 1);

@@ -1,0 +1,30 @@
+// Test support for the program's screens: a fixture with the program's state
+// as before start-up (the kit fixture's reset: the default colour parameter
+// block, empty holiday lists) and a scripted console, a temporary directory
+// holding a "planifex" database with its two indexes, and the calendar
+// window open. The directory stays current until the fixture goes, after the
+// kit fixture's closing reset has closed the database.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/os/temp_directory_testing.h"
+#include "screen/screen_testing.h"
+
+namespace core_testing {
+
+class ProgramTest : public screen_testing::KitTest {
+ protected:
+  void SetUp() override;
+
+  // Adds a note record for the day (any text).
+  void add_note(int year, int month, int day, const std::string& text = "note");
+
+  platform::testing::TempDirectory temp;
+  const std::filesystem::path& directory = temp.path();
+  std::optional<platform::testing::CurrentDirectory> inside;
+};
+
+}  // namespace core_testing
