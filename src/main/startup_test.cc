@@ -19,6 +19,7 @@
 #include "db/db_names.h"
 #include "holidays/holiday_lists.h"
 #include "main/calendar_vdir.h"
+#include "platform/bios_keys.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
@@ -254,6 +255,7 @@ TEST_F(StartupTest, DamagedIndexFileIsRebuiltWithEveryRecord) {
     std::ofstream damage("PLANIFEX.IDX", std::ios::binary | std::ios::trunc);
     damage << "not an index file";
   }
+  console.key(platform::keys::Space);  // the window that tells what the repair kept
   startup_run();
   const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 2u);
