@@ -1,6 +1,7 @@
 // planifex's command line:
 //
-//   planifex [--dir DIR] [--vdir VDIR]   the calendar, its database in DIR
+//   planifex [--dir DIR] [--vdir VDIR] [--check]   the calendar, its database
+//                                   in DIR, checked whole before it opens
 //   planifex --help | --version
 //
 // --dir DIR (also --dir=DIR), or else PLANIFEX_DIR in the environment (when
@@ -24,6 +25,7 @@ struct StartCommand {
   StartAction action = StartAction::kRun;
   std::string directory;  // kRun: the database's directory; empty: the search
   std::string vdir;       // kRun: the vdir kept in step; empty: the configuration file's
+  bool whole_check = false;  // kRun: --check, the whole database checked at the start
   std::string wrong;      // kWrong: what is wrong
 };
 
