@@ -17,10 +17,9 @@ constexpr int kInsideAttr = 0x70;
 
 }  // namespace
 
-void instruction_window_open(int top, std::string_view title, int title_attr,
+void instruction_window_open(LoopState& state, int top, std::string_view title, int title_attr,
                              std::string_view text) {
-  instruction_window_close();
-  LoopState& state = loop_state();
+  instruction_window_close(state);
   state.mode_window =
       win_open(top, kLeft, top + 2, kRight, kBorderDouble, kBorderAttr, kInsideAttr);
   if (state.mode_window == 0) return;
@@ -29,18 +28,16 @@ void instruction_window_open(int top, std::string_view title, int title_attr,
   if (state.calendar_window != 0) win_activate(state.calendar_window);
 }
 
-void instruction_window_close() {
-  LoopState& state = loop_state();
+void instruction_window_close(LoopState& state) {
   if (state.mode_window == 0) return;
   if (win_activate(state.mode_window) == kWinOk) win_close();
   state.mode_window = 0;
   if (state.calendar_window != 0) win_activate(state.calendar_window);
 }
 
-void end_running_mode() {
-  LoopState& state = loop_state();
+void end_running_mode(LoopState& state) {
   if (!state.copy_mode && !state.range_mode) return;
-  day_mode_leave();
+  day_mode_leave(state);
   state.copy_mode = 0;
   state.range_mode = 0;
   state.range_awaiting_start = 0;
@@ -49,8 +46,8 @@ void end_running_mode() {
 
 }  // namespace day_modes
 
-void day_mode_leave() {
-  day_modes::instruction_window_close();
-  loop_state().copy_text.clear();
-  loop_state().copy_text.shrink_to_fit();
+void day_mode_leave(LoopState& loop) {
+  day_modes::instruction_window_close(loop);
+  loop.copy_text.clear();
+  loop.copy_text.shrink_to_fit();
 }

@@ -41,16 +41,16 @@ void copy_to_current(CalendarDate day, const LoopState& loop, const ParameterRec
 void date_goto();
 
 // Starts range mode (help category 48), waiting for the start day.
-void range_start();
-// ENTER in range mode: takes the start day, or the end day, asks "Export or
+void range_start(LoopState& loop);
+// ENTER in range mode: takes the day as the start day, or the end day, asks "Export or
 // Print notes (E/P)" and runs the range walk from the earlier day to the
 // later; range mode is over afterwards.
-void range_step();
+void range_step(CalendarDate day, LoopState& loop);
 
 // ESC or "/" in copy or range mode: closes the mode's instruction window and
 // drops the copied note. The loop clears the mode flags and pops the help
 // category.
-void day_mode_leave();
+void day_mode_leave(LoopState& loop);
 
 // The walk over the days first to last (first not after last) that exports
 // (code 'E') or prints (code 'P') the note of each day that has one. The

@@ -155,7 +155,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
     const GridCell& cell = grid_cells()[day_cell(day)];
     EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), parameters().highlight_colour());
   }
-  day_mode_leave();
+  day_mode_leave(loop_state());
   loop_state().copy_mode = 0;
   EXPECT_EQ(row_text(4, 12, 52).find("Highlight"), std::string::npos);
   EXPECT_TRUE(loop_state().copy_text.empty());
@@ -327,17 +327,17 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
     walked.clear();
     if (help::stack_depth() == 0) help_push_current();
     day_move_to(c.start);
-    range_start();
+    range_start(loop_state());
     EXPECT_EQ(help::current_category(), 48);
     EXPECT_EQ(row_text(4, 12, 49), " Highlight the start date and press the ENTER key");
-    range_step();
+    range_step(current_date(), loop_state());
     EXPECT_EQ(loop_state().range_awaiting_start, 0);
     EXPECT_EQ(row_text(4, 12, 49).find("Highlight"), std::string::npos);
     EXPECT_EQ(row_text(21, 12, 49), " Highlight the end date and press the ENTER key  ");
     EXPECT_EQ(row_text(20, 17, 41), "[ Press ESC to abort the Range function ]");
     day_move_to(c.end);
     console.key(c.answer);
-    range_step();
+    range_step(current_date(), loop_state());
     ASSERT_EQ(walked.size(), 1u);
     EXPECT_EQ(walked[0].code, c.answer == 'e' || c.answer == 'E' ? 'E' : 'P');
     EXPECT_EQ(walked[0].first, (CalendarDate{1992, 8, std::min(c.start, c.end)}));
@@ -350,13 +350,13 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
 }
 
 TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
-  range_start();
-  range_step();
+  range_start(loop_state());
+  range_step(current_date(), loop_state());
   day_move_to(5);
   const auto seen = rows_while(
       [&] {
         console.keys({keys::Enter, keys::Esc, 'x'}).key('p');
-        range_step();
+        range_step(current_date(), loop_state());
       },
       {12});
   ASSERT_EQ(seen.size(), 1u);
@@ -368,11 +368,11 @@ TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
 
 TEST_F(RangeTest, WithoutAWalkTheRangeEndsQuietly) {
   range_walk_set({});
-  range_start();
-  range_step();
+  range_start(loop_state());
+  range_step(current_date(), loop_state());
   const auto before = screen_testing::screen_cells();
   console.key('e');
-  range_step();
+  range_step(current_date(), loop_state());
   EXPECT_EQ(loop_state().range_mode, 0);
   EXPECT_EQ(help::stack_depth(), 0);
   // The question's window is gone, and so is the instruction window.
@@ -383,9 +383,9 @@ TEST_F(RangeTest, WithoutAWalkTheRangeEndsQuietly) {
 
 TEST_F(RangeTest, StartingCopyInRangeModeEndsTheRangeFirst) {
   add_note(1992, 8, 3, row("x"));
-  range_start();
-  range_step();         // awaiting the end, the window at the bottom
-  help_push_current();  // the loop's push for the new command
+  range_start(loop_state());
+  range_step(current_date(), loop_state());  // awaiting the end, the window at the bottom
+  help_push_current();                       // the loop's push for the new command
   copy_start(current_date(), loop_state());
   EXPECT_EQ(loop_state().range_mode, 0);
   EXPECT_EQ(loop_state().range_awaiting_start, 0);

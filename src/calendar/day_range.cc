@@ -49,28 +49,26 @@ int export_or_print() {
 
 void range_walk_set(RangeWalk walk) { installed_walk() = std::move(walk); }
 
-void range_start() {
-  day_modes::end_running_mode();
+void range_start(LoopState& state) {
+  day_modes::end_running_mode(state);
   help_category_set(kRangeHelp);
-  day_modes::instruction_window_open(kStartWindowTop, kTitle, kTitleAttr,
+  day_modes::instruction_window_open(state, kStartWindowTop, kTitle, kTitleAttr,
                                      " Highlight the start date and press the ENTER key");
-  LoopState& state = loop_state();
   state.range_mode = 1;
   state.range_awaiting_start = 1;
 }
 
-void range_step() {
-  LoopState& state = loop_state();
+void range_step(const CalendarDate day, LoopState& state) {
   if (state.range_awaiting_start) {
-    day_modes::instruction_window_open(kEndWindowTop, kTitle, kTitleAttr,
+    day_modes::instruction_window_open(state, kEndWindowTop, kTitle, kTitleAttr,
                                        " Highlight the end date and press the ENTER key  ");
-    state.range_first = current_date();
+    state.range_first = day;
     state.range_awaiting_start = 0;
     return;
   }
-  day_modes::instruction_window_close();
+  day_modes::instruction_window_close(state);
   CalendarDate first = state.range_first;
-  CalendarDate last = current_date();
+  CalendarDate last = day;
   if (number_of(last) < number_of(first)) std::swap(first, last);
   const int choice = export_or_print();
   // The walk runs while range mode is still on.

@@ -40,7 +40,7 @@ bool overwrite_confirmed() {
 }  // namespace
 
 void copy_start(const CalendarDate day, LoopState& loop) {
-  day_modes::end_running_mode();
+  day_modes::end_running_mode(loop);
   help_category_set(kCopyHelp);
   please_wait_show();
   std::optional<std::string> text;
@@ -60,7 +60,7 @@ void copy_start(const CalendarDate day, LoopState& loop) {
     return;
   }
   loop.copy_text = std::move(*text);
-  day_modes::instruction_window_open(kInstructionTop, "[ Press ESC to end the copy ]",
+  day_modes::instruction_window_open(loop, kInstructionTop, "[ Press ESC to end the copy ]",
                                      kInstructionTitleAttr,
                                      " Highlight the target date and press ENTER to copy");
   loop.copy_mode = 1;

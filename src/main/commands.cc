@@ -60,7 +60,7 @@ auto program_commands() {
     // Ctrl-C is Ctrl-Break, never a command.
     {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { database_condense(); },
         {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
-    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext&, bool) { range_start(); },
+    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { range_start(c.loop); },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
     {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { shell_to_dos(); },
         {0, 64, "Shell", 11, 25, "Temporarily exit to the shell"}},
@@ -77,7 +77,7 @@ auto program_commands() {
          "Set a holiday that occurs on different dates of the month each year"}},
     {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { setup_menu(); },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
-    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { calendar_print(); },
+    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { calendar_print(c.settings); },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},
     {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { copy_start(c.day, c.loop); },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
@@ -92,7 +92,7 @@ auto program_key_commands() {
   return std::to_array<MainKeyCommand>({
     // keys, modes, help, after, handler
     // The next step of the range.
-    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](const CommandContext&, bool) { range_step(); }},
+    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](const CommandContext& c, bool) { range_step(c.day, c.loop); }},
     // Copies the note to the highlighted day.
     {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](const CommandContext& c, bool) { copy_to_current(c.day, c.loop, c.settings); }},
     {{keys::Enter}, kOutsideModes, kPushPop, kNothing,
@@ -100,7 +100,7 @@ auto program_key_commands() {
     // The handler closes the mode's instruction window and releases the
     // copy's note buffer.
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,
-        [](const CommandContext&, bool) { day_mode_leave(); }},
+        [](const CommandContext& c, bool) { day_mode_leave(c.loop); }},
     {{keys::Esc, keys::Slash}, kOutsideModes, kUntouched, kNothing,
         [](const CommandContext&, bool) { main_menu_run(); }},
   });

@@ -94,8 +94,7 @@ bool page_print(PrintJob& printer, std::span<const std::uint8_t> cells,
 
 }  // namespace
 
-void calendar_print() {
-  const ParameterRecord& settings = parameters();
+void calendar_print(const ParameterRecord& settings) {
   const std::string margin = margin_blanks(settings.text(param::notes_printer_margin), kMarginMost);
   please_wait_show();
 

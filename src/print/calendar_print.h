@@ -21,6 +21,9 @@
 // removed however the run ends.
 #pragma once
 
+#include "core/parameter_record.h"
+
 inline constexpr char kCalendarWorkFile[] = "ctf!@#$%.(_)";
 
-void calendar_print();
+// Prints the screen as above, with the printer and margin of the settings.
+void calendar_print(const ParameterRecord& settings);
