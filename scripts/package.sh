@@ -8,7 +8,8 @@
 #     build (manual pages compressed; the package's own copyright and
 #     changelog besides);
 #   - unpacked into a folder of its own (dpkg-deb -x), its programs run
-#     from there.
+#     from there: --version of each, and planifex makes its calendar, takes
+#     a note from the command line and prints the day's agenda.
 #   scripts/package.sh [folder to keep the .deb in]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,14 +56,51 @@ for program in planifex planifex-db tocsin; do
   want="$program (PLANIFEX) $version"
   [ "$got" = "$want" ] || { echo "$program --version: '$got', not '$want'"; exit 1; }
 done
-# The unpacked calendar reads its database without a terminal once it has
-# the agenda command: a new database in a folder of its own, then today's
-# agenda from it.
-if "$work/root/usr/bin/planifex" --help | grep -q 'planifex agenda'; then
-  mkdir "$work/home"
-  HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_STATE_HOME="$work/home/state" \
-    PLANIFEX_DIR="$work/home/db" "$work/root/usr/bin/planifex" agenda >"$work/agenda.out" 2>&1 ||
-    { cat "$work/agenda.out"; echo "planifex agenda failed"; exit 1; }
+# The unpacked calendar: started once in a tmux pane of its own (on a private
+# socket), it makes its database in a folder of its own; then a note is added
+# from the command line and the day's agenda read back.
+home="$work/home"
+mkdir -p "$home/db"
+run_unpacked() {
+  env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" \
+    XDG_RUNTIME_DIR="$home/run" PLANIFEX_DIR="$home/db" TERM=xterm-256color LC_ALL=C.UTF-8 "$@"
+}
+socket="planifex-package-$$"
+tmux_private() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tmux_private kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+# Waits up to 20 seconds for the text on the pane; fails naming it.
+pane_wait() {
+  for _ in $(seq 200); do
+    tmux_private capture-pane -p -t calendar 2>/dev/null | grep -qF "$1" && return 0
+    sleep 0.1
+  done
+  echo "the unpacked planifex did not show \"$1\" within 20 s; the pane shows:"
+  tmux_private capture-pane -p -t calendar 2>/dev/null || true
+  exit 1
+}
+mkdir -p "$home/run" && chmod 700 "$home/run"
+tmux_private new-session -d -s calendar -x 80 -y 25 \
+  "$(declare -f run_unpacked); home=$(printf %q "$home"); run_unpacked $(printf %q "$work/root/usr/bin/planifex")"
+pane_wait "Do you see YELLOW letters on a"
+tmux_private send-keys -t calendar y
+pane_wait "ESC = Menu  ENTER = Notes  F1 = Help"
+tmux_private send-keys -t calendar e
+pane_wait "Exit PLANIFEX? (Y or N)"
+tmux_private send-keys -t calendar y Enter
+for _ in $(seq 200); do
+  tmux_private has-session -t calendar 2>/dev/null || break
+  sleep 0.1
+done
+if tmux_private has-session -t calendar 2>/dev/null; then
+  echo "the unpacked planifex did not end within 20 s after Exit"
+  exit 1
 fi
-echo "package checked: lintian, the installed files, the unpacked programs"
+run_unpacked "$work/root/usr/bin/planifex" add 2027-01-04 Dentist at ten
+agenda=$(run_unpacked "$work/root/usr/bin/planifex" agenda 2027-01-04)
+want=$(printf '2027-01-04 Monday\n  Dentist at ten')
+if [ "$agenda" != "$want" ]; then
+  printf 'planifex agenda 2027-01-04 printed:\n%s\nnot:\n%s\n' "$agenda" "$want"
+  exit 1
+fi
+echo "package checked: lintian, the installed files, the unpacked programs and planifex agenda"
 [ -z "$keep" ] || cp "$deb" "$keep/"
