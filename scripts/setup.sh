@@ -21,7 +21,8 @@ case "${1:-}" in
   "") packages+=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux faketime clang
                  libclang-rt-14-dev man-db jq desktop-file-utils appstream
                  build-essential debhelper dpkg-dev lintian
-                 khal calcurse python3-icalendar radicale vdirsyncer python3-caldav) ;;
+                 khal calcurse python3-icalendar radicale vdirsyncer python3-caldav
+                 bash-completion zsh) ;;
   --run) ;;
   *) echo "usage: scripts/setup.sh [--run]" >&2; exit 2 ;;
 esac

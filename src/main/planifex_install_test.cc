@@ -68,6 +68,14 @@ TEST_F(PlanifexInstall, InstalledProgramShowsItsHelpFromTheDataDirectory) {
   ASSERT_TRUE(fs::is_regular_file(data / "PLANIFEX.HLP")) << log;
   EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT")) << log;
   EXPECT_TRUE(fs::is_regular_file(data / "PLANIFEX.FNT.LICENSE")) << log;
+  // Shell completion where bash-completion and zsh look for it.
+  for (const char* script : {"planifex", "planifex-db", "tocsin"}) {
+    EXPECT_TRUE(fs::is_regular_file(data.parent_path() / "bash-completion" / "completions" / script))
+        << script << "\n" << log;
+    EXPECT_TRUE(fs::is_regular_file(data.parent_path() / "zsh" / "vendor-completions" /
+                                    (std::string("_") + script)))
+        << script << "\n" << log;
+  }
   // The desktop entry and the AppStream file where desktops look for them.
   EXPECT_TRUE(fs::is_regular_file(data.parent_path() / "applications" / "planifex.desktop")) << log;
   EXPECT_TRUE(
