@@ -18,6 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/os/state_reset.h"
+#include "platform/os/utf8.h"
 #include "platform/signals_restore.h"
 
 namespace platform {
@@ -110,20 +111,10 @@ void write_bytes(int fd, const char* bytes, std::size_t length) {
 
 // One code page 437 character as UTF-8 into out; its length.
 std::size_t utf8_of(std::uint8_t code, char* out) {
-  const char32_t c = code == 0 ? U' ' : cp437_to_unicode(code);
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (c >> 12));
-  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (c & 0x3F));
-  return 3;
+  // utf8_encode computes without allocating: safe in a signal handler.
+  const Utf8Bytes encoded = utf8_encode(code == 0 ? U' ' : cp437_to_unicode(code));
+  for (std::size_t i = 0; i < encoded.size; ++i) out[i] = encoded.bytes[i];
+  return encoded.size;
 }
 
 bool blank(char byte) { return byte == ' ' || byte == '\0'; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/bios_keys.h"
+#include "screen/box_chars.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
@@ -24,10 +25,6 @@ constexpr int kForegrounds = 16;
 constexpr int kBackgrounds = 8;
 constexpr int kBorderAttr = 0x30;
 constexpr int kInsideAttr = 4;
-
-// Frame characters (code page 437).
-constexpr int kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
-constexpr int kHorizontal = 0xC4, kVertical = 0xB3;
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -69,16 +66,18 @@ void chart_show(const Chart& chart, int fg, int bg) {
   const int bottom = fg + 2;
   const int left = 1 + 3 * bg;
   const int right = left + 4;
-  put(top, left, kTopLeft);
-  put(top, right, kTopRight);
-  put(bottom, left, kBottomLeft);
-  put(bottom, right, kBottomRight);
+  // The frame around the chosen colour: the single border.
+  const screen::box::BorderSet& frame = screen::box::border_set(kBorderSingle);
+  put(top, left, frame.top_left);
+  put(top, right, frame.top_right);
+  put(bottom, left, frame.bottom_left);
+  put(bottom, right, frame.bottom_right);
   for (int col = left + 1; col < right; ++col) {
-    put(top, col, kHorizontal);
-    put(bottom, col, kHorizontal);
+    put(top, col, frame.top);
+    put(bottom, col, frame.bottom);
   }
-  put(fg + 1, left, kVertical);
-  put(fg + 1, right, kVertical);
+  put(fg + 1, left, frame.left);
+  put(fg + 1, right, frame.right);
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       const Cell& cell = shown[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
