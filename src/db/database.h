@@ -145,6 +145,12 @@ const DbJournalReport& db_journal_report();
 // change the files).
 std::string db_identity(Database* db);
 
+// The number of the database's last commit (kept in NAME.ID beside the
+// identity): it grows by one at every commit that changed the files, so a
+// reader that saw number N knows the files are as it saw them while the
+// number is N. 0 on a bad handle or before the first commit.
+std::uint64_t db_commit_number(Database* db);
+
 // The operating system's error number (ENOENT, EACCES, ENOSPC, ...) behind
 // the last error 7 or 10 of a file that could not be opened, read, written
 // or made durable; for messages that say why.

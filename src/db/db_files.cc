@@ -285,6 +285,11 @@ std::string db_identity(Database* db) {
   return db::identity_text(db->transaction->identity()->identity);
 }
 
+std::uint64_t db_commit_number(Database* db) {
+  if (!db::valid_db(db) || !db->transaction || !db->transaction->identity()) return 0;
+  return db->transaction->identity()->commit;
+}
+
 int db_os_error() { return db::database_state().os_error; }
 
 Database* db_open(std::string_view name) {

@@ -93,6 +93,9 @@ class NotesStore {
   // The database's identity (32 hexadecimal digits, the same at every open;
   // db_identity), which names its notes apart from another database's.
   std::string identity() const { return db_identity(database_.db()); }
+  // The number of the database's last commit (db_commit_number): the notes
+  // are as a reader saw them while it stays the same.
+  std::uint64_t commit_number() const { return db_commit_number(database_.db()); }
 
   // Closes the database now (also done when the store ends).
   Status close() { return database_.close(); }

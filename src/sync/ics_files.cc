@@ -29,10 +29,10 @@ SyncError store_error(const records::StoreError& error) {
   return SyncError{error.os_error, error.text + ": " + error.reason_with_cause()};
 }
 
-SyncError file_error(std::string_view what, const std::string& path) {
-  const int error = platform::os().files().last_error();
-  return SyncError{error, std::string(what) + " " + path +
-                              (error != 0 ? ": " + platform::error_text(error) : std::string())};
+SyncError file_error(std::string_view what, const std::string& path,
+                     const platform::OsError& error) {
+  return SyncError{error.number, std::string(what) + " " + path +
+                                     (error.number != 0 ? ": " + error.text() : std::string())};
 }
 
 const char* passed_reason(ical::ItemFate fate) {
@@ -62,18 +62,17 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
     if (writer.add_holiday(holiday)) ++done.holidays;
   }
   const std::string text = writer.text();
-  if (!platform::write_whole_file(
-          platform::os().files(), request.path,
-          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
-    return file_error("cannot write", request.path);
-  }
+  const platform::OsResult<platform::Done> written = platform::write_whole_file(
+      platform::os().files(), request.path,
+      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  if (!written) return file_error("cannot write", request.path, written.error());
   return done;
 }
 
 Result<IcsImportDone> ics_import(const std::string& path, const ical::ImportSettings& settings) {
   const platform::OsResult<std::vector<std::uint8_t>> bytes =
       platform::read_whole_file(platform::os().files(), path, kIcsImportLimit);
-  if (!bytes) return file_error("cannot read", path);
+  if (!bytes) return file_error("cannot read", path, bytes.error());
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (text.empty()) return SyncError{0, path + " is empty: nothing was imported"};
   const ical::CalendarRead read = ical::read_calendar(text);

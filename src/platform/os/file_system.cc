@@ -32,5 +32,6 @@ std::unique_ptr<FileLock> FileSystem::lock(const std::string&, LockMode, LockRef
   return nullptr;
 }
 std::optional<std::uint64_t> FileSystem::free_space(const std::string&) { return std::nullopt; }
+std::optional<FileStamp> FileSystem::stamp(const std::string&) { return std::nullopt; }
 
 }  // namespace platform

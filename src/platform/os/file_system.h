@@ -67,6 +67,13 @@ enum class OpenMode {
                       // kErrorNotRegularFile (error_text.h)
 };
 
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t changed_ns = 0;  // the last change of the content, in nanoseconds since 1970
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -115,6 +122,11 @@ class FileSystem {
   // The bytes free for the program's user on the file system that holds the
   // path (statvfs); nothing when the system cannot tell.
   virtual std::optional<std::uint64_t> free_space(const std::string& path);
+  // What tells the file's content from the content it had at another look
+  // without reading it (its size, its last change and its inode, as stat
+  // gives them); nothing when the system cannot tell, and the caller reads
+  // the file instead.
+  virtual std::optional<FileStamp> stamp(const std::string& path);
   // The error number of this file system's last failed operation (an open,
   // create, remove, rename, link, directory sync, exists, change of
   // directory or free space that answered no); 0 when none failed or the

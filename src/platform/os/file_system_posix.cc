@@ -319,6 +319,13 @@ class PosixFileSystem final : public FileSystem {
       return failed(errno), std::nullopt;
     return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
   }
+  std::optional<FileStamp> stamp(const std::string& path) override {
+    struct stat st;
+    if (retry([&] { return ::stat(path.c_str(), &st); }) != 0) return failed(errno), std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     static_cast<std::uint64_t>(st.st_ino)};
+  }
 
   int last_error() const override { return error_; }
 

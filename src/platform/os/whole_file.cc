@@ -46,4 +46,24 @@ OsResult<Done> write_new_file(FileSystem& files, const std::string& path,
   return Done{};
 }
 
+OsResult<Done> replace_whole_file(FileSystem& files, const std::string& path,
+                                  std::span<const std::uint8_t> bytes, std::uint32_t permissions) {
+  const std::string fresh = path + ".new";
+  files.remove(fresh);
+  const auto file = files.create_exclusive(fresh, permissions);
+  if (!file) return OsError{files.last_error()};
+  int error = 0;
+  if (!file->write_at(0, bytes) || !file->sync()) error = file->last_error();
+  if (!file->close() && error == 0) error = file->last_error();
+  if (error == 0 && !files.rename(fresh, path)) error = files.last_error();
+  if (error != 0) {
+    files.remove(fresh);
+    return OsError{error};
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (!files.sync_directory(directory)) return OsError{files.last_error()};
+  return Done{};
+}
+
 }  // namespace platform

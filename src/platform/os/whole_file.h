@@ -37,4 +37,14 @@ OsResult<Done> write_whole_file(FileSystem& files, const std::string& path,
 OsResult<Done> write_new_file(FileSystem& files, const std::string& path,
                               std::span<const std::uint8_t> bytes, std::uint32_t permissions);
 
+// Makes bytes the content of the file in one step, as a power cut or a
+// crash leaves it: the old content or the new, never a part. A new file
+// beside it (the name with ".new" added; a stale one is removed first) is
+// written, made durable and renamed over the name, then the directory is
+// made durable. On a failure the name keeps its old content and the new
+// file is removed.
+OsResult<Done> replace_whole_file(FileSystem& files, const std::string& path,
+                                  std::span<const std::uint8_t> bytes,
+                                  std::uint32_t permissions = 0600);
+
 }  // namespace platform
