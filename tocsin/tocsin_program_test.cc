@@ -1,8 +1,10 @@
 // The tocsin program itself, with its sockets and state file in folders of
 // the test: without a server an alarm is refused; the server goes into the
 // background and a second one refuses to start; alarms are handed over,
-// listed and cancelled; pending alarms survive a stop and a new start.
+// listed and cancelled; pending alarms survive a stop and a new start; a
+// FIFO in place of its state file or its lock stops the start at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -30,11 +32,12 @@ class TocsinProgramTest : public ::testing::Test {
     if (server_pid > 0) stop_server();
   }
   // Runs tocsin with the words (each quoted); what it wrote on both streams.
+  // A run that has not ended after 20 seconds is ended (status 124).
   std::string tocsin(const std::vector<std::string>& words, int* status) {
     const char* bin = std::getenv("PLANIFEX_BIN_DIR");
     std::string command = "XDG_RUNTIME_DIR=" + shell_quote((temp / "run").string()) +
-                          " XDG_STATE_HOME=" + shell_quote((temp / "state").string()) + " " +
-                          shell_quote(std::string(bin ? bin : ".") + "/tocsin");
+                          " XDG_STATE_HOME=" + shell_quote((temp / "state").string()) +
+                          " timeout 20 " + shell_quote(std::string(bin ? bin : ".") + "/tocsin");
     for (const std::string& word : words) command += " " + shell_quote(word);
     return run_command(command + " 2>&1", status);
   }
@@ -107,6 +110,36 @@ TEST_F(TocsinProgramTest, OneServerTakesAlarmsAndKeepsThemAcrossARestart) {
   said = tocsin({"--cancel", "1"}, &status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(said, "tocsin: there is no alarm 1\n");
+}
+
+TEST_F(TocsinProgramTest, AFifoInPlaceOfItsFilesStopsTheStartAtOnceNamingIt) {
+  struct Case {
+    const char* what;
+    fs::path fifo;
+    std::string said;
+  };
+  const fs::path state = temp / "state" / "planifex" / "tocsin-alarms";
+  const fs::path lock = temp / "run" / "tocsin" / "lock";
+  const Case cases[] = {
+      {"the state file", state,
+       "tocsin: " + state.string() +
+           " cannot be read: not a regular file; the alarm server does not start\n"},
+      {"the lock", lock,
+       "tocsin: " + lock.string() +
+           " cannot be made: not a regular file; the alarm server does not start\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(c.fifo.parent_path());
+    fs::permissions(c.fifo.parent_path(), fs::perms::owner_all);
+    fs::remove(c.fifo);  // a lock file the last start made
+    ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+    int status = -1;
+    EXPECT_EQ(tocsin({"--foreground"}, &status), c.said);
+    // 124 would be a start that waited until it was ended.
+    EXPECT_EQ(status, 1);
+    fs::remove(c.fifo);
+  }
 }
 
 }  // namespace

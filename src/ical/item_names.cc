@@ -26,6 +26,14 @@ std::string holiday_uid(std::string_view database_id, const records::HolidayReco
   return shape + std::string(database_id) + std::string(kDomain);
 }
 
+bool is_note_uid(std::string_view uid) {
+  if (uid.size() <= 9 + kDomain.size() || !uid.ends_with(kDomain) || uid[8] != '-') return false;
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (uid[i] < '0' || uid[i] > '9') return false;
+  }
+  return own_note_date(uid, uid.substr(9, uid.size() - 9 - kDomain.size())).has_value();
+}
+
 std::optional<CalendarDate> own_note_date(std::string_view uid, std::string_view database_id) {
   const std::string tail = "-" + std::string(database_id) + std::string(kDomain);
   if (uid.size() != 8 + tail.size() || uid.substr(8) != tail) return std::nullopt;

@@ -25,6 +25,10 @@ inline constexpr std::string_view kProductId = "-//PLANIFEX//PLANIFEX//EN";
 std::string note_uid(std::string_view database_id, const CalendarDate& date);
 std::string holiday_uid(std::string_view database_id, const records::HolidayRecord& holiday);
 
+// Whether the UID names a note of some database ("yyyymmdd-ID@planifex"),
+// this one's or another's.
+bool is_note_uid(std::string_view uid);
+
 // The day of a note this database exported, from its UID.
 std::optional<CalendarDate> own_note_date(std::string_view uid, std::string_view database_id);
 

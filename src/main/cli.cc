@@ -25,6 +25,8 @@
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
 #include "sync/ics_files.h"
+#include "sync/vdir_config.h"
+#include "sync/vdir_sync.h"
 
 namespace {
 
@@ -70,6 +72,18 @@ constexpr CommandInfo kCommands[] = {
      "(a repeat, an item without a day, a character without a form in the\n"
      "calendar's character set) is named, never dropped silently. Refused\n"
      "while the calendar is open.\n"},
+    {"vdir",
+     "planifex vdir sync [VDIR] [--dir DIR]\n"
+     "       planifex vdir restore [--dir DIR]",
+     "sync keeps VDIR (else the vdir of ~/.config/planifex/planifex.conf, a line\n"
+     "\"vdir = PATH\"), a directory of one iCalendar file per item as khal and\n"
+     "vdirsyncer keep it, in step with the notes, both ways: a note changed\n"
+     "here is written to its file, a file changed there changes its note, both\n"
+     "changed keep both texts below a separator row, a file deleted there\n"
+     "deletes its note (restore brings the text back), and an item made\n"
+     "elsewhere is added to its day's note. restore puts back every note a\n"
+     "sync deleted. Refused while the calendar is open (it syncs itself at\n"
+     "start and at exit).\n"},
     {"find", "planifex find TEXT [--from DATE] [--to DATE] [--dir DIR]",
      "Prints \"YYYY-MM-DD  ROW\" for each row of a note that holds TEXT, letters\n"
      "compared without regard to case, as the calendar's Find command finds\n"
@@ -560,6 +574,51 @@ CliRun ics(const Words& words, const CliContext& context) {
   return run;
 }
 
+CliRun vdir(const Words& words, const CliContext& context) {
+  if (words.positional.empty() ||
+      (words.positional[0] != "sync" && words.positional[0] != "restore") ||
+      words.positional.size() > (words.positional[0] == "sync" ? 2u : 1u))
+    return wrong("vdir", "sync [VDIR] or restore");
+  const bool syncing = words.positional[0] == "sync";
+  std::string place;
+  if (syncing) {
+    if (words.positional.size() == 2) {
+      place = platform::home_expanded(words.positional[1], platform::os().environment().get("HOME"));
+    } else if (const auto configured = calsync::vdir_configured(platform::os().environment())) {
+      place = *configured;
+    } else {
+      return failed("vdir", "no vdir named: give VDIR, or a line \"vdir = PATH\" in " +
+                                calsync::config_file_path(platform::os().environment()));
+    }
+    if (!platform::os().files().list_directory(place))
+      return failed("vdir", "cannot read the vdir " + place + ": " +
+                                platform::error_text(platform::os().files().last_error()));
+  }
+  if (const auto why = calendar_located(words, context)) return failed("vdir", *why);
+  std::unique_ptr<platform::FileLock> lock;
+  if (const auto why = change_lock(lock, syncing ? "nothing synced" : "nothing restored"))
+    return failed("vdir", *why);
+  if (!syncing) {
+    const calsync::Result<int> restored = calsync::vdir_restore(calsync::restore_file_path());
+    if (!restored) return failed("vdir", restored.error().text);
+    return {"restored " + std::to_string(*restored) + " notes\n", {}, 0};
+  }
+  calsync::VdirSyncRequest request = calsync::vdir_request(place);
+  request.nag_string = nag_read();
+  request.stamp = context.stamp;
+  const calsync::Result<calsync::VdirSyncDone> done = calsync::vdir_sync(request);
+  if (!done) return failed("vdir", done.error().text);
+  return {"synced " + request.vdir + ": " + std::to_string(done->files_written) +
+              " files written, " + std::to_string(done->files_removed) + " removed, " +
+              std::to_string(done->notes_changed) + " notes changed, " +
+              std::to_string(done->notes_deleted) + " deleted, " +
+              std::to_string(done->items_merged) + " items merged, " +
+              std::to_string(done->both_changed) + " changed on both sides, " +
+              std::to_string(done->texts_held) + " texts a note cannot hold\n",
+          {},
+          0};
+}
+
 }  // namespace
 
 bool cli_command_named(std::string_view first) { return command_info(first) != nullptr; }
@@ -579,5 +638,6 @@ CliRun cli_run(const std::vector<std::string_view>& arguments, const CliContext&
   if (command == "show") return show(words, context);
   if (command == "find") return find(words, context);
   if (command == "ics") return ics(words, context);
+  if (command == "vdir") return vdir(words, context);
   return add(words, context);
 }

@@ -6,6 +6,7 @@
 //   planifex find TEXT [--from DATE] [--to DATE] the days and rows holding TEXT
 //   planifex ics export FILE [--from DATE] [--to DATE] [--holidays] [--journal]
 //   planifex ics import FILE                     iCalendar files of the notes
+//   planifex vdir sync [VDIR] | vdir restore     a vdir kept in step with the notes
 //
 // each with --help, and --dir DIR as the calendar takes it. Output is UTF-8
 // (the notes' code page 437 turned into Unicode); dates are YYYY-MM-DD,

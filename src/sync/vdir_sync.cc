@@ -201,6 +201,8 @@ class Sync {
         continue;
       }
       foreign_seen_.insert(name);
+      // Another notebook's note on the same calendar stays that notebook's.
+      if (ical::is_note_uid(read.items[0].uid)) continue;
       const std::string hash = text_hash(text);
       ForeignSide& side = state_.foreign[name];
       const bool changed = side.hash != hash;

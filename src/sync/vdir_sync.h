@@ -18,7 +18,8 @@
 //
 // An item made elsewhere (another UID) is merged into its day's note once,
 // as an import adds it, and again as new rows when it changes; it is never
-// written back or deleted. The state of the last sync lives beside the
+// written back or deleted; a note of another database on the same calendar
+// is left to that database. The state of the last sync lives beside the
 // database (sync/vdir_state.h); a sync with nothing committed to the
 // database since the last one reads no note and no file whose size, time
 // and inode are as they were.
