@@ -145,6 +145,20 @@ const DbJournalReport& db_journal_report();
 // change the files).
 std::string db_identity(Database* db);
 
+// Every record of the database's data file that can still be read, for a
+// repair (db/data_salvage.h): the block chain, picked up again past a
+// damaged block, and every position an index entry names; each record once,
+// in storage order. `fields`, when given, are the field names the file
+// should hold (its header may be damaged). 1, or -1 with error 7 when the
+// data file cannot be read.
+struct DbSalvage {
+  std::vector<DbRecord> records;
+  std::size_t damaged_stretches = 0;  // stretches of the data file passed over
+  std::size_t lost_entries = 0;       // index entries whose record cannot be read
+  bool index_walked = false;          // every leaf of the index file was walked
+};
+int db_salvage(Database* db, const DbNames& fields, DbSalvage& out);
+
 // The number of the database's last commit (kept in NAME.ID beside the
 // identity): it grows by one at every commit that changed the files, so a
 // reader that saw number N knows the files are as it saw them while the

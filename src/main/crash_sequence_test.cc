@@ -250,11 +250,10 @@ class CrashSequenceTest : public screen_testing::KitTest {
   // repair, asking nothing.
   Notes next_start() {
     platform::app_state_reset();
-    // A journal played back is told in a window that waits for a key.
-    const bool journal = fs::exists(work_.path() / "PLANIFEX.JNL");
-    if (journal) console.key(keys::Space);
+    // A journal played back and a repair are told in a window that waits
+    // for a key.
+    console.key(keys::Space);
     startup_run();
-    EXPECT_TRUE(journal || console.script_empty());
     console.clear_script();
     platform::app_state_reset();
     EXPECT_TRUE(db::check_database("planifex").empty()) << db::check_database("planifex").front();

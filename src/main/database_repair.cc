@@ -2,6 +2,7 @@
 // copy aside, keep the originals, rename the copy into place.
 #include "main/database_repair.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,62 +22,6 @@ namespace {
 constexpr std::string_view kCopyName = "newdb";
 // Larger than any data file the engine can address.
 constexpr std::size_t kMaxDataFile = std::size_t{1} << 31;
-
-std::uint16_t get16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-// The schema's field name block as a new data file holds it.
-std::string schema_name_block() {
-  std::string names;
-  for (std::string_view name : records::kFieldNames) {
-    names += name;
-    names.push_back('\0');
-  }
-  return names;
-}
-
-// Where the records of a data file begin: after the schema's name block when
-// the file holds it there (whatever its N and F say), else after the name
-// block its header names.
-std::size_t first_record(const std::vector<std::uint8_t>& bytes) {
-  const std::string names = schema_name_block();
-  if (bytes.size() >= 4 + names.size() &&
-      std::memcmp(bytes.data() + 4, names.data(), names.size()) == 0)
-    return 4 + names.size();
-  if (bytes.size() >= 4 && 4u + get16(bytes, 0) <= bytes.size()) return 4u + get16(bytes, 0);
-  return 4 + names.size();
-}
-
-// Every record the walk of the data file can read: the blocks from the
-// first record position, as far as the chain holds, that hold the five
-// values of the schema.
-std::vector<DbRecord> walk_records(const std::vector<std::uint8_t>& bytes) {
-  std::vector<DbRecord> out;
-  const std::size_t fields = records::kFieldNames.size();
-  std::size_t p = first_record(bytes);
-  while (p + 2 <= bytes.size()) {
-    const auto word = static_cast<std::int16_t>(get16(bytes, p));
-    if (word == 0) break;
-    const std::size_t length = word < 0 ? static_cast<std::size_t>(-word) : word;
-    if (p + 2 + length > bytes.size()) break;
-    if (word > 0) {
-      DbRecord record;
-      std::size_t at = p + 2;
-      const std::size_t end = at + length;
-      while (record.size() < fields) {
-        const void* zero = std::memchr(bytes.data() + at, 0, end - at);
-        if (zero == nullptr) break;
-        const std::size_t stop = static_cast<const std::uint8_t*>(zero) - bytes.data();
-        record.emplace_back(reinterpret_cast<const char*>(bytes.data()) + at, stop - at);
-        at = stop + 1;
-      }
-      if (record.size() == fields) out.push_back(std::move(record));
-    }
-    p += 2 + length;
-  }
-  return out;
-}
 
 std::string engine_failure(std::string_view what) {
   std::string text = std::string(what) + ": " + db_error_text(db_error);
@@ -132,9 +77,11 @@ std::string kept_name(platform::FileSystem& files, const std::string& path) {
 
 // Keeps the original under a second name: a hard link, or a copy where the
 // file system has none.
-bool keep_original(platform::FileSystem& files, const std::string& path) {
+bool keep_original(platform::FileSystem& files, const std::string& path,
+                   std::vector<std::string>& kept_names) {
   if (!files.exists(path)) return true;
   const std::string kept = kept_name(files, path);
+  kept_names.push_back(kept);
   if (files.link(path, kept)) return true;
   const auto bytes = platform::read_whole_file(files, path, kMaxDataFile);
   if (!bytes || !platform::write_new_file(files, kept, *bytes, 0600)) return false;
@@ -149,7 +96,7 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> database_repair(std::string_view name) {
+std::optional<std::string> database_repair(std::string_view name, RepairReport* report) {
   platform::FileSystem& files = platform::os().files();
   const std::string data = db::database_path(name, ".DB").value_or(std::string(name));
   const std::string index = db::database_path(name, ".IDX").value_or(std::string(name));
@@ -157,10 +104,24 @@ std::optional<std::string> database_repair(std::string_view name) {
   const std::string copy_index = db::database_path(kCopyName, ".IDX").value_or("NEWDB.IDX");
   const std::string copy_identity = db::database_path(kCopyName, ".ID").value_or("NEWDB.ID");
 
-  const auto bytes = platform::read_whole_file(files, data, kMaxDataFile);
-  if (!bytes)
-    return "the data file cannot be read (" + platform::error_text(files.last_error()) + ")";
-  const std::vector<DbRecord> records = walk_records(*bytes);
+  Database* damaged = db_open(name);
+  if (damaged == nullptr) {
+    return "the data file cannot be read (" +
+           platform::error_text(db_os_error() != 0 ? db_os_error() : files.last_error()) + ")";
+  }
+  DbSalvage salvage;
+  const int salvaged = db_salvage(damaged, records::field_names(), salvage);
+  db_close(damaged);
+  if (salvaged != 1) return engine_failure("the data file cannot be read");
+  // Only records of the schema's shape go into the copy.
+  std::vector<DbRecord> records;
+  for (DbRecord& record : salvage.records) {
+    if (record.size() == records::kFieldNames.size()) records.push_back(std::move(record));
+  }
+  RepairReport done;
+  for (const DbRecord& record : records) done.notes_kept += record[3] == "N" ? 1 : 0;
+  done.unreadable = salvage.index_walked ? salvage.lost_entries
+                                         : std::max(salvage.lost_entries, salvage.damaged_stretches);
 
   // A copy left by an earlier try (or a link someone left in its place)
   // goes first, so that the copy is made in new files.
@@ -169,7 +130,7 @@ std::optional<std::string> database_repair(std::string_view name) {
   files.remove(copy_identity);
   auto why = build_copy(records);
   if (!why) why = check_copy(records);
-  if (!why && !(keep_original(files, data) && keep_original(files, index)))
+  if (!why && !(keep_original(files, data, done.damaged) && keep_original(files, index, done.damaged)))
     why = "the damaged files cannot be kept (" + platform::error_text(files.last_error()) + ")";
   // The database keeps its identity; the copy's goes.
   files.remove(copy_identity);
@@ -184,5 +145,6 @@ std::optional<std::string> database_repair(std::string_view name) {
       !files.sync_directory(directory_of(data)))
     return "the repaired files cannot be put in place (" +
            platform::error_text(files.last_error()) + ")";
+  if (report != nullptr) *report = std::move(done);
   return std::nullopt;
 }

@@ -146,6 +146,19 @@ void journal_told(const DbJournalReport& report) {
   }
 }
 
+// Tells the user what a repair kept and where the damaged files are.
+void repair_told(const RepairReport& report) {
+  std::string text = "The calendar's database was damaged and has been repaired:\n" +
+                     std::to_string(report.notes_kept) +
+                     (report.notes_kept == 1 ? " note was kept, " : " notes were kept, ") +
+                     std::to_string(report.unreadable) +
+                     (report.unreadable == 1 ? " record could not be read.\n"
+                                             : " records could not be read.\n") +
+                     "The damaged files are kept as\n";
+  for (const std::string& kept : report.damaged) text += "  " + base_name(kept) + "\n";
+  win_message(text + "in " + database_directory() + ". Press any key...");
+}
+
 // Opens the database and checks it; repairs it when it is damaged. Ends the
 // program when it cannot be opened or repaired.
 void open_checked(std::string_view name, const DatabaseFiles& files) {
@@ -180,12 +193,14 @@ void open_checked(std::string_view name, const DatabaseFiles& files) {
   }
   journal_told(journal);
   if (problems.empty()) return;
-  if (const auto why = database_repair(name)) {
+  RepairReport report;
+  if (const auto why = database_repair(name, &report)) {
     platform::fatal_exit("\nThe calendar's database in " + database_directory() + " is damaged (" +
                              problems.front() + ") and could not be repaired: " + *why +
                              ".\nIts files were left as they were.\n",
                          1);
   }
+  repair_told(report);
 }
 
 void database_create(std::string_view name) {

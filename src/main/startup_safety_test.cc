@@ -11,14 +11,17 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "platform/bios_keys.h"
 #include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "db/db_lock.h"
+#include "main/database_repair.h"
 #include "main/startup.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/file_system.h"
@@ -56,6 +59,12 @@ class StartupSafetyTest : public screen_testing::KitTest {
     startup_run();
     EXPECT_TRUE(console.script_empty());
     platform::app_state_reset();
+  }
+  // A start that repairs the database: the window that tells what the
+  // repair kept takes a key.
+  void start_repaired() {
+    console.key(platform::keys::Space);
+    start_again();
   }
   static void add_notes(int first, int count) {
     Database* db = db_open("planifex");
@@ -150,7 +159,7 @@ TEST_F(StartupSafetyTest, AMissingIndexFileIsRepairedAndAMissingDataFileEndsTheP
   const auto before = dated_records();
   ASSERT_EQ(before.size(), 11u);  // 4 notes, the settings, 6 holidays
   fs::remove("PLANIFEX.IDX");
-  start_again();  // no colour question: the settings are kept
+  start_repaired();  // no colour question: the settings are kept
   EXPECT_EQ(dated_records(), before);
   EXPECT_TRUE(sound());
 
@@ -170,7 +179,7 @@ TEST_F(StartupSafetyTest, ADamagedFieldCountIsRepairedWithEveryNoteAndTheOrigina
   const std::string data = platform::testing::file_text(at("PLANIFEX.DB"));
   const std::string index = platform::testing::file_text(at("PLANIFEX.IDX"));
   patch(at("PLANIFEX.DB"), 2, std::string("\x01\x00", 2));  // F = 1 instead of 5
-  start_again();
+  start_repaired();
   EXPECT_EQ(dated_records(), before);
   EXPECT_TRUE(sound());
   const auto kept = kept_files();
@@ -200,7 +209,7 @@ TEST_F(StartupSafetyTest, AnIndexOutOfStepWithItsDataFileIsRepairedBeforeAnySave
     ASSERT_EQ(db_close(db), 1);
   }
   fs::rename("OLDER.DB", "PLANIFEX.DB");
-  start_again();
+  start_repaired();
   EXPECT_EQ(dated_records(), older);
   EXPECT_TRUE(sound());
   // Saves after the repair overwrite nothing.
@@ -218,7 +227,7 @@ TEST_F(StartupSafetyTest, AnIndexOutOfStepWithItsDataFileIsRepairedBeforeAnySave
   add_notes(30, 2);
   fs::current_path("..");
   fs::copy_file("other/PLANIFEX.IDX", "PLANIFEX.IDX", fs::copy_options::overwrite_existing);
-  start_again();
+  start_repaired();
   EXPECT_EQ(dated_records(), now);
   EXPECT_TRUE(sound());
 }
@@ -236,10 +245,95 @@ TEST_F(StartupSafetyTest, ADamagedIndexNameIsRepairedAndTheSettingsAreKept) {
     EXPECT_EQ(db_index(db, "date & time"), nullptr);
     db_close(db);
   }
-  start_again();  // the colour question would take a key the script lacks
+  start_repaired();  // the colour question would take a key the script lacks
   EXPECT_EQ(dated_records(), before);
   EXPECT_TRUE(sound());
   EXPECT_EQ(kept_files().size(), 2u);
+}
+
+// The position of the first record of the data file whose values satisfy
+// `take`, walking the chain from the first record; -1 when none does.
+long record_where(const std::string& data, const std::function<bool(const DbRecord&)>& take) {
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(data[at]) |
+                                 (static_cast<unsigned char>(data[at + 1]) << 8));
+  };
+  for (std::size_t p = 4 + u16(0); p + 2 <= data.size();) {
+    const auto word = static_cast<std::int16_t>(u16(p));
+    const std::size_t length = word < 0 ? static_cast<std::size_t>(-word) : word;
+    if (word > 0) {
+      DbRecord record;
+      std::size_t at = p + 2;
+      while (record.size() < 5) {
+        const std::size_t zero = data.find('\0', at);
+        record.push_back(data.substr(at, zero - at));
+        at = zero + 1;
+      }
+      if (take(record)) return static_cast<long>(p);
+    }
+    p += 2 + length;
+  }
+  return -1;
+}
+
+TEST_F(StartupSafetyTest, AFlippedBitInARecordsLengthLosesNoRecordTheIndexStillReaches) {
+  first_start();
+  {
+    // Forty notes of sixty characters: each record's length word is 0x9D.
+    Database* db = db_open("planifex");
+    ASSERT_NE(db, nullptr);
+    DbIndex* index = db_index(db, "date & time");
+    for (int i = 0; i < 40; ++i) {
+      const std::string date = "1992" + std::string(i < 20 ? "09" : "10") +
+                               (i % 20 + 10 < 10 ? "0" : "") + std::to_string(i % 20 + 10);
+      ASSERT_EQ(db_add(db, index,
+                       {date, "hhmmss", std::string(77, ' '), "N",
+                        "note " + std::to_string(100 + i) + std::string(52, '.')}),
+                1);
+    }
+    ASSERT_EQ(db_close(db), 1);
+  }
+  // Notes, settings and holidays, all in "date & time".
+  const auto before = dated_records();
+  ASSERT_EQ(before.size(), 47u);  // forty notes, the settings, six holidays
+  const std::string data = platform::testing::file_text(at("PLANIFEX.DB"));
+  const std::string index = platform::testing::file_text(at("PLANIFEX.IDX"));
+  const long twentieth = record_where(data, [](const DbRecord& r) { return r[0] == "19920929"; });
+  const long holiday = record_where(data, [](const DbRecord& r) { return r[3] == "F"; });
+  ASSERT_GT(twentieth, 0);
+  ASSERT_GT(holiday, 0);
+  ASSERT_EQ(static_cast<unsigned char>(data[static_cast<std::size_t>(twentieth)]), 0x9Du);
+  // The bytes of this calendar that match the two flips found in the field.
+  EXPECT_EQ(twentieth, 3788);
+  EXPECT_EQ(holiday, 37);
+  struct Case {
+    const char* what;
+    long byte;
+    char bit;
+  };
+  const Case cases[] = {
+      {"a note's length 0x9D read as 0x8D", twentieth, 0x10},
+      {"a holiday's length", holiday, 0x08},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", byte " + std::to_string(c.byte));
+    for (const std::string& kept : kept_files()) fs::remove(kept);
+    std::ofstream(at("PLANIFEX.DB"), std::ios::binary | std::ios::trunc) << data;
+    std::ofstream(at("PLANIFEX.IDX"), std::ios::binary | std::ios::trunc) << index;
+    std::string damaged = data;
+    damaged[static_cast<std::size_t>(c.byte)] ^= c.bit;
+    std::ofstream(at("PLANIFEX.DB"), std::ios::binary | std::ios::trunc) << damaged;
+    RepairReport report;
+    ASSERT_EQ(database_repair("planifex", &report), std::nullopt);
+    EXPECT_EQ(report.notes_kept, 40u);
+    EXPECT_EQ(report.unreadable, 0u);
+    EXPECT_EQ(report.damaged, (std::vector<std::string>{at("PLANIFEX.DB.damaged-19920803-090500"),
+                                                        at("PLANIFEX.IDX.damaged-19920803-090500")}));
+    EXPECT_EQ(platform::testing::file_text(at("PLANIFEX.DB.damaged-19920803-090500")), damaged);
+    start_again();  // no colour question: the settings are kept
+    EXPECT_EQ(dated_records(), before);
+    EXPECT_TRUE(sound());
+  }
 }
 
 TEST_F(StartupSafetyTest, ARepairThatCannotBeMadeLeavesTheFilesAsTheyWere) {

@@ -2,6 +2,7 @@
 // with its settings and default holidays, the colour question, replacing a
 // record of another version, the to-do carry forward, finding the database
 // on PATH, and repairing a damaged index file.
+#include "platform/bios_keys.h"
 #include "main/startup.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,7 @@ TEST_F(StartupTest, DamagedIndexFileIsRebuiltWithEveryRecord) {
     std::ofstream damage("PLANIFEX.IDX", std::ios::binary | std::ios::trunc);
     damage << "not an index file";
   }
+  console.key(platform::keys::Space);  // the window that tells what the repair kept
   startup_run();
   const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 2u);
