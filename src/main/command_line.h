@@ -1,6 +1,7 @@
 // planifex's command line:
 //
-//   planifex [--dir DIR]        the calendar, its database in DIR
+//   planifex [--dir DIR] [--check]  the calendar, its database in DIR,
+//                                   checked whole before it opens
 //   planifex --help | --version
 //
 // --dir DIR (also --dir=DIR), or else PLANIFEX_DIR in the environment (when
@@ -22,6 +23,7 @@ enum class StartAction : std::uint8_t { kRun, kHelp, kVersion, kWrong };
 struct StartCommand {
   StartAction action = StartAction::kRun;
   std::string directory;  // kRun: the database's directory; empty: the search
+  bool whole_check = false;  // kRun: --check, the whole database checked at the start
   std::string wrong;      // kWrong: what is wrong
 };
 

@@ -36,6 +36,7 @@ TEST(PlanifexOptionsTest, OptionsBecomeWhatToDo) {
       {{}, "", StartAction::kRun, "", ""},
       {{"--dir", "mine"}, "/srv/diary", StartAction::kRun, "mine", ""},
       {{"--"}, none, StartAction::kRun, "", ""},
+      {{"--check", "--dir", "d"}, none, StartAction::kRun, "d", ""},
       {{"--help"}, none, StartAction::kHelp, "", ""},
       {{"-h", "--bogus"}, none, StartAction::kHelp, "", ""},
       {{"--version"}, none, StartAction::kVersion, "", ""},
@@ -55,6 +56,9 @@ TEST(PlanifexOptionsTest, OptionsBecomeWhatToDo) {
     EXPECT_EQ(command.action, c.action) << shown;
     EXPECT_EQ(command.directory, c.directory) << shown;
     EXPECT_EQ(command.wrong, c.wrong) << shown;
+    const bool check = std::find(c.arguments.begin(), c.arguments.end(), "--check") !=
+                       c.arguments.end();
+    EXPECT_EQ(command.whole_check, check && c.action == StartAction::kRun) << shown;
   }
 }
 

@@ -88,6 +88,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "planifex: %s\n", error.what());
     return 1;
   }
-  startup_run();
+  startup_run(command.whole_check);
   main_loop();
 }

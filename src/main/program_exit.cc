@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/title_lines.h"
 #include "db/database.h"
+#include "main/clean_end.h"
 #include "main/command_dispatch.h"
 #include "platform/os/os.h"
 #include "platform/os/state_reset.h"
@@ -59,6 +60,7 @@ bool exit_confirmed() {
 
 [[noreturn]] void end_program() {
   db_shutdown();
+  clean_end_leave(platform::os().files());
   return_to_start_directory();
   cur_show();
   std::exit(0);

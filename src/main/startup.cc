@@ -23,7 +23,7 @@
 #include "screen/video.h"
 #include "screen/window.h"
 
-void startup_run() {
+void startup_run(bool whole_check) {
   start_directory_remember();
   kbd_break_handler_set(ctrl_break_handler);
   kbd_terminate_handler_set(terminate_handler);
@@ -34,7 +34,7 @@ void startup_run() {
   // The engine runs with the program's pool (unless a test started it
   // already).
   isaminit(kDbProgramBuffers, 512);
-  database_open_or_create(records::kDatabaseName);
+  database_open_or_create(records::kDatabaseName, whole_check);
   holidays_load();
 
   help::define_default();
