@@ -62,6 +62,28 @@ TEST(PlanifexOptionsTest, OptionsBecomeWhatToDo) {
   }
 }
 
+TEST(PlanifexOptionsTest, VdirNamesTheVdirOfTheRun) {
+  const std::optional<std::string> none;
+  struct Case {
+    std::vector<std::string_view> arguments;
+    StartAction action;
+    std::string vdir;
+    std::string wrong;
+  };
+  const Case cases[] = {
+      {{"--vdir", "/home/a/vdir"}, StartAction::kRun, "/home/a/vdir", ""},
+      {{"--vdir=~/cal", "--dir", "d"}, StartAction::kRun, "~/cal", ""},
+      {{"--vdir"}, StartAction::kWrong, "", "--vdir needs a directory"},
+      {{"--vdir="}, StartAction::kWrong, "", "--vdir needs a directory"},
+  };
+  for (const Case& c : cases) {
+    const StartCommand command = command_line_read(c.arguments, none);
+    EXPECT_EQ(command.action, c.action) << c.arguments[0];
+    EXPECT_EQ(command.vdir, c.vdir) << c.arguments[0];
+    EXPECT_EQ(command.wrong, c.wrong) << c.arguments[0];
+  }
+}
+
 // The program run with arguments, its standard input not a terminal: what
 // it prints on standard output and error, and its exit status.
 struct Ran {

@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "main/calendar_vdir.h"
 #include "main/cli.h"
+#include "platform/os/path_search.h"
+#include "sync/vdir_config.h"
 #include "main/command_line.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
@@ -79,6 +82,10 @@ int main(int argc, char** argv) {
                  platform::error_text(platform::os().files().last_error()).c_str());
     return 1;
   }
+
+  calendar_vdir_set(!command.vdir.empty()
+                        ? platform::home_expanded(command.vdir, platform::os().environment().get("HOME"))
+                        : calsync::vdir_configured(platform::os().environment()).value_or(""));
 
   platform::signals_install();
   try {

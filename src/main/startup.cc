@@ -12,6 +12,7 @@
 #include "db/database.h"
 #include "help/help.h"
 #include "holidays/holidays_load.h"
+#include "main/calendar_vdir.h"
 #include "main/database_setup.h"
 #include "main/program_exit.h"
 #include "notes/range_output.h"
@@ -45,6 +46,7 @@ void startup_run(bool whole_check) {
   if (mouse_init()) mouse_support(kMouseOn);
 
   parameters_load();
+  calendar_vdir_sync(VdirMoment::kStart);
   nag_carry_forward();
 
   scr_cls(parameters().byte(param::calendar_fg));
