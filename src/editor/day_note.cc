@@ -151,8 +151,12 @@ class NoteInterruption {
 // both as they were).
 std::optional<records::StoreError> note_write(const std::string& key, std::string_view text,
                                               bool replace, const ParameterRecord& settings) {
-  records::NotesStore store =
-      records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteEditor);
+  // A database that cannot be opened now (a journal beside it that cannot
+  // be dealt with, say) is a failed save like any other: the typed text
+  // goes to its rescue file, not lost with a fatal end.
+  records::Result<records::NotesStore> opened = records::NotesStore::open();
+  if (!opened) return opened.error();
+  records::NotesStore store = std::move(*opened);
   const records::Status saved = store.save(
       key, text, replace ? records::NoteExpect::kExisting : records::NoteExpect::kAny, &settings);
   const records::Status closed = store.close();

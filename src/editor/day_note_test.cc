@@ -210,6 +210,95 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   EXPECT_FALSE(stored(13).has_value());
 }
 
+// Passes everything to the real files, but from the n-th open of the
+// database's journal on, a journal is there that cannot be read: one that
+// appears while the editor is open.
+class JournalAppearing final : public platform::FileSystem {
+ public:
+  JournalAppearing(std::string journal, int from) : journal_(std::move(journal)), from_(from) {}
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
+    refused_ = path == journal_ && ++opens_ >= from_ && from_ > 0;
+    return refused_ ? nullptr : base_.open(path, mode);
+  }
+  int last_error() const override { return refused_ ? EACCES : base_.last_error(); }
+  bool remove(const std::string& path) override { return clear(), base_.remove(path); }
+  bool exists(const std::string& path) override { return clear(), base_.exists(path); }
+  std::unique_ptr<platform::File> create_exclusive(const std::string& path,
+                                                   std::uint32_t permissions) override {
+    return clear(), base_.create_exclusive(path, permissions);
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    return clear(), base_.rename(from, to);
+  }
+  bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
+  std::optional<std::string> current_directory() override { return base_.current_directory(); }
+  bool change_directory(const std::string& path) override { return base_.change_directory(path); }
+  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+    return base_.list_directory(path);
+  }
+  bool link(const std::string& from, const std::string& to) override {
+    return clear(), base_.link(from, to);
+  }
+  bool sync_directory(const std::string& path) override {
+    return clear(), base_.sync_directory(path);
+  }
+  std::unique_ptr<platform::FileLock> lock(const std::string& path, platform::LockMode mode,
+                                           platform::LockRefusal& refusal) override {
+    return base_.lock(path, mode, refusal);
+  }
+  std::optional<std::uint64_t> free_space(const std::string& path) override {
+    return base_.free_space(path);
+  }
+  int opens() const { return opens_; }
+
+ private:
+  void clear() { refused_ = false; }
+  platform::FileSystem& base_ = platform::posix_file_system();
+  std::string journal_;
+  int from_;
+  int opens_ = 0;
+  bool refused_ = false;
+};
+
+TEST_F(DayNoteTest, AJournalThatCannotBeDealtWithAppearingWhileEditingKeepsTheText) {
+  const std::string journal = (directory / "PLANIFEX.JNL").string();
+  int opens = 0;
+  {
+    // How often an edit and its save look for a journal.
+    db_shutdown();
+    JournalAppearing counting(journal, 0);
+    db::set_file_system(&counting);
+    console.text("x").key(keys::Esc);
+    edit(14);
+    opens = counting.opens();
+    db_shutdown();
+    db::set_file_system(nullptr);
+  }
+  ASSERT_GE(opens, 2);
+  console.text("Call the bank").key(keys::Esc);
+  const std::string output = records_testing::output_of_ending(
+      [&] {
+        db_shutdown();
+        JournalAppearing appearing(journal, opens);  // at the save's open
+        db::set_file_system(&appearing);
+        edit(13);
+      },
+      1, directory);
+  EXPECT_NE(output.find("the journal " + journal +
+                        " cannot be dealt with (it cannot be read) (permission denied)"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("\nThe note was saved in the file " +
+                        (directory / "08131992.EXP").string() + "\n"),
+            std::string::npos)
+      << output;
+  std::ifstream rescued(directory / "08131992.EXP");
+  std::string line;
+  std::getline(rescued, line);
+  EXPECT_EQ(line, "Call the bank");
+  EXPECT_FALSE(stored(13).has_value());
+}
+
 TEST_F(DayNoteTest, ARescueFileThatCannotBeBesideTheDatabaseGoesToTheStartDirectory) {
   // The database lives in store/, where no file may be made; the program
   // was started in the test's directory.

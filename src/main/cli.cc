@@ -60,7 +60,7 @@ constexpr CommandInfo kCommands[] = {
      "the calendar is open.\n"},
     {"ics",
      "planifex ics export FILE [--from DATE] [--to DATE] [--holidays] [--journal] [--dir DIR]\n"
-     "       planifex ics import FILE [--dir DIR]",
+     "       planifex ics import FILE [--holidays] [--dir DIR]",
      "export writes the notes from the first (or DATE) to the last (or DATE) to\n"
      "FILE as iCalendar (RFC 5545): one all-day event a note (a journal entry\n"
      "with --journal), its summary the first row that holds anything, its\n"
@@ -70,8 +70,9 @@ constexpr CommandInfo kCommands[] = {
      "an item of another calendar adds its time, summary and description as\n"
      "rows to its day's note (a to-do as a to-do row); what a note cannot hold\n"
      "(a repeat, an item without a day, a character without a form in the\n"
-     "calendar's character set) is named, never dropped silently. Refused\n"
-     "while the calendar is open.\n"},
+     "calendar's character set) is named, never dropped silently; with\n"
+     "--holidays a yearly event on a month's day, or on its first to fourth\n"
+     "or last weekday, becomes a holiday. Refused while the calendar is open.\n"},
     {"vdir",
      "planifex vdir sync [VDIR] [--dir DIR]\n"
      "       planifex vdir restore [--dir DIR]",
@@ -563,13 +564,15 @@ CliRun ics(const Words& words, const CliContext& context) {
 
   std::unique_ptr<platform::FileLock> lock;
   if (const auto why = change_lock(lock, "nothing imported")) return failed("ics", *why);
-  const ical::ImportSettings settings{identity_read(), false, nag_read()};
+  const ical::ImportSettings settings{identity_read(), words.options.contains("--holidays"),
+                                      nag_read()};
   const calsync::Result<calsync::IcsImportDone> done = calsync::ics_import(path, settings);
   if (!done) return failed("ics", done.error().text);
   CliRun run;
   run.out = "imported " + path + ": " + std::to_string(done->notes_given_back) +
             " notes given back, " + std::to_string(done->items_added) + " items added, " +
-            std::to_string(done->days_changed) + " days changed\n";
+            std::to_string(done->days_changed) + " days changed, " +
+            std::to_string(done->holidays) + " holidays stored\n";
   for (const std::string& passed : done->passed_over) run.out += "  not imported: " + passed + "\n";
   return run;
 }

@@ -85,11 +85,34 @@ TEST_F(CliIcsTest, ExportWritesTheRangeAndImportGivesItBack) {
   EXPECT_EQ(imported.err, "");
   EXPECT_EQ(imported.status, 0);
   EXPECT_EQ(imported.out, "imported " + path +
-                              ": 2 notes given back, 0 items added, 2 days changed\n"
+                              ": 2 notes given back, 0 items added, 2 days changed, 0 holidays stored\n"
                               "  not imported: Christmas Day: repeats\n"
                               "  not imported: Thanks- giving: repeats\n");
   EXPECT_EQ(stored("20261225"), row("Dinner at six") + row("** buy the goose"));
   EXPECT_EQ(stored("20261231"), row("\xC9\xCD\xCD\xBB party"));
+
+  // With --holidays the yearly rules come back as the holidays they were.
+  {
+    auto store = records::HolidaysStore::open();
+    ASSERT_TRUE(store->remove(records::fixed_holiday(12, 25, "", "")));
+    ASSERT_TRUE(store->remove(records::variable_holiday(11, 4, 5, "", "")));
+  }
+  const CliRun holidays = run({"ics", "import", path, "--holidays"});
+  EXPECT_EQ(holidays.status, 0) << holidays.err;
+  EXPECT_EQ(holidays.out, "imported " + path +
+                              ": 2 notes given back, 0 items added, 2 days changed, 2 holidays stored\n");
+  std::vector<records::HolidayRecord> back;
+  auto store = records::HolidaysStore::open();
+  for (const auto kind : {records::RecordKind::FixedHoliday, records::RecordKind::VariableHoliday}) {
+    ASSERT_TRUE(store->each(kind, [&](const records::HolidayRecord& holiday) {
+      back.push_back(holiday);
+      return records::Visit::kGoOn;
+    }));
+  }
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].line1 + back[0].line2, "Christmas Day       ");
+  EXPECT_EQ(back[1].occurrence, 4);
+  EXPECT_EQ(back[1].line1 + back[1].line2, "Thanks-   giving    ");
 }
 
 TEST_F(CliIcsTest, AnImportIsRefusedWhileTheCalendarIsOpenAndForABadFile) {

@@ -34,6 +34,8 @@ StartCommand command_line_read(const std::vector<std::string_view>& arguments,
     } else if (argument == "--version") {
       command.action = StartAction::kVersion;
       return command;
+    } else if (argument == "--check") {
+      command.whole_check = true;
     } else if (argument == kDirOption) {
       if (i + 1 == arguments.size() || arguments[i + 1].empty())
         return wrong("--dir needs a directory");
@@ -41,6 +43,13 @@ StartCommand command_line_read(const std::vector<std::string_view>& arguments,
     } else if (argument.starts_with(std::string(kDirOption) + "=")) {
       directory = std::string(argument.substr(kDirOption.size() + 1));
       if (directory->empty()) return wrong("--dir needs a directory");
+    } else if (argument == "--vdir") {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty())
+        return wrong("--vdir needs a directory");
+      command.vdir = std::string(arguments[++i]);
+    } else if (argument.starts_with("--vdir=")) {
+      command.vdir = std::string(argument.substr(7));
+      if (command.vdir.empty()) return wrong("--vdir needs a directory");
     } else {
       return wrong("unknown option " + std::string(argument));
     }
@@ -54,12 +63,12 @@ StartCommand command_line_read(const std::vector<std::string_view>& arguments,
 }
 
 std::string usage_text() {
-  return "usage: planifex [--dir DIR] | planifex --help | planifex --version\n"
+  return "usage: planifex [--dir DIR] [--vdir VDIR] [--check] | planifex --help | planifex --version\n"
          "Try 'planifex --help' for more.\n";
 }
 
 std::string help_text() {
-  return "usage: planifex [--dir DIR]\n"
+  return "usage: planifex [--dir DIR] [--vdir VDIR] [--check]\n"
          "       planifex --help | --version\n"
          "\n"
          "PLANIFEX is a calendar and notebook for the terminal: a month of days\n"
@@ -73,6 +82,14 @@ std::string help_text() {
          "              Without either, the database of the current directory\n"
          "              is used, else the first one along PATH, else the one in\n"
          "              $XDG_DATA_HOME/planifex (~/.local/share/planifex).\n"
+         "  --vdir VDIR keep the vdir VDIR (one iCalendar file per note, for\n"
+         "              vdirsyncer and khal) in step with the notes at start and\n"
+         "              at exit; without it, the \"vdir = PATH\" line of\n"
+         "              ~/.config/planifex/planifex.conf names one.\n"
+         "  --check     check the whole database before the calendar opens; it\n"
+         "              is checked whole anyway after a run that did not end\n"
+         "              cleanly, after anything else changed its files, and\n"
+         "              once a month\n"
          "  --help      print this text\n"
          "  --version   print the version\n"
          "\n"

@@ -1,6 +1,7 @@
 // planifex's command line:
 //
-//   planifex [--dir DIR]        the calendar, its database in DIR
+//   planifex [--dir DIR] [--vdir VDIR] [--check]   the calendar, its database
+//                                   in DIR, checked whole before it opens
 //   planifex --help | --version
 //
 // --dir DIR (also --dir=DIR), or else PLANIFEX_DIR in the environment (when
@@ -9,6 +10,7 @@
 // the current directory and then along PATH. "--" ends the options; the
 // program takes no other arguments. Exit status: 0 when the program was
 // ended by its exit command, 1 a fatal error, 2 a wrong command line.
+// --vdir VDIR (also --vdir=VDIR) names the vdir synced at start and exit.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,8 @@ enum class StartAction : std::uint8_t { kRun, kHelp, kVersion, kWrong };
 struct StartCommand {
   StartAction action = StartAction::kRun;
   std::string directory;  // kRun: the database's directory; empty: the search
+  std::string vdir;       // kRun: the vdir kept in step; empty: the configuration file's
+  bool whole_check = false;  // kRun: --check, the whole database checked at the start
   std::string wrong;      // kWrong: what is wrong
 };
 

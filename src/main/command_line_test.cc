@@ -36,6 +36,7 @@ TEST(PlanifexOptionsTest, OptionsBecomeWhatToDo) {
       {{}, "", StartAction::kRun, "", ""},
       {{"--dir", "mine"}, "/srv/diary", StartAction::kRun, "mine", ""},
       {{"--"}, none, StartAction::kRun, "", ""},
+      {{"--check", "--dir", "d"}, none, StartAction::kRun, "d", ""},
       {{"--help"}, none, StartAction::kHelp, "", ""},
       {{"-h", "--bogus"}, none, StartAction::kHelp, "", ""},
       {{"--version"}, none, StartAction::kVersion, "", ""},
@@ -55,6 +56,31 @@ TEST(PlanifexOptionsTest, OptionsBecomeWhatToDo) {
     EXPECT_EQ(command.action, c.action) << shown;
     EXPECT_EQ(command.directory, c.directory) << shown;
     EXPECT_EQ(command.wrong, c.wrong) << shown;
+    const bool check = std::find(c.arguments.begin(), c.arguments.end(), "--check") !=
+                       c.arguments.end();
+    EXPECT_EQ(command.whole_check, check && c.action == StartAction::kRun) << shown;
+  }
+}
+
+TEST(PlanifexOptionsTest, VdirNamesTheVdirOfTheRun) {
+  const std::optional<std::string> none;
+  struct Case {
+    std::vector<std::string_view> arguments;
+    StartAction action;
+    std::string vdir;
+    std::string wrong;
+  };
+  const Case cases[] = {
+      {{"--vdir", "/home/a/vdir"}, StartAction::kRun, "/home/a/vdir", ""},
+      {{"--vdir=~/cal", "--dir", "d"}, StartAction::kRun, "~/cal", ""},
+      {{"--vdir"}, StartAction::kWrong, "", "--vdir needs a directory"},
+      {{"--vdir="}, StartAction::kWrong, "", "--vdir needs a directory"},
+  };
+  for (const Case& c : cases) {
+    const StartCommand command = command_line_read(c.arguments, none);
+    EXPECT_EQ(command.action, c.action) << c.arguments[0];
+    EXPECT_EQ(command.vdir, c.vdir) << c.arguments[0];
+    EXPECT_EQ(command.wrong, c.wrong) << c.arguments[0];
   }
 }
 

@@ -1,6 +1,7 @@
 // Crashes at every change of a sequence of commands: note saves through the
 // editor (a new note, then longer, shorter, emptied), a delete and a copy of
-// notes (driven through the engine's db_delete and db_add), a holiday and a
+// notes (driven through the engine's db_delete and db_add), an import of a
+// text file into a day's note, a holiday and a
 // telephone entry stored through their stores, a condense, and a start-up
 // repair of a damaged index. Each command runs in a child process
 // over a file system that stops taking changes for good after the n-th
@@ -42,6 +43,7 @@
 #include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "records/database_check.h"
+#include "notes/note_import.h"
 #include "records/holidays_store.h"
 #include "records/parameter_block.h"
 #include "records/phone_store.h"
@@ -288,6 +290,7 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
     db_find(db, index, {"N", date_key(1992, 8, 3)});
     db_delete(db, index);
   });
+  std::ofstream(work_.path() / "IMPORT.TXT") << "Imported\r\nfrom a file\r\n";
 
   const Command commands[] = {
       {"save a new note", [](auto& c) { c.text("A note for the fifth").key(keys::Esc); },
@@ -326,6 +329,8 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
            }
          });
        }},
+      {"import a note", [](auto& c) { c.text("IMPORT.TXT").key(keys::Enter); },
+       [] { note_import({1992, 8, 12}); }},
       {"store a holiday", [](auto&) {},
        [] {
          auto store = records::HolidaysStore::open();

@@ -19,13 +19,16 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "core/title_lines.h"
 #include "db/database.h"
 #include "db/db_agreement.h"
 #include "db/db_names.h"
 #include "holidays/holiday_lists.h"
+#include "main/clean_end.h"
 #include "main/database_access.h"
 #include "main/database_repair.h"
+#include "platform/clock.h"
 #include "platform/os/error_text.h"
 #include "platform/os/fatal_exit.h"
 #include "platform/os/os.h"
@@ -177,12 +180,18 @@ void repair_told(const RepairReport& report) {
 
 // Opens the database and checks it; repairs it when it is damaged. Ends the
 // program when it cannot be opened or repaired.
-void open_checked(std::string_view name, const DatabaseFiles& files) {
+void open_checked(std::string_view name, const DatabaseFiles& files, bool whole_check) {
   if (files.data == FilePresence::kAbsent) {
     platform::fatal_exit("\nThe calendar's data file " + files.data_path +
                              " is missing beside its index file " + files.index_path + ".\n",
                          1);
   }
+  // The record of the last clean end goes before anything is written, and
+  // the files' stamps are taken before the open may play a journal back.
+  platform::FileSystem& file_system = platform::os().files();
+  const std::string directory = database_directory();
+  const std::optional<CleanEnd> last = clean_end_take(file_system, directory);
+  const std::optional<CleanEnd> stamps = clean_end_stamps(file_system, directory);
   Database* db = db_open(name);
   const DbJournalReport journal = db_journal_report();
   std::vector<std::string> problems;
@@ -204,7 +213,13 @@ void open_checked(std::string_view name, const DatabaseFiles& files) {
     problems.push_back(std::string("cannot open: ") + db_error_text(db_error));
   } else {
     const int open_error = db_error;
-    problems = records::planifex_problems(db, open_error);
+    const platform::LocalDateTime now = platform::clock().now();
+    const std::int32_t today = day_number(now.month, now.day, now.year);
+    const bool whole = whole_check_needed(last, stamps, journal.kind != DbJournalReport::kNone,
+                                          whole_check, today);
+    problems = whole ? records::planifex_problems(db, open_error)
+                     : records::schema_problems(db, open_error);
+    clean_end_arm(directory, whole ? today : last->checked_day);
     db_close(db);
   }
   journal_told(journal);
@@ -273,7 +288,7 @@ std::string database_data_directory() {
   return platform::path_join(platform::path_join(*home, ".local/share"), "planifex");
 }
 
-void database_open_or_create(std::string_view name) {
+void database_open_or_create(std::string_view name, bool whole_check) {
   DatabaseFiles files = database_files(name);
   if (files.none() && path_searched()) {
     const std::string directory = database_on_path();
@@ -287,7 +302,7 @@ void database_open_or_create(std::string_view name) {
   if (files.none()) {
     database_create(name);
   } else {
-    open_checked(name, files);
+    open_checked(name, files, whole_check);
   }
 }
 

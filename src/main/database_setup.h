@@ -18,8 +18,10 @@
 // the data file) is rebuilt from its data file, the damaged files kept
 // beside; one that cannot be rebuilt ends the program, its files left as
 // they were. Leaves the database closed. Ends the program when an index
-// cannot be created.
-void database_open_or_create(std::string_view name);
+// cannot be created. The whole database is checked when whole_check is set,
+// and when its record of the last clean end asks for it (main/clean_end.h);
+// else what start-up reads is.
+void database_open_or_create(std::string_view name, bool whole_check = false);
 
 // Makes the directory (relative to the current one) the database's only
 // place, reached by its full path; the current directory is left as it is

@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "main/calendar_vdir.h"
 #include "main/cli.h"
+#include "platform/os/path_search.h"
+#include "sync/vdir_config.h"
 #include "main/command_line.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
@@ -80,6 +83,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  calendar_vdir_set(!command.vdir.empty()
+                        ? platform::home_expanded(command.vdir, platform::os().environment().get("HOME"))
+                        : calsync::vdir_configured(platform::os().environment()).value_or(""));
+
   platform::signals_install();
   try {
     static platform::TerminalConsole terminal;
@@ -88,6 +95,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "planifex: %s\n", error.what());
     return 1;
   }
-  startup_run();
+  startup_run(command.whole_check);
   main_loop();
 }

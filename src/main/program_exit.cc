@@ -1,6 +1,8 @@
 // The exit command and the handlers that end the program.
 #include "main/program_exit.h"
 
+#include "main/calendar_vdir.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -8,6 +10,7 @@
 #include "core/app_state.h"
 #include "core/title_lines.h"
 #include "db/database.h"
+#include "main/clean_end.h"
 #include "main/command_dispatch.h"
 #include "platform/os/os.h"
 #include "platform/os/state_reset.h"
@@ -59,6 +62,7 @@ bool exit_confirmed() {
 
 [[noreturn]] void end_program() {
   db_shutdown();
+  clean_end_leave(platform::os().files());
   return_to_start_directory();
   cur_show();
   std::exit(0);
@@ -75,6 +79,7 @@ const std::string& start_directory() { return start_path(); }
 
 void exit_to_dos(bool ask) {
   if (ask && !exit_confirmed()) return;
+  calendar_vdir_sync(VdirMoment::kExit);
   LoopState& state = loop_state();
   if (state.copy_mode || state.range_mode) loop_mode_leave();
   if (state.calendar_window != 0) please_wait_show();
@@ -92,9 +97,13 @@ void exit_to_dos(bool ask) {
 }
 
 void ctrl_break_handler() {
+  calendar_vdir_sync(VdirMoment::kEndBySignal);
   cur_show();
   win_goto(23, 0);
   end_program();
 }
 
-void terminate_handler() { end_program(); }
+void terminate_handler() {
+  calendar_vdir_sync(VdirMoment::kEndBySignal);
+  end_program();
+}

@@ -12,6 +12,7 @@
 #include "db/database.h"
 #include "help/help.h"
 #include "holidays/holidays_load.h"
+#include "main/calendar_vdir.h"
 #include "main/database_setup.h"
 #include "main/program_exit.h"
 #include "notes/range_output.h"
@@ -23,7 +24,7 @@
 #include "screen/video.h"
 #include "screen/window.h"
 
-void startup_run() {
+void startup_run(bool whole_check) {
   start_directory_remember();
   kbd_break_handler_set(ctrl_break_handler);
   kbd_terminate_handler_set(terminate_handler);
@@ -34,7 +35,7 @@ void startup_run() {
   // The engine runs with the program's pool (unless a test started it
   // already).
   isaminit(kDbProgramBuffers, 512);
-  database_open_or_create(records::kDatabaseName);
+  database_open_or_create(records::kDatabaseName, whole_check);
   holidays_load();
 
   help::define_default();
@@ -45,6 +46,7 @@ void startup_run() {
   if (mouse_init()) mouse_support(kMouseOn);
 
   parameters_load();
+  calendar_vdir_sync(VdirMoment::kStart);
   nag_carry_forward();
 
   scr_cls(parameters().byte(param::calendar_fg));

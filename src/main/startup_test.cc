@@ -1,24 +1,25 @@
 // Start-up on real files in a temporary directory: creating the database
 // with its settings and default holidays, the colour question, replacing a
 // record of another version, the to-do carry forward, finding the database
-// on PATH, and repairing a damaged index file.
-#include "platform/bios_keys.h"
+// on PATH, syncing a named vdir, and repairing a damaged index file.
 #include "main/startup.h"
 
 #include <gtest/gtest.h>
-
-#include "db/db_names.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
 #include "db/database.h"
+#include "db/db_names.h"
 #include "holidays/holiday_lists.h"
+#include "main/calendar_vdir.h"
+#include "platform/bios_keys.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
@@ -181,6 +182,46 @@ TEST_F(StartupTest, TheCarryForwardRunsBeforeTheMonthIsDrawn) {
   // Today's cell (the highlighted 3rd, a Monday) shows the new note's mark.
   EXPECT_EQ(screen_testing::char_at(11, 14), 0x0D);
   EXPECT_EQ(std::string(parameters().text(param::last_carry_date).substr(0, 8)), "19920803");
+}
+
+// With a vdir named, start-up syncs it after the settings are read: the
+// notes reach their files, and a file changed elsewhere changes its note.
+TEST_F(StartupTest, ANamedVdirIsSyncedAtStart) {
+  console.text("y");
+  startup_run();
+  std::string text = "Dentist";
+  text.resize(74, ' ');
+  {
+    Database* db = db_open("planifex");
+    ASSERT_EQ(db_add(db, db_index(db, "date & time"),
+                     {"19920804", "hhmmss", std::string(77, ' '), "N", text}),
+              1);
+    db_close(db);
+  }
+  restart();
+  const fs::path vdir = top_ / "vdir";
+  fs::create_directory(vdir);
+  calendar_vdir_set(vdir.string());
+  startup_run();
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(vdir)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].filename().string().starts_with("19920804-"));
+  std::stringstream written;
+  written << std::ifstream(files[0]).rdbuf();
+  EXPECT_NE(written.str().find("DESCRIPTION:Dentist\r\n"), std::string::npos) << written.str();
+
+  std::string changed = written.str();
+  changed.replace(changed.find("DESCRIPTION:Dentist"), 19, "DESCRIPTION:Dentist at ten");
+  std::ofstream(files[0], std::ios::trunc) << changed;
+  restart();
+  calendar_vdir_set(vdir.string());
+  startup_run();
+  const std::vector<DbRecord> dated = records("date & time", "N");
+  ASSERT_FALSE(dated.empty());
+  std::string moved = "Dentist at ten";
+  moved.resize(74, ' ');
+  EXPECT_EQ(dated.back()[4], moved);
 }
 
 TEST_F(StartupTest, DatabaseOnThePathIsUsed) {

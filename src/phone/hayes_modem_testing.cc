@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/scripted_console.h"
@@ -196,10 +197,12 @@ std::optional<platform::ConsoleEvent> WaitingConsole::next_event(int timeout_ms)
     }
   }
   if (now - *last_key_ > kKeyDeadline) {
-    const std::string waited = steps_.empty() ? "the program asked for a key after the last one"
-                                              : "no key given within 10 s: the key " +
-                                                    std::to_string(steps_.front().code) +
-                                                    " waited for " + steps_.front().what;
+    char code[8];
+    std::snprintf(code, sizeof code, "%04X", steps_.empty() ? 0u : steps_.front().code);
+    const std::string waited = steps_.empty()
+                                   ? "the program asked for a key after the last one"
+                                   : "no key given within 10 s: the key " + std::string(code) +
+                                         " waited for " + steps_.front().what;
     last_key_ = now;
     ADD_FAILURE() << waited;
     throw platform::ScriptExhausted(waited);

@@ -139,7 +139,7 @@ TerminalConsole::TerminalConsole(TerminalOptions options) {
   writer_.forget();
   if (xterm_) send_raw("\x1b[?1036s\x1b[?1036h");  // Alt as an ESC prefix, not 8-bit meta
   emergency_bytes_ = std::string(mouse_ ? "\x1b[?1002l" : "") + (xterm_ ? "\x1b[?1036r" : "") +
-                     capability_bytes("sgr0") + capability_bytes("cnorm") +
+                     capability_bytes("sgr0") + capability_bytes("cnorm") + capability_bytes("Se") +
                      capability_bytes("rmkx") + capability_bytes("rmcup");
   arm_emergency_restore();
 }
@@ -237,6 +237,7 @@ void TerminalConsole::send() {
 
 void TerminalConsole::give_back() {
   writer_.reset_rendition();
+  writer_.reset_cursor_shape();
   send();
   if (mouse_) send_raw("\x1b[?1002l");
   if (xterm_) send_raw("\x1b[?1036r");
@@ -357,6 +358,12 @@ void TerminalConsole::set_visibility(int visibility) {
   if (visibility == shown_visibility_) return;
   send();  // what was drawn goes out before curses writes
   if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+  // Where the terminal sets the cursor's shape, a block (insert) and an
+  // underline (overwrite) tell the editor's modes apart.
+  if (visibility != 0) {
+    writer_.cursor_shape(visibility == 2);
+    send();
+  }
   shown_visibility_ = visibility;
 }
 

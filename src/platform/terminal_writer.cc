@@ -90,6 +90,12 @@ TerminalStrings terminfo_strings() {
     s.line_drawing_off.clear();
   }
   s.clear = capability("clear");
+  s.cursor_style = capability("Ss");
+  s.cursor_style_reset = capability("Se");
+  if (s.cursor_style.empty() || s.cursor_style_reset.empty()) {
+    s.cursor_style.clear();
+    s.cursor_style_reset.clear();
+  }
   s.auto_margin = flag("am");
   s.margin_glitch = flag("xenl");
   s.moves_keep_rendition = flag("msgr");
@@ -169,6 +175,21 @@ void TerminalWriter::write_row(int row, int column, std::span<const TerminalCell
 }
 
 void TerminalWriter::move_cursor(int row, int column) { move_to(row, column); }
+
+void TerminalWriter::cursor_shape(bool block) {
+  if (strings_.cursor_style.empty()) return;
+  // DECSCUSR: 2 a steady block, 4 a steady underline.
+  const int style = block ? 2 : 4;
+  if (known_.cursor_style == style) return;
+  out_ += with_parameters(strings_.cursor_style, style);
+  known_.cursor_style = style;
+}
+
+void TerminalWriter::reset_cursor_shape() {
+  if (strings_.cursor_style_reset.empty()) return;
+  out_ += strings_.cursor_style_reset;
+  known_.cursor_style = 0;
+}
 
 void TerminalWriter::reset_rendition() {
   if (!known_.rendition || *known_.rendition != Rendition{}) {

@@ -44,6 +44,8 @@ struct TerminalStrings {
   std::string line_drawing_on;       // smacs
   std::string line_drawing_off;      // rmacs
   std::string clear;                 // clears the screen, cursor to the top left
+  std::string cursor_style;          // Ss: %p1 the cursor's style (DECSCUSR)
+  std::string cursor_style_reset;    // Se: the terminal's own cursor style
   bool auto_margin = true;           // am: writing the last column wraps
   bool margin_glitch = false;        // xenl: the wrap waits for the next character
   bool moves_keep_rendition = true;  // msgr: moving in a rendition is safe
@@ -102,6 +104,12 @@ class TerminalWriter {
   // Leaves the terminal in its normal rendition and character set, as a
   // program that takes the terminal next expects.
   void reset_rendition();
+  // The cursor's shape where the terminal can set it (Ss): a steady block,
+  // or a steady underline; nothing when it has that shape already.
+  void cursor_shape(bool block);
+  // Gives the terminal its own cursor shape back (Se, where it has one); the
+  // next cursor_shape() sends its shape again, as it does after forget().
+  void reset_cursor_shape();
 
   // The bytes made since the last take.
   std::string take();
@@ -113,6 +121,7 @@ class TerminalWriter {
     int column = -1;
     std::optional<Rendition> rendition;
     Charset charset = Charset::Unknown;
+    int cursor_style = 0;  // 0: the terminal's own (or not known)
   };
 
   void put(int row, int column, const TerminalCell& cell);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -167,6 +168,34 @@ TEST_F(TerminalWriterTest, WithoutSafeMovesInARenditionTheRenditionIsResetFirst)
   careful.take();
   careful.write_row(2, 0, std::span(&bold, 1), changed);
   EXPECT_EQ(careful.take(), "\x1b[m\x0f\x1b[3;1H\x1b[1mb");
+}
+
+TEST_F(TerminalWriterTest, TheCursorShapeIsABlockOrAnUnderlineAndGivenBack) {
+  TerminalStrings strings = ansi_strings();
+  strings.cursor_style = "\x1b[%p1%d q";
+  strings.cursor_style_reset = "\x1b[2 q";
+  TerminalWriter shaped(strings);
+  const struct Step {
+    const char* what;
+    std::function<void()> step;
+    const char* sent;
+  } steps[] = {
+      {"insert", [&] { shaped.cursor_shape(true); }, "\x1b[2 q"},
+      {"insert again", [&] { shaped.cursor_shape(true); }, ""},
+      {"overwrite", [&] { shaped.cursor_shape(false); }, "\x1b[4 q"},
+      {"given back", [&] { shaped.reset_cursor_shape(); }, "\x1b[2 q"},
+      {"overwrite after", [&] { shaped.cursor_shape(false); }, "\x1b[4 q"},
+      {"forgotten", [&] { shaped.forget(); shaped.cursor_shape(false); }, "\x1b[4 q"},
+  };
+  for (const Step& s : steps) {
+    s.step();
+    EXPECT_EQ(shaped.take(), s.sent) << s.what;
+  }
+  // A terminal that cannot set the shape gets nothing.
+  writer.cursor_shape(true);
+  writer.cursor_shape(false);
+  writer.reset_cursor_shape();
+  EXPECT_EQ(writer.take(), "");
 }
 
 TEST(TerminalStringsTest, PaddingIsRemoved) {

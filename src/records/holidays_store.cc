@@ -49,9 +49,10 @@ Status HolidaysStore::each(RecordKind kind,
   }
 }
 
-void HolidaysStore::remove_key(const HolidayRecord& holiday) {
-  Database* db = database_.db();
-  DbIndex* index = database_.index();
+namespace {
+
+// Deletes the stored records of the key, as far as they can be read.
+void remove_key_in(Database* db, DbIndex* index, const HolidayRecord& holiday) {
   if (index == nullptr) return;
   // A record is deleted only when its "Note" begins with the same key bytes.
   const std::string key = holiday_key_bytes(holiday);
@@ -64,14 +65,23 @@ void HolidaysStore::remove_key(const HolidayRecord& holiday) {
   }
 }
 
+}  // namespace
+
+Status holiday_write(Database* db, DbIndex* phone_index, const HolidayRecord& holiday) {
+  remove_key_in(db, phone_index, holiday);
+  if (db_answer(db_add(db, phone_index, holiday_record(holiday))) != DbAnswer::kDone)
+    return StoreDatabase::failure(StoreStep::kWrite, "cannot store the holiday");
+  return Done{};
+}
+
+void HolidaysStore::remove_key(const HolidayRecord& holiday) {
+  remove_key_in(database_.db(), database_.index(), holiday);
+}
+
 Status HolidaysStore::put(const HolidayRecord& holiday) {
-  constexpr const char* kWhat = "cannot store the holiday";
-  remove_key(holiday);
-  if (db_answer(db_add(database_.db(), database_.index(), holiday_record(holiday))) !=
-      DbAnswer::kDone) {
-    return StoreDatabase::failure(StoreStep::kWrite, kWhat);
-  }
-  return database_.commit(kWhat);
+  const Status written = holiday_write(database_.db(), database_.index(), holiday);
+  if (!written) return written;
+  return database_.commit("cannot store the holiday");
 }
 
 Status HolidaysStore::remove(const HolidayRecord& holiday) {

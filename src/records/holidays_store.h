@@ -17,6 +17,11 @@
 
 namespace records {
 
+// Writes the holiday in place of every stored record of its key without
+// committing, for a store whose one command changes holidays together with
+// other records (an import); phone_index is the database's "phone index".
+Status holiday_write(Database* db, DbIndex* phone_index, const HolidayRecord& holiday);
+
 class HolidaysStore {
  public:
   static Result<HolidaysStore> open();

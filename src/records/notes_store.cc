@@ -2,6 +2,8 @@
 // "date & time", one commit per change.
 #include "records/notes_store.h"
 
+#include "records/holidays_store.h"
+
 #include <string>
 #include <utility>
 
@@ -110,7 +112,8 @@ Status NotesStore::write(std::string_view date, std::string_view text, NoteExpec
   return Done{};
 }
 
-Status NotesStore::apply(std::span<const NoteChange> changes) {
+Status NotesStore::apply(std::span<const NoteChange> changes,
+                         std::span<const HolidayRecord> holidays) {
   for (const NoteChange& change : changes) {
     if (change.text) {
       const Status written = write(change.date, *change.text, NoteExpect::kAny,
@@ -123,6 +126,14 @@ Status NotesStore::apply(std::span<const NoteChange> changes) {
     if (!found) return found.error();
     if (*found && db_answer(db_delete(database_.db(), database_.index())) != DbAnswer::kDone)
       return StoreDatabase::failure(StoreStep::kWrite, what);
+  }
+  if (!holidays.empty()) {
+    DbIndex* phone = db_index(database_.db(), kPhoneIndex);
+    if (phone == nullptr) return StoreDatabase::failure(StoreStep::kIndex, "cannot store the holidays");
+    for (const HolidayRecord& holiday : holidays) {
+      const Status written = holiday_write(database_.db(), phone, holiday);
+      if (!written) return written;
+    }
   }
   return database_.commit("cannot write the changed notes");
 }

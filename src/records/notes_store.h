@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "db/database.h"
+#include "records/holiday_record.h"
 #include "records/parameter_block.h"
 #include "records/store_database.h"
 #include "records/store_result.h"
@@ -78,9 +79,11 @@ class NotesStore {
   Result<bool> remove(std::string_view date);
 
   // Makes every change (a text replaces or adds the day's note, nothing
-  // deletes it; a day without a note to delete is passed over) as one
-  // commit: all of them reach the files, or none does.
-  Status apply(std::span<const NoteChange> changes);
+  // deletes it; a day without a note to delete is passed over), and stores
+  // each holiday in place of its key's records, as one commit: all of them
+  // reach the files, or none does.
+  Status apply(std::span<const NoteChange> changes,
+               std::span<const HolidayRecord> holidays = {});
 
   // Visits the notes from first to last (date keys, both included) in date
   // order, each text as a record buffer of limit bytes holds it.

@@ -8,7 +8,9 @@
 
 namespace records {
 
-std::string StoreError::reason() const { return db_error_text(number); }
+std::string StoreError::reason() const {
+  return text_names_the_file ? text : std::string(db_error_text(number));
+}
 
 std::string StoreError::reason_with_cause() const {
   std::string message = reason();
@@ -19,7 +21,19 @@ std::string StoreError::reason_with_cause() const {
 
 Result<StoreDatabase> StoreDatabase::open(std::string_view index_name) {
   Database* db = db_open(kDatabaseName);
-  if (db == nullptr) return failure(StoreStep::kOpen, "cannot open the database");
+  if (db == nullptr) {
+    // A journal beside the files that could not be dealt with is named, not
+    // the data file.
+    const DbJournalReport& journal = db_journal_report();
+    if (journal.kind == DbJournalReport::kFailed) {
+      StoreError error = failure(StoreStep::kOpen, "the journal " + journal.failed_path +
+                                                       " cannot be dealt with (" +
+                                                       journal.reason + ")");
+      error.text_names_the_file = true;
+      return error;
+    }
+    return failure(StoreStep::kOpen, "cannot open the database");
+  }
   DbIndex* index = db_index(db, index_name);
   return StoreDatabase(db, index, index == nullptr ? db_error : kDbOk);
 }

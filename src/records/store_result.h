@@ -50,8 +50,12 @@ struct StoreError {
   int number = 0;    // the engine's error number (a DbError)
   int os_error = 0;  // the system's error number behind a file error, or 0
   std::string text;  // what failed, for instance "cannot read the note of 20260105"
+  // The text names the file that failed better than the number's message
+  // (a journal beside the database, not the data file).
+  bool text_names_the_file = false;
 
-  // The engine's message for the number ("Data file read error").
+  // The engine's message for the number ("Data file read error"), or the
+  // text when it names the file.
   std::string reason() const;
   // The same, followed by the system's reason in parentheses when a file
   // could not be read or written and the system said why.

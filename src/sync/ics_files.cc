@@ -90,17 +90,19 @@ Result<IcsImportDone> ics_import(const std::string& path, const ical::ImportSett
     bool changed = false;
   };
   std::map<std::string, Day> days;
+  std::vector<records::HolidayRecord> holidays;
   for (const ical::CalendarItem& item : read.items) {
     const ical::ItemPlan plan = ical::plan_item(item, settings);
     if (plan.fate == ical::ItemFate::kText) {
       done.passed_over.push_back(item.name() + ": " + plan.reason);
       continue;
     }
+    if (plan.fate == ical::ItemFate::kHoliday) {
+      holidays.push_back(plan.holiday);
+      continue;
+    }
     if (plan.fate != ical::ItemFate::kOwnNote && plan.fate != ical::ItemFate::kRows) {
-      done.passed_over.push_back(item.name() + ": " +
-                                 (plan.fate == ical::ItemFate::kHoliday
-                                      ? "a holiday (not imported by this command)"
-                                      : passed_reason(plan.fate)));
+      done.passed_over.push_back(item.name() + ": " + passed_reason(plan.fate));
       continue;
     }
     const std::string key = date_key(plan.date.year, plan.date.month, plan.date.day);
@@ -127,8 +129,9 @@ Result<IcsImportDone> ics_import(const std::string& path, const ical::ImportSett
     if (day.changed) changes.push_back({key, ical::note_rows_text(day.rows)});
   }
   done.days_changed = static_cast<int>(changes.size());
-  if (!changes.empty()) {
-    const records::Status applied = store->apply(changes);
+  done.holidays = static_cast<int>(holidays.size());
+  if (!changes.empty() || !holidays.empty()) {
+    const records::Status applied = store->apply(changes, holidays);
     if (!applied) return store_error(applied.error());
   }
   const records::Status closed = store->close();

@@ -9,7 +9,8 @@
 // before anything is stored; a file that does not parse is refused with its
 // line and nothing changes. Each item is planned (ical/item_import.h): a
 // note of this database gives back its text, other items add their rows to
-// their day's note; every change is made in one commit. What cannot be
+// their day's note, and with holidays asked for a yearly rule of a holiday's
+// shape becomes that holiday; every change is made in one commit. What cannot be
 // stored (a repeat, an item without a day, text without a code page 437
 // form, a note that would pass 11,903 characters) is named in the report,
 // never dropped silently.
@@ -61,6 +62,7 @@ struct IcsImportDone {
   int notes_given_back = 0;  // notes of this database, stored as they were written
   int items_added = 0;       // items of other calendars whose rows were added
   int days_changed = 0;
+  int holidays = 0;          // yearly rules stored as holidays (when asked for)
   std::vector<std::string> passed_over;  // "Weekly meeting: repeats" ...
 };
 
