@@ -70,6 +70,7 @@ std::string usage_text() {
 std::string help_text() {
   return "usage: planifex [--dir DIR] [--vdir VDIR] [--check]\n"
          "       planifex --help | --version\n"
+         "       planifex agenda | show | add | find ...   (each with --help)\n"
          "\n"
          "PLANIFEX is a calendar and notebook for the terminal: a month of days\n"
          "with a note for each day, to-do lines carried forward, holidays, a\n"
@@ -92,6 +93,9 @@ std::string help_text() {
          "              once a month\n"
          "  --help      print this text\n"
          "  --version   print the version\n"
+         "\n"
+         "The commands for scripts print days' agendas and notes, add rows to a\n"
+         "note and find a text, without the full screen (see planifex(1)).\n"
          "\n"
          "Exit status: 0 after the Exit command, 1 after a fatal error, 2 for a\n"
          "wrong command line. See planifex(1).\n";

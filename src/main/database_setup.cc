@@ -22,7 +22,6 @@
 #include "core/calendar_dates.h"
 #include "core/title_lines.h"
 #include "db/database.h"
-#include "db/db_agreement.h"
 #include "db/db_names.h"
 #include "holidays/holiday_lists.h"
 #include "main/clean_end.h"
@@ -36,6 +35,7 @@
 #include "platform/os/private_directory.h"
 #include "platform/os/state_reset.h"
 #include "records/database_check.h"
+#include "records/database_copy.h"
 #include "records/database_create.h"
 #include "records/schema.h"
 #include "screen/dialogs.h"
@@ -81,20 +81,6 @@ std::string absolute_directory(const std::string& directory) {
   return text;
 }
 
-// The number of records of a database's data file, -1 when it cannot be
-// walked to its end.
-long record_count(std::string_view name) {
-  Database* db = db_open(name);
-  if (db == nullptr) return -1;
-  std::vector<std::string> problems;
-  const db::DataWalk walk = db::walk_data_file(db, problems);
-  db_close(db);
-  if (!walk.read || !problems.empty()) return -1;
-  long records = 0;
-  for (const auto& block : walk.blocks) records += block.free ? 0 : 1;
-  return records;
-}
-
 // Replaces the database files by the copy NEWDB when the copy succeeded and
 // holds every record.
 bool condense_copy() {
@@ -107,9 +93,7 @@ bool condense_copy() {
   files.remove(copy_data);
   files.remove(copy_index);
   files.remove(copy_identity);
-  const long records = record_count(records::kDatabaseName);
-  if (records < 0 || db_copy(records::kDatabaseName, "newdb", "", 512) != 1 ||
-      record_count("newdb") != records) {
+  if (!records::database_copy(records::kDatabaseName, "newdb")) {
     files.remove(copy_data);
     files.remove(copy_index);
     files.remove(copy_identity);
