@@ -6,17 +6,14 @@
 #include <string>
 
 #include "records/note_record.h"
+#include "records/records_testing.h"
 
 namespace ical {
 namespace {
 
 constexpr std::time_t kStamp = 1798984800;  // 2027-01-03 14:00:00 UTC
 
-std::string row(std::string_view text) {
-  std::string padded(text);
-  padded.resize(records::kNoteRowWidth, ' ');
-  return padded;
-}
+std::string row(std::string_view text) { return records_testing::note_row(text); }
 
 WriteOptions options(NoteShape shape = NoteShape::kEvent) {
   return WriteOptions{"0123456789abcdef", shape, kStamp};

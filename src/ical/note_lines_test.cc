@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "records/note_record.h"
+#include "records/records_testing.h"
 
 namespace ical {
 namespace {
 
-std::string row(std::string_view text) {
-  std::string padded(text);
-  padded.resize(records::kNoteRowWidth, ' ');
-  return padded;
-}
+std::string row(std::string_view text) { return records_testing::note_row(text); }
 
 TEST(NoteLinesTest, LinesBecomeRowsWrappedAtTheRowWidth) {
   const std::string seventy_four(74, 'a');

@@ -17,14 +17,11 @@
 #include "records/note_record.h"
 #include "records/notes_store.h"
 #include "records/schema.h"
+#include "records/records_testing.h"
 
 namespace {
 
-std::string row(std::string_view text) {
-  std::string padded(text);
-  padded.resize(records::kNoteRowWidth, ' ');
-  return padded;
-}
+std::string row(std::string_view text) { return records_testing::note_row(text); }
 
 class CliIcsTest : public calendar_testing::CalendarTest {
  protected:

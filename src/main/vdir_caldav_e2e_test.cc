@@ -21,6 +21,7 @@
 #include "records/note_record.h"
 #include "records/notes_store.h"
 #include "records/schema.h"
+#include "records/records_testing.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ namespace fs = std::filesystem;
 using platform::testing::run_command;
 using platform::testing::shell_quote;
 
-std::string row(std::string_view text) {
-  std::string padded(text);
-  padded.resize(records::kNoteRowWidth, ' ');
-  return padded;
-}
+std::string row(std::string_view text) { return records_testing::note_row(text); }
 
 bool have(const char* program) {
   int status = 0;

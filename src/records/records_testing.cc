@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "db/tool/db_tool.h"
 #include "platform/os/command_testing.h"
+#include "records/note_record.h"
 #include "records/schema.h"
 
 namespace records_testing {
@@ -40,6 +41,12 @@ std::string output_of_ending(const std::function<void()>& body, int status,
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+std::string note_row(std::string_view text) {
+  std::string padded(text);
+  padded.resize(records::kNoteRowWidth, ' ');
+  return padded;
 }
 
 std::vector<DbRecord> dumped_records(const std::filesystem::path& directory) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/database.h"
@@ -34,6 +35,9 @@ class SchemaDatabaseTest : public ::testing::Test {
 // wrote to standard output.
 std::string output_of_ending(const std::function<void()>& body, int status,
                              const std::filesystem::path& directory);
+
+// One row of a stored note: the text blank-padded to the row width (74).
+std::string note_row(std::string_view text);
 
 // The stored records of the "planifex" database in the directory, in storage
 // order, as "planifex-db dump planifex" (from PLANIFEX_BIN_DIR) shows them.

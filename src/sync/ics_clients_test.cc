@@ -38,11 +38,7 @@ std::string day_text(int year, int month, int day) {
   return text;
 }
 
-std::string row(std::string_view text) {
-  std::string padded(text);
-  padded.resize(records::kNoteRowWidth, ' ');
-  return padded;
-}
+std::string row(std::string_view text) { return records_testing::note_row(text); }
 
 class IcsClientsTest : public records_testing::SchemaDatabaseTest {
  protected:

@@ -15,11 +15,7 @@
 namespace calsync {
 namespace {
 
-std::string row(std::string_view text) {
-  std::string padded(text);
-  padded.resize(records::kNoteRowWidth, ' ');
-  return padded;
-}
+std::string row(std::string_view text) { return records_testing::note_row(text); }
 
 class IcsFilesTest : public records_testing::SchemaDatabaseTest {
  protected:

@@ -26,11 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string row(std::string_view text) {
-  std::string padded(text);
-  padded.resize(records::kNoteRowWidth, ' ');
-  return padded;
-}
+std::string row(std::string_view text) { return records_testing::note_row(text); }
 
 class VdirSyncTest : public records_testing::SchemaDatabaseTest {
  protected:
