@@ -280,7 +280,10 @@ std::vector<std::string> holidays_on(const Holidays& holidays, const CalendarDat
   const int first_weekday = weekday(day_number(date.month, 1, date.year));
   for (const auto& h : holidays.variable) {
     if (h.month != date.month) continue;
-    if (variable_holiday_day(h.occurrence, h.weekday, first_weekday,
+    // The record's occurrence (1-5) and weekday (1 Sunday) as the holiday
+    // lists hold them (0-4, 0 Sunday), so the days are the month grid's.
+    const VariableHoliday entry = variable_holiday_entry(h);
+    if (variable_holiday_day(entry.occurrence, entry.weekday, first_weekday,
                              month_length(date.year, date.month)) == date.day)
       names.push_back(platform::utf8_from_cp437(holiday_text(h.line1, h.line2)));
   }

@@ -37,8 +37,8 @@ class CliTest : public calendar_testing::CalendarTest {
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->put(records::fixed_holiday(12, 25, "Christmas", "Day")));
     ASSERT_TRUE(store->put(records::fixed_holiday(1, 1, "New Year's", "Day")));
-    // The fourth Thursday of November.
-    ASSERT_TRUE(store->put(records::variable_holiday(11, 3, 4, "Thanks-", "giving")));
+    // The fourth Thursday of November, as the default holidays store it.
+    ASSERT_TRUE(store->put(records::variable_holiday(11, 4, 5, "Thanks-", "giving")));
     ASSERT_TRUE(store->close());
     add_note(2026, 12, 25, row("Dinner at six") + row("** buy the goose") + row("") +
                                row("  wrap the gifts   "));
