@@ -54,7 +54,7 @@ DEADLINE_S = 10.0
 def environment(faketime):
     env = dict(os.environ)
     env.update(LD_PRELOAD=faketime, FAKETIME="@2010-06-15 09:05:00",
-               FAKETIME_DONT_FAKE_MONOTONIC="1", TERM="xterm-256color",
+               FAKETIME_DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1", TERM="xterm-256color",
                LANG="C.UTF-8")
     return env
 
