@@ -26,6 +26,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -234,6 +236,15 @@ int db_goto_mark(Database* db, DbIndex* index);  // 1, -2, -3, -1
 // fewer entries than the database has fields). 1, or the index's state (-2
 // or -3) when there is no current record, or -1.
 int db_read(Database* db, DbIndex* index, DbRecord& out, std::size_t size = kDbNoLimit);
+
+// Visits every record in the order the data file holds them (not in the
+// order of any index), reading the file in large windows (db_scan.cc):
+// visit gets the record's values as db_read with `size` would give them,
+// valid during the call, and returns false to stop. 1 when every record was
+// visited, 0 when visit stopped, -1 with db_error set on a failed read or a
+// damaged block. Moves no index's position.
+int db_scan(Database* db, std::size_t size,
+            const std::function<bool(std::span<const std::string_view>)>& visit);
 
 // Stores a record and enters it in every index. With an index given, that
 // index is positioned on the new record. 1 or -1; a record whose key for an

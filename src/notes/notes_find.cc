@@ -109,6 +109,27 @@ bool hit_show(std::string_view date, std::string_view text, int marked_row, std:
 // (or a record cannot be read).
 void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vector<char>& area,
                 ParameterRecord& settings) {
+  // The notes are searched in the order the file holds them, at the speed
+  // of reading it; the days with a hit are then shown in date order. A scan
+  // that cannot read the file leaves the walk in date order to meet the
+  // note that cannot be read where it would.
+  std::vector<std::string> hits;
+  const records::Status scanned = store.scan_stored(
+      [&](const records::DayNote& note) {
+        if (search.find(note.text)) hits.emplace_back(note.date);
+        return records::Visit::kGoOn;
+      },
+      kNoteBufferSize);
+  if (scanned) {
+    std::sort(hits.begin(), hits.end());
+    for (const std::string& date : hits) {
+      const records::Result<std::optional<std::string>> text = store.read(date, kNoteBufferSize);
+      if (!text || !*text) return;
+      const std::optional<PhraseHit> hit = search.find(**text);
+      if (hit && hit_show(date, **text, hit->marked_row(), area, settings)) return;
+    }
+    return;
+  }
   // A note that cannot be read ends the walk as the last one would.
   static_cast<void>(store.scan(
       [&](const records::DayNote& note) {

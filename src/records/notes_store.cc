@@ -174,6 +174,21 @@ Status NotesStore::each(std::string_view first, std::string_view last,
   }
 }
 
+Status NotesStore::scan_stored(const std::function<Visit(const DayNote&)>& visit,
+                               std::size_t limit) {
+  const int scanned = db_scan(database_.db(), limit, [&](std::span<const std::string_view> values) {
+    auto value = [&](Field field) {
+      const auto at = static_cast<std::size_t>(field);
+      return at < values.size() ? values[at] : std::string_view();
+    };
+    const std::string_view kind = value(Field::Switch);
+    if (kind.size() != 1 || kind[0] != static_cast<char>(RecordKind::Note)) return true;
+    return visit(DayNote{value(Field::Date), value(Field::Note)}) == Visit::kGoOn;
+  });
+  if (scanned == -1) return StoreDatabase::failure(StoreStep::kRead, "cannot read the notes");
+  return Done{};
+}
+
 Status NotesStore::scan(const std::function<Visit(const DayNote&)>& visit, std::size_t limit) {
   // Every date key sorts after "" and before the byte 0xFF.
   return each("", "\xFF", visit, limit);

@@ -92,6 +92,11 @@ class NotesStore {
 
   // Visits every note in date order (as each() over all days).
   Status scan(const std::function<Visit(const DayNote&)>& visit, std::size_t limit = kDbNoLimit);
+  // Every note once, in the order the data file holds them (not date
+  // order), through the engine's scan of the file (db_scan): for a search
+  // over every note's text, which then takes its hits in date order.
+  Status scan_stored(const std::function<Visit(const DayNote&)>& visit,
+                     std::size_t limit = kDbNoLimit);
 
   // The database's identity (32 hexadecimal digits, the same at every open;
   // db_identity), which names its notes apart from another database's.
