@@ -236,7 +236,8 @@ bool plan_left_shift(const Tree& tree, NodeView l, NodeView x, int p0, std::stri
     ++ln;
     if (!share_l) l_last = m;
     plan->moved.emplace_back(std::string(share_l ? l_last : m), x.value(k));
-    x_free += kLeafEntryBytes + (k + 1 < n && on_one_copy(x, k + 1) ? 0 : static_cast<int>(m.size()));
+    x_free +=
+        kLeafEntryBytes + (k + 1 < n && on_one_copy(x, k + 1) ? 0 : static_cast<int>(m.size()));
     ++k;
     --p;
     // The new entry between original entries p0 - 1 (if still in x) and p0.
@@ -267,7 +268,8 @@ bool make_left_shift(Tree& tree, std::uint32_t parent, std::uint32_t l_block,
                      std::uint32_t x_block, const Shift& plan, std::string_view key,
                      std::int32_t value) {
   const int k = static_cast<int>(plan.moved.size());
-  for (int j = 0; j < k; ++j) cursors_after_move(tree.file(), x_block, 0, l_block, plan.l_count + j);
+  for (int j = 0; j < k; ++j)
+    cursors_after_move(tree.file(), x_block, 0, l_block, plan.l_count + j);
   if (plan.into_x) {
     cursors_after_insert(tree.file(), x_block, plan.x_p);
   } else {

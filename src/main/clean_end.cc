@@ -90,7 +90,8 @@ std::optional<CleanEnd> clean_end_stamps(platform::FileSystem& files,
 std::optional<CleanEnd> clean_end_take(platform::FileSystem& files, const std::string& directory) {
   const std::string path = path_in(directory, kCleanEndName);
   if (!files.exists(path)) return std::nullopt;
-  const auto bytes = platform::read_whole_file(files, path, 4096, platform::OpenMode::kReadOnlyRegular);
+  const auto bytes =
+      platform::read_whole_file(files, path, 4096, platform::OpenMode::kReadOnlyRegular);
   if (!files.remove(path)) return std::nullopt;
   if (!bytes) return std::nullopt;
   return clean_end_parse(

@@ -43,16 +43,19 @@ struct NoteSide {
   std::string file;  // the vdir file's name
   platform::FileStamp stamp;
   bool held = false;
+  friend bool operator==(const NoteSide&, const NoteSide&) = default;
 };
 
 struct ForeignSide {
   std::string hash;  // of the file's bytes
   platform::FileStamp stamp;
+  friend bool operator==(const ForeignSide&, const ForeignSide&) = default;
 };
 
 struct PendingDay {
   std::optional<std::string> text;  // the stored text (code page 437); nothing: no note
   std::string file;                 // the file's name; empty: no file
+  friend bool operator==(const PendingDay&, const PendingDay&) = default;
 };
 
 struct VdirState {
@@ -61,6 +64,7 @@ struct VdirState {
   std::map<std::string, NoteSide> notes;       // by date key
   std::map<std::string, ForeignSide> foreign;  // by file name
   std::map<std::string, PendingDay> pending;   // by date key
+  friend bool operator==(const VdirState&, const VdirState&) = default;
 };
 
 // The state in the file; an empty one for the vdir when the file is

@@ -81,6 +81,7 @@ class Sync {
 
   Result<VdirSyncDone> run() {
     state_ = vdir_state_load(request_.state_path, request_.vdir);
+    const VdirState loaded = state_;
     if (!state_.pending.empty()) {
       // A sync was cut short: finish it before looking at either side.
       if (auto finished = carry_out(state_.pending); !finished) return finished.error();
@@ -100,7 +101,11 @@ class Sync {
       if (auto finished = carry_out(pending); !finished) return finished.error();
     } else {
       state_.commit = store_.commit_number();
-      if (auto saved = save_state(); !saved) return saved.error();
+      // A state read back and left as it was is not written again: a sync
+      // with nothing changed writes nothing.
+      if (state_ != loaded || loaded.commit == 0) {
+        if (auto saved = save_state(); !saved) return saved.error();
+      }
     }
     return done_;
   }

@@ -91,11 +91,22 @@ TEST_F(VdirSyncTest, NotesGoToTheirFilesAndANoChangeSyncReadsNothing) {
   EXPECT_EQ(file_description("20270105"), "Dentist\nat nine");
   EXPECT_EQ(file_description("20270106"), "Shop");
 
+  // Blanks after the state's JSON mark the file: a sync that writes the
+  // state again drops them.
+  const auto state_bytes = [&] {
+    std::ifstream in(request_.state_path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  const std::string marked = state_bytes() + "   ";
+  std::ofstream(request_.state_path, std::ios::binary | std::ios::trunc) << marked;
   const VdirSyncDone again = synced();
   EXPECT_EQ(again.notes_read, 0);
   EXPECT_EQ(again.files_read, 0);
   EXPECT_EQ(again.files_written, 0);
   EXPECT_EQ(again.notes_changed, 0);
+  EXPECT_EQ(state_bytes(), marked) << "a sync with nothing changed wrote its state again";
 
   // A note changed, one deleted in the calendar.
   save("20270105", row("Dentist at ten"));
@@ -105,6 +116,7 @@ TEST_F(VdirSyncTest, NotesGoToTheirFilesAndANoChangeSyncReadsNothing) {
   EXPECT_EQ(changed.files_removed, 1);
   EXPECT_EQ(file_description("20270105"), "Dentist at ten");
   EXPECT_FALSE(fs::exists(own_file("20270106")));
+  EXPECT_FALSE(state_bytes().ends_with("   "));
   EXPECT_EQ(synced().files_written, 0);
 }
 
