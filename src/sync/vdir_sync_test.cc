@@ -209,7 +209,11 @@ TEST_F(VdirSyncTest, ATextTheNoteCannotHoldIsNotWrittenOverUntilTheNoteChanges) 
 // fail at each point in turn, then run again whole: the notes and the vdir
 // agree and every text is still there.
 TEST_F(VdirSyncTest, ASyncCutShortAtAnyWriteIsFinishedByTheNext) {
-  for (int cut = 1; cut <= 12; ++cut) {
+  // Each round cuts one write later, until a round's sync makes all of its
+  // writes: then every write has been a cut once.
+  bool whole = false;
+  for (int cut = 1; !whole; ++cut) {
+    ASSERT_LT(cut, 200) << "the sync never ran to its end";
     SCOPED_TRACE(cut);
     fs::remove_all(vdir_);
     fs::create_directories(vdir_);
@@ -217,7 +221,7 @@ TEST_F(VdirSyncTest, ASyncCutShortAtAnyWriteIsFinishedByTheNext) {
     fs::remove(request_.restore_path);
     save("20270105", row("Dentist"));
     save("20270106", row("Shop"));
-    ASSERT_TRUE(*records::NotesStore::open()->remove("20270107") || true);
+    (void)records::NotesStore::open()->remove("20270107");
     save("20270107", row("Gym"));
     synced();
     save("20270105", row("Dentist, bring the card"));
@@ -229,7 +233,7 @@ TEST_F(VdirSyncTest, ASyncCutShortAtAnyWriteIsFinishedByTheNext) {
       platform::ScopedOs os;
       os.use(faulty);
       faulty.fail_writes_after(cut - 1);
-      (void)vdir_sync(request_);
+      whole = vdir_sync(request_).ok();
     }
     synced();
     const VdirSyncDone quiet = synced();
