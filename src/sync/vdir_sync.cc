@@ -4,7 +4,6 @@
 // (files first, then the notes in one commit) and the state written again.
 #include "sync/vdir_sync.h"
 
-#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -398,7 +397,12 @@ class Sync {
       if (!texts.is_array()) texts = json::array();
       // A sync cut short after it kept the text keeps it once.
       const std::string lines = ical::note_lines(text);
-      if (std::find(texts.begin(), texts.end(), json(lines)) == texts.end()) texts.push_back(lines);
+      bool kept_before = false;
+      for (const json& kept_text : texts) {
+        kept_before = kept_before ||
+                      (kept_text.is_string() && kept_text.get_ref<const std::string&>() == lines);
+      }
+      if (!kept_before) texts.push_back(lines);
     }
     const std::string text = kept.dump(1) + "\n";
     const auto saved = platform::replace_whole_file(files, request_.restore_path, bytes_of(text));
