@@ -41,9 +41,17 @@ int line_of(std::string_view text, std::string_view error) {
   return line_count(text.substr(0, at)) + (at == 0 || text[at - 1] == '\n' ? 1 : 0);
 }
 
+// The day when it is one the calendar has (years 1 to 9999); libical
+// keeps whatever digits a value holds, month 13 included.
+std::optional<CalendarDate> real_day(int year, int month, int day) {
+  const CalendarDate date{year, month, day};
+  if (year < 1 || year > 9999 || !date_is_valid(date)) return std::nullopt;
+  return date;
+}
+
 std::optional<CalendarDate> local_day(icaltimetype time, std::string& start_time) {
   if (icaltime_is_null_time(time)) return std::nullopt;
-  if (time.is_date) return CalendarDate{time.year, time.month, time.day};
+  if (time.is_date) return real_day(time.year, time.month, time.day);
   if (time.zone != nullptr || icaltime_is_utc(time)) {
     const std::time_t moment = icaltime_as_timet_with_zone(time, time.zone);
     std::tm local{};
@@ -54,10 +62,14 @@ std::optional<CalendarDate> local_day(icaltimetype time, std::string& start_time
     time.hour = local.tm_hour;
     time.minute = local.tm_min;
   }
+  const std::optional<CalendarDate> day = real_day(time.year, time.month, time.day);
+  if (!day || time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59) {
+    return std::nullopt;
+  }
   char clock[8];
   std::snprintf(clock, sizeof clock, "%02d:%02d", time.hour, time.minute);
   start_time = clock;
-  return CalendarDate{time.year, time.month, time.day};
+  return day;
 }
 
 // How many values a BY part of a rule holds.

@@ -84,6 +84,20 @@ TEST_F(CalendarReaderTest, EveryKindOfItemGivesItsDayTimeAndTexts) {
   EXPECT_EQ(read.items[5].rule, "FREQ=WEEKLY");
 }
 
+// A value whose digits name no day of the calendar (libical keeps month 13
+// and day 32 as they stand) gives an item without a day, never a bogus one.
+TEST_F(CalendarReaderTest, DigitsThatNameNoDayGiveNoDay) {
+  for (const char* start : {"DTSTART;VALUE=DATE:20271305", "DTSTART;VALUE=DATE:20270232",
+                            "DTSTART:20271301T090000", "DTSTART;VALUE=DATE:00000101"}) {
+    SCOPED_TRACE(start);
+    const CalendarRead read = read_calendar(
+        calendar(std::string("BEGIN:VEVENT\r\nUID:x\r\n") + start + "\r\nEND:VEVENT\r\n"));
+    if (read.failure) continue;  // refused whole: nothing stored either way
+    ASSERT_EQ(read.items.size(), 1u);
+    EXPECT_FALSE(read.items[0].date);
+  }
+}
+
 TEST_F(CalendarReaderTest, WhatTheWriterWroteReadsBackWithItsRowsAndRules) {
   CalendarWriter writer(WriteOptions{"db1", NoteShape::kEvent, 0});
   std::string text = "first row";
