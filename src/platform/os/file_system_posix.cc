@@ -233,23 +233,30 @@ class PosixFileSystem final : public FileSystem {
     return synced;
   }
 
-  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
-                                 LockRefusal& refusal) override {
-    refusal = LockRefusal{};
-    const bool exclusive = mode == LockMode::kExclusive;
-    int fd = open_unblocked(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    // A reader may lock a lock file it cannot write (a read-only file
-    // system, another user's directory).
+  // A lock file opened for reading and writing (created with 0600 when
+  // `create` is O_CREAT), never through a link; a reader may lock one it
+  // cannot write (a read-only file system, another user's directory). What
+  // is not a regular file (a character device too) is refused with
+  // kErrorNotRegularFile. -1 with errno on a failure.
+  static int open_lock_file(const std::string& path, int create, bool exclusive) {
+    int fd = open_unblocked(path.c_str(), O_RDWR | create | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && !exclusive && (errno == EACCES || errno == EROFS)) {
       fd = open_unblocked(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     }
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-      // A character device is no lock file either.
       ::close(fd);
-      fd = -1;
       errno = kErrorNotRegularFile;
+      return -1;
     }
+    return fd;
+  }
+
+  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
+                                 LockRefusal& refusal) override {
+    refusal = LockRefusal{};
+    const bool exclusive = mode == LockMode::kExclusive;
+    const int fd = open_lock_file(path, O_CREAT, exclusive);
     if (fd < 0) {
       refusal.error = errno;
       return nullptr;
@@ -272,16 +279,7 @@ class PosixFileSystem final : public FileSystem {
                                         LockRefusal& refusal) override {
     refusal = LockRefusal{};
     const bool exclusive = mode == LockMode::kExclusive;
-    int fd = open_unblocked(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && !exclusive && (errno == EACCES || errno == EROFS)) {
-      fd = open_unblocked(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(fd);
-      fd = -1;
-      errno = kErrorNotRegularFile;
-    }
+    const int fd = open_lock_file(path, 0, exclusive);
     if (fd < 0) {
       refusal.error = errno;
       return nullptr;
