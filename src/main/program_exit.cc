@@ -9,11 +9,11 @@
 
 #include "core/app_state.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "main/clean_end.h"
 #include "main/command_dispatch.h"
 #include "platform/os/os.h"
 #include "platform/os/state_reset.h"
+#include "records/database_upkeep.h"
 #include "screen/cursor.h"
 #include "screen/dialogs.h"
 #include "screen/window.h"
@@ -61,7 +61,7 @@ bool exit_confirmed() {
 }
 
 [[noreturn]] void end_program() {
-  db_shutdown();
+  records::engine_end();
   clean_end_leave(platform::os().files());
   return_to_start_directory();
   cur_show();
