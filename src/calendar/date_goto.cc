@@ -52,7 +52,7 @@ std::optional<CalendarDate> typed_date(std::string_view value) {
 
 }  // namespace
 
-void date_goto() {
+records::Outcome<> date_goto() {
   help_push_current();
   const int remembered = win_active();
   LoopState& state = loop_state();
@@ -73,9 +73,10 @@ void date_goto() {
   win_close();
   if (chosen) {
     current_date() = *chosen;
-    month_redraw();
+    if (records::Outcome<> drawn = month_redraw(); !drawn) return drawn;
   }
   cur_hide();
   help_pop();
   if (remembered != 0) win_activate(remembered);
+  return records::kGoOn;
 }

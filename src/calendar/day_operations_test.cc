@@ -304,9 +304,10 @@ class RangeTest : public DayOperationsTest {
  protected:
   void SetUp() override {
     DayOperationsTest::SetUp();
-    range_walk_set([this](int code, CalendarDate first, CalendarDate last) {
+    range_walk_set([this](int code, CalendarDate first, CalendarDate last) -> records::Outcome<> {
       EXPECT_EQ(loop_state().range_mode, 1);  // the walk runs while the mode is on
       walked.push_back({code, first, last});
+      return records::kGoOn;
     });
     // As the loop starts the mode: the main screen's category kept pushed.
     help_category_set(1);

@@ -151,9 +151,11 @@ void grid_frame_draw() {
   for (int row = 4; row <= 20; row += 4) print(row, 0, colour, "\xC3");
 }
 
-void month_fill() {
-  records::NotesStore store =
+records::Outcome<> month_fill() {
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kMonthGrid);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
 
   MonthState& state = month_state();
   const CalendarDate shown = current_date();
@@ -200,13 +202,14 @@ void month_fill() {
     }
   }
   day_highlight();
+  return records::kGoOn;
 }
 
-void month_redraw() {
+records::Outcome<> month_redraw() {
   win_activate(window());
   win_clear(parameters().calendar_colour());
   grid_frame_draw();
-  month_fill();
+  return month_fill();
 }
 
 void day_highlight() {
@@ -278,7 +281,7 @@ void day_move_to(int day) {
   day_highlight();
 }
 
-bool month_navigate(int key) {
+records::Outcome<bool> month_navigate(int key) {
   CalendarDate& date = current_date();
   const CalendarDate before = date;
   const int length = month_length(date.year, date.month);
@@ -348,7 +351,7 @@ bool month_navigate(int key) {
     case platform::keys::Home: {
       const platform::LocalDateTime now = platform::clock().now();
       date = {now.year, now.month, now.day};
-      month_redraw();
+      if (records::Outcome<> drawn = month_redraw(); !drawn) return drawn.error();
       return true;
     }
     default: return false;
@@ -361,8 +364,8 @@ bool month_navigate(int key) {
     const int day = date.day;
     date = before;
     if (day != before.day) day_move_to(day);
-  } else {
-    month_redraw();
+  } else if (records::Outcome<> drawn = month_redraw(); !drawn) {
+    return drawn.error();
   }
   return true;
 }

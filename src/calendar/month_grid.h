@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+#include "records/store_ends.h"
+
 struct GridCell {
   int row;
   int col;
@@ -36,11 +38,11 @@ int day_cell(int day);
 // Draws the frame lines in the calendar colour.
 void grid_frame_draw();
 // Fills the shown month (the current date's) and highlights the current day.
-// The caller cleared the window and drew the frame. Ends the program when the
-// database cannot be opened.
-void month_fill();
+// The caller cleared the window and drew the frame. Gives back the program's
+// end when the database cannot be opened.
+records::Outcome<> month_fill();
 // Clears the calendar window, draws the frame and fills the month.
-void month_redraw();
+records::Outcome<> month_redraw();
 void day_highlight();
 void day_unhighlight(int cell);
 // The day shown on the cell's third row, 0 when none.
@@ -50,8 +52,8 @@ int cell_day(int cell);
 void day_note_mark(int day, bool has_note, int attr);
 
 // The navigation keys: moves the current date and repaints two cells, or
-// redraws the month when the month or year changes. Returns false for a key
-// that is not a navigation key.
-bool month_navigate(int key);
+// redraws the month when the month or year changes. Gives back false for a
+// key that is not a navigation key, or the end of a redraw.
+records::Outcome<bool> month_navigate(int key);
 // Moves the highlight to a day of the shown month (repaints two cells).
 void day_move_to(int day);

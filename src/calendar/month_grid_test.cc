@@ -147,7 +147,7 @@ TEST_F(MonthGridTest, TheCalendarStaysWithinTheYearsOneToNineThousandNineHundred
   };
   for (const auto& c : cases) {
     show_month(c.from);
-    ASSERT_TRUE(month_navigate(c.key));
+    ASSERT_TRUE(*month_navigate(c.key));
     EXPECT_EQ(current_date(), c.to)
         << c.from.year << "-" << c.from.month << "-" << c.from.day << " key " << std::hex << c.key;
     const std::string title = std::string(month_name(c.to.month)) + " " + std::to_string(c.to.year);
@@ -265,7 +265,7 @@ TEST_F(MonthGridTest, NavigationRules) {
   };
   for (const Case& c : cases) {
     show_month(c.from);
-    ASSERT_TRUE(month_navigate(c.key));
+    ASSERT_TRUE(*month_navigate(c.key));
     SCOPED_TRACE(testing::Message() << c.from.year << "-" << c.from.month << "-" << c.from.day
                                     << " key " << std::hex << c.key);
     EXPECT_EQ(current_date(), c.to);
@@ -278,7 +278,7 @@ TEST_F(MonthGridTest, NavigationRules) {
     EXPECT_EQ(attr_at(grid_cells()[cell].row + 2, grid_cells()[cell].col + 7),
               parameters().highlight_colour());
   }
-  EXPECT_FALSE(month_navigate(keys::F5));
+  EXPECT_FALSE(*month_navigate(keys::F5));
 }
 
 TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
@@ -292,7 +292,7 @@ TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
 TEST_F(MonthGridTest, WithoutTheDatabaseFillingTheMonthEndsTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([] { month_fill(); }, 1, directory),
+  EXPECT_EQ(records_testing::output_of_end([] { return month_fill(); }, 1, directory),
             "\nError reopening database in filldate.c");
 }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "calendar/month_grid.h"
-#include "core/app_fatal.h"
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
@@ -247,14 +246,14 @@ class FaultRescue {
 
 }  // namespace
 
-void note_edit_day(
+records::Outcome<> note_edit_day(
     const CalendarDate day, ParameterRecord& settings,
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line) {
   std::vector<char> buffer;
   try {
     buffer.assign(kNoteBufferSize, '\0');
   } catch (const std::bad_alloc&) {
-    app_fatal("\nInsufficient memory for editor", 1);
+    return records::ProgramEnd{"\nInsufficient memory for editor", 1};
   }
   please_wait_show();
   const std::string key = date_key(day.year, day.month, day.day);
@@ -264,10 +263,11 @@ void note_edit_day(
   bool replace = false;
   std::size_t offset = kNewTextOffset;
   {
-    records::NotesStore store =
+    records::Outcome<records::NotesStore> store =
         records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteEditor);
+    if (!store) return store.error();
     // The engine keeps the buffer's last byte for the terminator itself.
-    const records::Result<std::optional<std::string>> stored = store.read(key, kNoteBufferSize);
+    const records::Result<std::optional<std::string>> stored = store->read(key, kNoteBufferSize);
     if (!stored) {
       replace = true;
     } else if (stored->has_value()) {
@@ -320,10 +320,11 @@ void note_edit_day(
     // The files hold the note as it was; the typed text goes to a file of
     // its own.
     if (const auto rescue = note_rescue_file_write(day, new_text)) {
-      app_fatal(failure + "\nThe note was saved in the file " + *rescue + "\n", 1);
+      return records::ProgramEnd{failure + "\nThe note was saved in the file " + *rescue + "\n", 1};
     }
     if (interruption.requested()) {
-      app_fatal(failure + "\nThe note could not be saved, nor a rescue file written.\n", 1);
+      return records::ProgramEnd{
+          failure + "\nThe note could not be saved, nor a rescue file written.\n", 1};
     }
     // Neither could be written: the editor stays open with the text, for
     // the user to make room and leave again.
@@ -335,4 +336,5 @@ void note_edit_day(
               remedy(error->os_error, directory));
   }
   interruption.finish();
+  return records::kGoOn;
 }

@@ -90,9 +90,9 @@ class DayNoteTest : public CalendarTest {
   }
 
   void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
-  void edit(int day) {
+  records::Outcome<> edit(int day) {
     day_move_to(day);
-    note_edit_day(current_date(), parameters());
+    return note_edit_day(current_date(), parameters());
   }
 };
 
@@ -201,7 +201,8 @@ TEST_F(DayNoteTest, LastNoteDateFollowsTheSavedNoteEvenWhenEarlier) {
 
 TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   console.text("Call the bank").key(keys::Esc);
-  EXPECT_EXIT(with_unwritable_database([this] { edit(13); }), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(with_unwritable_database([this] { records_testing::end_as_main(edit(13)); }),
+              ::testing::ExitedWithCode(1), "");
   std::ifstream rescued(directory / "08131992.EXP");
   ASSERT_TRUE(rescued.good());
   std::string line;
@@ -281,7 +282,7 @@ TEST_F(DayNoteTest, AJournalThatCannotBeDealtWithAppearingWhileEditingKeepsTheTe
         db_shutdown();
         JournalAppearing appearing(journal, opens);  // at the save's open
         db::set_file_system(&appearing);
-        edit(13);
+        records_testing::end_as_main(edit(13));
       },
       1, directory);
   EXPECT_NE(output.find("the journal " + journal +
@@ -315,7 +316,7 @@ TEST_F(DayNoteTest, ARescueFileThatCannotBeBesideTheDatabaseGoesToTheStartDirect
         files.refuse((store / "08131992.EXP").string(), EACCES);
         platform::ScopedOs os;
         os.use(files);
-        with_unwritable_database([this] { edit(13); });
+        with_unwritable_database([this] { records_testing::end_as_main(edit(13)); });
       },
       1, directory);
   EXPECT_NE(output.find("\nThe note was saved in the file " +
@@ -334,7 +335,8 @@ TEST_F(DayNoteTest, TheRescueFileIsNeverWrittenThroughALinkOrOverAFile) {
   std::filesystem::create_symlink(directory / "victim", directory / "08131992.EXP");
   std::ofstream(directory / "08131992.E01") << "an older rescue";
   console.text("Call the bank").key(keys::Esc);
-  EXPECT_EXIT(with_unwritable_database([this] { edit(13); }), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(with_unwritable_database([this] { records_testing::end_as_main(edit(13)); }),
+              ::testing::ExitedWithCode(1), "");
   std::ifstream victim(directory / "victim");
   std::string kept;
   std::getline(victim, kept);
@@ -529,7 +531,7 @@ TEST_F(DayNoteInterruptionTest, AnUnchangedNoteIsLeftAsItWas) {
 TEST_F(DayNoteTest, WithoutTheDatabaseTheEditorEndsTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([this] { edit(5); }, 1, directory),
+  EXPECT_EQ(records_testing::output_of_end([this] { return edit(5); }, 1, directory),
             "\nError reopening database in procentr.c");
 }
 
@@ -558,7 +560,7 @@ TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
           if (at.found()) std::printf("[%s]", screen_testing::row_text(at.row, at.col, 22).c_str());
           full.clear_faults();
         });
-        with_unwritable_database([this] { edit(13); });
+        with_unwritable_database([this] { records_testing::end_as_main(edit(13)); });
       },
       1, directory);
   EXPECT_EQ(output.substr(0, 24), "[ Write fault error on ]");

@@ -29,9 +29,10 @@ class EditorKeysSetupTest : public screen_testing::KitTest {
     KitTest::SetUp();
     mouse_support(kMouseOn);
     table = editor_keys_default();
-    hooks.save = [this] {
+    hooks.save = [this]() -> records::Outcome<> {
       ++saves;
       saved = table;
+      return records::kGoOn;
     };
   }
   void look(std::function<void()> check) {

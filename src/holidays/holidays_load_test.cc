@@ -115,7 +115,7 @@ TEST_F(HolidaysLoadTest, NoDatabaseEndsTheProgramWithItsMessage) {
   ASSERT_EQ(db_close(db_), 1);
   fs::remove("PLANIFEX.DB");
   fs::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([] { holidays_load(); }, 1, temp_.path()),
+  EXPECT_EQ(records_testing::output_of_end([] { return holidays_load(); }, 1, temp_.path()),
             "\nError reopening database in load holidays function");
 }
 

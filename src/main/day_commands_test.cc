@@ -110,9 +110,10 @@ class RangeCommandTest : public DayCommandsTest {
  protected:
   void SetUp() override {
     DayCommandsTest::SetUp();
-    range_walk_set([this](int code, CalendarDate first, CalendarDate last) {
+    range_walk_set([this](int code, CalendarDate first, CalendarDate last) -> records::Outcome<> {
       walked.push_back(std::to_string(code) + " " + date_key(first.year, first.month, first.day) +
                        "-" + date_key(last.year, last.month, last.day));
+      return records::kGoOn;
     });
   }
   std::vector<std::string> walked;

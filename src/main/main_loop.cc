@@ -46,7 +46,9 @@ CommandOutcome left_click() {
 CommandOutcome main_key_dispatch(int key) {
   if (key == kKeyMouseRight) key = keys::Esc;
   if (key == kKeyMouseLeft) return left_click();
-  if (month_navigate(key)) return records::kGoOn;
+  const records::Outcome<bool> navigated = month_navigate(key);
+  if (!navigated) return navigated.error();
+  if (*navigated) return records::kGoOn;
   return command_key_run(key);
 }
 

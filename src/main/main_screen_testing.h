@@ -38,9 +38,14 @@ class MainScreenTest : public calendar_testing::CalendarTest {
     show_month({1992, 8, 3});
     weekday_header_draw();
   }
-  // Runs passes of the loop until the script is used up.
-  void run_script() {
-    while (!console.script_empty()) main_loop_pass();
+  // Runs passes of the loop until the script is used up or a command ends
+  // the program; gives back that end.
+  CommandOutcome run_script() {
+    while (!console.script_empty()) {
+      CommandOutcome outcome = main_loop_pass();
+      if (!outcome) return outcome;
+    }
+    return records::kGoOn;
   }
   // Presses F1 on the main screen in one pass of the loop and tells whether
   // the help window came up over it; help is closed again with ESC.

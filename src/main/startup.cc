@@ -24,7 +24,7 @@
 #include "screen/video.h"
 #include "screen/window.h"
 
-void startup_run(bool whole_check) {
+records::Outcome<> startup_run(bool whole_check) {
   start_directory_remember();
   kbd_break_handler_set(ctrl_break_handler);
   kbd_terminate_handler_set(terminate_handler);
@@ -35,8 +35,10 @@ void startup_run(bool whole_check) {
   // The engine runs with the program's pool (unless a test started it
   // already).
   records::engine_start();
-  database_open_or_create(records::kDatabaseName, whole_check);
-  holidays_load();
+  if (records::Outcome<> opened = database_open_or_create(records::kDatabaseName, whole_check);
+      !opened)
+    return opened;
+  if (records::Outcome<> loaded = holidays_load(); !loaded) return loaded;
 
   help::define_default();
   // A range's E and P choices walk the range through the export and print
@@ -45,9 +47,10 @@ void startup_run(bool whole_check) {
   kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
-  parameters_load(parameters());
+  if (records::Outcome<> loaded = parameters_load(parameters()); !loaded) return loaded;
   calendar_vdir_sync(VdirMoment::kStart);
-  nag_carry_forward(parameters());
+  if (const records::Outcome<CarryOutcome> carried = nag_carry_forward(parameters()); !carried)
+    return carried.error();
 
   scr_cls(parameters().byte(param::calendar_fg));
   cur_hide();
@@ -58,6 +61,7 @@ void startup_run(bool whole_check) {
   loop_state().calendar_window = win_open(0, 1, 24, 78, kBorderNone, parameters().calendar_colour(),
                                           parameters().calendar_colour());
   grid_frame_draw();
-  month_fill();
+  if (records::Outcome<> filled = month_fill(); !filled) return filled;
   help_category_set(1);
+  return records::kGoOn;
 }

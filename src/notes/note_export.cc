@@ -26,7 +26,7 @@ constexpr int kPromptAttr = 0x30;
 constexpr int kFileNameHelp = 20;
 constexpr int kFileNameLength = 40;
 
-records::NotesStore export_store() {
+records::Outcome<records::NotesStore> export_store() {
   return records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteExport);
 }
 
@@ -52,14 +52,14 @@ bool has_note(records::NotesStore& store, const CalendarDate& day) {
 
 // The highlight on the day: moved within the shown month, or the day's
 // month drawn.
-void highlight_shown(const CalendarDate& shown, const CalendarDate& day) {
+records::Outcome<> highlight_shown(const CalendarDate& shown, const CalendarDate& day) {
   if (day.year == shown.year && day.month == shown.month) {
     current_date() = shown;
     day_move_to(day.day);
-  } else {
-    current_date() = day;
-    month_redraw();
+    return records::kGoOn;
   }
+  current_date() = day;
+  return month_redraw();
 }
 
 // The window that ends a range export: how many files were written, and
@@ -77,8 +77,9 @@ void range_export_summary(int written) {
 
 }  // namespace
 
-void notes_export() {
-  records::NotesStore store = export_store();
+records::Outcome<> notes_export() {
+  records::Outcome<records::NotesStore> store = export_store();
+  if (!store) return store.error();
   win_open(10, 19, 13, 60, kBorderDouble, kPromptAttr, kPromptAttr);
   cur_show();
   win_puts("Please enter the target file name:\n");
@@ -88,43 +89,51 @@ void notes_export() {
   help_pop();
   cur_hide();
   win_close();
-  store.close();
-  if (length < 0) return;
+  store->close();
+  if (length < 0) return records::kGoOn;
   const std::string path = platform::home_expanded(platform::utf8_from_cp437(name),
                                                    platform::os().environment().get("HOME"));
-  const NoteExported exported = note_output(kNoteOutputExport, path);
-  if (exported.outcome == NoteExport::kRefused) disk_file_refused(path, exported.error);
+  const records::Outcome<NoteExported> exported = note_output(kNoteOutputExport, path);
+  if (!exported) return exported.error();
+  if (exported->outcome == NoteExport::kRefused) disk_file_refused(path, exported->error);
+  return records::kGoOn;
 }
 
-void range_export_or_print(int code, CalendarDate first, CalendarDate last) {
+records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarDate last) {
   if (!date_is_valid(first) || !date_is_valid(last)) {
     loop_state().range_mode = 0;
-    return;
+    return records::kGoOn;
   }
   if (day_number(last.month, last.day, last.year) < day_number(first.month, first.day, first.year))
     std::swap(first, last);
   const CalendarDate shown = current_date();
   const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
-  records::NotesStore store = export_store();
+  records::Outcome<records::NotesStore> store = export_store();
+  if (!store) return store.error();
   int written = 0;
   bool stopped = false;
   for (CalendarDate day = first; !stopped; day = next_day(day)) {
     current_date() = day;
-    if (has_note(store, day)) {
-      store.close();
+    if (has_note(*store, day)) {
+      store->close();
       const std::string name = records::note_export_file_name(day.year, day.month, day.day);
-      const NoteExported exported = note_output(mode, name);
-      if (exported.outcome == NoteExport::kWritten) ++written;
-      if (exported.outcome == NoteExport::kRefused) disk_file_refused(name, exported.error);
+      const records::Outcome<NoteExported> exported = note_output(mode, name);
+      if (!exported) return exported.error();
+      if (exported->outcome == NoteExport::kWritten) ++written;
+      if (exported->outcome == NoteExport::kRefused) disk_file_refused(name, exported->error);
       // A file that cannot be made, or an Abort, ends the walk: the next
       // day's file would meet the same.
-      stopped = exported.outcome == NoteExport::kRefused || exported.outcome == NoteExport::kAborted;
+      stopped =
+          exported->outcome == NoteExport::kRefused || exported->outcome == NoteExport::kAborted;
       store = export_store();
+      if (!store) return store.error();
     }
     if (day == last) break;
   }
-  store.close();
+  store->close();
   loop_state().range_mode = 0;
-  highlight_shown(shown, last);
+  if (records::Outcome<> shown_again = highlight_shown(shown, last); !shown_again)
+    return shown_again;
   if (mode == kNoteOutputExport) range_export_summary(written);
+  return records::kGoOn;
 }

@@ -2,7 +2,9 @@
 // whose name the user types.
 #pragma once
 
+#include "records/store_ends.h"
+
 // The X key and the main menu's eXport. The name is used as a path as
 // typed (relative to the current directory), in UTF-8; ESC writes nothing.
-// The program ends when the database does not open.
-void notes_export();
+// The program's end is given back when the database does not open.
+records::Outcome<> notes_export();

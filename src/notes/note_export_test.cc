@@ -26,6 +26,7 @@
 #include "platform/os/bytes_testing.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
+#include "records/records_testing.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -320,7 +321,7 @@ TEST_F(NoteExportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
   EXPECT_EXIT(
       {
         std::freopen("stdout.txt", "w", stdout);
-        notes_export();
+        records_testing::end_as_main(notes_export());
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database in module EXPORT");

@@ -25,6 +25,7 @@
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
 #include "print/note_output.h"
+#include "records/records_testing.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -352,7 +353,7 @@ TEST_F(NoteImportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
       {
         std::freopen("stdout.txt", "w", stdout);
         console.text("in.txt").key(keys::Enter);
-        note_import(current_date());
+        records_testing::end_as_main(note_import(current_date()));
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database");

@@ -19,6 +19,7 @@
 #include "platform/os/bytes_testing.h"
 #include "records/holiday_record.h"
 #include "records/phone_record.h"
+#include "records/records_testing.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -185,7 +186,7 @@ TEST_F(NotesFindTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
       {
         std::freopen("stdout.txt", "w", stdout);
         console.text("tea").key(keys::Enter);
-        notes_find(parameters());
+        records_testing::end_as_main(notes_find(parameters()));
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(platform::testing::file_text(directory / "stdout.txt"),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/calendar_dates.h"
+#include "records/store_ends.h"
 
 // The choices of the range's question.
 inline constexpr int kRangeExport = 'E';
@@ -15,6 +16,6 @@ inline constexpr int kRangePrint = 'P';
 // "%02d%02d%04d.EXP" (month, day, year) in the current directory, with any
 // other code to the notes printer. Days without a note give nothing. Clears
 // range_mode at the end and leaves the highlight on the range's last day
-// (the month redrawn when that day is in another month). The program ends
-// when the database does not open.
-void range_export_or_print(int code, CalendarDate first, CalendarDate last);
+// (the month redrawn when that day is in another month). The program's end
+// is given back when the database does not open.
+records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarDate last);

@@ -29,8 +29,10 @@
 #pragma once
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
-// Opens "planifex" (the program ends with "\nError reopening database in
-// phone" when it does not open) and runs the list until ESC; the database is
-// closed on return. Alt-C changes the settings it is given.
-void phone_list(ParameterRecord& settings);
+// Opens "planifex" and runs the list until ESC; the database is closed on
+// return. Alt-C changes the settings it is given. Gives back the program's
+// end ("\nError reopening database in phone") when the database does not
+// open, or later does not open again.
+records::Outcome<> phone_list(ParameterRecord& settings);

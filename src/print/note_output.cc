@@ -41,16 +41,19 @@ std::string note_export_text(std::string_view text) {
   return lines;
 }
 
-NoteExported note_output(char mode, const std::string& export_path) {
+records::Outcome<NoteExported> note_output(char mode, const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    note_print(current_date(), parameters());
-    return {};
+    if (records::Outcome<> printed = note_print(current_date(), parameters()); !printed)
+      return printed.error();
+    return NoteExported{};
   }
-  if (mode != kNoteOutputExport) return {};
+  if (mode != kNoteOutputExport) return NoteExported{};
   NoteExported exported;
   please_wait_show();
-  records::NotesStore store =
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
   const CalendarDate day = current_date();
   const records::Result<std::optional<std::string>> stored =
       store.read(date_key(day.year, day.month, day.day), kNoteRecordBuffer);

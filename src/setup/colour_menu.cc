@@ -70,32 +70,36 @@ constexpr std::array<ColourMenuItem, 12> kItems = {{
 // The calendar window in the calendar colour throughout (border attribute
 // 0), its frame drawn again and the month filled: the other colours of the
 // day cells come back with the fill.
-void calendar_recolour_and_fill(const ParameterRecord& settings, const LoopState& loop) {
+records::Outcome<> calendar_recolour_and_fill(const ParameterRecord& settings,
+                                              const LoopState& loop) {
   const int window = loop.calendar_window;
-  if (window == 0) return;
+  if (window == 0) return records::kGoOn;
   const int active = win_active();
   win_activate(window);
   win_recolour(0, settings.calendar_colour());
   title_lines_draw();
   grid_frame_draw();
-  month_fill();
+  if (records::Outcome<> filled = month_fill(); !filled) return filled;
   if (active != 0) win_activate(active);
+  return records::kGoOn;
 }
 
-void calendar_redraw(std::uint8_t redraw, const ParameterRecord& settings, const LoopState& loop) {
-  if (loop.calendar_window == 0) return;
-  if (redraw & kRedrawCalendar) {
-    calendar_recolour_and_fill(settings, loop);
-    return;
-  }
+records::Outcome<> calendar_redraw(std::uint8_t redraw, const ParameterRecord& settings,
+                                   const LoopState& loop) {
+  if (loop.calendar_window == 0) return records::kGoOn;
+  if (redraw & kRedrawCalendar) return calendar_recolour_and_fill(settings, loop);
   const int active = win_active();
   if (redraw & kRedrawTitleLines) title_lines_draw();
-  if (redraw & kRedrawMonth) month_fill();
+  if (redraw & kRedrawMonth) {
+    if (records::Outcome<> filled = month_fill(); !filled) return filled;
+  }
   if (active != 0) win_activate(active);
+  return records::kGoOn;
 }
 
 // Chooses the item's colours in the chart; saved and redrawn either way.
-void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopState& loop) {
+records::Outcome<> colour_item_run(const ColourMenuItem& item, ParameterRecord& p,
+                                   const LoopState& loop) {
   int attribute = item.fg != nullptr ? p.attribute(*item.bg, *item.fg) : p.byte(*item.bg);
   if (item.blink_cleared) attribute &= 0x7F;
   if (colour_chart_pick(attribute, kChartTop, kChartLeft, item.chart_name)) {
@@ -106,8 +110,8 @@ void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopS
       p.set_byte(*item.bg, static_cast<std::uint8_t>(attribute));
     }
   }
-  parameters_save(p);
-  calendar_redraw(item.redraw, p, loop);
+  if (records::Outcome<> saved = parameters_save(p); !saved) return saved;
+  return calendar_redraw(item.redraw, p, loop);
 }
 
 // Builds and runs the menu once; the chosen letter, -1 on ESC.
@@ -129,28 +133,31 @@ int colour_menu_choose(const ParameterRecord& settings) {
 
 std::span<const ColourMenuItem> colour_menu_items() { return kItems; }
 
-void colours_toggle_monochrome(ParameterRecord& p, const LoopState& loop) {
+records::Outcome<> colours_toggle_monochrome(ParameterRecord& p, const LoopState& loop) {
   if (p.byte(param::monochrome) == 'Y') {
     colours_set_colour(p);
   } else {
     colours_set_monochrome(p);
   }
-  parameters_save(p);
-  calendar_recolour_and_fill(p, loop);
+  if (records::Outcome<> saved = parameters_save(p); !saved) return saved;
+  return calendar_recolour_and_fill(p, loop);
 }
 
-void colour_menu(ParameterRecord& settings, const LoopState& loop) {
+records::Outcome<> colour_menu(ParameterRecord& settings, const LoopState& loop) {
   for (;;) {
     const int choice = colour_menu_choose(settings);
     if (choice == -1 || choice == kQuit) break;
+    records::Outcome<> done = records::kGoOn;
     if (choice == kMonochrome) {
-      colours_toggle_monochrome(settings, loop);
+      done = colours_toggle_monochrome(settings, loop);
     } else {
       for (const ColourMenuItem& item : kItems) {
-        if (item.letter == choice && item.bg != nullptr) colour_item_run(item, settings, loop);
+        if (item.letter == choice && item.bg != nullptr) done = colour_item_run(item, settings, loop);
       }
     }
+    if (!done) return done;
     cur_hide();
   }
   cur_hide();
+  return records::kGoOn;
 }

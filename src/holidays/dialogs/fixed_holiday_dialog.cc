@@ -51,11 +51,13 @@ int number_at(const std::string& digits, std::size_t at) {
 
 }  // namespace
 
-void fixed_holiday_dialog() {
+records::Outcome<> fixed_holiday_dialog() {
   help_push_current();
   help_category_set(kHolidayHelp);
-  records::HolidaysStore store =
+  records::Outcome<records::HolidaysStore> opened =
       records::opened_or_end(records::HolidaysStore::open(), records::StoreUse::kHolidaySet);
+  if (!opened) return opened.error();
+  records::HolidaysStore& store = *opened;
   TypedHoliday typed;
   bool shown_changed = false;
   for (int mode = 0; form_run(typed, mode); mode = 1) {
@@ -66,7 +68,9 @@ void fixed_holiday_dialog() {
     }
     const records::HolidayRecord holiday = records::fixed_holiday(
         number_at(typed.date, 0), number_at(typed.date, 2), typed.line1, typed.line2);
-    if (holiday_save(store, holiday) == HolidaySave::kNotShown) {
+    const records::Outcome<HolidaySave> saved = holiday_save(store, holiday);
+    if (!saved) return saved.error();
+    if (*saved == HolidaySave::kNotShown) {
       win_error(kFixedNotShownText);
     } else {
       shown_changed = true;
@@ -76,5 +80,6 @@ void fixed_holiday_dialog() {
   store.close();
   help_pop();
   cur_hide();
-  if (shown_changed) holiday_month_redraw();
+  if (shown_changed) return holiday_month_redraw();
+  return records::kGoOn;
 }

@@ -257,7 +257,7 @@ TEST_F(FixedHolidayDialogTest, AHolidayStoredBeyondTheLoadedListIsReplacedNotDou
 TEST_F(FixedHolidayDialogTest, FailuresOfTheDatabaseEndTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([this] { holiday_dialog('F', settings); }, 1, directory),
+  EXPECT_EQ(records_testing::output_of_end([this] { return holiday_dialog('F', settings); }, 1, directory),
             "\nError reopening database in set holiday function");
 }
 
@@ -268,7 +268,7 @@ TEST_F(FixedHolidayDialogTest, AFailedAddEndsTheProgram) {
     failing.fail_writes_after(0);
     db::set_file_system(&failing);
     type("0704", "Picnic", "");
-    holiday_dialog('F', settings);
+    records_testing::end_as_main(holiday_dialog('F', settings));
   };
   EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 1, directory),
             "\nError adding record");
