@@ -45,9 +45,9 @@ void startup_run(bool whole_check) {
   kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
-  parameters_load();
+  parameters_load(parameters());
   calendar_vdir_sync(VdirMoment::kStart);
-  nag_carry_forward();
+  nag_carry_forward(parameters());
 
   scr_cls(parameters().byte(param::calendar_fg));
   cur_hide();
