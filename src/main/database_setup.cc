@@ -258,9 +258,9 @@ void database_open_or_create(std::string_view name, bool whole_check) {
   }
 }
 
-void database_condense() {
-  if (loop_state().calendar_window != 0) please_wait_show();
+void database_condense(const LoopState& loop) {
+  if (loop.calendar_window != 0) please_wait_show();
   records::database_condense(records::kDatabaseName);
   database_open_or_create(records::kDatabaseName);
-  if (loop_state().calendar_window != 0) title_lines_draw();
+  if (loop.calendar_window != 0) title_lines_draw();
 }
