@@ -11,3 +11,10 @@ void main_loop_pass();
 
 // Carries out one key of the main screen as the loop does.
 void main_key_dispatch(int key);
+
+// What the loop does after every command: the title lines and the month
+// drawn again from the month state; the month of the current date looked up
+// and filled afresh when the command changed it or asked for it
+// (month_refill_request), the highlight moved when the command moved the
+// day. Nothing when no month is shown.
+void month_screen_refresh();
