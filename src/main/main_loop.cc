@@ -28,7 +28,7 @@ constexpr std::uint16_t kPointerCursorMask = 0x7700;
 // A left click: the day under the pointer becomes the current day and the
 // click counts as ENTER on it. Clicks outside the day cells or on empty
 // cells are ignored.
-void left_click() {
+CommandOutcome left_click() {
   const MouseStatus mouse = mouse_status();
   const auto& cells = grid_cells();
   for (int i = 0; i < kGridCells; ++i) {
@@ -36,13 +36,13 @@ void left_click() {
     if (mouse.row < cell.row || mouse.row > cell.row + 2) continue;
     if (mouse.col < cell.col || mouse.col > cell.col + 10) continue;
     const int day = cell_day(i);
-    if (day == 0) return;
+    if (day == 0) return records::kGoOn;
     mouse_hide();
     day_move_to(day);
     mouse_show();
-    if (command_key_run(keys::Enter)) month_screen_refresh();
-    return;
+    return command_key_run(keys::Enter);
   }
+  return records::kGoOn;
 }
 
 }  // namespace
@@ -61,24 +61,33 @@ void month_screen_refresh() {
   if (active != 0) win_activate(active);
 }
 
-void main_key_dispatch(int key) {
+CommandOutcome main_key_dispatch(int key) {
   if (key == kKeyMouseRight) key = keys::Esc;
+  CommandOutcome outcome = records::kGoOn;
   if (key == kKeyMouseLeft) {
-    left_click();
-    return;
+    outcome = left_click();
+  } else if (month_navigate(key)) {
+    return records::kGoOn;
+  } else {
+    outcome = command_key_run(key);
   }
-  if (month_navigate(key)) return;
-  if (command_key_run(key)) month_screen_refresh();
+  // After any other key, command or not: the same state draws the same
+  // cells, so a key that ran nothing changes nothing on the screen.
+  if (outcome) month_screen_refresh();
+  return outcome;
 }
 
-void main_loop_pass() {
+CommandOutcome main_loop_pass() {
   weekday_header_draw();
   loop_state().hotkey_context = 1;
   mouse_show();
   mouse_cursor(kPointerScreenMask, kPointerCursorMask);
-  main_key_dispatch(kbd_get());
+  return main_key_dispatch(kbd_get());
 }
 
-void main_loop() {
-  for (;;) main_loop_pass();
+records::ProgramEnd main_loop() {
+  for (;;) {
+    CommandOutcome outcome = main_loop_pass();
+    if (!outcome) return outcome.error();
+  }
 }
