@@ -9,7 +9,6 @@
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "help/help.h"
 #include "holidays/holidays_load.h"
 #include "main/calendar_vdir.h"
@@ -17,6 +16,7 @@
 #include "main/program_exit.h"
 #include "notes/range_output.h"
 #include "platform/clock.h"
+#include "records/database_upkeep.h"
 #include "records/schema.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
@@ -34,7 +34,7 @@ void startup_run(bool whole_check) {
 
   // The engine runs with the program's pool (unless a test started it
   // already).
-  isaminit(kDbProgramBuffers, 512);
+  records::engine_start();
   database_open_or_create(records::kDatabaseName, whole_check);
   holidays_load();
 
@@ -45,9 +45,9 @@ void startup_run(bool whole_check) {
   kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
-  parameters_load();
+  parameters_load(parameters());
   calendar_vdir_sync(VdirMoment::kStart);
-  nag_carry_forward();
+  nag_carry_forward(parameters());
 
   scr_cls(parameters().byte(param::calendar_fg));
   cur_hide();
