@@ -51,7 +51,7 @@ auto program_commands() {
     {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_print(c.day, c.settings); return kGoOn; },
         {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
     // Alt-X is exit.
-    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { notes_export(); return kGoOn; },
+    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { notes_export(c.day, c.settings); return kGoOn; },
         {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
     {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_import(c.day); return kGoOn; },
         {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
@@ -83,7 +83,7 @@ auto program_commands() {
     {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { copy_start(c.day, c.loop); return kGoOn; },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
     // Go to a date typed by the user.
-    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { date_goto(); return kGoOn; }, {}},
+    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { date_goto(c.day, c.loop); return kGoOn; }, {}},
   });
   // clang-format on
 }

@@ -41,7 +41,9 @@ void startup_run(bool whole_check) {
   help::define_default();
   // A range's E and P choices walk the range through the export and print
   // services, which sit above the day operations.
-  range_walk_set(range_export_or_print);
+  range_walk_set([](int code, CalendarDate first, CalendarDate last) {
+    range_export_or_print(code, first, last, current_date(), loop_state(), parameters());
+  });
   kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
