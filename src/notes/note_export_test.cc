@@ -122,7 +122,7 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
   add_note(1992, 3, 3, row("third"));
   add_note(1992, 3, 5, row("fifth") + row("  second row"));
   add_note(1992, 3, 8, row("after the range"));
-  loop_state().range_mode = 1;
+  loop.range_mode = 1;
   console.idle().key(keys::Space);
   range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings);
   // The walk ends with a window that says what it wrote, and where.
@@ -135,9 +135,9 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
   EXPECT_EQ(file_text(directory / "03031992.EXP"), "third\n");
   EXPECT_EQ(file_text(directory / "03051992.EXP"), "fifth\nsecond row\n");
-  EXPECT_EQ(loop_state().range_mode, 0);
+  EXPECT_EQ(loop.range_mode, 0);
   // The highlight is left on the range's last day.
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 3, 7}));
   EXPECT_EQ(month_state().saved_cell, day_cell(7));
   EXPECT_TRUE(console.script_empty());
 }
@@ -148,7 +148,7 @@ TEST_F(NoteExportTest, ARangeGivenBackwardsIsWalkedFromTheEarlierDay) {
   console.idle().key(keys::Space);
   range_export_or_print(kRangeExport, {1992, 3, 7}, {1992, 3, 1}, highlighted, loop, settings);
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 3, 7}));
 }
 
 TEST_F(NoteExportTest, ARangeInAnotherMonthLeavesThatMonthShown) {
@@ -157,7 +157,7 @@ TEST_F(NoteExportTest, ARangeInAnotherMonthLeavesThatMonthShown) {
   console.idle().key(keys::Space);
   range_export_or_print(kRangeExport, {1992, 12, 30}, {1993, 1, 2}, highlighted, loop, settings);
   EXPECT_EQ(files(), (std::set<std::string>{"12311992.EXP", "01011993.EXP"}));
-  EXPECT_EQ(current_date(), (CalendarDate{1993, 1, 2}));
+  EXPECT_EQ(highlighted, (CalendarDate{1993, 1, 2}));
   EXPECT_TRUE(screen_testing::screen_contains("January 1993"));
   EXPECT_EQ(month_state().saved_cell, day_cell(2));
 }
@@ -167,7 +167,7 @@ TEST_F(NoteExportTest, ARangeToPrintPrintsEveryNoteInItAndWritesNoExportFiles) {
   environment.set("PLANIFEX_LPT1", (directory / "printer.out").string());
   platform::ScopedOs os;
   os.use(environment);
-  parameters().set_text(param::notes_printer_margin, "3");
+  settings.set_text(param::notes_printer_margin, "3");
   add_note(1992, 3, 3, row("third") + row("  indented"));
   add_note(1992, 3, 5, row("fifth"));
   add_note(1992, 3, 9, row("after the range"));
@@ -176,7 +176,7 @@ TEST_F(NoteExportTest, ARangeToPrintPrintsEveryNoteInItAndWritesNoExportFiles) {
   // Each note: its rows without their blanks after the margin, each line
   // ended by CR LF, then a form feed.
   EXPECT_EQ(file_text(directory / "printer.out"), "   third\r\n   indented\r\n\f   fifth\r\n\f");
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 3, 7}));
 }
 
 // The disk error window's title in a shot, if it shows one.
