@@ -259,7 +259,7 @@ TEST_F(DayOperationsTest, GoToChecksTheTypedDate) {
     show_month({1992, 8, 3});
     console.text(c.typed).key(keys::Enter);
     if (!c.accepted) console.text("07041990").key(keys::Enter);
-    date_goto();
+    date_goto(highlighted, loop);
     EXPECT_TRUE(console.script_empty());
     const CalendarDate expected = c.accepted.value_or(kFallback);
     EXPECT_EQ(current_date(), expected);
@@ -280,7 +280,7 @@ TEST_F(DayOperationsTest, GoToShowsItsWindowAndEscLeavesTheDateAsItWas) {
     category_inside = help::current_category();
   });
   console.idle().text("0704").idle().key(keys::Esc);
-  date_goto();
+  date_goto(highlighted, loop);
   kbd_idle_set({});
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NE(seen[0].find("Format is mm/dd/yyyy"), std::string::npos) << seen[0];

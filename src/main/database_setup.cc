@@ -7,12 +7,14 @@
 // the first directory along PATH that holds PLANIFEX.DB, else the data
 // directory $XDG_DATA_HOME/planifex, made with mode 0700 when missing. Only
 // the absence of both files makes a new database. Start-up takes the run's
-// lock, plays back a journal a crash left (db_open does), and checks the
-// database (records/database_check.h); a damaged one is repaired
-// (main/database_repair.h) or, when that cannot be done, the program ends
-// with the reason, the files left as they were.
+// lock, plays back a journal a crash left (the open does), and checks the
+// database (records/database_upkeep.h); a damaged one is repaired
+// (records/database_repair.h) or, when that cannot be done, the program
+// ends with the reason, the files left as they were. The database's files
+// are reached through the records layer's upkeep, never the engine.
 #include "main/database_setup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,12 +23,10 @@
 #include "core/app_state.h"
 #include "core/calendar_dates.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "db/db_names.h"
 #include "holidays/holiday_lists.h"
 #include "main/clean_end.h"
 #include "main/database_access.h"
-#include "main/database_repair.h"
 #include "platform/clock.h"
 #include "platform/os/error_text.h"
 #include "platform/os/fatal_exit.h"
@@ -34,9 +34,9 @@
 #include "platform/os/path_search.h"
 #include "platform/os/private_directory.h"
 #include "platform/os/state_reset.h"
-#include "records/database_check.h"
-#include "records/database_copy.h"
 #include "records/database_create.h"
+#include "records/database_repair.h"
+#include "records/database_upkeep.h"
 #include "records/schema.h"
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
@@ -53,7 +53,7 @@ void message_window(std::string_view text) {
 
 [[noreturn]] void index_failure(std::string_view text) {
   message_window(text);
-  db_shutdown();
+  records::engine_end();
   std::exit(1);
 }
 
@@ -67,11 +67,6 @@ std::string database_directory() {
   return set.empty() ? current_directory() : set;
 }
 
-// The path of a file of database `name` in its directory.
-std::string database_file(std::string_view name, std::string_view extension) {
-  return db::database_path(name, extension).value_or(std::string(name));
-}
-
 // An absolute path for a directory given relative to the current one.
 std::string absolute_directory(const std::string& directory) {
   std::filesystem::path path(directory);
@@ -79,37 +74,6 @@ std::string absolute_directory(const std::string& directory) {
   std::string text = path.lexically_normal().string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
-}
-
-// Replaces the database files by the copy NEWDB when the copy succeeded and
-// holds every record.
-bool condense_copy() {
-  platform::FileSystem& files = platform::os().files();
-  const std::string copy_data = database_file("newdb", ".DB");
-  const std::string copy_index = database_file("newdb", ".IDX");
-  const std::string copy_identity = database_file("newdb", ".ID");
-  // A stale copy (or a link someone left in its place) is removed first, so
-  // the copy is made in new files.
-  files.remove(copy_data);
-  files.remove(copy_index);
-  files.remove(copy_identity);
-  if (!records::database_copy(records::kDatabaseName, "newdb")) {
-    files.remove(copy_data);
-    files.remove(copy_index);
-    files.remove(copy_identity);
-    return false;
-  }
-  // The copy is on the disk (closing it synced it). Each rename replaces
-  // the old file in one step, the data file first, so the database is never
-  // left without its data file; a crash between the two leaves the new
-  // data file with the old index file, which the next start's check finds
-  // and repairs from the new data file.
-  if (!files.rename(copy_data, database_file(records::kDatabaseName, ".DB"))) return false;
-  files.rename(copy_index, database_file(records::kDatabaseName, ".IDX"));
-  // The database keeps its identity (PLANIFEX.ID); the copy's goes.
-  files.remove(copy_identity);
-  files.sync_directory(database_directory());
-  return true;
 }
 
 // The first directory on PATH that holds PLANIFEX.DB, as an absolute path;
@@ -149,8 +113,17 @@ void journal_told(const DbJournalReport& report) {
   }
 }
 
+// The time of a repair, as the names of the damaged files it keeps show it.
+std::string repair_stamp() {
+  const platform::LocalDateTime now = platform::clock().now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  return stamp;
+}
+
 // Tells the user what a repair kept and where the damaged files are.
-void repair_told(const RepairReport& report) {
+void repair_told(const records::RepairReport& report) {
   std::string text = "The calendar's database was damaged and has been repaired:\n" +
                      std::to_string(report.notes_kept) +
                      (report.notes_kept == 1 ? " note was kept, " : " notes were kept, ") +
@@ -176,10 +149,16 @@ void open_checked(std::string_view name, const DatabaseFiles& files, bool whole_
   const std::string directory = database_directory();
   const std::optional<CleanEnd> last = clean_end_take(file_system, directory);
   const std::optional<CleanEnd> stamps = clean_end_stamps(file_system, directory);
-  Database* db = db_open(name);
-  const DbJournalReport journal = db_journal_report();
-  std::vector<std::string> problems;
-  if (db == nullptr) {
+  const records::StartCheck check =
+      records::database_start_check(name, [&](bool journal_met) {
+        const platform::LocalDateTime now = platform::clock().now();
+        const std::int32_t today = day_number(now.month, now.day, now.year);
+        const bool whole = whole_check_needed(last, stamps, journal_met, whole_check, today);
+        clean_end_arm(directory, whole ? today : last->checked_day);
+        return whole;
+      });
+  const DbJournalReport& journal = check.journal;
+  if (check.not_opened) {
     // A journal that cannot be played back, or a file that cannot be read:
     // the files cannot be used as they are, nor repaired.
     if (journal.kind == DbJournalReport::kFailed) {
@@ -189,33 +168,22 @@ void open_checked(std::string_view name, const DatabaseFiles& files, bool whole_
                                platform::error_text(journal.error) + "\n",
                            1);
     }
-    if (db_os_error() != 0) {
-      platform::fatal_exit(
-          "\nCannot open " + files.data_path + ": " + platform::error_text(db_os_error()) + "\n",
-          1);
+    if (check.not_opened->os_error != 0) {
+      platform::fatal_exit("\nCannot open " + files.data_path + ": " +
+                               platform::error_text(check.not_opened->os_error) + "\n",
+                           1);
     }
-    problems.push_back(std::string("cannot open: ") + db_error_text(db_error));
-  } else {
-    const int open_error = db_error;
-    const platform::LocalDateTime now = platform::clock().now();
-    const std::int32_t today = day_number(now.month, now.day, now.year);
-    const bool whole = whole_check_needed(last, stamps, journal.kind != DbJournalReport::kNone,
-                                          whole_check, today);
-    problems = whole ? records::planifex_problems(db, open_error)
-                     : records::schema_problems(db, open_error);
-    clean_end_arm(directory, whole ? today : last->checked_day);
-    db_close(db);
   }
   journal_told(journal);
-  if (problems.empty()) return;
-  RepairReport report;
-  if (const auto why = database_repair(name, &report)) {
+  if (check.problems.empty()) return;
+  const auto repaired = records::database_repair(name, repair_stamp());
+  if (!repaired) {
     platform::fatal_exit("\nThe calendar's database in " + database_directory() + " is damaged (" +
-                             problems.front() + ") and could not be repaired: " + *why +
-                             ".\nIts files were left as they were.\n",
+                             check.problems.front() + ") and could not be repaired: " +
+                             repaired.error().reason + ".\nIts files were left as they were.\n",
                          1);
   }
-  repair_told(report);
+  repair_told(*repaired);
 }
 
 void database_create(std::string_view name) {
@@ -292,7 +260,7 @@ void database_open_or_create(std::string_view name, bool whole_check) {
 
 void database_condense() {
   if (loop_state().calendar_window != 0) please_wait_show();
-  condense_copy();
+  records::database_condense(records::kDatabaseName);
   database_open_or_create(records::kDatabaseName);
   if (loop_state().calendar_window != 0) title_lines_draw();
 }

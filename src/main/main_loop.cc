@@ -24,7 +24,7 @@ constexpr std::uint16_t kPointerCursorMask = 0x7700;
 // A left click: the day under the pointer becomes the current day and the
 // click counts as ENTER on it. Clicks outside the day cells or on empty
 // cells are ignored.
-void left_click() {
+CommandOutcome left_click() {
   const MouseStatus mouse = mouse_status();
   const auto& cells = grid_cells();
   for (int i = 0; i < kGridCells; ++i) {
@@ -32,35 +32,35 @@ void left_click() {
     if (mouse.row < cell.row || mouse.row > cell.row + 2) continue;
     if (mouse.col < cell.col || mouse.col > cell.col + 10) continue;
     const int day = cell_day(i);
-    if (day == 0) return;
+    if (day == 0) return records::kGoOn;
     mouse_hide();
     day_move_to(day);
     mouse_show();
-    command_key_run(keys::Enter);
-    return;
+    return command_key_run(keys::Enter);
   }
+  return records::kGoOn;
 }
 
 }  // namespace
 
-void main_key_dispatch(int key) {
+CommandOutcome main_key_dispatch(int key) {
   if (key == kKeyMouseRight) key = keys::Esc;
-  if (key == kKeyMouseLeft) {
-    left_click();
-    return;
-  }
-  if (month_navigate(key)) return;
-  command_key_run(key);
+  if (key == kKeyMouseLeft) return left_click();
+  if (month_navigate(key)) return records::kGoOn;
+  return command_key_run(key);
 }
 
-void main_loop_pass() {
+CommandOutcome main_loop_pass() {
   weekday_header_draw();
   loop_state().hotkey_context = 1;
   mouse_show();
   mouse_cursor(kPointerScreenMask, kPointerCursorMask);
-  main_key_dispatch(kbd_get());
+  return main_key_dispatch(kbd_get());
 }
 
-void main_loop() {
-  for (;;) main_loop_pass();
+records::ProgramEnd main_loop() {
+  for (;;) {
+    CommandOutcome outcome = main_loop_pass();
+    if (!outcome) return outcome.error();
+  }
 }

@@ -9,7 +9,6 @@
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
 #include "core/title_lines.h"
-#include "db/database.h"
 #include "help/help.h"
 #include "holidays/holidays_load.h"
 #include "main/calendar_vdir.h"
@@ -17,6 +16,7 @@
 #include "main/program_exit.h"
 #include "notes/range_output.h"
 #include "platform/clock.h"
+#include "records/database_upkeep.h"
 #include "records/schema.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
@@ -34,20 +34,22 @@ void startup_run(bool whole_check) {
 
   // The engine runs with the program's pool (unless a test started it
   // already).
-  isaminit(kDbProgramBuffers, 512);
+  records::engine_start();
   database_open_or_create(records::kDatabaseName, whole_check);
   holidays_load();
 
   help::define_default();
   // A range's E and P choices walk the range through the export and print
   // services, which sit above the day operations.
-  range_walk_set(range_export_or_print);
+  range_walk_set([](int code, CalendarDate first, CalendarDate last) {
+    range_export_or_print(code, first, last, current_date(), loop_state(), parameters());
+  });
   kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
-  parameters_load();
+  parameters_load(parameters());
   calendar_vdir_sync(VdirMoment::kStart);
-  nag_carry_forward();
+  nag_carry_forward(parameters());
 
   scr_cls(parameters().byte(param::calendar_fg));
   cur_hide();

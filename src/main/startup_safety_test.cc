@@ -21,7 +21,6 @@
 #include "db/database.h"
 #include "db/db_engine.h"
 #include "db/db_lock.h"
-#include "main/database_repair.h"
 #include "main/startup.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/file_system.h"
@@ -29,6 +28,7 @@
 #include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "records/database_check.h"
+#include "records/database_repair.h"
 #include "records/records_testing.h"
 #include "screen/screen_testing.h"
 
@@ -323,8 +323,9 @@ TEST_F(StartupSafetyTest, AFlippedBitInARecordsLengthLosesNoRecordTheIndexStillR
     std::string damaged = data;
     damaged[static_cast<std::size_t>(c.byte)] ^= c.bit;
     std::ofstream(at("PLANIFEX.DB"), std::ios::binary | std::ios::trunc) << damaged;
-    RepairReport report;
-    ASSERT_EQ(database_repair("planifex", &report), std::nullopt);
+    const auto repaired = records::database_repair("planifex", "19920803-090500");
+    ASSERT_TRUE(repaired) << repaired.error().reason;
+    const records::RepairReport& report = *repaired;
     EXPECT_EQ(report.notes_kept, 40u);
     EXPECT_EQ(report.unreadable, 0u);
     EXPECT_EQ(report.damaged, (std::vector<std::string>{at("PLANIFEX.DB.damaged-19920803-090500"),

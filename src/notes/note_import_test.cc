@@ -269,7 +269,7 @@ TEST_F(NoteImportTest, ANoteExportedAndImportedAgainIsTheSameNote) {
                                    "ber") +
                                row("\xB3 \xAB \xB3");
   ASSERT_EQ(stored(), imported);
-  note_output(kNoteOutputExport, "back.txt");
+  note_output(kNoteOutputExport, highlighted, settings, "back.txt");
   EXPECT_EQ(file_text(directory / "back.txt"), file_text(directory / "hand.txt"));
   // Every code of the page (the tab's 0x09 and the line ends' 0x0A, 0x0D
   // among them), over full rows, a blank row and a shorter row.
@@ -279,7 +279,7 @@ TEST_F(NoteImportTest, ANoteExportedAndImportedAgainIsTheSameNote) {
                            row(codes.substr(148, 74)) + row(codes.substr(222));
   add_note(1992, 3, 6, note);
   current_date() = {1992, 3, 6};
-  note_output(kNoteOutputExport, "codes.txt");
+  note_output(kNoteOutputExport, highlighted, settings, "codes.txt");
   current_date() = {1992, 3, 7};
   import("codes.txt");
   EXPECT_EQ(stored_note(1992, 3, 7), note);

@@ -1,21 +1,21 @@
-// The repair of a damaged database: walk the data file, build and check the
-// copy aside, keep the originals, rename the copy into place.
-#include "main/database_repair.h"
+// The repair of a damaged database: the engine's salvage walk of the data
+// file, the copy built and checked aside, the originals kept, the copy
+// renamed into place.
+#include "records/database_repair.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include <optional>
 
 #include "db/database.h"
 #include "db/db_names.h"
-#include "platform/clock.h"
 #include "platform/os/error_text.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
 #include "records/database_check.h"
 #include "records/open_database.h"
 #include "records/schema.h"
+
+namespace records {
 
 namespace {
 
@@ -32,11 +32,11 @@ std::string engine_failure(std::string_view what) {
 
 // Makes NEWDB with both indexes and every record; the reason when it fails.
 std::optional<std::string> build_copy(const std::vector<DbRecord>& records) {
-  records::OpenDatabase copy(db_create(kCopyName, 0, records::field_names()));
+  OpenDatabase copy(db_create(kCopyName, 0, field_names()));
   if (!copy) return engine_failure("the copy cannot be created");
-  if (db_create_index(copy.db(), records::kDateIndex, records::date_index_fields()) != 1)
+  if (db_create_index(copy.db(), kDateIndex, date_index_fields()) != 1)
     return engine_failure("Error Creating date index");
-  if (db_create_index(copy.db(), records::kPhoneIndex, records::phone_index_fields()) != 1)
+  if (db_create_index(copy.db(), kPhoneIndex, phone_index_fields()) != 1)
     return engine_failure("Error Creating phone index");
   for (const DbRecord& record : records) {
     if (db_add(copy.db(), nullptr, record) != 1) return engine_failure("a record cannot be copied");
@@ -49,8 +49,8 @@ std::optional<std::string> build_copy(const std::vector<DbRecord>& records) {
 std::optional<std::string> check_copy(const std::vector<DbRecord>& records) {
   Database* db = db_open(kCopyName);
   if (db == nullptr) return engine_failure("the copy cannot be opened");
-  records::OpenDatabase copy(db);
-  const std::vector<std::string> problems = records::planifex_problems(db, db_error);
+  OpenDatabase copy(db);
+  const std::vector<std::string> problems = planifex_problems(db, db_error);
   if (!problems.empty()) return "the copy is not sound: " + problems.front();
   DbIndex* walk = db_index(db, "Physical Index");
   std::size_t found = 0;
@@ -65,22 +65,20 @@ std::optional<std::string> check_copy(const std::vector<DbRecord>& records) {
 }
 
 // The name the original `path` is kept under.
-std::string kept_name(platform::FileSystem& files, const std::string& path) {
-  const platform::LocalDateTime now = platform::clock().now();
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", now.year, now.month,
-                now.day, now.hour, now.minute, now.second);
-  std::string name = path + stamp;
-  for (int n = 2; files.exists(name); ++n) name = path + stamp + "-" + std::to_string(n);
+std::string kept_name(platform::FileSystem& files, const std::string& path,
+                      std::string_view stamp) {
+  const std::string base = path + ".damaged-" + std::string(stamp);
+  std::string name = base;
+  for (int n = 2; files.exists(name); ++n) name = base + "-" + std::to_string(n);
   return name;
 }
 
 // Keeps the original under a second name: a hard link, or a copy where the
 // file system has none.
-bool keep_original(platform::FileSystem& files, const std::string& path,
+bool keep_original(platform::FileSystem& files, const std::string& path, std::string_view stamp,
                    std::vector<std::string>& kept_names) {
   if (!files.exists(path)) return true;
-  const std::string kept = kept_name(files, path);
+  const std::string kept = kept_name(files, path, stamp);
   kept_names.push_back(kept);
   if (files.link(path, kept)) return true;
   const auto bytes = platform::read_whole_file(files, path, kMaxDataFile);
@@ -96,7 +94,8 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> database_repair(std::string_view name, RepairReport* report) {
+platform::Result<RepairReport, RepairFailure> database_repair(std::string_view name,
+                                                              std::string_view stamp) {
   platform::FileSystem& files = platform::os().files();
   const std::string data = db::database_path(name, ".DB").value_or(std::string(name));
   const std::string index = db::database_path(name, ".IDX").value_or(std::string(name));
@@ -106,17 +105,18 @@ std::optional<std::string> database_repair(std::string_view name, RepairReport* 
 
   Database* damaged = db_open(name);
   if (damaged == nullptr) {
-    return "the data file cannot be read (" +
-           platform::error_text(db_os_error() != 0 ? db_os_error() : files.last_error()) + ")";
+    return RepairFailure{
+        "the data file cannot be read (" +
+        platform::error_text(db_os_error() != 0 ? db_os_error() : files.last_error()) + ")"};
   }
   DbSalvage salvage;
-  const int salvaged = db_salvage(damaged, records::field_names(), salvage);
+  const int salvaged = db_salvage(damaged, field_names(), salvage);
   db_close(damaged);
-  if (salvaged != 1) return engine_failure("the data file cannot be read");
+  if (salvaged != 1) return RepairFailure{engine_failure("the data file cannot be read")};
   // Only records of the schema's shape go into the copy.
   std::vector<DbRecord> records;
   for (DbRecord& record : salvage.records) {
-    if (record.size() == records::kFieldNames.size()) records.push_back(std::move(record));
+    if (record.size() == kFieldNames.size()) records.push_back(std::move(record));
   }
   RepairReport done;
   for (const DbRecord& record : records) done.notes_kept += record[3] == "N" ? 1 : 0;
@@ -130,21 +130,23 @@ std::optional<std::string> database_repair(std::string_view name, RepairReport* 
   files.remove(copy_identity);
   auto why = build_copy(records);
   if (!why) why = check_copy(records);
-  if (!why && !(keep_original(files, data, done.damaged) && keep_original(files, index, done.damaged)))
+  if (!why && !(keep_original(files, data, stamp, done.damaged) &&
+                keep_original(files, index, stamp, done.damaged)))
     why = "the damaged files cannot be kept (" + platform::error_text(files.last_error()) + ")";
   // The database keeps its identity; the copy's goes.
   files.remove(copy_identity);
   if (why) {
     files.remove(copy_data);
     files.remove(copy_index);
-    return why;
+    return RepairFailure{*why};
   }
   // Each rename replaces its file in one step: the data file first, so that
   // a crash between the two leaves the repaired records.
   if (!files.rename(copy_data, data) || !files.rename(copy_index, index) ||
       !files.sync_directory(directory_of(data)))
-    return "the repaired files cannot be put in place (" +
-           platform::error_text(files.last_error()) + ")";
-  if (report != nullptr) *report = std::move(done);
-  return std::nullopt;
+    return RepairFailure{"the repaired files cannot be put in place (" +
+                         platform::error_text(files.last_error()) + ")"};
+  return done;
 }
+
+}  // namespace records
