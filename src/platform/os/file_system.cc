@@ -34,4 +34,14 @@ std::unique_ptr<FileLock> FileSystem::lock(const std::string&, LockMode, LockRef
 std::optional<std::uint64_t> FileSystem::free_space(const std::string&) { return std::nullopt; }
 std::optional<FileStamp> FileSystem::stamp(const std::string&) { return std::nullopt; }
 
+std::optional<std::vector<NamedStamp>> FileSystem::list_directory_stamps(const std::string& path) {
+  const std::optional<std::vector<std::string>> names = list_directory(path);
+  if (!names) return std::nullopt;
+  std::vector<NamedStamp> stamps;
+  stamps.reserve(names->size());
+  const std::string directory = path.ends_with('/') ? path : path + "/";
+  for (const std::string& name : *names) stamps.push_back({name, stamp(directory + name)});
+  return stamps;
+}
+
 }  // namespace platform

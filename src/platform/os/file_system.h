@@ -74,6 +74,11 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+struct NamedStamp {
+  std::string name;
+  std::optional<FileStamp> stamp;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -127,6 +132,11 @@ class FileSystem {
   // gives them); nothing when the system cannot tell, and the caller reads
   // the file instead.
   virtual std::optional<FileStamp> stamp(const std::string& path);
+  // The names in a directory as list_directory gives them, each with its
+  // stamp as stamp() gives it (one look at the directory and a stat of each
+  // name in it, not a walk of the whole path each time); nothing when the
+  // directory cannot be read.
+  virtual std::optional<std::vector<NamedStamp>> list_directory_stamps(const std::string& path);
   // The error number of this file system's last failed operation (an open,
   // create, remove, rename, link, directory sync, exists, change of
   // directory or free space that answered no); 0 when none failed or the

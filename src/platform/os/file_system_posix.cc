@@ -325,6 +325,35 @@ class PosixFileSystem final : public FileSystem {
                      static_cast<std::uint64_t>(st.st_ino)};
   }
 
+  std::optional<std::vector<NamedStamp>> list_directory_stamps(const std::string& path) override {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return failed(errno), std::nullopt;
+    std::vector<NamedStamp> stamps;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") stamps.push_back({std::string(name), std::nullopt});
+    }
+    bool failed_read = errno != 0;
+    const int error = errno;
+    if (!failed_read) {
+      std::sort(stamps.begin(), stamps.end(),
+                [](const NamedStamp& a, const NamedStamp& b) { return a.name < b.name; });
+      for (NamedStamp& named : stamps) {
+        struct stat st;
+        if (retry([&] { return ::fstatat(::dirfd(dir), named.name.c_str(), &st, 0); }) != 0) continue;
+        named.stamp = FileStamp{static_cast<std::uint64_t>(st.st_size),
+                                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                    st.st_mtim.tv_nsec,
+                                static_cast<std::uint64_t>(st.st_ino)};
+      }
+    }
+    ::closedir(dir);
+    if (failed_read) return failed(error), std::nullopt;
+    return stamps;
+  }
+
+
   int last_error() const override { return error_; }
 
  private:

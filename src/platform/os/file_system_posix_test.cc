@@ -120,6 +120,29 @@ TEST_F(PosixFileSystemTest, ListingGivesSortedNamesWithoutDotEntries) {
   EXPECT_FALSE(files_.list_directory(at("b")));
 }
 
+// The listing with stamps names what list_directory names, each with the
+// stamp stamp() gives (a link's target's); a link to nothing has none.
+TEST_F(PosixFileSystemTest, ListingWithStampsGivesEachNamesStamp) {
+  write_text(temp_ / "b.ics", "four");
+  write_text(temp_ / "A.ics", "");
+  fs::create_symlink(temp_ / "b.ics", temp_ / "link.ics");
+  fs::create_symlink(temp_ / "gone", temp_ / "dangling.ics");
+  const auto listed = files_.list_directory_stamps(temp_.path().string());
+  ASSERT_TRUE(listed.has_value());
+  std::vector<std::string> names;
+  for (const NamedStamp& named : *listed) names.push_back(named.name);
+  EXPECT_EQ(names, files_.list_directory(temp_.path().string()));
+  ASSERT_EQ(names, (std::vector<std::string>{"A.ics", "b.ics", "dangling.ics", "link.ics"}));
+  EXPECT_EQ((*listed)[0].stamp, files_.stamp(at("A.ics")));
+  EXPECT_EQ((*listed)[1].stamp, files_.stamp(at("b.ics")));
+  ASSERT_TRUE((*listed)[1].stamp.has_value());
+  EXPECT_EQ((*listed)[1].stamp->size, 4u);
+  EXPECT_EQ((*listed)[2].stamp, std::nullopt);
+  EXPECT_EQ((*listed)[3].stamp, (*listed)[1].stamp);
+  EXPECT_FALSE(files_.list_directory_stamps(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+}
+
 TEST_F(PosixFileSystemTest, FaultyFileSystemCountsWritesToExclusiveFiles) {
   FaultyFileSystem faulty(files_);
   faulty.fail_write_at(2);
