@@ -6,8 +6,8 @@
 
 namespace platform {
 
-bool File::sync() { return false; }
-bool File::truncate(std::uint64_t) { return false; }
+OsResult<Done> File::sync() { return OsError{ENOSYS}; }
+OsResult<Done> File::truncate(std::uint64_t) { return OsError{ENOSYS}; }
 
 std::unique_ptr<File> FileSystem::create_exclusive(const std::string&, std::uint32_t) {
   return nullptr;

@@ -24,12 +24,14 @@
 #include "platform/os/bytes_testing.h"
 #include "platform/os/error_text.h"
 #include "platform/os/file_system.h"
+#include "platform/os/os_result_testing.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace platform {
 namespace {
 
 using testing::bytes_of;
+using testing::error_number;
 using testing::file_text;
 
 namespace fs = std::filesystem;
@@ -170,7 +172,7 @@ TEST_F(PosixFileSystemTest, LinkTruncateAndSyncs) {
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->truncate(4));
   EXPECT_TRUE(file->sync());
-  EXPECT_EQ(file->size(), 4);
+  EXPECT_EQ(*file->size(), 4u);
   EXPECT_TRUE(file->close());
   EXPECT_EQ(file_text(temp_ / "kept"), "0123");  // one file, two names
   EXPECT_TRUE(files_.sync_directory(temp_.path().string()));
@@ -190,11 +192,9 @@ TEST_F(PosixFileSystemTest, FailuresTellTheirErrorNumber) {
   auto read_only = files_.open(at("old"), OpenMode::kReadOnly);
   ASSERT_TRUE(read_only);
   const std::uint8_t byte[] = {1};
-  EXPECT_FALSE(read_only->write_at(0, byte));
-  EXPECT_EQ(read_only->last_error(), EBADF);
+  EXPECT_EQ(error_number(read_only->write_at(0, byte)), EBADF);
   std::uint8_t out[4];
-  EXPECT_FALSE(read_only->read_at(0, out));  // the file holds one byte
-  EXPECT_EQ(read_only->last_error(), 0);
+  EXPECT_EQ(error_number(read_only->read_at(0, out)), 0);  // the file holds one byte
 }
 
 TEST_F(PosixFileSystemTest, LocksAreSharedForReadersAndExclusiveForOneWriter) {
@@ -264,11 +264,9 @@ TEST_F(PosixFileSystemTest, TheErrorsOfAFullDiskAndOfDirectories) {
   auto full = files_.open("/dev/full", OpenMode::kCreate);
   ASSERT_TRUE(full);
   const std::uint8_t byte[] = {7};
-  EXPECT_FALSE(full->write_at(0, byte));
-  EXPECT_EQ(full->last_error(), ENOSPC);
+  EXPECT_EQ(error_number(full->write_at(0, byte)), ENOSPC);
   EXPECT_TRUE(full->close());
-  EXPECT_FALSE(full->write_at(0, byte));
-  EXPECT_EQ(full->last_error(), EBADF);
+  EXPECT_EQ(error_number(full->write_at(0, byte)), EBADF);
 }
 
 TEST_F(PosixFileSystemTest, FreeSpaceIsTheFileSystemsAndMissingForAMissingPath) {
@@ -292,15 +290,12 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemReportsInjectedFaultsAsEio) {
   faulty.fail_write_at(1);
   faulty.fail_read_at(1);
   const std::uint8_t byte[] = {7};
-  EXPECT_FALSE(file->write_at(0, byte));
-  EXPECT_EQ(file->last_error(), EIO);
+  EXPECT_EQ(error_number(file->write_at(0, byte)), EIO);
   EXPECT_TRUE(file->write_at(0, byte));
   std::uint8_t two[2];
-  EXPECT_FALSE(file->read_at(0, two));
-  EXPECT_EQ(file->last_error(), EIO);
+  EXPECT_EQ(error_number(file->read_at(0, two)), EIO);
   // A shortfall of the real file passes its own number on.
-  EXPECT_FALSE(file->read_at(0, two));
-  EXPECT_EQ(file->last_error(), 0);
+  EXPECT_EQ(error_number(file->read_at(0, two)), 0);
 }
 
 // Runs the open in a thread of its own and waits for it at most ten
