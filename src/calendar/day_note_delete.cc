@@ -56,6 +56,6 @@ records::Outcome<> day_note_delete(const CalendarDate day, bool ask) {
     win_error("Error deleting the note");
     return records::kGoOn;
   }
-  day_note_mark(day.day, false, kBlankMarkAttr);
+  note_mark_set(day.day, false, kBlankMarkAttr);
   return records::kGoOn;
 }

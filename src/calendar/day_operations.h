@@ -42,8 +42,9 @@ records::Outcome<> copy_start(CalendarDate day, LoopState& loop);
 records::Outcome<> copy_to_current(CalendarDate day, const LoopState& loop,
                                    const ParameterRecord& settings);
 
-// Asks for a date through "Enter New Date: mm/dd/yyyy" and goes there.
-records::Outcome<> date_goto();
+// Asks for a date through "Enter New Date: mm/dd/yyyy" and goes there: the
+// date typed becomes the highlighted day.
+records::Outcome<> date_goto(CalendarDate& highlighted, const LoopState& loop);
 
 // Starts range mode (help category 48), waiting for the start day.
 void range_start(LoopState& loop);

@@ -94,6 +94,6 @@ records::Outcome<> copy_to_current(const CalendarDate day, const LoopState& loop
     return records::kGoOn;
   }
   store.close();
-  day_note_mark(day.day, true, settings.highlight_colour());
+  note_mark_set(day.day, true, settings.highlight_colour());
   return records::kGoOn;
 }

@@ -51,7 +51,7 @@ auto program_commands() {
     {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return note_print(c.day, c.settings); },
         {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
     // Alt-X is exit.
-    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { return notes_export(); },
+    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return notes_export(c.day, c.settings); },
         {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
     {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return note_import(c.day); },
         {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
@@ -59,14 +59,14 @@ auto program_commands() {
         [](const CommandContext& c, bool ask) { return day_note_delete(c.day, ask); },
         {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
     // Ctrl-C is Ctrl-Break, never a command.
-    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { return database_condense(); },
+    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return database_condense(c.loop); },
         {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
     {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { range_start(c.loop); return kGoOn; },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
-    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { return shell_to_dos(); },
+    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { return shell_to_dos(c.loop); },
         {0, 64, "Shell", 11, 25, "Temporarily exit to the shell"}},
     {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter,
-        [](const CommandContext&, bool ask) { return exit_to_dos(ask); },
+        [](const CommandContext& c, bool ask) { return exit_to_dos(ask, c.loop); },
         {0, 72, "Exit", 12, 18, "Terminate PLANIFEX and return to the shell"}},
     {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return phone_list(c.settings); },
         {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
@@ -83,7 +83,7 @@ auto program_commands() {
     {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { return copy_start(c.day, c.loop); },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
     // Go to a date typed by the user.
-    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { return date_goto(); }, {}},
+    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { return date_goto(c.day, c.loop); }, {}},
   });
   // clang-format on
 }
@@ -103,7 +103,7 @@ auto program_key_commands() {
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,
         [](const CommandContext& c, bool) { day_mode_leave(c.loop); return kGoOn; }},
     {{keys::Esc, keys::Slash}, kOutsideModes, kUntouched, kNothing,
-        [](const CommandContext&, bool) { return main_menu_run(); }},
+        [](const CommandContext& c, bool) { return main_menu_run(c); }},
   });
   // clang-format on
 }

@@ -36,11 +36,12 @@
 #include "core/parameter_record.h"
 #include "records/store_ends.h"
 
-// What a command works on: the highlighted day as the command starts, the
-// settings, and the loop's state (its modes and the copy's note). Each
-// command opens the stores it needs for its own length.
+// What a command works on: the highlighted day (a command that moves the
+// highlight changes it), the settings, and the loop's state (its modes and
+// the copy's note), all of them main's. Each command opens the stores it
+// needs for its own length.
 struct CommandContext {
-  CalendarDate day;
+  CalendarDate& day;
   ParameterRecord& settings;
   LoopState& loop;
 };

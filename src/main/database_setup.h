@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/app_state.h"
 #include "records/store_ends.h"
 
 // Takes the database of the database directory (db/db_names.h; the current
@@ -48,4 +49,4 @@ std::string database_data_directory();
 // only when the copy succeeded and holds every record, puts it in place of
 // PLANIFEX.DB and PLANIFEX.IDX; then opens (or creates) the database again,
 // giving back the end when that fails.
-records::Outcome<> database_condense();
+records::Outcome<> database_condense(const LoopState& loop);

@@ -64,26 +64,26 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
          return run_script();
        },
        "\nError reopening database in filldate.c"},
-      {"reading the settings", [] { return parameters_load(parameters()); },
+      {"reading the settings", [this] { return parameters_load(settings); },
        "\nError reopening database for param read"},
-      {"writing the settings", [] { return parameters_save(parameters()); },
+      {"writing the settings", [this] { return parameters_save(settings); },
        "\nError reopening database"},
       {"loading the holidays", [] { return holidays_load(); },
        "\nError reopening database in load holidays function"},
       {"the to-do carry forward",
-       [] { return records_testing::end_of(nag_carry_forward(parameters())); },
+       [this] { return records_testing::end_of(nag_carry_forward(settings)); },
        "\nError reopening database for nag read"},
       {"a serial printer speed",
        [] { return records_testing::end_of(printer_open("COM2", "1234", PrinterUse::kNotes)); },
        "\nInvalid speed set\n1234", false},
       {"the free space before a shell",
-       [] {
+       [this] {
          // A file system that cannot tell its free space.
          platform::testing::MemoryFileSystem files("/home");
          platform::ScopedOs os;
          os.use(files);
          // The child ends while the file system is in use.
-         records_testing::end_as_main(shell_to_dos());
+         records_testing::end_as_main(shell_to_dos(loop));
          return records::kGoOn;
        },
        "\nError on getdfree", false},

@@ -1,6 +1,9 @@
 // The main screen's command loop: one pass repaints the weekday header and
 // carries out one key or mouse click; the commands come from the command
-// and key tables (main/commands.h).
+// and key tables (main/commands.h). After every command the loop draws the
+// month screen again from the month state (calendar/month_grid.h): the
+// commands change what the month shows, the loop alone draws it, and the
+// console writes only the cells that changed.
 #include "main/main_loop.h"
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/window.h"
 
 namespace {
 
@@ -43,18 +47,41 @@ CommandOutcome left_click() {
 
 }  // namespace
 
+CommandOutcome month_screen_refresh() {
+  const MonthState& state = month_state();
+  if (loop_state().calendar_window == 0 || !state.filled) return records::kGoOn;
+  const int active = win_active();
+  const CalendarDate date = current_date();
+  if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
+    if (records::Outcome<> drawn = month_redraw(); !drawn) return drawn;
+  } else {
+    if (day_cell(date.day) != state.saved_cell) day_move_to(date.day);
+    month_screen_draw();
+  }
+  if (active != 0) win_activate(active);
+  return records::kGoOn;
+}
+
 CommandOutcome main_key_dispatch(int key) {
   if (key == kKeyMouseRight) key = keys::Esc;
-  if (key == kKeyMouseLeft) return left_click();
-  const records::Outcome<bool> navigated = month_navigate(key);
-  if (!navigated) return navigated.error();
-  if (*navigated) return records::kGoOn;
-  return command_key_run(key);
+  CommandOutcome outcome = records::kGoOn;
+  if (key == kKeyMouseLeft) {
+    outcome = left_click();
+  } else {
+    const records::Outcome<bool> navigated = month_navigate(key);
+    if (!navigated) return navigated.error();
+    if (*navigated) return records::kGoOn;
+    outcome = command_key_run(key);
+  }
+  // After any other key, command or not: the same state draws the same
+  // cells, so a key that ran nothing changes nothing on the screen.
+  if (outcome) outcome = month_screen_refresh();
+  return outcome;
 }
 
 CommandOutcome main_loop_pass() {
   weekday_header_draw();
-  loop_state().hotkey_context = 1;
+  program_state().loop.hotkey_context = 1;
   mouse_show();
   mouse_cursor(kPointerScreenMask, kPointerCursorMask);
   return main_key_dispatch(kbd_get());

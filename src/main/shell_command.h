@@ -2,6 +2,7 @@
 // it ends, the calendar then back as it was.
 #pragma once
 
+#include "core/app_state.h"
 #include "main/commands.h"
 
 // Shows " Please Wait ", keeps the screen and the current directory, starts
@@ -13,4 +14,4 @@
 // When the free space of the current directory's file system cannot be
 // told, the program's end "\nError on getdfree" (status 1) is given back
 // before anything else is done.
-CommandOutcome shell_to_dos();
+CommandOutcome shell_to_dos(const LoopState& loop);

@@ -52,13 +52,14 @@ bool has_note(records::NotesStore& store, const CalendarDate& day) {
 
 // The highlight on the day: moved within the shown month, or the day's
 // month drawn.
-records::Outcome<> highlight_shown(const CalendarDate& shown, const CalendarDate& day) {
+records::Outcome<> highlight_shown(CalendarDate& highlighted, const CalendarDate& shown,
+                                   const CalendarDate& day) {
   if (day.year == shown.year && day.month == shown.month) {
-    current_date() = shown;
+    highlighted = shown;
     day_move_to(day.day);
     return records::kGoOn;
   }
-  current_date() = day;
+  highlighted = day;
   return month_redraw();
 }
 
@@ -77,7 +78,7 @@ void range_export_summary(int written) {
 
 }  // namespace
 
-records::Outcome<> notes_export() {
+records::Outcome<> notes_export(const CalendarDate day, const ParameterRecord& settings) {
   records::Outcome<records::NotesStore> store = export_store();
   if (!store) return store.error();
   win_open(10, 19, 13, 60, kBorderDouble, kPromptAttr, kPromptAttr);
@@ -93,31 +94,34 @@ records::Outcome<> notes_export() {
   if (length < 0) return records::kGoOn;
   const std::string path = platform::home_expanded(platform::utf8_from_cp437(name),
                                                    platform::os().environment().get("HOME"));
-  const records::Outcome<NoteExported> exported = note_output(kNoteOutputExport, path);
+  const records::Outcome<NoteExported> exported =
+      note_output(kNoteOutputExport, day, settings, path);
   if (!exported) return exported.error();
   if (exported->outcome == NoteExport::kRefused) disk_file_refused(path, exported->error);
   return records::kGoOn;
 }
 
-records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarDate last) {
+records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarDate last,
+                                         CalendarDate& highlighted, LoopState& loop,
+                                         const ParameterRecord& settings) {
   if (!date_is_valid(first) || !date_is_valid(last)) {
-    loop_state().range_mode = 0;
+    loop.range_mode = 0;
     return records::kGoOn;
   }
   if (day_number(last.month, last.day, last.year) < day_number(first.month, first.day, first.year))
     std::swap(first, last);
-  const CalendarDate shown = current_date();
+  const CalendarDate shown = highlighted;
   const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
   records::Outcome<records::NotesStore> store = export_store();
   if (!store) return store.error();
   int written = 0;
   bool stopped = false;
   for (CalendarDate day = first; !stopped; day = next_day(day)) {
-    current_date() = day;
+    highlighted = day;
     if (has_note(*store, day)) {
       store->close();
       const std::string name = records::note_export_file_name(day.year, day.month, day.day);
-      const records::Outcome<NoteExported> exported = note_output(mode, name);
+      const records::Outcome<NoteExported> exported = note_output(mode, day, settings, name);
       if (!exported) return exported.error();
       if (exported->outcome == NoteExport::kWritten) ++written;
       if (exported->outcome == NoteExport::kRefused) disk_file_refused(name, exported->error);
@@ -131,8 +135,8 @@ records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarD
     if (day == last) break;
   }
   store->close();
-  loop_state().range_mode = 0;
-  if (records::Outcome<> shown_again = highlight_shown(shown, last); !shown_again)
+  loop.range_mode = 0;
+  if (records::Outcome<> shown_again = highlight_shown(highlighted, shown, last); !shown_again)
     return shown_again;
   if (mode == kNoteOutputExport) range_export_summary(written);
   return records::kGoOn;

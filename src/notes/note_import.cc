@@ -189,7 +189,7 @@ records::Outcome<> note_import(const CalendarDate day) {
     title_lines_draw();
     return records::kGoOn;
   }
-  day_note_mark(day.day, true, kStoredNoteMarkAttr);
+  note_mark_set(day.day, true, kStoredNoteMarkAttr);
   title_lines_draw();
   return records::kGoOn;
 }

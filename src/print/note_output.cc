@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 
-#include "core/app_state.h"
 #include "core/calendar_dates.h"
 #include "core/title_lines.h"
 #include "disk/disk_retry.h"
@@ -41,10 +40,11 @@ std::string note_export_text(std::string_view text) {
   return lines;
 }
 
-records::Outcome<NoteExported> note_output(char mode, const std::string& export_path) {
+records::Outcome<NoteExported> note_output(char mode, const CalendarDate day,
+                                           const ParameterRecord& settings,
+                                           const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    if (records::Outcome<> printed = note_print(current_date(), parameters()); !printed)
-      return printed.error();
+    if (records::Outcome<> printed = note_print(day, settings); !printed) return printed.error();
     return NoteExported{};
   }
   if (mode != kNoteOutputExport) return NoteExported{};
@@ -54,7 +54,6 @@ records::Outcome<NoteExported> note_output(char mode, const std::string& export_
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
   if (!opened) return opened.error();
   records::NotesStore& store = *opened;
-  const CalendarDate day = current_date();
   const records::Result<std::optional<std::string>> stored =
       store.read(date_key(day.year, day.month, day.day), kNoteRecordBuffer);
   store.close();

@@ -1,6 +1,5 @@
 // One day's note sent out: written to an export file (mode 'X') or printed
-// on the notes printer (mode 'P'). The day is the calendar's current date,
-// which a range walk sets for each day before the call.
+// on the notes printer (mode 'P'), with the settings given.
 //
 // note_output opens the database itself and leaves it closed; a caller that
 // has it open closes it first. Every row of the note's text becomes one
@@ -12,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
 #include "records/store_ends.h"
 
 inline constexpr char kNoteOutputExport = 'X';
@@ -39,7 +40,9 @@ struct NoteExported {
 // on the notes printer (note_print.h); other modes do nothing. The
 // program's end is given back when the database does not open (or the
 // notes printer's serial speed is none of the five).
-records::Outcome<NoteExported> note_output(char mode, const std::string& export_path = {});
+records::Outcome<NoteExported> note_output(char mode, CalendarDate day,
+                                           const ParameterRecord& settings,
+                                           const std::string& export_path = {});
 
 // The export file of a note's text: a line per 74-character row (the last
 // row may be shorter), the row without leading and trailing blanks, each
