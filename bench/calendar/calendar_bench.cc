@@ -48,8 +48,18 @@
 #include "platform/scripted_console.h"
 #include "platform/video_memory.h"
 #include "records/database_check.h"
+#include "records/store_ends.h"
 
 namespace {
+
+// The measured steps go on; an end means the bench's set-up is wrong, and
+// it stops saying why.
+template <typename T>
+void bench_went_on(const records::Outcome<T>& outcome) {
+  if (outcome) return;
+  std::fprintf(stderr, "the program's end:%s\n", outcome.error().message.c_str());
+  std::abort();
+}
 
 namespace fs = std::filesystem;
 namespace keys = platform::keys;
@@ -93,7 +103,7 @@ bool write_database(const db::sample::SampleSize& size) {
   db_shutdown();
   Session session;
   session.console.text("y");
-  startup_run();
+  bench_went_on(startup_run());
   return session.console.script_empty();
 }
 
@@ -154,7 +164,7 @@ bool start_calendar(benchmark::State& state, int data) {
     return false;
   }
   BenchFiles::get().enter(data);
-  startup_run();
+  bench_went_on(startup_run());
   if (screen_row(1, 2, 9) != "June 2010") {
     state.SkipWithError("the calendar did not show June 2010");
     return false;
@@ -170,7 +180,7 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
   if (!start_calendar(state, data)) return;
   for (auto _ : state) {
     platform::app_state_reset();
-    startup_run();
+    bench_went_on(startup_run());
   }
   state.counters["marked_days"] = marked_days();
   state.SetLabel(data_label(data));
@@ -194,10 +204,10 @@ void BM_StartupStep(benchmark::State& state) {
   if (!start_calendar(state, data)) return;
   for (auto _ : state) {
     switch (step) {
-      case kOpenOrCreate: database_open_or_create("planifex"); break;
-      case kHolidaysLoad: holidays_load(); break;
-      case kParametersLoad: parameters_load(parameters()); break;
-      default: month_redraw(); break;
+      case kOpenOrCreate: bench_went_on(database_open_or_create("planifex")); break;
+      case kHolidaysLoad: bench_went_on(holidays_load()); break;
+      case kParametersLoad: bench_went_on(parameters_load(parameters())); break;
+      default: bench_went_on(month_redraw()); break;
     }
   }
   static const char* const names[] = {"database_open_or_create", "holidays_load", "parameters_load",
@@ -244,7 +254,7 @@ void BM_NoteSave(benchmark::State& state) {
         .key(keys::ctrl('y'))
         .text(++round % 2 == 0 ? "A note saved again" : "A note saved")
         .key(keys::Esc);
-    while (!session.console.script_empty()) main_loop_pass();
+    while (!session.console.script_empty()) bench_went_on(main_loop_pass());
   }
   db_set_syncs(true);
   state.SetLabel(syncs ? "with syncs" : "without syncs");
@@ -259,7 +269,7 @@ void BM_MonthChange(benchmark::State& state) {
   if (!start_calendar(state, data)) return;
   for (auto _ : state) {
     current_date() = {2010, 7, 15};
-    month_navigate(keys::PgDn);
+    bench_went_on(month_navigate(keys::PgDn));
   }
   if (screen_row(1, 2, 11) != "August 2010") state.SkipWithError("PgDn did not show August 2010");
   state.counters["marked_days"] = marked_days();
@@ -273,10 +283,10 @@ void BM_MonthWalk(benchmark::State& state) {
   Session session;
   if (!start_calendar(state, kThirtyYears)) return;
   current_date() = {2000, 1, 15};
-  month_redraw();
+  bench_went_on(month_redraw());
   for (auto _ : state) {
     if (current_date().year >= 2020) current_date() = {1999, 12, 15};
-    month_navigate(keys::PgDn);
+    bench_went_on(month_navigate(keys::PgDn));
   }
 }
 BENCHMARK(BM_MonthWalk)->Unit(benchmark::kMicrosecond);
@@ -289,7 +299,7 @@ void BM_MonthChangeThroughLoop(benchmark::State& state) {
   for (auto _ : state) {
     current_date() = {2010, 7, 15};
     session.console.key(keys::PgDn);
-    main_loop_pass();
+    bench_went_on(main_loop_pass());
   }
 }
 BENCHMARK(BM_MonthChangeThroughLoop)->Unit(benchmark::kMicrosecond);
@@ -301,7 +311,7 @@ void BM_HighlightMove(benchmark::State& state) {
   if (!start_calendar(state, kThirtyYears)) return;
   bool right = true;
   for (auto _ : state) {
-    month_navigate(right ? keys::Right : keys::Left);
+    bench_went_on(month_navigate(right ? keys::Right : keys::Left));
     right = !right;
   }
   if (current_date().month != 6) state.SkipWithError("the highlight left June");

@@ -8,7 +8,7 @@ namespace calendar_testing {
 
 void CalendarTest::show_month(CalendarDate date) {
   current_date() = date;
-  month_redraw();
+  EXPECT_TRUE(month_redraw());
 }
 
 }  // namespace calendar_testing

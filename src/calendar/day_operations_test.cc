@@ -86,7 +86,8 @@ class DayOperationsTest : public calendar_testing::CalendarTest {
 
 TEST_F(DayOperationsTest, DeleteOnADayWithoutANoteAsksNothing) {
   day_move_to(6);
-  day_note_delete(current_date(), true);  // the script is empty: a question would fail the test
+  // The script is empty: a question would fail the test.
+  EXPECT_TRUE(day_note_delete(current_date(), true));
   EXPECT_EQ(note(6), std::nullopt);
 }
 
@@ -112,13 +113,15 @@ TEST_F(DayOperationsTest, DeleteAnswers) {
     show_month({1992, 8, 7});
     ASSERT_EQ(mark_of(7), 0x0D);
     for (std::uint16_t key : c.keys) console.key(key);
-    day_note_delete(current_date(), c.ask);
+    EXPECT_TRUE(day_note_delete(current_date(), c.ask));
     month_screen_draw();  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(note(7).has_value(), !c.deleted);
     EXPECT_EQ(mark_of(7), c.deleted ? ' ' : 0x0D);
     EXPECT_EQ(flag_of(7), c.deleted ? 0 : 1);
-    if (!c.deleted) day_note_delete(current_date(), false);
+    if (!c.deleted) {
+      EXPECT_TRUE(day_note_delete(current_date(), false));
+    }
   }
 }
 
@@ -128,7 +131,7 @@ TEST_F(DayOperationsTest, DeleteQuestionWaitsOnItsDefault) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Esc);
-        day_note_delete(current_date(), true);
+        EXPECT_TRUE(day_note_delete(current_date(), true));
       },
       {11});
   ASSERT_EQ(seen.size(), 1u);
@@ -142,7 +145,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   const std::string text = row("Team meeting") + row("room 4");
   add_note(1992, 8, 3, text);
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  EXPECT_TRUE(copy_start(current_date(), loop_state()));
   ASSERT_EQ(loop_state().copy_mode, 1);
   // The title centred on the top border, the text on the inside row.
   EXPECT_EQ(row_text(3, 23, 29), "[ Press ESC to end the copy ]");
@@ -151,7 +154,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   EXPECT_EQ(help::current_category(), 47);
   for (int day : {5, 9}) {
     day_move_to(day);
-    copy_to_current(current_date(), loop_state(), parameters());
+    EXPECT_TRUE(copy_to_current(current_date(), loop_state(), parameters()));
     month_screen_draw();  // as the main loop does after the command
     EXPECT_EQ(mark_of(day), 0x0D);
     const GridCell& cell = grid_cells()[day_cell(day)];
@@ -172,12 +175,12 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   add_note(1992, 8, 3, row("source"));
   add_note(1992, 8, 6, row("old"));
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  EXPECT_TRUE(copy_start(current_date(), loop_state()));
   day_move_to(6);
   const auto seen = rows_while(
       [&] {
         console.key(keys::Enter);
-        copy_to_current(current_date(), loop_state(), parameters());
+        EXPECT_TRUE(copy_to_current(current_date(), loop_state(), parameters()));
       },
       {12, 13});
   ASSERT_EQ(seen.size(), 2u);
@@ -187,7 +190,7 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   EXPECT_EQ(loop_state().copy_mode, 1);  // still copying
 
   console.key('y');
-  copy_to_current(current_date(), loop_state(), parameters());
+  EXPECT_TRUE(copy_to_current(current_date(), loop_state(), parameters()));
   EXPECT_EQ(note(6), row("source"));
 }
 
@@ -197,7 +200,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_start(current_date(), loop_state());
+        EXPECT_TRUE(copy_start(current_date(), loop_state()));
       },
       {12, 13, 14});
   ASSERT_EQ(seen.size(), 3u);
@@ -212,7 +215,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
 TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   add_note(1992, 8, 3, row("source"));
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  EXPECT_TRUE(copy_start(current_date(), loop_state()));
   day_move_to(10);
   db_shutdown();
   platform::FaultyFileSystem failing;
@@ -221,7 +224,7 @@ TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_to_current(current_date(), loop_state(), parameters());
+        EXPECT_TRUE(copy_to_current(current_date(), loop_state(), parameters()));
       },
       {12});
   db_shutdown();
@@ -261,7 +264,7 @@ TEST_F(DayOperationsTest, GoToChecksTheTypedDate) {
     show_month({1992, 8, 3});
     console.text(c.typed).key(keys::Enter);
     if (!c.accepted) console.text("07041990").key(keys::Enter);
-    date_goto(highlighted, loop);
+    EXPECT_TRUE(date_goto(highlighted, loop));
     EXPECT_TRUE(console.script_empty());
     const CalendarDate expected = c.accepted.value_or(kFallback);
     EXPECT_EQ(current_date(), expected);
@@ -282,7 +285,7 @@ TEST_F(DayOperationsTest, GoToShowsItsWindowAndEscLeavesTheDateAsItWas) {
     category_inside = help::current_category();
   });
   console.idle().text("0704").idle().key(keys::Esc);
-  date_goto(highlighted, loop);
+  EXPECT_TRUE(date_goto(highlighted, loop));
   kbd_idle_set({});
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NE(seen[0].find("Format is mm/dd/yyyy"), std::string::npos) << seen[0];
@@ -333,14 +336,14 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
     range_start(loop_state());
     EXPECT_EQ(help::current_category(), 48);
     EXPECT_EQ(row_text(4, 12, 49), " Highlight the start date and press the ENTER key");
-    range_step(current_date(), loop_state());
+    EXPECT_TRUE(range_step(current_date(), loop_state()));
     EXPECT_EQ(loop_state().range_awaiting_start, 0);
     EXPECT_EQ(row_text(4, 12, 49).find("Highlight"), std::string::npos);
     EXPECT_EQ(row_text(21, 12, 49), " Highlight the end date and press the ENTER key  ");
     EXPECT_EQ(row_text(20, 17, 41), "[ Press ESC to abort the Range function ]");
     day_move_to(c.end);
     console.key(c.answer);
-    range_step(current_date(), loop_state());
+    EXPECT_TRUE(range_step(current_date(), loop_state()));
     ASSERT_EQ(walked.size(), 1u);
     EXPECT_EQ(walked[0].code, c.answer == 'e' || c.answer == 'E' ? 'E' : 'P');
     EXPECT_EQ(walked[0].first, (CalendarDate{1992, 8, std::min(c.start, c.end)}));
@@ -354,12 +357,12 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
 
 TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
   range_start(loop_state());
-  range_step(current_date(), loop_state());
+  EXPECT_TRUE(range_step(current_date(), loop_state()));
   day_move_to(5);
   const auto seen = rows_while(
       [&] {
         console.keys({keys::Enter, keys::Esc, 'x'}).key('p');
-        range_step(current_date(), loop_state());
+        EXPECT_TRUE(range_step(current_date(), loop_state()));
       },
       {12});
   ASSERT_EQ(seen.size(), 1u);
@@ -372,10 +375,10 @@ TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
 TEST_F(RangeTest, WithoutAWalkTheRangeEndsQuietly) {
   range_walk_set({});
   range_start(loop_state());
-  range_step(current_date(), loop_state());
+  EXPECT_TRUE(range_step(current_date(), loop_state()));
   const auto before = screen_testing::screen_cells();
   console.key('e');
-  range_step(current_date(), loop_state());
+  EXPECT_TRUE(range_step(current_date(), loop_state()));
   EXPECT_EQ(loop_state().range_mode, 0);
   EXPECT_EQ(help::stack_depth(), 0);
   // The question's window is gone, and so is the instruction window.
@@ -387,9 +390,10 @@ TEST_F(RangeTest, WithoutAWalkTheRangeEndsQuietly) {
 TEST_F(RangeTest, StartingCopyInRangeModeEndsTheRangeFirst) {
   add_note(1992, 8, 3, row("x"));
   range_start(loop_state());
-  range_step(current_date(), loop_state());  // awaiting the end, the window at the bottom
-  help_push_current();                       // the loop's push for the new command
-  copy_start(current_date(), loop_state());
+  // Awaiting the end, the window at the bottom.
+  EXPECT_TRUE(range_step(current_date(), loop_state()));
+  help_push_current();  // the loop's push for the new command
+  EXPECT_TRUE(copy_start(current_date(), loop_state()));
   EXPECT_EQ(loop_state().range_mode, 0);
   EXPECT_EQ(loop_state().range_awaiting_start, 0);
   EXPECT_EQ(loop_state().copy_mode, 1);

@@ -93,7 +93,7 @@ TEST_F(MonthGridTest, HighlightingASharedDayShowsItAloneWithItsHoliday) {
     for (int c = 0; c < 10; ++c) EXPECT_EQ(attr_at(21 + r, 2 + c), highlight);
   }
   // Moving away restores the shared look.
-  month_navigate(keys::Left);
+  EXPECT_TRUE(month_navigate(keys::Left));
   EXPECT_EQ(highlighted.day, 22);
   EXPECT_EQ(cell_row(28, 2), "  30 | 23 ");
   EXPECT_EQ(attr_at(23, 8), settings.calendar_colour());
@@ -119,7 +119,7 @@ TEST_F(MonthGridTest, ASharedCellKeepsTheNoteMarkOfEitherDay) {
   };
   for (const auto& c : cases) {
     show_month({1992, c.month, c.highlighted});
-    month_navigate(c.key);
+    EXPECT_TRUE(month_navigate(c.key));
     EXPECT_EQ(screen_testing::char_at(23, grid_cells()[c.cell].col + 1), 0x0D)
         << "after leaving " << c.month << "/" << c.highlighted;
   }
@@ -174,8 +174,8 @@ TEST_F(MonthGridTest, HighlightUnderAnOpenWindowChangesOnlyTheCalendar) {
   // A window over the first week row, as the copy and range modes keep one.
   win_open(3, 11, 5, 64, kBorderDouble, 0x70, 0x70);
   win_print_at(0, 0, 0x70, "Move the highlight");
-  month_navigate(keys::Right);
-  month_navigate(keys::Right);
+  EXPECT_TRUE(month_navigate(keys::Right));
+  EXPECT_TRUE(month_navigate(keys::Right));
   win_close();
   const auto after = screen_testing::screen_cells();
   // Only the attributes of the two cells involved differ.
@@ -188,7 +188,7 @@ TEST_F(MonthGridTest, HighlightUnderAnOpenWindowChangesOnlyTheCalendar) {
 TEST_F(MonthGridTest, UnhighlightRestoresTheCellColours) {
   add_note(1992, 3, 2);
   show_month({1992, 3, 2});
-  month_navigate(keys::Right);
+  EXPECT_TRUE(month_navigate(keys::Right));
   const GridCell& cell = grid_cells()[day_cell(2)];
   const ParameterRecord& p = settings;
   EXPECT_EQ(attr_at(cell.row, cell.col),
@@ -284,7 +284,7 @@ TEST_F(MonthGridTest, NavigationRules) {
 TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
   clock.set({2026, 12, 20, 9, 5, 0, 0});
   show_month({1992, 7, 14});
-  month_navigate(keys::Home);
+  EXPECT_TRUE(month_navigate(keys::Home));
   EXPECT_EQ(highlighted, (CalendarDate{2026, 12, 20}));
   EXPECT_EQ(row_text(1, 2, 13), "December 2026");
 }

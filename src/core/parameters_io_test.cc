@@ -71,7 +71,7 @@ TEST_F(ParametersIoTest, ASettingsRecordOfTwiceItsLengthIsReadAsItsLengthAndWrit
   }
   settings = parameters_defaults(true);
   // No colour question: the settings the record begins with are taken.
-  parameters_load(settings);
+  EXPECT_TRUE(parameters_load(settings));
   EXPECT_TRUE(std::ranges::equal(settings.bytes(), block.bytes()));
   EXPECT_EQ(records_testing::dumped_records(directory), std::vector<DbRecord>{fixed});
 }

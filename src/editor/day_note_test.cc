@@ -98,7 +98,7 @@ class DayNoteTest : public CalendarTest {
 
 TEST_F(DayNoteTest, UnchangedNewNoteWritesNothing) {
   console.key(keys::Esc);
-  edit(5);
+  EXPECT_TRUE(edit(5));
   EXPECT_FALSE(stored(5).has_value());
   EXPECT_EQ(month_state().note_flags[day_cell(5) + 1], 0);
   EXPECT_EQ(stored_parameters().text(param::last_note_date), std::string(8, ' '));
@@ -106,7 +106,7 @@ TEST_F(DayNoteTest, UnchangedNewNoteWritesNothing) {
 
 TEST_F(DayNoteTest, TypedNoteIsStoredAsRowsAndMarksTheDay) {
   console.text("Dentist at ten").key(keys::Enter).text("Bring the forms").key(keys::Esc);
-  edit(5);
+  EXPECT_TRUE(edit(5));
   const auto record = stored(5);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[0], "19920805");
@@ -128,7 +128,7 @@ TEST_F(DayNoteTest, EmptiedNoteStaysStoredEmptyWithItsMark) {
   store_note(7, row("x"));
   show_month({1992, 8, 3});
   console.key(keys::Del).key(keys::Esc);
-  edit(7);
+  EXPECT_TRUE(edit(7));
   const auto record = stored(7);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4], "");
@@ -145,7 +145,7 @@ TEST_F(DayNoteTest, RowsFarApartAreWrittenBackWhole) {
   show_month({1992, 8, 3});
   // A change on the first row: type a character, then take it back.
   console.text("z").key(keys::Backspace).key(keys::Esc);
-  edit(9);
+  EXPECT_TRUE(edit(9));
   const auto record = stored(9);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4], records::note_text_trim(text));
@@ -161,7 +161,7 @@ TEST_F(DayNoteTest, RowsBeyondTheEditorAreKept) {
   store_note(11, text);
   show_month({1992, 8, 3});
   console.text("A").key(keys::Esc);
-  edit(11);
+  EXPECT_TRUE(edit(11));
   const auto record = stored(11);
   ASSERT_TRUE(record.has_value());
   const std::string& saved = (*record)[4];
@@ -182,7 +182,7 @@ TEST_F(DayNoteTest, TheLongestNoteTheBufferHoldsIsSavedWhole) {
   store_note(12, text);
   show_month({1992, 8, 3});
   console.text("A").key(keys::Esc);
-  edit(12);
+  EXPECT_TRUE(edit(12));
   const auto record = stored(12);
   ASSERT_TRUE(record.has_value());
   const std::string& saved = (*record)[4];
@@ -193,12 +193,12 @@ TEST_F(DayNoteTest, TheLongestNoteTheBufferHoldsIsSavedWhole) {
 
 TEST_F(DayNoteTest, LastNoteDateFollowsTheSavedNoteEvenWhenEarlier) {
   console.text("later").key(keys::Esc);
-  edit(20);
+  EXPECT_TRUE(edit(20));
   console.text("earlier").key(keys::Esc);
-  edit(4);
+  EXPECT_TRUE(edit(4));
   EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920804");
   console.key(keys::Esc);
-  edit(25);
+  EXPECT_TRUE(edit(25));
   EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920804");
 }
 
@@ -273,7 +273,7 @@ TEST_F(DayNoteTest, AJournalThatCannotBeDealtWithAppearingWhileEditingKeepsTheTe
     JournalAppearing counting(journal, 0);
     db::set_file_system(&counting);
     console.text("x").key(keys::Esc);
-    edit(14);
+    EXPECT_TRUE(edit(14));
     opens = counting.opens();
     db_shutdown();
     db::set_file_system(nullptr);
@@ -377,7 +377,7 @@ TEST_F(DayNoteTest, WhenNeitherTheNoteNorItsRescueCanBeWrittenTheEditorStaysOpen
       .key(keys::typed('a'))
       .key(keys::Space)
       .key(keys::Esc);
-  edit(13);
+  EXPECT_TRUE(edit(13));
   EXPECT_TRUE(disk_error_shown);
   db_shutdown();
   db::set_file_system(nullptr);
@@ -442,7 +442,7 @@ TEST_F(DayNoteTest, ANoteThatCannotBeSavedIsToldItsCauseAndWhatToDo) {
     console.text("Call the bank").key(keys::Esc);
     if (c.asks) console.idle().key(keys::typed('a'));
     console.idle().key(keys::Space).key(keys::Esc);
-    edit(day);
+    EXPECT_TRUE(edit(day));
     db_shutdown();
     db::set_file_system(nullptr);
     kbd_idle_set({});
@@ -496,7 +496,7 @@ class DayNoteInterruptionTest : public DayNoteTest {
     int ended = 0;
     kbd_terminate_handler_set([&] { ++ended; });
     kbd_break_handler_set([&] { ++ended; });
-    edit(day);
+    EXPECT_TRUE(edit(day));
     platform::attach_console(console);
     platform::signal_reset_for_tests();
     return ended == 1;
@@ -542,7 +542,7 @@ TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
   // Leaving is moved from ESC to Ctrl-Z; ESC then leaves no more.
   parameters().set_editor_key(static_cast<int>(EditorKey::Leave), platform::keys::ctrl('z'));
   console.text("ab").key(keys::Esc).text("c").key(platform::keys::ctrl('z'));
-  edit(15);
+  EXPECT_TRUE(edit(15));
   const auto record = stored(15);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4].substr(0, 3), "abc");

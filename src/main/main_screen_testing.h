@@ -57,7 +57,7 @@ class MainScreenTest : public calendar_testing::CalendarTest {
     });
     console.key(platform::keys::F1).idle();
     console.key(platform::keys::F5);  // a key the main screen ignores, to end the pass
-    main_loop_pass();
+    EXPECT_TRUE(main_loop_pass());
     kbd_idle_set({});
     return titled;
   }

@@ -53,11 +53,11 @@ class StartupSafetyTest : public screen_testing::KitTest {
   // run as far as the program's state goes.
   void first_start() {
     console.text("y");
-    startup_run();
+    EXPECT_TRUE(startup_run());
     platform::app_state_reset();
   }
   void start_again() {
-    startup_run();
+    EXPECT_TRUE(startup_run());
     EXPECT_TRUE(console.script_empty());
     platform::app_state_reset();
   }

@@ -67,9 +67,13 @@ struct ProgramEnd {
 };
 
 // What a step that may end the program gives back: its value (Done when it
-// has none) to go on with, or the end.
+// has none) to go on with, or the end. An Outcome is never dropped unread:
+// an end left on the floor would let the program go on.
 template <typename T = platform::Done>
-using Outcome = platform::Result<T, ProgramEnd>;
+class [[nodiscard]] Outcome : public platform::Result<T, ProgramEnd> {
+ public:
+  using platform::Result<T, ProgramEnd>::Result;
+};
 
 // The value of an Outcome<> that goes on.
 inline constexpr platform::Done kGoOn{};

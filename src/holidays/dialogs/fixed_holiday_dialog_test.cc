@@ -38,7 +38,7 @@ class FixedHolidayDialogTest : public holiday_testing::HolidayDialogTest {
     console.text(date).text(line1).key(keys::Enter).text(line2).key(keys::Enter);
   }
   void run() {
-    holiday_dialog('F', settings);
+    EXPECT_TRUE(holiday_dialog('F', settings));
     EXPECT_TRUE(console.script_empty());
   }
   static std::string note(std::string_view key, std::string_view line1, std::string_view line2) {

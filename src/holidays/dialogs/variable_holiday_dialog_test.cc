@@ -36,7 +36,7 @@ class VariableHolidayDialogTest : public holiday_testing::HolidayDialogTest {
     show_month({2026, 5, 1});
   }
   void run() {
-    holiday_dialog('V', settings);
+    EXPECT_TRUE(holiday_dialog('V', settings));
     EXPECT_TRUE(console.script_empty());
   }
   // "Last Monday in May" named "Memorial" / "Day", then " Accept".
