@@ -142,7 +142,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   const std::string text = row("Team meeting") + row("room 4");
   add_note(1992, 8, 3, text);
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  copy_start(current_date(), loop_state(), parameters());
   ASSERT_EQ(loop_state().copy_mode, 1);
   // The title centred on the top border, the text on the inside row.
   EXPECT_EQ(row_text(3, 23, 29), "[ Press ESC to end the copy ]");
@@ -172,7 +172,7 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   add_note(1992, 8, 3, row("source"));
   add_note(1992, 8, 6, row("old"));
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  copy_start(current_date(), loop_state(), parameters());
   day_move_to(6);
   const auto seen = rows_while(
       [&] {
@@ -197,7 +197,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_start(current_date(), loop_state());
+        copy_start(current_date(), loop_state(), parameters());
       },
       {12, 13, 14});
   ASSERT_EQ(seen.size(), 3u);
@@ -212,7 +212,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
 TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   add_note(1992, 8, 3, row("source"));
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  copy_start(current_date(), loop_state(), parameters());
   day_move_to(10);
   db_shutdown();
   platform::FaultyFileSystem failing;
@@ -388,7 +388,7 @@ TEST_F(RangeTest, StartingCopyInRangeModeEndsTheRangeFirst) {
   range_start(loop_state());
   range_step(current_date(), loop_state());  // awaiting the end, the window at the bottom
   help_push_current();                       // the loop's push for the new command
-  copy_start(current_date(), loop_state());
+  copy_start(current_date(), loop_state(), parameters());
   EXPECT_EQ(loop_state().range_mode, 0);
   EXPECT_EQ(loop_state().range_awaiting_start, 0);
   EXPECT_EQ(loop_state().copy_mode, 1);

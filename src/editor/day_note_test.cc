@@ -92,7 +92,7 @@ class DayNoteTest : public CalendarTest {
   void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
   void edit(int day) {
     day_move_to(day);
-    note_edit_day(current_date(), parameters());
+    note_edit_day(current_date(), parameters(), loop_state().calendar_window);
   }
 };
 
