@@ -8,9 +8,9 @@ namespace db {
 
 bool PendingFile::know_length() {
   if (length_known_) return true;
-  const std::int64_t size = file_->size();
-  if (size < 0) return fail();
-  stored_length_ = length_ = static_cast<std::uint64_t>(size);
+  const auto size = file_->size();
+  if (!passed(size)) return false;
+  stored_length_ = length_ = *size;
   length_known_ = true;
   return true;
 }
@@ -23,20 +23,12 @@ std::int64_t PendingFile::stored_length() {
   return know_length() ? static_cast<std::int64_t>(stored_length_) : -1;
 }
 
-bool PendingFile::fail() {
-  error_ = file_->last_error();
-  return false;
-}
-
 const std::uint8_t* PendingFile::stored_chunk(std::uint64_t c) {
   if (c < chunks_.size() && chunks_[c]) return chunks_[c].get();
   const std::uint64_t start = c * kChunk;
   const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, stored_length_ - start));
   auto bytes = std::make_unique<std::uint8_t[]>(kChunk);
-  if (!file_->read_at(start, std::span<std::uint8_t>(bytes.get(), n))) {
-    fail();
-    return nullptr;
-  }
+  if (!passed(file_->read_at(start, std::span<std::uint8_t>(bytes.get(), n)))) return nullptr;
   if (chunks_.size() <= c) chunks_.resize(c + 1);
   chunks_[c] = std::move(bytes);
   return chunks_[c].get();
@@ -76,7 +68,7 @@ bool PendingFile::hold(std::uint64_t page) {
 
 bool PendingFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   // Without changes the file answers itself (a read past its end fails).
-  if (!changed()) return file_->read_at(offset, out) || fail();
+  if (!changed()) return passed(file_->read_at(offset, out));
   if (offset > length_ || out.size() > length_ - offset) {
     error_ = 0;
     return false;
@@ -212,10 +204,10 @@ bool PendingFile::write_changes() {
           if (at >= run.size()) break;
           std::memcpy(run.data() + at, pages_[first + i].get(), std::min(kPage, run.size() - at));
         }
-        return file_->write_at(start, run) || fail();
+        return passed(file_->write_at(start, run));
       });
   if (!pages_written) return false;
-  return tail_.empty() || file_->write_at(tail_start(), tail_) || fail();
+  return tail_.empty() || passed(file_->write_at(tail_start(), tail_));
 }
 
 void PendingFile::changes_stored() {

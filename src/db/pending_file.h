@@ -85,7 +85,13 @@ class PendingFile {
   bool read_stored(std::uint64_t offset, std::span<std::uint8_t> out);
   // The stored bytes of chunk c (as far as the file reaches), read once.
   const std::uint8_t* stored_chunk(std::uint64_t c);
-  bool fail();
+  // Whether the file's call succeeded; its error number is kept when not.
+  template <typename T>
+  bool passed(const platform::OsResult<T>& result) {
+    if (result) return true;
+    error_ = result.error().number;
+    return false;
+  }
   // Asks the file its length once; false when it cannot tell.
   bool know_length();
 
