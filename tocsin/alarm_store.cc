@@ -53,18 +53,18 @@ BookRead AlarmStore::load(AlarmBook& book) {
   // Opened without waiting: a FIFO or a device of that name is refused.
   const std::unique_ptr<platform::File> file =
       files_.open(place_.file, platform::OpenMode::kReadOnlyNoFollow);
-  const std::int64_t size = file ? file->size() : -1;
-  if (size < 0) {
-    result.error = place_.file + " cannot be read: " +
-                   platform::error_text(file ? file->last_error() : files_.last_error());
+  const platform::OsResult<std::uint64_t> size =
+      file ? file->size() : platform::OsError{files_.last_error()};
+  if (!size) {
+    result.error = place_.file + " cannot be read: " + size.error().text();
     return result;
   }
   // A longer file is read up to the longest a server writes, to its last
   // whole line there.
-  const bool longer = static_cast<std::uint64_t>(size) > kStateMaxBytes;
-  std::vector<std::uint8_t> bytes(longer ? kStateMaxBytes : static_cast<std::size_t>(size));
-  if (!file->read_at(0, bytes)) {
-    result.error = place_.file + " cannot be read: " + platform::error_text(file->last_error());
+  const bool longer = *size > kStateMaxBytes;
+  std::vector<std::uint8_t> bytes(longer ? kStateMaxBytes : static_cast<std::size_t>(*size));
+  if (const auto read = file->read_at(0, bytes); !read) {
+    result.error = place_.file + " cannot be read: " + read.error().text();
     return result;
   }
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -88,9 +88,10 @@ bool AlarmStore::save(const AlarmBook& book) {
   std::unique_ptr<platform::File> file = files_.create_exclusive(fresh, 0600);
   if (!file) return false;
   const bool written =
-      file->write_at(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  const bool synced = written && file->sync();
-  const bool closed = file->close();
+      file->write_at(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+          .ok();
+  const bool synced = written && file->sync().ok();
+  const bool closed = file->close().ok();
   if (!written || !synced || !closed || !files_.rename(fresh, place_.file)) {
     files_.remove(fresh);
     return false;

@@ -196,7 +196,7 @@ void BM_StartupStep(benchmark::State& state) {
     switch (step) {
       case kOpenOrCreate: database_open_or_create("planifex"); break;
       case kHolidaysLoad: holidays_load(); break;
-      case kParametersLoad: parameters_load(); break;
+      case kParametersLoad: parameters_load(parameters()); break;
       default: month_redraw(); break;
     }
   }
@@ -395,7 +395,7 @@ void BM_CarryForwardWithNothingToCarry(benchmark::State& state) {
   CarryOutcome outcome = expected;
   for (auto _ : state) {
     parameters().set_fixed(param::last_carry_date, which == kCarriedToday ? today_key : "");
-    outcome = nag_carry_forward();
+    outcome = nag_carry_forward(parameters());
   }
   if (outcome != expected) state.SkipWithError("the carry forward did not take the case's path");
   static const char* const names[] = {"carried already today", "latest note without marks",

@@ -29,8 +29,8 @@ std::string today_key() {
 
 // A date key of the parameter block, all eight bytes (blanks and zeros sort
 // before every digit, so a blank key is earlier than any date).
-std::string stored_key(const ParameterField& field) {
-  const auto bytes = parameters().raw(field);
+std::string stored_key(const ParameterRecord& settings, const ParameterField& field) {
+  const auto bytes = settings.raw(field);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -60,8 +60,8 @@ std::size_t rows_that_fit(std::size_t rows, std::size_t today_length) {
   return std::min(rows, (records::kNoteTextCapacity - today_length) / kRowWidth);
 }
 
-CarryOutcome carry(const std::string& today) {
-  if (stored_key(param::last_carry_date) >= today) return CarryOutcome::kAlreadyCarried;
+CarryOutcome carry(const std::string& today, ParameterRecord& settings) {
+  if (stored_key(settings, param::last_carry_date) >= today) return CarryOutcome::kAlreadyCarried;
 
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCarryForward);
@@ -84,26 +84,26 @@ CarryOutcome carry(const std::string& today) {
   joined.reserve(carried * kRowWidth + today_text.size());
   for (std::size_t i = 0; i < carried; ++i) joined += rows[i];
   joined += today_text;
-  ParameterRecord settings = parameters();
-  settings.set_fixed(param::last_carry_date, today);
-  settings.set_fixed(param::last_note_date, today);
+  ParameterRecord carried_settings = settings;
+  carried_settings.set_fixed(param::last_carry_date, today);
+  carried_settings.set_fixed(param::last_note_date, today);
 
   // Today's note and the settings that say it was carried are one commit:
   // a crash leaves both as they were or both as they are now.
-  if (!store.save(today, joined, records::NoteExpect::kAny, &settings)) {
+  if (!store.save(today, joined, records::NoteExpect::kAny, &carried_settings)) {
     end_with(store, today_has_note ? records::StoreUse::kCarryUpdateFailed
                                    : records::StoreUse::kCarryAddFailed);
   }
   store.close();
-  parameters() = settings;
+  settings = carried_settings;
   return CarryOutcome::kCarried;
 }
 
 }  // namespace
 
-CarryOutcome nag_carry_forward() {
+CarryOutcome nag_carry_forward(ParameterRecord& settings) {
   try {
-    return carry(today_key());
+    return carry(today_key(), settings);
   } catch (const std::bad_alloc&) {
     app_fatal("", 1);
   }

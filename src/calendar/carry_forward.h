@@ -14,6 +14,8 @@
 //     the same day touches the database.
 #pragma once
 
+#include "core/parameter_record.h"
+
 enum class CarryOutcome {
   kAlreadyCarried,  // last_carry_date is today or later: nothing looked up
   kNoEarlierNote,
@@ -23,7 +25,7 @@ enum class CarryOutcome {
 };
 
 // Carries the marked rows to today's note (today by the program's clock),
-// writing the settings record with it in one commit when it did. Ends the
-// program when the database cannot be opened or today's note cannot be read
-// or written.
-CarryOutcome nag_carry_forward();
+// writing the settings record with it in one commit when it did; the
+// settings given then hold the new dates too. Ends the program when the
+// database cannot be opened or today's note cannot be read or written.
+CarryOutcome nag_carry_forward(ParameterRecord& settings);

@@ -52,11 +52,10 @@ std::optional<CalendarDate> typed_date(std::string_view value) {
 
 }  // namespace
 
-void date_goto() {
+void date_goto(CalendarDate& highlighted, const LoopState& loop) {
   help_push_current();
   const int remembered = win_active();
-  LoopState& state = loop_state();
-  win_activate(state.calendar_window);
+  win_activate(loop.calendar_window);
 
   win_open(5, 24, 8, 54, kBorderDouble, 0x30, 0x30);
   win_title("Format is mm/dd/yyyy", kTitleCentre, 0x34);
@@ -72,7 +71,7 @@ void date_goto() {
   }
   win_close();
   if (chosen) {
-    current_date() = *chosen;
+    highlighted = *chosen;
     month_redraw();
   }
   cur_hide();

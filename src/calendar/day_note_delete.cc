@@ -54,5 +54,5 @@ void day_note_delete(const CalendarDate day, bool ask) {
     win_error("Error deleting the note");
     return;
   }
-  day_note_mark(day.day, false, kBlankMarkAttr);
+  note_mark_set(day.day, false, kBlankMarkAttr);
 }

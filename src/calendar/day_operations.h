@@ -37,8 +37,9 @@ void copy_start(CalendarDate day, LoopState& loop);
 // overwrites a note there) and marks the day in the settings' highlight.
 void copy_to_current(CalendarDate day, const LoopState& loop, const ParameterRecord& settings);
 
-// Asks for a date through "Enter New Date: mm/dd/yyyy" and goes there.
-void date_goto();
+// Asks for a date through "Enter New Date: mm/dd/yyyy" and goes there: the
+// date typed becomes the highlighted day.
+void date_goto(CalendarDate& highlighted, const LoopState& loop);
 
 // Starts range mode (help category 48), waiting for the start day.
 void range_start(LoopState& loop);

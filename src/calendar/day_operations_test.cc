@@ -113,6 +113,7 @@ TEST_F(DayOperationsTest, DeleteAnswers) {
     ASSERT_EQ(mark_of(7), 0x0D);
     for (std::uint16_t key : c.keys) console.key(key);
     day_note_delete(current_date(), c.ask);
+    month_screen_draw();  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(note(7).has_value(), !c.deleted);
     EXPECT_EQ(mark_of(7), c.deleted ? ' ' : 0x0D);
@@ -151,6 +152,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   for (int day : {5, 9}) {
     day_move_to(day);
     copy_to_current(current_date(), loop_state(), parameters());
+    month_screen_draw();  // as the main loop does after the command
     EXPECT_EQ(mark_of(day), 0x0D);
     const GridCell& cell = grid_cells()[day_cell(day)];
     EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), parameters().highlight_colour());
@@ -259,7 +261,7 @@ TEST_F(DayOperationsTest, GoToChecksTheTypedDate) {
     show_month({1992, 8, 3});
     console.text(c.typed).key(keys::Enter);
     if (!c.accepted) console.text("07041990").key(keys::Enter);
-    date_goto();
+    date_goto(highlighted, loop);
     EXPECT_TRUE(console.script_empty());
     const CalendarDate expected = c.accepted.value_or(kFallback);
     EXPECT_EQ(current_date(), expected);
@@ -280,7 +282,7 @@ TEST_F(DayOperationsTest, GoToShowsItsWindowAndEscLeavesTheDateAsItWas) {
     category_inside = help::current_category();
   });
   console.idle().text("0704").idle().key(keys::Esc);
-  date_goto();
+  date_goto(highlighted, loop);
   kbd_idle_set({});
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NE(seen[0].find("Format is mm/dd/yyyy"), std::string::npos) << seen[0];

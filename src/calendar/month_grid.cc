@@ -21,6 +21,9 @@
 namespace {
 
 constexpr int kCellWidth = 10;
+// The calendar window's inside (rows 0-24, columns 0-77).
+constexpr int kWindowRows = 25;
+constexpr int kWindowColumns = 78;
 constexpr int kFifthWeekRow = 21;
 constexpr int kFirstSixthWeekCell = 35;
 // The calendar's years: a move that would leave them does nothing, so every
@@ -110,6 +113,94 @@ bool cell_shows_note(int cell_index) {
   return other >= 0 && state.note_flags[other + 1];
 }
 
+// Draws every day of the shown month from the month state: note marks,
+// holiday names and day numbers, the sixth week over the fifth.
+void cells_draw() {
+  MonthState& state = month_state();
+  const CalendarDate shown{state.shown_year, state.shown_month, 1};
+  state.weekday_counters.fill(0);
+  bool sixth_week = false;
+  int row = 5;
+  int wd = state.first_weekday;
+  const int length = month_length(shown.year, shown.month);
+  const int calendar = parameters().calendar_colour();
+  for (int day = 1; day <= length; ++day) {
+    const int cell_index = day_cell(day);
+    const GridCell cell{row, grid_cells()[cell_index].col};
+    if (state.note_flags[cell_index + 1]) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
+
+    const bool shared_star = !sixth_week && row == kFifthWeekRow && day + 7 <= length;
+    holidays_draw(cell, shown.month, day, shown.year, shared_star);
+
+    if (sixth_week) {
+      print(cell.row + 2, cell.col + 1, calendar, "   |");
+      print(cell.row + 2, cell.col + 1, calendar, day_text(day));
+    } else {
+      print(cell.row + 2, cell.col + 6, calendar, day_text(day));
+    }
+
+    ++state.weekday_counters[wd];
+    wd = (wd + 1) % 7;
+    if (wd == 0) {
+      row += 4;
+      if (row > 22) {
+        row -= 4;
+        sixth_week = true;
+      }
+    }
+  }
+}
+
+// The attributes and mark of a cell the highlight left, over the characters
+// it shows: the name rows in the holiday foreground on the calendar
+// background, the mark's attribute over the mark and the column after it.
+void left_look_draw(int cell_index) {
+  const GridCell& cell = grid_cells()[cell_index];
+  const ParameterRecord& p = parameters();
+  const int name_attr = p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg);
+  set_attributes(cell.row, cell.col - 1, kCellWidth, name_attr);
+  set_attributes(cell.row + 1, cell.col - 1, kCellWidth, name_attr);
+  set_attributes(cell.row + 2, cell.col - 1, kCellWidth, p.calendar_colour());
+  const int mark_attr = p.byte(param::note_mark_fg);
+  print(cell.row + 2, cell.col, mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
+  set_attributes(cell.row + 2, cell.col, 2, mark_attr);
+}
+
+// Highlights the current day's cell, keeping the characters it covered.
+void highlight_draw() {
+  MonthState& state = month_state();
+  const CalendarDate today = current_date();
+  const int cell_index = day_cell(today.day);
+  const GridCell& cell = grid_cells()[cell_index];
+  state.saved_cell = cell_index;
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; i < kCellWidth; ++i)
+      state.saved_rows[r][i] = screen_char(cell.row + r, cell.col - 1 + i);
+  }
+  if (state.saved_rows[2][5] == '|') {
+    char text[16];
+    std::snprintf(text, sizeof text, "      %d", today.day);
+    print(cell.row + 2, cell.col, parameters().calendar_colour(), text);
+    if (state.note_flags[cell_index + 1]) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
+    const int wd = (state.first_weekday + today.day - 1) % 7;
+    state.weekday_counters[wd] = static_cast<std::int16_t>((today.day - 1) / 7);
+    holidays_draw(cell, today.month, today.day, today.year, false);
+  }
+  const int highlight = parameters().highlight_colour();
+  for (int r = 0; r < 3; ++r) set_attributes(cell.row + r, cell.col - 1, kCellWidth, highlight);
+}
+
+// The marks commands wrote in attributes of their own (note_mark_set).
+void marks_draw() {
+  const MonthState& state = month_state();
+  for (int cell_index = 0; cell_index < kGridCells; ++cell_index) {
+    const int attr = state.mark_attr[cell_index];
+    if (attr < 0) continue;
+    const GridCell& cell = grid_cells()[cell_index];
+    print(cell.row + 2, cell.col, attr, state.note_flags[cell_index + 1] ? "\x0D" : " ");
+  }
+}
+
 }  // namespace
 
 const std::array<GridCell, kGridCells>& grid_cells() {
@@ -157,48 +248,23 @@ void month_fill() {
 
   MonthState& state = month_state();
   const CalendarDate shown = current_date();
-  state.weekday_counters.fill(0);
   state.first_weekday = weekday(day_number(shown.month, 1, shown.year));
-  month_title_set(shown.year, shown.month);
-  title_lines_draw();
-
   state.note_flags.fill(0);
-  bool sixth_week = false;
-  int row = 5;
-  int wd = state.first_weekday;
   const int length = month_length(shown.year, shown.month);
-  const int calendar = parameters().calendar_colour();
   for (int day = 1; day <= length; ++day) {
-    const int cell_index = day_cell(day);
-    const GridCell cell{row, grid_cells()[cell_index].col};
-    const int cell_number = cell_index + 1;
-
     // A day whose note cannot be looked up gets no mark.
     const records::Result<bool> found = store.has(date_key(shown.year, shown.month, day));
-    const bool has_note = found && *found;
-    state.note_flags[cell_number] = has_note ? 1 : 0;
-    if (has_note) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
-
-    const bool shared_star = !sixth_week && row == kFifthWeekRow && day + 7 <= length;
-    holidays_draw(cell, shown.month, day, shown.year, shared_star);
-
-    if (sixth_week) {
-      print(cell.row + 2, cell.col + 1, calendar, "   |");
-      print(cell.row + 2, cell.col + 1, calendar, day_text(day));
-    } else {
-      print(cell.row + 2, cell.col + 6, calendar, day_text(day));
-    }
-
-    ++state.weekday_counters[wd];
-    wd = (wd + 1) % 7;
-    if (wd == 0) {
-      row += 4;
-      if (row > 22) {
-        row -= 4;
-        sixth_week = true;
-      }
-    }
+    state.note_flags[day_cell(day) + 1] = found && *found ? 1 : 0;
   }
+  state.filled = true;
+  state.shown_year = shown.year;
+  state.shown_month = shown.month;
+  state.left.fill(false);
+  state.mark_attr = MonthState::no_mark_attrs();
+  state.refill_due = false;
+  month_title_set(shown.year, shown.month);
+  title_lines_draw();
+  cells_draw();
   day_highlight();
 }
 
@@ -209,46 +275,46 @@ void month_redraw() {
   month_fill();
 }
 
-void day_highlight() {
+void month_refill_request() { month_state().refill_due = true; }
+
+void month_screen_draw() {
   MonthState& state = month_state();
-  const CalendarDate today = current_date();
-  const int cell_index = day_cell(today.day);
-  const GridCell& cell = grid_cells()[cell_index];
-  state.saved_cell = cell_index;
-  for (int r = 0; r < 3; ++r) {
-    for (int i = 0; i < kCellWidth; ++i)
-      state.saved_rows[r][i] = screen_char(cell.row + r, cell.col - 1 + i);
+  if (!state.filled || window() == 0) return;
+  const int active = win_active();
+  // Blanks rather than win_clear, which would move the cursor.
+  const int calendar = parameters().calendar_colour();
+  for (int row = 0; row < kWindowRows; ++row) print(row, 0, calendar, std::string(kWindowColumns, ' '));
+  title_lines_draw();
+  weekday_header_draw();
+  grid_frame_draw();
+  cells_draw();
+  for (int cell = 0; cell < kGridCells; ++cell) {
+    if (state.left[cell] && cell != state.saved_cell) left_look_draw(cell);
   }
-  if (state.saved_rows[2][5] == '|') {
-    char text[16];
-    std::snprintf(text, sizeof text, "      %d", today.day);
-    print(cell.row + 2, cell.col, parameters().calendar_colour(), text);
-    if (state.note_flags[cell_index + 1]) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
-    const int wd = (state.first_weekday + today.day - 1) % 7;
-    state.weekday_counters[wd] = static_cast<std::int16_t>((today.day - 1) / 7);
-    holidays_draw(cell, today.month, today.day, today.year, false);
+  if (state.saved_cell >= 0) {
+    highlight_draw();
   }
-  const int highlight = parameters().highlight_colour();
-  for (int r = 0; r < 3; ++r) set_attributes(cell.row + r, cell.col - 1, kCellWidth, highlight);
+  marks_draw();
+  if (active != 0) win_activate(active);
+}
+
+void day_highlight() {
+  highlight_draw();
+  month_state().mark_attr[month_state().saved_cell] = -1;
 }
 
 void day_unhighlight(int cell_index) {
   if (cell_index < 0 || cell_index >= kGridCells) return;
-  const MonthState& state = month_state();
+  MonthState& state = month_state();
   const GridCell& cell = grid_cells()[cell_index];
-  const ParameterRecord& p = parameters();
-  const int calendar = p.calendar_colour();
+  const int calendar = parameters().calendar_colour();
   for (int r = 0; r < 3; ++r) {
     const auto& saved = state.saved_rows[r];
     print(cell.row + r, cell.col - 1, calendar, std::string(saved.begin(), saved.end()));
   }
-  const int name_attr = p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg);
-  set_attributes(cell.row, cell.col - 1, kCellWidth, name_attr);
-  set_attributes(cell.row + 1, cell.col - 1, kCellWidth, name_attr);
-  set_attributes(cell.row + 2, cell.col - 1, kCellWidth, calendar);
-  const int mark_attr = p.byte(param::note_mark_fg);
-  print(cell.row + 2, cell.col, mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
-  set_attributes(cell.row + 2, cell.col, 2, mark_attr);
+  left_look_draw(cell_index);
+  state.left[cell_index] = true;
+  state.mark_attr[cell_index] = -1;
 }
 
 int cell_day(int cell_index) {
@@ -263,13 +329,12 @@ int cell_day(int cell_index) {
   return (tens >= '0' && tens <= '9' ? (tens - '0') * 10 : 0) + (units - '0');
 }
 
-void day_note_mark(int day, bool has_note, int attr) {
+void note_mark_set(int day, bool has_note, int attr) {
   MonthState& state = month_state();
   const int cell_index = day_cell(day);
   if (cell_index < 0 || cell_index >= kGridCells) return;
   state.note_flags[cell_index + 1] = has_note ? 1 : 0;
-  const GridCell& cell = grid_cells()[cell_index];
-  print(cell.row + 2, cell.col, attr, has_note ? "\x0D" : " ");
+  state.mark_attr[cell_index] = static_cast<std::int16_t>(attr);
 }
 
 void day_move_to(int day) {

@@ -7,6 +7,11 @@
 // cells of the fifth. A cell covers ten columns (cell column - 1 to + 8) on
 // three rows: holiday name line 1, name line 2, then the note mark (0x0D) at
 // the cell column and the day number "%2d " at the cell column + 6.
+//
+// The month state alone decides what the window shows: month_screen_draw
+// draws it all again from the state and gives the same cells. Commands below
+// main change the state (note_mark_set, month_refill_request, the current
+// date) and draw nothing of the month; the main loop draws it after them.
 #pragma once
 
 #include <array>
@@ -20,12 +25,30 @@ struct GridCell {
 inline constexpr int kGridCells = 40;
 const std::array<GridCell, kGridCells>& grid_cells();
 
+// What the month screen shows, so that it can be drawn again from it alone:
+// the month filled (its notes looked up once), the cells the highlight left
+// (they keep the look day_unhighlight gave them until the month is filled
+// again) and the marks a command wrote in an attribute of its own.
 struct MonthState {
   int first_weekday = 0;                      // of the shown month, 0 Sunday
   std::array<std::uint8_t, 41> note_flags{};  // by cell number day + first weekday
   std::array<std::int16_t, 7> weekday_counters{};
   std::array<std::array<std::uint8_t, 10>, 3> saved_rows{};  // highlighted cell before highlighting
   int saved_cell = -1;
+  bool filled = false;                   // a month was filled since start
+  int shown_year = 0;                    // the month filled
+  int shown_month = 0;
+  std::array<bool, kGridCells> left{};  // cells drawn as the highlight left them
+  // The attribute a command gave a cell's mark (note_mark_set), -1 when the
+  // mark shows as the cell's look draws it.
+  std::array<std::int16_t, kGridCells> mark_attr = no_mark_attrs();
+  bool refill_due = false;  // month_refill_request was called
+
+  static constexpr std::array<std::int16_t, kGridCells> no_mark_attrs() {
+    std::array<std::int16_t, kGridCells> attrs{};
+    for (std::int16_t& attr : attrs) attr = -1;
+    return attrs;
+  }
 };
 
 MonthState& month_state();
@@ -45,9 +68,19 @@ void day_highlight();
 void day_unhighlight(int cell);
 // The day shown on the cell's third row, 0 when none.
 int cell_day(int cell);
-// Sets or clears a day's note flag and writes or blanks its mark on the grid
-// in the given attribute (the day must be in the shown month).
-void day_note_mark(int day, bool has_note, int attr);
+// Sets or clears a day's note flag and the attribute its mark (or blank) is
+// to show in (the day must be in the shown month). Nothing is drawn: the
+// main loop draws the month screen after the command (month_screen_draw).
+void note_mark_set(int day, bool has_note, int attr);
+// Asks for the month of the current date to be looked up and filled afresh
+// by the main loop's redraw after the command (a new date, changed holidays).
+void month_refill_request();
+// Draws the whole calendar window from the month state: the frame, every
+// cell of the filled month, the cells the highlight left, the highlighted
+// day and the marks commands wrote. The same state draws the same screen,
+// so drawing it after every command changes only what a command changed.
+// The active window stays active.
+void month_screen_draw();
 
 // The navigation keys: moves the current date and repaints two cells, or
 // redraws the month when the month or year changes. Returns false for a key

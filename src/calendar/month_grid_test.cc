@@ -88,15 +88,15 @@ TEST_F(MonthGridTest, HighlightingASharedDayShowsItAloneWithItsHoliday) {
   EXPECT_EQ(cell_row(28, 0), "Fair      ");
   EXPECT_EQ(cell_row(28, 1), "Day       ");
   EXPECT_EQ(cell_row(28, 2), "       23 ");
-  const int highlight = parameters().highlight_colour();
+  const int highlight = settings.highlight_colour();
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 10; ++c) EXPECT_EQ(attr_at(21 + r, 2 + c), highlight);
   }
   // Moving away restores the shared look.
   month_navigate(keys::Left);
-  EXPECT_EQ(current_date().day, 22);
+  EXPECT_EQ(highlighted.day, 22);
   EXPECT_EQ(cell_row(28, 2), "  30 | 23 ");
-  EXPECT_EQ(attr_at(23, 8), parameters().calendar_colour());
+  EXPECT_EQ(attr_at(23, 8), settings.calendar_colour());
 }
 
 TEST_F(MonthGridTest, ASharedCellKeepsTheNoteMarkOfEitherDay) {
@@ -148,7 +148,7 @@ TEST_F(MonthGridTest, TheCalendarStaysWithinTheYearsOneToNineThousandNineHundred
   for (const auto& c : cases) {
     show_month(c.from);
     ASSERT_TRUE(month_navigate(c.key));
-    EXPECT_EQ(current_date(), c.to)
+    EXPECT_EQ(highlighted, c.to)
         << c.from.year << "-" << c.from.month << "-" << c.from.day << " key " << std::hex << c.key;
     const std::string title = std::string(month_name(c.to.month)) + " " + std::to_string(c.to.year);
     EXPECT_EQ(row_text(1, 2, static_cast<int>(title.size())), title);
@@ -182,7 +182,7 @@ TEST_F(MonthGridTest, HighlightUnderAnOpenWindowChangesOnlyTheCalendar) {
   for (int i = 0; i < 2000; ++i) {
     EXPECT_EQ(after[i] & 0xFF, before[i] & 0xFF) << "row " << i / 80 << " column " << i % 80;
   }
-  EXPECT_EQ(current_date().day, 4);
+  EXPECT_EQ(highlighted.day, 4);
 }
 
 TEST_F(MonthGridTest, UnhighlightRestoresTheCellColours) {
@@ -190,7 +190,7 @@ TEST_F(MonthGridTest, UnhighlightRestoresTheCellColours) {
   show_month({1992, 3, 2});
   month_navigate(keys::Right);
   const GridCell& cell = grid_cells()[day_cell(2)];
-  const ParameterRecord& p = parameters();
+  const ParameterRecord& p = settings;
   EXPECT_EQ(attr_at(cell.row, cell.col),
             p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg));
   EXPECT_EQ(attr_at(cell.row + 2, cell.col), p.calendar_colour());  // column c - 1 on screen
@@ -268,7 +268,7 @@ TEST_F(MonthGridTest, NavigationRules) {
     ASSERT_TRUE(month_navigate(c.key));
     SCOPED_TRACE(testing::Message() << c.from.year << "-" << c.from.month << "-" << c.from.day
                                     << " key " << std::hex << c.key);
-    EXPECT_EQ(current_date(), c.to);
+    EXPECT_EQ(highlighted, c.to);
     // The grid shows the month landed on, with the highlight on the day.
     const std::string title =
         std::string(kMonthNames[c.to.month - 1]) + " " + std::to_string(c.to.year);
@@ -276,7 +276,7 @@ TEST_F(MonthGridTest, NavigationRules) {
     const int cell = day_cell(c.to.day);
     EXPECT_EQ(cell_day(cell), c.to.day);
     EXPECT_EQ(attr_at(grid_cells()[cell].row + 2, grid_cells()[cell].col + 7),
-              parameters().highlight_colour());
+              settings.highlight_colour());
   }
   EXPECT_FALSE(month_navigate(keys::F5));
 }
@@ -285,7 +285,7 @@ TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
   clock.set({2026, 12, 20, 9, 5, 0, 0});
   show_month({1992, 7, 14});
   month_navigate(keys::Home);
-  EXPECT_EQ(current_date(), (CalendarDate{2026, 12, 20}));
+  EXPECT_EQ(highlighted, (CalendarDate{2026, 12, 20}));
   EXPECT_EQ(row_text(1, 2, 13), "December 2026");
 }
 

@@ -90,5 +90,5 @@ void copy_to_current(const CalendarDate day, const LoopState& loop,
     return;
   }
   store.close();
-  day_note_mark(day.day, true, settings.highlight_colour());
+  note_mark_set(day.day, true, settings.highlight_colour());
 }

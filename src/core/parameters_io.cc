@@ -38,7 +38,7 @@ bool colour_question() {
   return answer != 0;
 }
 
-void parameters_load() {
+void parameters_load(ParameterRecord& settings) {
   records::SettingsStore store =
       records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsRead);
   const records::Result<records::StoredSettings> stored = store.load();
@@ -48,30 +48,30 @@ void parameters_load() {
     records::program_end_now(records::program_end(records::StoreUse::kSettingsReadFailed));
   }
   if (stored && stored->state == records::StoredSettings::State::kCurrent) {
-    parameters() = stored->block;
+    settings = stored->block;
     // A record longer than its fixed length is read as that length and
     // written back so, keeping the settings it begins with.
-    if (stored->oversized && !store.save(parameters())) win_error("Error updating record");
+    if (stored->oversized && !store.save(settings)) win_error("Error updating record");
   } else {
     // The default values first, then the colour set the user's screen shows.
-    parameters() = parameters_defaults(false);
+    settings = parameters_defaults(false);
     const bool colour = colour_question();
     if (colour) {
-      colours_set_colour(parameters());
+      colours_set_colour(settings);
     } else {
-      colours_set_monochrome(parameters());
+      colours_set_monochrome(settings);
     }
     // In place of a record of another version, in one commit.
-    if (!store.create(parameters()) || !store.close()) win_error("Error updating record");
+    if (!store.create(settings) || !store.close()) win_error("Error updating record");
   }
   store.close();
-  nag_buffer() = parameters_nag_string(parameters());
+  nag_buffer() = parameters_nag_string(settings);
 }
 
-void parameters_save() {
+void parameters_save(const ParameterRecord& settings) {
   records::SettingsStore store =
       records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsWrite);
-  const records::Result<bool> saved = store.save(parameters());
+  const records::Result<bool> saved = store.save(settings);
   if (saved) return;  // written, or there is no record to write over
   const records::StoreStep step = saved.error().step;
   // A record that cannot be looked up is not written.

@@ -6,15 +6,17 @@
 // question.
 #pragma once
 
-// Reads the parameter record into parameters(), or creates it (asking
+#include "core/parameter_record.h"
+
+// Reads the parameter record into settings, or creates it (asking
 // whether the screen shows colour). Ends the program when the database
 // cannot be opened or the record cannot be read.
-void parameters_load();
+void parameters_load(ParameterRecord& settings);
 
-// Writes parameters() back into its record. Nothing is written when the
+// Writes the settings back into their record. Nothing is written when the
 // record is not there. Ends the program when the database cannot be opened
 // or the record cannot be written.
-void parameters_save();
+void parameters_save(const ParameterRecord& settings);
 
 // The colour question: true when the user sees yellow on blue (colour set).
 bool colour_question();

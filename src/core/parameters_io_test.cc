@@ -30,19 +30,19 @@ using ParametersIoTest = core_testing::ProgramTest;
 TEST_F(ParametersIoTest, WithoutTheDatabaseLoadAndSaveEndWithTheirOwnMessages) {
   fs::remove("PLANIFEX.DB");
   fs::remove("PLANIFEX.IDX");
-  EXPECT_EQ(output_of_ending([] { parameters_load(); }, 1, directory),
+  EXPECT_EQ(output_of_ending([this] { parameters_load(settings); }, 1, directory),
             "\nError reopening database for param read");
-  EXPECT_EQ(output_of_ending([] { parameters_save(); }, 1, directory),
+  EXPECT_EQ(output_of_ending([this] { parameters_save(settings); }, 1, directory),
             "\nError reopening database");
 }
 
 TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
   {
     records::OpenDatabase database(records::kDateIndex, "\nnot used", 0);
-    ASSERT_EQ(db_add(database.db(), database.index(), records::parameter_record(parameters())), 1);
+    ASSERT_EQ(db_add(database.db(), database.index(), records::parameter_record(settings)), 1);
   }
   const std::string output = output_of_ending(
-      [] {
+      [this] {
         // Every write fails from here on; the file system stays in use up to
         // the engine's closing at exit.
         db_shutdown();
@@ -51,8 +51,8 @@ TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
         db::set_file_system(&failing);
         // A setting changed, so that there is something to write (bytes
         // equal to those stored are not written again).
-        parameters().set_byte(param::auto_paragraph, 'Y');
-        parameters_save();
+        settings.set_byte(param::auto_paragraph, 'Y');
+        parameters_save(settings);
       },
       1, directory);
   EXPECT_EQ(output, "\nError modifying parameter record");
@@ -68,10 +68,10 @@ TEST_F(ParametersIoTest, ASettingsRecordOfTwiceItsLengthIsReadAsItsLengthAndWrit
     records::OpenDatabase database(records::kDateIndex, "\nnot used", 0);
     ASSERT_EQ(db_add(database.db(), database.index(), doubled), 1);
   }
-  parameters() = parameters_defaults(true);
+  settings = parameters_defaults(true);
   // No colour question: the settings the record begins with are taken.
-  parameters_load();
-  EXPECT_TRUE(std::ranges::equal(parameters().bytes(), block.bytes()));
+  parameters_load(settings);
+  EXPECT_TRUE(std::ranges::equal(settings.bytes(), block.bytes()));
   EXPECT_EQ(records_testing::dumped_records(directory), std::vector<DbRecord>{fixed});
 }
 

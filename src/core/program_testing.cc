@@ -17,8 +17,8 @@ void ProgramTest::SetUp() {
   ASSERT_EQ(db_create_index(db, "date & time", {"switch", "Date"}), 1);
   ASSERT_EQ(db_create_index(db, "phone index", {"Switch", "Short note"}), 1);
   ASSERT_EQ(db_close(db), 1);
-  loop_state().calendar_window = win_open(0, 1, 24, 78, kBorderNone, parameters().calendar_colour(),
-                                          parameters().calendar_colour());
+  loop.calendar_window =
+      win_open(0, 1, 24, 78, kBorderNone, settings.calendar_colour(), settings.calendar_colour());
 }
 
 void ProgramTest::add_note(int year, int month, int day, const std::string& text) {

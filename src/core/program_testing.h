@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "core/app_state.h"
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
 #include "platform/os/temp_directory_testing.h"
 #include "screen/screen_testing.h"
 
@@ -21,6 +24,12 @@ class ProgramTest : public screen_testing::KitTest {
 
   // Adds a note record for the day (any text).
   void add_note(int year, int month, int day, const std::string& text = "note");
+
+  // The program's state as main hands it to what it starts: the settings,
+  // the loop's state, the highlighted day.
+  ParameterRecord& settings = parameters();
+  LoopState& loop = loop_state();
+  CalendarDate& highlighted = current_date();
 
   platform::testing::TempDirectory temp;
   const std::filesystem::path& directory = temp.path();

@@ -36,7 +36,7 @@ TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
   EXPECT_EQ(row_text(0, 1, 78), std::string(28, ' ') + "PLANIFEX V1.4" + std::string(37, ' '));
   EXPECT_EQ(row_text(1, 1, 64), " August 1992" + std::string(9, ' ') +
                                     "ESC = Menu  ENTER = Notes  F1 = Help" + std::string(7, ' '));
-  EXPECT_EQ(attr_at(0, 1), parameters().header_colour());
+  EXPECT_EQ(attr_at(0, 1), settings.header_colour());
   please_wait_show();
   EXPECT_EQ(row_text(0, 32, 13), " Please Wait ");
   EXPECT_EQ(attr_at(0, 32), 0xCE);
@@ -46,7 +46,7 @@ TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
 }
 
 TEST_F(TitleLinesTest, TitleLinesCarryTheClockWhichChangesOnlyWithItsText) {
-  current_date() = {1992, 8, 3};
+  highlighted = {1992, 8, 3};
   clock.set({1992, 8, 3, 21, 5, 0, 1});
   title_lines_draw();
   EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM") << "no tick needed for a complete title";
@@ -61,7 +61,7 @@ TEST_F(TitleLinesTest, TitleLinesCarryTheClockWhichChangesOnlyWithItsText) {
   platform::video_memory().set_cell(1, 66, 0x1758);
   title_lines_draw();
   EXPECT_EQ(row_text(1, 66, 11), " 9:05:01 PM");
-  EXPECT_EQ(attr_at(1, 66), parameters().header_colour());
+  EXPECT_EQ(attr_at(1, 66), settings.header_colour());
 }
 
 TEST_F(TitleLinesTest, KeyReaderSleepsUntilTheClocksNextSecond) {

@@ -121,8 +121,8 @@ CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_siz
     if (!file) return fail(kCbtCannotCreate), nullptr;
     std::uint8_t word[2];
     db::btree::put16(word, static_cast<std::uint16_t>(block_size));
-    bool written = file->write_at(0, word);
-    bool closed = file->close();
+    const bool written = file->write_at(0, word).ok();
+    const bool closed = file->close().ok();
     if (!written || !closed) return fail(kCbtWriteFailed), nullptr;
   }
   PoolFile* pool_file = pool_open_file(path, e.pool);

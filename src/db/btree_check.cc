@@ -279,7 +279,8 @@ CheckReport cbt_check_file(const std::string& path, FileSystem& files) {
   if (!btree::decode_header(bytes, &checker.header))
     checker.problem(1, "the check word does not match the header words");
   std::uint64_t b = checker.header.block_size;
-  std::int64_t size = file->size();
+  const auto length = file->size();
+  const std::int64_t size = length ? static_cast<std::int64_t>(*length) : -1;
   if (b > 0 && size >= 0 &&
       static_cast<std::uint64_t>(size) != (checker.header.highest_block + 1ull) * b)
     checker.problem(2, "the file holds ", size, " bytes, the header counts blocks up to ",
@@ -287,7 +288,7 @@ CheckReport cbt_check_file(const std::string& path, FileSystem& files) {
   File* raw = file.get();
   checker.read = [raw, b](std::uint32_t block, std::vector<std::uint8_t>* out) {
     out->assign(b, 0);
-    return raw->read_at(block * b, *out);
+    return raw->read_at(block * b, *out).ok();
   };
   if (b >= btree::kMinBlockSize)
     checker.run();

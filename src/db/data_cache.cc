@@ -8,9 +8,12 @@ namespace db {
 
 std::int64_t DataCache::length(platform::File& file) {
   if (!length_known_) {
-    const std::int64_t size = file.size();
-    if (size < 0) return -1;
-    length_ = static_cast<std::uint64_t>(size);
+    const auto size = file.size();
+    if (!size) {
+      error_ = size.error().number;
+      return -1;
+    }
+    length_ = *size;
     length_known_ = true;
   }
   return static_cast<std::int64_t>(length_);
@@ -23,7 +26,10 @@ const std::uint8_t* DataCache::view(platform::File& file, std::uint64_t offset, 
   const std::int64_t file_length = length(file);
   if (file_length < 0) return nullptr;
   const auto end = static_cast<std::uint64_t>(file_length);
-  if (offset > end || n > end - offset) return nullptr;
+  if (offset > end || n > end - offset) {
+    error_ = 0;
+    return nullptr;
+  }
   // A read that goes on past the window (within one more window's length)
   // gets a larger one.
   const bool onwards = size_ != 0 && offset >= start_ && offset - start_ < 2 * size_;
@@ -32,7 +38,10 @@ const std::uint8_t* DataCache::view(platform::File& file, std::uint64_t offset, 
       static_cast<std::size_t>(std::min<std::uint64_t>(std::max(next_size_, n), end - offset));
   if (window_.size() < size) window_.resize(size);
   size_ = 0;
-  if (!file.read_at(offset, std::span<std::uint8_t>(window_.data(), size))) return nullptr;
+  if (const auto read = file.read_at(offset, std::span<std::uint8_t>(window_.data(), size)); !read) {
+    error_ = read.error().number;
+    return nullptr;
+  }
   start_ = offset;
   size_ = size;
   return window_.data();

@@ -28,7 +28,7 @@ class DataCache {
 
   // The bytes [offset, offset + n) of `file`, valid until the next call on
   // the cache; null when they cannot be read (past the end, or the read
-  // failed: file.last_error() says why).
+  // failed: error() says why).
   const std::uint8_t* view(platform::File& file, std::uint64_t offset, std::size_t n);
   // Copies [offset, offset + out.size()) into out; false as view().
   bool read(platform::File& file, std::uint64_t offset, std::span<std::uint8_t> out);
@@ -39,6 +39,9 @@ class DataCache {
   void written(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   // Drops the window and the length.
   void forget();
+  // The error number of the last view() or length() that failed on the
+  // file; 0 when it failed for want of bytes (past the end).
+  int error() const { return error_; }
 
  private:
   std::vector<std::uint8_t> window_;
@@ -47,6 +50,7 @@ class DataCache {
   std::size_t next_size_ = kMinWindow;
   bool length_known_ = false;
   std::uint64_t length_ = 0;
+  int error_ = 0;
 };
 
 }  // namespace db

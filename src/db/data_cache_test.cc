@@ -18,23 +18,25 @@ class CountingFile final : public platform::File {
   explicit CountingFile(std::size_t size) : bytes_(size) {
     for (std::size_t i = 0; i < size; ++i) bytes_[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
   }
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
+  platform::OsResult<platform::Done> read_at(std::uint64_t offset,
+                                             std::span<std::uint8_t> out) override {
+    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return platform::OsError{0};
     ++reads;
     bytes_read += out.size();
     std::memcpy(out.data(), bytes_.data() + offset, out.size());
-    return true;
+    return platform::Done{};
   }
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+  platform::OsResult<platform::Done> write_at(std::uint64_t offset,
+                                              std::span<const std::uint8_t> data) override {
     if (bytes_.size() < offset + data.size()) bytes_.resize(offset + data.size());
     std::memcpy(bytes_.data() + offset, data.data(), data.size());
-    return true;
+    return platform::Done{};
   }
-  std::int64_t size() override {
+  platform::OsResult<std::uint64_t> size() override {
     ++sizes;
-    return static_cast<std::int64_t>(bytes_.size());
+    return static_cast<std::uint64_t>(bytes_.size());
   }
-  bool close() override { return true; }
+  platform::OsResult<platform::Done> close() override { return platform::Done{}; }
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
   int reads = 0;

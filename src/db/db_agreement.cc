@@ -177,7 +177,8 @@ std::uint64_t key_hash(std::string_view key) {
 }
 
 void check_data_header(platform::File& file, std::vector<std::string>& problems) {
-  const std::int64_t size = file.size();
+  const auto length = file.size();
+  const std::int64_t size = length ? static_cast<std::int64_t>(*length) : -1;
   std::uint8_t head[4];
   if (size < 4 || !file.read_at(0, head)) {
     breach(problems, 1, "the file holds ", size, " bytes, less than the 4 of N and F");

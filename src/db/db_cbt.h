@@ -22,12 +22,17 @@ using DataHandle = std::unique_ptr<platform::File>;
 inline platform::FileSystem& file_system() { return cbt_file_system(); }
 
 inline bool data_read(DataHandle& f, std::int64_t offset, std::span<std::uint8_t> out) {
-  return f && offset >= 0 && f->read_at(static_cast<std::uint64_t>(offset), out);
+  return f && offset >= 0 && f->read_at(static_cast<std::uint64_t>(offset), out).ok();
 }
 inline bool data_write(DataHandle& f, std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  return f && offset >= 0 && f->write_at(static_cast<std::uint64_t>(offset), bytes);
+  return f && offset >= 0 && f->write_at(static_cast<std::uint64_t>(offset), bytes).ok();
 }
-inline std::int64_t data_size(DataHandle& f) { return f ? f->size() : -1; }
+// The data file's length; -1 when it cannot be told.
+inline std::int64_t data_size(DataHandle& f) {
+  if (!f) return -1;
+  const auto size = f->size();
+  return size ? static_cast<std::int64_t>(*size) : -1;
+}
 
 // --- The B+tree layer -------------------------------------------------------
 // The cbt_ operations with the value as a reference and the key as a string.

@@ -324,7 +324,7 @@ Database* db_open(std::string_view name) {
     return nullptr;
   }
   if (rec_read_header(db.get()) != 1) {
-    e.os_error = db->data->last_error();
+    e.os_error = db->cache.error();
     drop_unopened(*db);
     return nullptr;
   }

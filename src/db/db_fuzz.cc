@@ -6,6 +6,7 @@
 // Input: a 16-bit little-endian length n, then n bytes of data file, then
 // the index file. Files live in memory.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -23,24 +24,28 @@ namespace {
 class MemoryFile final : public platform::File {
  public:
   explicit MemoryFile(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > bytes_.size() || bytes_.size() - offset < out.size()) return false;
+  platform::OsResult<platform::Done> read_at(std::uint64_t offset,
+                                             std::span<std::uint8_t> out) override {
+    if (offset > bytes_.size() || bytes_.size() - offset < out.size()) return platform::OsError{0};
     std::copy_n(bytes_.begin() + static_cast<long>(offset), out.size(), out.begin());
-    return true;
+    return platform::Done{};
   }
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (offset + data.size() > (1u << 24)) return false;
+  platform::OsResult<platform::Done> write_at(std::uint64_t offset,
+                                              std::span<const std::uint8_t> data) override {
+    if (offset + data.size() > (1u << 24)) return platform::OsError{EFBIG};
     if (bytes_.size() < offset + data.size()) bytes_.resize(offset + data.size());
     std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<long>(offset));
-    return true;
+    return platform::Done{};
   }
-  std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
-  bool close() override { return true; }
-  bool sync() override { return true; }
-  bool truncate(std::uint64_t size) override {
-    if (size > (1u << 24)) return false;
+  platform::OsResult<std::uint64_t> size() override {
+    return static_cast<std::uint64_t>(bytes_.size());
+  }
+  platform::OsResult<platform::Done> close() override { return platform::Done{}; }
+  platform::OsResult<platform::Done> sync() override { return platform::Done{}; }
+  platform::OsResult<platform::Done> truncate(std::uint64_t size) override {
+    if (size > (1u << 24)) return platform::OsError{EFBIG};
     bytes_.resize(size);
-    return true;
+    return platform::Done{};
   }
 
  private:

@@ -77,10 +77,10 @@ std::optional<IdentityRecord> decode_identity_file(std::span<const std::uint8_t>
 std::optional<IdentityRecord> read_identity(platform::FileSystem& files, const std::string& path) {
   auto file = files.open(path, platform::OpenMode::kReadOnlyRegular);
   if (!file) return std::nullopt;
-  const std::int64_t size = file->size();
-  if (size < static_cast<std::int64_t>(kIdentitySlotBytes)) return std::nullopt;
+  const auto size = file->size();
+  if (!size || *size < kIdentitySlotBytes) return std::nullopt;
   std::vector<std::uint8_t> bytes(
-      static_cast<std::size_t>(std::min<std::int64_t>(size, static_cast<std::int64_t>(kFileBytes))));
+      static_cast<std::size_t>(std::min<std::uint64_t>(*size, kFileBytes)));
   if (!file->read_at(0, bytes)) return std::nullopt;
   return decode_identity_file(bytes);
 }
@@ -112,10 +112,11 @@ bool write_identity_commit(platform::FileSystem& files, const std::string& path,
     return false;
   }
   const auto slot = encode_identity_slot(record);
-  const bool ok = file->write_at((record.commit % 2) * kIdentitySlot, slot) &&
-                  (!syncs || file->sync());
-  *error = ok ? 0 : (file->last_error() != 0 ? file->last_error() : EIO);
-  return file->close() && ok;
+  platform::OsResult<platform::Done> done =
+      file->write_at((record.commit % 2) * kIdentitySlot, slot);
+  if (done && syncs) done = file->sync();
+  *error = done ? 0 : (done.error().number != 0 ? done.error().number : EIO);
+  return file->close() && done;
 }
 
 std::string identity_text(const Identity& identity) {

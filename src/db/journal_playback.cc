@@ -39,7 +39,9 @@ struct Finding {
 
 std::int64_t file_size(platform::FileSystem& files, const std::string& path) {
   auto file = files.open(path, platform::OpenMode::kReadOnly);
-  return file ? file->size() : -1;
+  if (!file) return -1;
+  const auto size = file->size();
+  return size ? static_cast<std::int64_t>(*size) : -1;
 }
 
 Finding set_aside(std::string reason) {
@@ -62,15 +64,18 @@ Finding examine(platform::FileSystem& files, const JournalPaths& paths) {
     found.error = error != 0 ? error : EIO;
     return found;
   }
-  const std::int64_t size = file->size();
+  const auto length = file->size();
   std::vector<std::uint8_t> bytes(journal::kHeaderBytes);
-  if (size < 0 || !file->read_at(0, std::span(bytes).first(
-                                        std::min<std::size_t>(bytes.size(),
-                                                              static_cast<std::size_t>(size))))) {
+  platform::OsResult<platform::Done> head =
+      length ? file->read_at(0, std::span(bytes).first(std::min<std::size_t>(
+                                    bytes.size(), static_cast<std::size_t>(*length))))
+             : platform::OsResult<platform::Done>(length.error());
+  if (!head) {
     found.verdict = Finding::kCannotRead;
-    found.error = file->last_error() != 0 ? file->last_error() : EIO;
+    found.error = head.error().number != 0 ? head.error().number : EIO;
     return found;
   }
+  const auto size = static_cast<std::int64_t>(*length);
   if (static_cast<std::size_t>(size) < journal::kHeaderBytes) {
     // Cut short before its head was whole: so far as it goes, it must be
     // the head a commit writes.
@@ -116,9 +121,9 @@ Finding examine(platform::FileSystem& files, const JournalPaths& paths) {
     return found;
   }
   bytes.resize(static_cast<std::size_t>(size));
-  if (!file->read_at(0, bytes)) {
+  if (const auto read = file->read_at(0, bytes); !read) {
     found.verdict = Finding::kCannotRead;
-    found.error = file->last_error() != 0 ? file->last_error() : EIO;
+    found.error = read.error().number != 0 ? read.error().number : EIO;
     return found;
   }
   auto contents = journal::decode(bytes);
@@ -166,14 +171,14 @@ bool copy_file(platform::FileSystem& files, const std::string& from, const std::
                bool syncs) {
   auto in = files.open(from, platform::OpenMode::kReadOnly);
   if (!in) return false;
-  const std::int64_t size = in->size();
-  if (size < 0) return false;
+  const auto length = in->size();
+  if (!length) return false;
+  const std::uint64_t size = *length;
   auto out = files.create_exclusive(to, 0600);
   if (!out) return false;
   std::vector<std::uint8_t> piece;
-  for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(size); at += piece.size()) {
-    piece.resize(static_cast<std::size_t>(
-        std::min<std::uint64_t>(kCopyPiece, static_cast<std::uint64_t>(size) - at)));
+  for (std::uint64_t at = 0; at < size; at += piece.size()) {
+    piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyPiece, size - at)));
     if (!in->read_at(at, piece) || !out->write_at(at, piece)) return false;
   }
   return (!syncs || out->sync()) && out->close();
@@ -187,16 +192,18 @@ bool play_back(platform::FileSystem& files, const JournalPaths& paths,
     for (const journal::Entry& e : contents.entries) has_entries = has_entries || e.file == i;
     if (!touched && !has_entries) continue;
     auto file = files.open(paths.files[i], platform::OpenMode::kReadWrite);
-    bool ok = file != nullptr;
+    platform::OsResult<platform::Done> done =
+        file ? platform::OsResult<platform::Done>(platform::Done{})
+             : platform::OsError{files.last_error()};
     for (const journal::Entry& e : contents.entries) {
-      if (ok && e.file == i) ok = file->write_at(e.offset, e.bytes);
+      if (done && e.file == i) done = file->write_at(e.offset, e.bytes);
     }
-    if (ok && touched) ok = file->truncate(contents.lengths[i]);
-    if (ok && syncs) ok = file->sync();
-    if (ok) ok = file->close();
-    if (!ok) {
+    if (done && touched) done = file->truncate(contents.lengths[i]);
+    if (done && syncs) done = file->sync();
+    if (done) done = file->close();
+    if (!done) {
       report.failed_path = paths.files[i];
-      report.error = file ? file->last_error() : files.last_error();
+      report.error = done.error().number;
       if (report.error == 0) report.error = EIO;
       return false;
     }

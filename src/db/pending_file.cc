@@ -8,9 +8,9 @@ namespace db {
 
 bool PendingFile::know_length() {
   if (length_known_) return true;
-  const std::int64_t size = file_->size();
-  if (size < 0) return fail();
-  stored_length_ = length_ = static_cast<std::uint64_t>(size);
+  const auto size = file_->size();
+  if (!passed(size)) return false;
+  stored_length_ = length_ = *size;
   length_known_ = true;
   return true;
 }
@@ -23,17 +23,12 @@ std::int64_t PendingFile::stored_length() {
   return know_length() ? static_cast<std::int64_t>(stored_length_) : -1;
 }
 
-bool PendingFile::fail() {
-  error_ = file_->last_error();
-  return false;
-}
-
 bool PendingFile::read_stored(std::uint64_t offset, std::span<std::uint8_t> out) {
   const std::uint64_t end = offset + out.size();
   std::size_t from_file = 0;
   if (offset < stored_length_) {
     from_file = static_cast<std::size_t>(std::min(end, stored_length_) - offset);
-    if (!file_->read_at(offset, out.first(from_file))) return fail();
+    if (!passed(file_->read_at(offset, out.first(from_file)))) return false;
   }
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(from_file), out.end(), std::uint8_t{0});
   return true;
@@ -54,7 +49,7 @@ bool PendingFile::hold(std::uint64_t page) {
 
 bool PendingFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   // Without changes the file answers itself (a read past its end fails).
-  if (!changed()) return file_->read_at(offset, out) || fail();
+  if (!changed()) return passed(file_->read_at(offset, out));
   if (offset > length_ || out.size() > length_ - offset) {
     error_ = 0;
     return false;
@@ -188,10 +183,10 @@ bool PendingFile::write_changes() {
           if (at >= run.size()) break;
           std::memcpy(run.data() + at, pages_[first + i].get(), std::min(kPage, run.size() - at));
         }
-        return file_->write_at(start, run) || fail();
+        return passed(file_->write_at(start, run));
       });
   if (!pages_written) return false;
-  return tail_.empty() || file_->write_at(tail_start(), tail_) || fail();
+  return tail_.empty() || passed(file_->write_at(tail_start(), tail_));
 }
 
 void PendingFile::changes_stored() {

@@ -80,7 +80,13 @@ class PendingFile {
   // Reads [offset, offset + out.size()) from the file as stored: zeros
   // beyond its end.
   bool read_stored(std::uint64_t offset, std::span<std::uint8_t> out);
-  bool fail();
+  // Whether the file's call succeeded; its error number is kept when not.
+  template <typename T>
+  bool passed(const platform::OsResult<T>& result) {
+    if (result) return true;
+    error_ = result.error().number;
+    return false;
+  }
   // Asks the file its length once; false when it cannot tell.
   bool know_length();
 

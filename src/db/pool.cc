@@ -73,9 +73,10 @@ bool write_buffer(Pool& pool, int i) {
   auto offset =
       static_cast<std::uint64_t>(buffer.block) * static_cast<std::uint64_t>(buffer.block_size);
   if (owner->blocks >= 0) owner->blocks = std::max(owner->blocks, buffer.block + 1);
-  return owner->file->write_at(
-      offset,
-      std::span<const std::uint8_t>(data_of(pool, i), static_cast<std::size_t>(buffer.block_size)));
+  return owner->file
+      ->write_at(offset, std::span<const std::uint8_t>(data_of(pool, i),
+                                                       static_cast<std::size_t>(buffer.block_size)))
+      .ok();
 }
 
 void empty_buffer(Pool& pool, int i) {
@@ -152,9 +153,9 @@ bool read_ahead(Pool& pool, PoolFile& file, std::uint32_t block, int i) {
   if (pool.buffers.size() - pool.held.size() < 2 * kReadAhead) return false;
   const auto size = static_cast<std::size_t>(file.block_size);
   if (file.blocks < 0) {
-    const std::int64_t length = file.file->size();
-    if (length < 0) return false;
-    file.blocks = length / file.block_size;
+    const auto length = file.file->size();
+    if (!length) return false;
+    file.blocks = static_cast<std::int64_t>(*length) / file.block_size;
   }
   const std::int64_t run = std::min<std::int64_t>(kReadAhead, file.blocks - block);
   if (run < 2) return false;
@@ -253,7 +254,7 @@ int pool_destroy(Pool* pool) {
   // Files still open in the pool are closed with it.
   std::erase_if(pool_state().files, [&](const auto& f) {
     if (f->pool != pool) return false;
-    f->file->close();
+    (void)f->file->close();
     return true;
   });
   std::erase_if(pool_state().pools, [&](const auto& p) { return p.get() == pool; });
@@ -322,7 +323,7 @@ int pool_drop_file(PoolFile* file) {
     pool_error = kPoolStillPinned;
     result = -1;
   }
-  file->file->close();
+  (void)file->file->close();
   std::erase_if(pool_state().files, [&](const auto& f) { return f.get() == file; });
   return result;
 }

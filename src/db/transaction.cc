@@ -23,36 +23,47 @@ class TransactionFile final : public platform::File {
       : owner_(std::move(owner)), number_(number) {}
   ~TransactionFile() override { close(); }
 
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+  platform::OsResult<platform::Done> read_at(std::uint64_t offset,
+                                             std::span<std::uint8_t> out) override {
     PendingFile* file = open_member();
-    return file != nullptr && file->read(offset, out);
+    if (file == nullptr || !file->read(offset, out)) return error_now();
+    return platform::Done{};
   }
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+  platform::OsResult<platform::Done> write_at(std::uint64_t offset,
+                                              std::span<const std::uint8_t> data) override {
     PendingFile* file = open_member();
-    if (file == nullptr || owner_->failed()) return false;
-    if (file->write(offset, data)) return true;
+    if (file == nullptr || owner_->failed()) return error_now();
+    if (file->write(offset, data)) return platform::Done{};
     owner_->fail_with(file->error());
-    return false;
+    return error_now();
   }
-  std::int64_t size() override {
+  platform::OsResult<std::uint64_t> size() override {
     PendingFile* file = open_member();
-    return file != nullptr ? file->length() : -1;
+    const std::int64_t length = file != nullptr ? file->length() : -1;
+    if (length < 0) return error_now();
+    return static_cast<std::uint64_t>(length);
   }
-  bool close() override {
-    if (!owner_) return true;
+  platform::OsResult<platform::Done> close() override {
+    if (!owner_) return platform::Done{};
     const bool closed = owner_->close_member(number_);
+    const platform::OsError error = error_now();
     owner_.reset();
-    return closed;
+    if (!closed) return error;
+    return platform::Done{};
   }
-  bool sync() override { return owner_ && owner_->commit(); }
-  int last_error() const override {
-    if (!owner_) return EBADF;
-    if (owner_->error() != 0) return owner_->error();
-    const PendingFile* file = owner_->member(number_);
-    return file != nullptr ? file->error() : EBADF;
+  platform::OsResult<platform::Done> sync() override {
+    if (!owner_ || !owner_->commit()) return error_now();
+    return platform::Done{};
   }
 
  private:
+  // The error of the call that failed: the transaction's, else the file's.
+  platform::OsError error_now() const {
+    if (!owner_) return {EBADF};
+    if (owner_->error() != 0) return {owner_->error()};
+    const PendingFile* file = owner_->member(number_);
+    return {file != nullptr ? file->error() : EBADF};
+  }
   PendingFile* open_member() { return owner_ ? owner_->member(number_) : nullptr; }
 
   std::shared_ptr<Transaction> owner_;
@@ -113,8 +124,8 @@ void Transaction::abandon() {
 bool Transaction::close_member(std::size_t number) {
   bool ok = !changed() || commit();
   if (members_[number]) {
-    if (!members_[number]->file().close() && ok) {
-      fail_with(members_[number]->file().last_error());
+    if (const auto closed = members_[number]->file().close(); !closed && ok) {
+      fail_with(closed.error().number);
       ok = false;
     }
     members_[number].reset();
@@ -128,11 +139,11 @@ bool Transaction::write_journal(const std::vector<std::uint8_t>& bytes) {
   files_.remove(journal_path_);
   auto journal = files_.create_exclusive(journal_path_, 0600);
   if (!journal) return false;
-  const bool written = journal->write_at(0, bytes) && (!syncs_ || journal->sync());
-  const int error = journal->last_error();
-  const bool closed = journal->close();
+  platform::OsResult<platform::Done> written = journal->write_at(0, bytes);
+  if (written && syncs_) written = journal->sync();
+  const auto closed = journal->close();
   if (!written || !closed) {
-    error_ = error;
+    error_ = !written ? written.error().number : closed.error().number;
     return false;
   }
   return !syncs_ || files_.sync_directory(directory_);
@@ -208,8 +219,14 @@ bool Transaction::commit() {
   }
   for (auto& m : members_) {
     if (!m || !m->changed()) continue;
-    if (!m->write_changes() || (syncs_ && !m->file().sync())) {
-      const int error = m->file().last_error();
+    bool stored = m->write_changes();
+    int error = stored ? 0 : m->error();
+    if (stored && syncs_) {
+      const auto synced = m->file().sync();
+      stored = synced.ok();
+      if (!stored) error = synced.error().number;
+    }
+    if (!stored) {
       // The old bytes go back at once; when even that fails, the journal
       // stays for the next open to play back.
       if (put_back(contents)) remove_journal();

@@ -31,25 +31,28 @@ DiskResult<DiskFile> disk_file_create_exclusive(const std::string& path,
 }
 
 DiskResult<DiskBytes> disk_file_read(platform::File& file, std::size_t max_bytes) {
-  const std::int64_t size = file.size();
-  if (size < 0) return DiskFault{file.last_error(), false, false};
-  const auto length = static_cast<std::uint64_t>(size);
+  const auto length = file.size();
+  if (!length) return DiskFault{length.error().number, false, false};
   DiskBytes read;
-  read.whole = length <= max_bytes;
-  read.bytes.resize(read.whole ? static_cast<std::size_t>(length) : max_bytes);
-  if (!file.read_at(0, read.bytes)) return DiskFault{file.last_error(), false, false};
+  read.whole = *length <= max_bytes;
+  read.bytes.resize(read.whole ? static_cast<std::size_t>(*length) : max_bytes);
+  if (const auto done = file.read_at(0, read.bytes); !done) {
+    return DiskFault{done.error().number, false, false};
+  }
   return read;
 }
 
 DiskResult<platform::Done> disk_file_write_at(platform::File& file, std::uint64_t offset,
                                               std::span<const std::uint8_t> bytes, bool sync) {
-  if (!file.write_at(offset, bytes) || (sync && !file.sync())) {
-    return DiskFault{file.last_error(), true, false};
-  }
+  platform::OsResult<platform::Done> done = file.write_at(offset, bytes);
+  if (done && sync) done = file.sync();
+  if (!done) return DiskFault{done.error().number, true, false};
   return platform::Done{};
 }
 
 DiskResult<platform::Done> disk_file_close(platform::File& file) {
-  if (!file.close()) return DiskFault{file.last_error(), true, false};
+  if (const auto closed = file.close(); !closed) {
+    return DiskFault{closed.error().number, true, false};
+  }
   return platform::Done{};
 }

@@ -312,7 +312,7 @@ void note_edit_day(
     if (!error) {
       cur_hide();
       title_lines_draw();
-      day_note_mark(day.day, true, kSavedNoteMarkAttr);
+      note_mark_set(day.day, true, kSavedNoteMarkAttr);
       settings = saved;
       break;
     }

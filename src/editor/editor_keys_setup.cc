@@ -118,9 +118,9 @@ void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks)
 
 }  // namespace editor
 
-void editor_keys_setup() {
-  const auto field = [] {
-    return std::span<std::uint8_t, kEditorKeysSize>(parameters().raw(param::editor_keys).data(),
+void editor_keys_setup(ParameterRecord& settings) {
+  const auto field = [&settings] {
+    return std::span<std::uint8_t, kEditorKeysSize>(settings.raw(param::editor_keys).data(),
                                                     kEditorKeysSize);
   };
   static_assert(param::editor_keys.offset == kEditorKeysOffset &&
@@ -129,7 +129,7 @@ void editor_keys_setup() {
   editor::EditorKeysSetupHooks hooks;
   hooks.save = [&] {
     editor_keys_write(keys, field());
-    parameters_save();
+    parameters_save(settings);
   };
   editor::editor_keys_screen(keys, hooks);
 }

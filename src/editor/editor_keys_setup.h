@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/parameter_record.h"
 #include "editor/editor_keys.h"
 #include "editor/key_names.h"
 
@@ -32,6 +33,6 @@ void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks)
 
 }  // namespace editor
 
-// The screen on the program's parameter block: each change goes into its
-// `editor_keys` field and the parameter record is written back at once.
-void editor_keys_setup();
+// The screen on the settings: each change goes into their `editor_keys`
+// field and the parameter record is written back at once.
+void editor_keys_setup(ParameterRecord& settings);

@@ -195,24 +195,24 @@ class EditorKeysSetupOnDatabaseTest : public calendar_testing::CalendarTest {};
 
 TEST_F(EditorKeysSetupOnDatabaseTest, SavesTheNewKeyInTheParameterRecord) {
   console.text("y");  // the colour question of a new parameter record
-  parameters_load();
+  parameters_load(settings);
   ASSERT_TRUE(console.script_empty());
   console.keys({keys::Down, keys::Down, keys::Enter, platform::keys::alt('X')});
   console.keys({keys::Up, keys::Enter, keys::Enter});  // a change given up
   console.key(keys::Esc);
-  editor_keys_setup();
+  editor_keys_setup(settings);
   EXPECT_TRUE(console.script_empty());
-  EXPECT_EQ(parameters().editor_key(static_cast<int>(EditorKey::ExtendedChar)), 0x2D00);
+  EXPECT_EQ(settings.editor_key(static_cast<int>(EditorKey::ExtendedChar)), 0x2D00);
   EXPECT_EQ(
-      std::string(reinterpret_cast<const char*>(parameters().raw(param::editor_keys).data()), 5),
+      std::string(reinterpret_cast<const char*>(settings.raw(param::editor_keys).data()), 5),
       std::string("2d00\0", 5));
 
   // What is stored reads back the same; the other keys kept their defaults.
-  parameters() = parameters_defaults(false);
-  parameters_load();
+  settings = parameters_defaults(false);
+  parameters_load(settings);
   EXPECT_TRUE(console.script_empty());
   const auto stored = editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize>(
-      parameters().raw(param::editor_keys).data(), kEditorKeysSize));
+      settings.raw(param::editor_keys).data(), kEditorKeysSize));
   EXPECT_EQ(editor_key_code(stored, EditorKey::ExtendedChar), 0x2D00);
   EXPECT_EQ(editor_key_code(stored, EditorKey::EndOfFile), keys::CtrlEnd);
   EXPECT_EQ(editor_key_code(stored, EditorKey::BeginningOfFile), keys::CtrlHome);

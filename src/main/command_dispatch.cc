@@ -39,15 +39,18 @@ TypedLetter typed_letter(int key) {
   return {};
 }
 
-void run_with_help(CommandHelp help, const CommandHandler& handler, bool ask) {
-  if (!handler) return;
+CommandOutcome run_with_help(CommandHelp help, const CommandHandler& handler, bool ask) {
+  if (!handler) return records::kGoOn;
   if (help != CommandHelp::kUntouched) help_push_current();
-  handler(command_context(), ask);
+  CommandOutcome outcome = handler(command_context(), ask);
+  if (!outcome) return outcome;
   if (help == CommandHelp::kPushPop) help_pop();
+  return outcome;
 }
 
-void key_command_run(const MainKeyCommand& command) {
-  run_with_help(command.help, command.handler, false);
+CommandOutcome key_command_run(const MainKeyCommand& command) {
+  CommandOutcome outcome = run_with_help(command.help, command.handler, false);
+  if (!outcome) return outcome;
   if (command.after == AfterKey::kLeaveMode) {
     LoopState& state = command_context().loop;
     state.copy_mode = 0;
@@ -56,6 +59,7 @@ void key_command_run(const MainKeyCommand& command) {
     help_pop();
     help_category_set(kMainScreenHelp);
   }
+  return outcome;
 }
 
 }  // namespace
@@ -91,28 +95,26 @@ const MainCommand* letter_command_for(int key) {
   return command;
 }
 
-bool command_key_run(int key) {
-  if (const MainKeyCommand* command = key_command_for(key)) {
-    key_command_run(*command);
-    return true;
-  }
+CommandOutcome command_key_run(int key) {
+  if (const MainKeyCommand* command = key_command_for(key)) return key_command_run(*command);
   if (const MainCommand* command = letter_command_for(key)) {
-    run_with_help(command->help, command->handler, command->question == Question::kByLetter);
-    return true;
+    return run_with_help(command->help, command->handler, command->question == Question::kByLetter);
   }
-  return false;
+  return records::kGoOn;
 }
 
-void command_menu_run(const MainCommand& command) {
-  if (command.handler) command.handler(command_context(), false);
+CommandOutcome command_menu_run(const MainCommand& command) {
+  if (command.handler) {
+    CommandOutcome outcome = command.handler(command_context(), false);
+    if (!outcome) return outcome;
+  }
   if (!command.handler || command.help != CommandHelp::kKeptForMode) help_pop();
+  return records::kGoOn;
 }
 
-void loop_mode_leave() {
+CommandOutcome loop_mode_leave() {
   for (const MainKeyCommand& command : main_key_commands()) {
-    if (command.after == AfterKey::kLeaveMode) {
-      key_command_run(command);
-      return;
-    }
+    if (command.after == AfterKey::kLeaveMode) return key_command_run(command);
   }
+  return records::kGoOn;
 }

@@ -18,14 +18,15 @@ std::uint8_t loop_mode();
 const MainKeyCommand* key_command_for(int key);
 const MainCommand* letter_command_for(int key);
 
-// Carries out a key by the tables (handler, help category, question).
-// False when the key reaches no row.
-bool command_key_run(int key);
+// Carries out a key by the tables (handler, help category, question) and
+// gives back the command's outcome; kGoOn when the key reaches no row.
+CommandOutcome command_key_run(int key);
 
 // Runs a command chosen from the main menu, which pushed category 1 before
-// it opened: pops it afterwards unless the command keeps it for its mode.
-void command_menu_run(const MainCommand& command);
+// it opened: pops it afterwards unless the command keeps it for its mode
+// or ends the program.
+CommandOutcome command_menu_run(const MainCommand& command);
 
 // Leaves copy or range mode as ESC does: the mode's own handler, then the
 // loop's flags and the help category.
-void loop_mode_leave();
+CommandOutcome loop_mode_leave();

@@ -30,6 +30,7 @@ namespace keys = platform::keys;
 using enum CommandHelp;
 using enum Question;
 using enum AfterKey;
+using records::kGoOn;
 
 constexpr std::uint8_t kNotByCtrl = kLetterAnyWay & ~kLetterCtrl;
 constexpr std::uint8_t kNotByAlt = kLetterAnyWay & ~kLetterAlt;
@@ -42,47 +43,47 @@ auto program_commands() {
   return std::to_array<MainCommand>({
     // letter, ways typed, further key, help, question, handler,
     //     menu item: row, column, text, help category, leading blanks, description
-    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { alarm_dialog(); },
+    {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { alarm_dialog(); return kGoOn; },
         {0, 1, "Alarm", 2, 34, "Set alarm"}},
-    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { notes_find(c.settings); },
+    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { notes_find(c.settings); return kGoOn; },
         {0, 8, "Find", 3, 30, "Find a text string"}},
     // Prints with print code 'P'.
-    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_print(c.day, c.settings); },
+    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_print(c.day, c.settings); return kGoOn; },
         {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
     // Alt-X is exit.
-    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { notes_export(); },
+    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { notes_export(c.day, c.settings); return kGoOn; },
         {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
-    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_import(c.day); },
+    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_import(c.day); return kGoOn; },
         {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
     {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter,
-        [](const CommandContext& c, bool ask) { day_note_delete(c.day, ask); },
+        [](const CommandContext& c, bool ask) { day_note_delete(c.day, ask); return kGoOn; },
         {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
     // Ctrl-C is Ctrl-Break, never a command.
-    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { database_condense(); },
+    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { database_condense(); return kGoOn; },
         {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
-    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { range_start(c.loop); },
+    {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { range_start(c.loop); return kGoOn; },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
-    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { shell_to_dos(); },
+    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { shell_to_dos(); return kGoOn; },
         {0, 64, "Shell", 11, 25, "Temporarily exit to the shell"}},
     {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter,
-        [](const CommandContext&, bool ask) { exit_to_dos(ask); },
+        [](const CommandContext&, bool ask) { return exit_to_dos(ask); },
         {0, 72, "Exit", 12, 18, "Terminate PLANIFEX and return to the shell"}},
-    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { phone_list(); },
+    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { phone_list(c.settings); return kGoOn; },
         {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
-    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { holiday_dialog('F'); },
+    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { holiday_dialog('F', c.settings); return kGoOn; },
         {1, 14, "fixed Holiday", 16, 6,
          "Set a holiday that occurs on the same date of the month every year"}},
-    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { holiday_dialog('V'); },
+    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { holiday_dialog('V', c.settings); return kGoOn; },
         {1, 29, "Variable holiday", 23, 6,
          "Set a holiday that occurs on different dates of the month each year"}},
-    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { setup_menu(); },
+    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { setup_menu(c.settings, c.loop); return kGoOn; },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
-    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { calendar_print(c.settings); },
+    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { calendar_print(c.settings); return kGoOn; },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},
-    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { copy_start(c.day, c.loop); },
+    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { copy_start(c.day, c.loop); return kGoOn; },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
     // Go to a date typed by the user.
-    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { date_goto(); }, {}},
+    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { date_goto(c.day, c.loop); return kGoOn; }, {}},
   });
   // clang-format on
 }
@@ -92,17 +93,17 @@ auto program_key_commands() {
   return std::to_array<MainKeyCommand>({
     // keys, modes, help, after, handler
     // The next step of the range.
-    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](const CommandContext& c, bool) { range_step(c.day, c.loop); }},
+    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](const CommandContext& c, bool) { range_step(c.day, c.loop); return kGoOn; }},
     // Copies the note to the highlighted day.
-    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](const CommandContext& c, bool) { copy_to_current(c.day, c.loop, c.settings); }},
+    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](const CommandContext& c, bool) { copy_to_current(c.day, c.loop, c.settings); return kGoOn; }},
     {{keys::Enter}, kOutsideModes, kPushPop, kNothing,
-        [](const CommandContext& c, bool) { note_edit_day(c.day, c.settings, alarm_from_line); }},
+        [](const CommandContext& c, bool) { note_edit_day(c.day, c.settings, alarm_from_line); return kGoOn; }},
     // The handler closes the mode's instruction window and releases the
     // copy's note buffer.
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,
-        [](const CommandContext& c, bool) { day_mode_leave(c.loop); }},
+        [](const CommandContext& c, bool) { day_mode_leave(c.loop); return kGoOn; }},
     {{keys::Esc, keys::Slash}, kOutsideModes, kUntouched, kNothing,
-        [](const CommandContext&, bool) { main_menu_run(); }},
+        [](const CommandContext&, bool) { return main_menu_run(); }},
   });
   // clang-format on
 }

@@ -17,7 +17,8 @@
 //
 // A handler receives what its command works on (CommandContext) and hands
 // its subsystem what that uses, so that no command reaches for the program's
-// state itself.
+// state itself. It gives back whether the program goes on or ends: an end
+// travels up through the loop to main, the one place the program ends.
 //
 // Adding a command: write its handler in its subsystem and name it in the
 // command's row in commands.cc.
@@ -33,19 +34,24 @@
 #include "core/app_state.h"
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
-// What a command works on: the highlighted day as the command starts, the
-// settings, and the loop's state (its modes and the copy's note). Each
-// command opens the stores it needs for its own length.
+// What a command works on: the highlighted day (a command that moves the
+// highlight changes it), the settings, and the loop's state (its modes and
+// the copy's note), all of them main's. Each command opens the stores it
+// needs for its own length.
 struct CommandContext {
-  CalendarDate day;
+  CalendarDate& day;
   ParameterRecord& settings;
   LoopState& loop;
 };
 
+// What a command gives back: kGoOn, or the end of the program.
+using CommandOutcome = records::Outcome<>;
+
 // Carries out a command. ask is set when the command is to ask its
 // confirmation question first.
-using CommandHandler = std::function<void(const CommandContext& context, bool ask)>;
+using CommandHandler = std::function<CommandOutcome(const CommandContext& context, bool ask)>;
 
 // The ways of typing a command letter (bits of MainCommand::ways).
 inline constexpr std::uint8_t kLetterLower = 1;

@@ -78,8 +78,10 @@ TEST_F(MainScreenTest, EveryLetterReachesItsRowByTheWaysTheRowGivesAndNoOther) {
   };
   std::vector<Reached> reached;
   for (MainCommand& command : main_commands()) {
-    command.handler = [&reached, letter = command.letter](const CommandContext&, bool ask) {
+    command.handler = [&reached, letter = command.letter](const CommandContext&,
+                                                          bool ask) -> CommandOutcome {
       reached.push_back({letter, ask});
+      return records::kGoOn;
     };
   }
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -198,12 +200,14 @@ const ModeStart* mode_start_of(char letter) {
 TEST_F(MainScreenTest, HelpIsCategoryOneAfterEveryCommandByLetterAndFromTheMenu) {
   int depth_inside = -1;
   for (MainCommand& command : main_commands()) {
-    command.handler = [&depth_inside, letter = command.letter](const CommandContext&, bool) {
+    command.handler = [&depth_inside, letter = command.letter](const CommandContext&,
+                                                               bool) -> CommandOutcome {
       depth_inside = help::stack_depth();
       if (const ModeStart* start = mode_start_of(letter)) {
         loop_state().*(start->flag) = 1;
         help_category_set(start->help_category);
       }
+      return records::kGoOn;
     };
   }
   for (const MainCommand& command : main_commands()) {
@@ -234,8 +238,9 @@ TEST_F(MainScreenTest, HelpIsCategoryOneAfterEveryCommandByLetterAndFromTheMenu)
 TEST_F(MainScreenTest, EnterAndEscapeFollowTheLoopsMode) {
   std::vector<std::string> ran;
   auto record = [&](const char* name) {
-    return [&ran, name](const CommandContext&, bool) {
+    return [&ran, name](const CommandContext&, bool) -> CommandOutcome {
       ran.push_back(std::string(name) + " at depth " + std::to_string(help::stack_depth()));
+      return records::kGoOn;
     };
   };
   key_handler_of(keys::Enter, kInRangeMode) = record("range step");

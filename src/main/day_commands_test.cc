@@ -11,6 +11,7 @@
 #include "calendar/day_operations.h"
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/parameter_record.h"
 #include "db/database.h"
 #include "help/help.h"
 #include "main/main_screen_testing.h"
@@ -151,6 +152,50 @@ TEST_F(DayCommandsTest, GoToATypedDate) {
   run_script();
   EXPECT_EQ(current_date(), (CalendarDate{1992, 2, 29}));
   EXPECT_EQ(row_text(1, 2, 13), "February 1992");
+  expect_main_screen();
+}
+
+// The loop draws the month again after every command, from what the
+// commands left in the month state: a mark written in an attribute of its
+// own (0x7E for a saved note, 0x70 for a deleted one) and a cell the
+// highlight left (its mark's attribute over two columns, the name rows in
+// the holiday foreground) keep their looks, so a command that changes
+// nothing leaves every cell as it was.
+TEST_F(DayCommandsTest, TheRedrawAfterACommandKeepsTheLooksTheCommandsLeft) {
+  add_note(1992, 8, 3, row("standing meeting"));
+  show_month({1992, 8, 3});
+  const GridCell& third = grid_cells()[day_cell(3)];
+  const GridCell& fourth = grid_cells()[day_cell(4)];
+  const int highlight = parameters().highlight_colour();
+  ASSERT_EQ(screen_testing::attr_at(third.row + 2, third.col + 1), highlight);
+
+  console.key(keys::Right).key(keys::Enter).text("x").key(keys::Esc);
+  run_script();
+  ASSERT_EQ(flag_of(4), 1);
+  EXPECT_EQ(screen_testing::char_at(fourth.row + 2, fourth.col + 1), 0x0D);
+  EXPECT_EQ(screen_testing::attr_at(fourth.row + 2, fourth.col + 1), 0x7E);
+  EXPECT_EQ(screen_testing::attr_at(fourth.row + 2, fourth.col + 2), highlight);
+  // (Window column c is screen column c + 1.)
+  EXPECT_EQ(screen_testing::row_attrs(third.row + 2, third.col + 1, 3), "1E 1E 17");
+  EXPECT_EQ(screen_testing::row_attrs(third.row, third.col, 10),
+            "16 16 16 16 16 16 16 16 16 16");
+
+  // ESC opens the menu and ESC leaves it: the redraw after it writes the
+  // same cells.
+  const auto before = screen_testing::screen_cells();
+  console.key(keys::Esc).key(keys::Esc);
+  run_script();
+  EXPECT_EQ(screen_testing::screen_cells(), before) << screen_testing::screen_dump();
+
+  console.text("d").key(keys::Enter);
+  run_script();
+  ASSERT_EQ(flag_of(4), 0);
+  EXPECT_EQ(screen_testing::char_at(fourth.row + 2, fourth.col + 1), ' ');
+  EXPECT_EQ(screen_testing::attr_at(fourth.row + 2, fourth.col + 1), 0x70);
+  const auto deleted = screen_testing::screen_cells();
+  console.key(keys::Esc).key(keys::Esc);
+  run_script();
+  EXPECT_EQ(screen_testing::screen_cells(), deleted) << screen_testing::screen_dump();
   expect_main_screen();
 }
 

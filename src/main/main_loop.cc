@@ -1,6 +1,9 @@
 // The main screen's command loop: one pass repaints the weekday header and
 // carries out one key or mouse click; the commands come from the command
-// and key tables (main/commands.h).
+// and key tables (main/commands.h). After every command the loop draws the
+// month screen again from the month state (calendar/month_grid.h): the
+// commands change what the month shows, the loop alone draws it, and the
+// console writes only the cells that changed.
 #include "main/main_loop.h"
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/window.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ constexpr std::uint16_t kPointerCursorMask = 0x7700;
 // A left click: the day under the pointer becomes the current day and the
 // click counts as ENTER on it. Clicks outside the day cells or on empty
 // cells are ignored.
-void left_click() {
+CommandOutcome left_click() {
   const MouseStatus mouse = mouse_status();
   const auto& cells = grid_cells();
   for (int i = 0; i < kGridCells; ++i) {
@@ -32,35 +36,58 @@ void left_click() {
     if (mouse.row < cell.row || mouse.row > cell.row + 2) continue;
     if (mouse.col < cell.col || mouse.col > cell.col + 10) continue;
     const int day = cell_day(i);
-    if (day == 0) return;
+    if (day == 0) return records::kGoOn;
     mouse_hide();
     day_move_to(day);
     mouse_show();
-    command_key_run(keys::Enter);
-    return;
+    return command_key_run(keys::Enter);
   }
+  return records::kGoOn;
 }
 
 }  // namespace
 
-void main_key_dispatch(int key) {
-  if (key == kKeyMouseRight) key = keys::Esc;
-  if (key == kKeyMouseLeft) {
-    left_click();
-    return;
+void month_screen_refresh() {
+  const MonthState& state = month_state();
+  if (loop_state().calendar_window == 0 || !state.filled) return;
+  const int active = win_active();
+  const CalendarDate date = current_date();
+  if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
+    month_redraw();
+  } else {
+    if (day_cell(date.day) != state.saved_cell) day_move_to(date.day);
+    month_screen_draw();
   }
-  if (month_navigate(key)) return;
-  command_key_run(key);
+  if (active != 0) win_activate(active);
 }
 
-void main_loop_pass() {
+CommandOutcome main_key_dispatch(int key) {
+  if (key == kKeyMouseRight) key = keys::Esc;
+  CommandOutcome outcome = records::kGoOn;
+  if (key == kKeyMouseLeft) {
+    outcome = left_click();
+  } else if (month_navigate(key)) {
+    return records::kGoOn;
+  } else {
+    outcome = command_key_run(key);
+  }
+  // After any other key, command or not: the same state draws the same
+  // cells, so a key that ran nothing changes nothing on the screen.
+  if (outcome) month_screen_refresh();
+  return outcome;
+}
+
+CommandOutcome main_loop_pass() {
   weekday_header_draw();
   loop_state().hotkey_context = 1;
   mouse_show();
   mouse_cursor(kPointerScreenMask, kPointerCursorMask);
-  main_key_dispatch(kbd_get());
+  return main_key_dispatch(kbd_get());
 }
 
-void main_loop() {
-  for (;;) main_loop_pass();
+records::ProgramEnd main_loop() {
+  for (;;) {
+    CommandOutcome outcome = main_loop_pass();
+    if (!outcome) return outcome.error();
+  }
 }

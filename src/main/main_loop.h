@@ -2,12 +2,23 @@
 // command letters and the two-row main menu.
 #pragma once
 
-// Runs the loop; it never returns (the program ends in the exit command).
-[[noreturn]] void main_loop();
+#include "main/commands.h"
+
+// Runs the loop until a command ends the program (the exit command, or a
+// fatal error); gives back that end for main.
+records::ProgramEnd main_loop();
 
 // One pass of the loop: repaints the weekday header, reads one key and
-// carries it out. For tests.
-void main_loop_pass();
+// carries it out. Gives back the command's outcome. For tests.
+CommandOutcome main_loop_pass();
 
 // Carries out one key of the main screen as the loop does.
-void main_key_dispatch(int key);
+CommandOutcome main_key_dispatch(int key);
+
+// What the loop does after every key but the navigation keys (which move
+// the highlight themselves): the title lines and the month drawn again from
+// the month state; the month of the current date looked up and filled
+// afresh when the command changed it or asked for it (month_refill_request),
+// the highlight moved when the command moved the day. Nothing when no month
+// is shown.
+void month_screen_refresh();

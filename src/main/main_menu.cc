@@ -22,7 +22,7 @@ constexpr int kDisabledAttr = 7;
 
 }  // namespace
 
-void main_menu_run() {
+CommandOutcome main_menu_run() {
   loop_state().hotkey_context = 0;
   help_push(kMainScreenHelp);
   weekday_header_draw();
@@ -45,12 +45,12 @@ void main_menu_run() {
   const int tag = menu_get();
   if (tag == -1) {
     help_pop();
-    return;
+    return records::kGoOn;
   }
   weekday_header_draw();
   if (const MainCommand* command = main_command(static_cast<char>(tag))) {
-    command_menu_run(*command);
-  } else {
-    help_pop();
+    return command_menu_run(*command);
   }
+  help_pop();
+  return records::kGoOn;
 }

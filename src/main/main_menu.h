@@ -1,5 +1,8 @@
 // The two-row main menu over the title lines.
 #pragma once
 
-// Opens the menu; runs the chosen command, or returns on ESC.
-void main_menu_run();
+#include "main/commands.h"
+
+// Opens the menu; runs the chosen command, or returns on ESC. Gives back the
+// command's outcome.
+CommandOutcome main_menu_run();

@@ -20,6 +20,7 @@
 #include "main/main_screen_testing.h"
 #include "main/program_exit.h"
 #include "platform/bios_keys.h"
+#include "records/records_testing.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/window.h"
@@ -34,7 +35,10 @@ using main_testing::MainScreenTest;
 TEST_F(MainScreenTest, MenuShowsTheDescriptionOfTheCurrentItem) {
   console.key(keys::Esc);
   int opened = 0;
-  handler_of('S') = [&](const CommandContext&, bool) { ++opened; };
+  handler_of('S') = [&](const CommandContext&, bool) -> CommandOutcome {
+    ++opened;
+    return records::kGoOn;
+  };
   // The menu starts on "Exit"; Left goes to "Shell".
   console.idle();
   console.key(keys::Left).idle().key(keys::Enter);
@@ -86,8 +90,10 @@ TEST_F(MainScreenTest, RightButtonAndSlashOpenTheMenuLikeEsc) {
 
 TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
   CalendarDate opened{};
-  key_handler_of(keys::Enter, kOutsideModes) = [&](const CommandContext& context, bool) {
+  key_handler_of(keys::Enter, kOutsideModes) = [&](const CommandContext& context,
+                                                   bool) -> CommandOutcome {
     opened = context.day;
+    return records::kGoOn;
   };
   const GridCell& cell = grid_cells()[day_cell(12)];
   console.click(cell.row + 1, cell.col + 4);
@@ -103,7 +109,7 @@ TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
 }
 
 TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
-  handler_of('T') = [](const CommandContext&, bool) {};
+  handler_of('T') = [](const CommandContext&, bool) -> CommandOutcome { return records::kGoOn; };
   console.key(keys::Esc).text("t");
   main_loop_pass();
   EXPECT_EQ(help::current_category(), 1);
@@ -113,7 +119,10 @@ TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
 
 TEST_F(MainScreenTest, LetterCommandsPushAndPopTheHelpCategory) {
   int depth_inside = -1;
-  handler_of('F') = [&](const CommandContext&, bool) { depth_inside = help::stack_depth(); };
+  handler_of('F') = [&](const CommandContext&, bool) -> CommandOutcome {
+    depth_inside = help::stack_depth();
+    return records::kGoOn;
+  };
   console.text("f");
   main_loop_pass();
   EXPECT_EQ(depth_inside, 1);
@@ -132,13 +141,13 @@ TEST_F(MainScreenTest, AltXAsksBeforeExit) {
   EXPECT_EXIT(
       {
         console.key(keys::alt('x')).text("y").key(keys::Enter);
-        main_loop_pass();
+        records_testing::end_as_main(main_loop_pass());
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(
       {
         console.key(keys::Esc).text("e");
-        main_loop_pass();
+        records_testing::end_as_main(main_loop_pass());
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -153,7 +162,7 @@ TEST_F(MainScreenTest, ExitReturnsToTheDirectoryOfTheStart) {
         std::filesystem::current_path(directory / "found");
         std::atexit(
             [] { std::fprintf(stderr, "ended in %s\n", std::filesystem::current_path().c_str()); });
-        exit_to_dos(false);
+        records_testing::end_as_main(exit_to_dos(false));
       },
       ::testing::ExitedWithCode(0), "ended in " + start + "\n");
 }
@@ -169,13 +178,13 @@ TEST_F(MainScreenTest, ExitQuestionAnswers) {
       EXPECT_EXIT(
           {
             console.text("e").text(c.typed);
-            main_loop_pass();
+            records_testing::end_as_main(main_loop_pass());
           },
           ::testing::ExitedWithCode(0), "")
           << c.typed;
     } else {
       console.text("e").text(c.typed);
-      main_loop_pass();
+      EXPECT_TRUE(main_loop_pass()) << c.typed;
       EXPECT_TRUE(console.script_empty()) << c.typed;
       EXPECT_NE(loop_state().calendar_window, 0);
     }
@@ -185,8 +194,14 @@ TEST_F(MainScreenTest, ExitQuestionAnswers) {
 TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
   int exports = 0;
   int finds = 0;
-  handler_of('X') = [&](const CommandContext&, bool) { ++exports; };
-  handler_of('F') = [&](const CommandContext&, bool) { ++finds; };
+  handler_of('X') = [&](const CommandContext&, bool) -> CommandOutcome {
+    ++exports;
+    return records::kGoOn;
+  };
+  handler_of('F') = [&](const CommandContext&, bool) -> CommandOutcome {
+    ++finds;
+    return records::kGoOn;
+  };
   console.text("x").text("X").key(keys::ctrl('x'));
   console.text("f").key(keys::ctrl('f')).key(keys::alt('f'));
   run_script();
@@ -201,7 +216,10 @@ TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
 
 TEST_F(MainScreenTest, DeleteAsksOnlyWhenStartedByItsLetter) {
   std::vector<bool> asked;
-  handler_of('D') = [&](const CommandContext&, bool ask) { asked.push_back(ask); };
+  handler_of('D') = [&](const CommandContext&, bool ask) -> CommandOutcome {
+    asked.push_back(ask);
+    return records::kGoOn;
+  };
   console.text("d");
   main_loop_pass();
   console.key(keys::Esc).text("d");

@@ -12,8 +12,6 @@
 
 #include "main/calendar_vdir.h"
 #include "main/cli.h"
-#include "platform/os/path_search.h"
-#include "sync/vdir_config.h"
 #include "main/command_line.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
@@ -21,9 +19,12 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/os/error_text.h"
+#include "platform/os/fatal_exit.h"
 #include "platform/os/os.h"
+#include "platform/os/path_search.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
+#include "sync/vdir_config.h"
 
 namespace {
 
@@ -47,6 +48,13 @@ int cli_main(const std::vector<std::string_view>& arguments) {
   std::fwrite(run.out.data(), 1, run.out.size(), stdout);
   std::fwrite(run.err.data(), 1, run.err.size(), stderr);
   return std::fflush(stdout) == 0 ? run.status : 1;
+}
+
+// The one place the program ends: the terminal is given back, the end's
+// message written, and its status becomes main's.
+int program_ended(const records::ProgramEnd& end) {
+  platform::end_message_write(end.message);
+  return end.status;
 }
 
 }  // namespace
@@ -83,9 +91,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  calendar_vdir_set(!command.vdir.empty()
-                        ? platform::home_expanded(command.vdir, platform::os().environment().get("HOME"))
-                        : calsync::vdir_configured(platform::os().environment()).value_or(""));
+  calendar_vdir_set(
+      !command.vdir.empty()
+          ? platform::home_expanded(command.vdir, platform::os().environment().get("HOME"))
+          : calsync::vdir_configured(platform::os().environment()).value_or(""));
 
   platform::signals_install();
   try {
@@ -96,5 +105,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   startup_run(command.whole_check);
-  main_loop();
+  return program_ended(main_loop());
 }

@@ -1,14 +1,13 @@
 // The exit command and the handlers that end the program.
 #include "main/program_exit.h"
 
-#include "main/calendar_vdir.h"
-
 #include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "core/app_state.h"
 #include "core/title_lines.h"
+#include "main/calendar_vdir.h"
 #include "main/clean_end.h"
 #include "main/command_dispatch.h"
 #include "platform/os/os.h"
@@ -60,11 +59,18 @@ bool exit_confirmed() {
   }
 }
 
-[[noreturn]] void end_program() {
+// Closes the database, marks the end as clean and gives back the program's
+// end: status 0, no message.
+records::ProgramEnd program_leave() {
   records::engine_end();
   clean_end_leave(platform::os().files());
   return_to_start_directory();
   cur_show();
+  return {"", 0};
+}
+
+[[noreturn]] void end_program() {
+  program_leave();
   std::exit(0);
 }
 
@@ -77,11 +83,13 @@ void start_directory_remember() {
 
 const std::string& start_directory() { return start_path(); }
 
-void exit_to_dos(bool ask) {
-  if (ask && !exit_confirmed()) return;
+CommandOutcome exit_to_dos(bool ask) {
+  if (ask && !exit_confirmed()) return records::kGoOn;
   calendar_vdir_sync(VdirMoment::kExit);
   LoopState& state = loop_state();
-  if (state.copy_mode || state.range_mode) loop_mode_leave();
+  if (state.copy_mode || state.range_mode) {
+    if (CommandOutcome left = loop_mode_leave(); !left) return left;
+  }
   if (state.calendar_window != 0) please_wait_show();
   return_to_start_directory();
   cur_show();
@@ -93,7 +101,7 @@ void exit_to_dos(bool ask) {
   scr_cls(7);
   cur_goto(23, 0);
   cur_set_size(start_cursor_shape() >> 8, start_cursor_shape() & 0xFF);
-  end_program();
+  return program_leave();
 }
 
 void ctrl_break_handler() {

@@ -41,13 +41,15 @@ void startup_run(bool whole_check) {
   help::define_default();
   // A range's E and P choices walk the range through the export and print
   // services, which sit above the day operations.
-  range_walk_set(range_export_or_print);
+  range_walk_set([](int code, CalendarDate first, CalendarDate last) {
+    range_export_or_print(code, first, last, current_date(), loop_state(), parameters());
+  });
   kbd_idle_set(clock_show, clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
-  parameters_load();
+  parameters_load(parameters());
   calendar_vdir_sync(VdirMoment::kStart);
-  nag_carry_forward();
+  nag_carry_forward(parameters());
 
   scr_cls(parameters().byte(param::calendar_fg));
   cur_hide();

@@ -52,12 +52,12 @@ bool has_note(records::NotesStore& store, const CalendarDate& day) {
 
 // The highlight on the day: moved within the shown month, or the day's
 // month drawn.
-void highlight_shown(const CalendarDate& shown, const CalendarDate& day) {
+void highlight_shown(CalendarDate& highlighted, const CalendarDate& shown, const CalendarDate& day) {
   if (day.year == shown.year && day.month == shown.month) {
-    current_date() = shown;
+    highlighted = shown;
     day_move_to(day.day);
   } else {
-    current_date() = day;
+    highlighted = day;
     month_redraw();
   }
 }
@@ -77,7 +77,7 @@ void range_export_summary(int written) {
 
 }  // namespace
 
-void notes_export() {
+void notes_export(const CalendarDate day, const ParameterRecord& settings) {
   records::NotesStore store = export_store();
   win_open(10, 19, 13, 60, kBorderDouble, kPromptAttr, kPromptAttr);
   cur_show();
@@ -92,28 +92,30 @@ void notes_export() {
   if (length < 0) return;
   const std::string path = platform::home_expanded(platform::utf8_from_cp437(name),
                                                    platform::os().environment().get("HOME"));
-  const NoteExported exported = note_output(kNoteOutputExport, path);
+  const NoteExported exported = note_output(kNoteOutputExport, day, settings, path);
   if (exported.outcome == NoteExport::kRefused) disk_file_refused(path, exported.error);
 }
 
-void range_export_or_print(int code, CalendarDate first, CalendarDate last) {
+void range_export_or_print(int code, CalendarDate first, CalendarDate last,
+                           CalendarDate& highlighted, LoopState& loop,
+                           const ParameterRecord& settings) {
   if (!date_is_valid(first) || !date_is_valid(last)) {
-    loop_state().range_mode = 0;
+    loop.range_mode = 0;
     return;
   }
   if (day_number(last.month, last.day, last.year) < day_number(first.month, first.day, first.year))
     std::swap(first, last);
-  const CalendarDate shown = current_date();
+  const CalendarDate shown = highlighted;
   const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
   records::NotesStore store = export_store();
   int written = 0;
   bool stopped = false;
   for (CalendarDate day = first; !stopped; day = next_day(day)) {
-    current_date() = day;
+    highlighted = day;
     if (has_note(store, day)) {
       store.close();
       const std::string name = records::note_export_file_name(day.year, day.month, day.day);
-      const NoteExported exported = note_output(mode, name);
+      const NoteExported exported = note_output(mode, day, settings, name);
       if (exported.outcome == NoteExport::kWritten) ++written;
       if (exported.outcome == NoteExport::kRefused) disk_file_refused(name, exported.error);
       // A file that cannot be made, or an Abort, ends the walk: the next
@@ -124,7 +126,7 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last) {
     if (day == last) break;
   }
   store.close();
-  loop_state().range_mode = 0;
-  highlight_shown(shown, last);
+  loop.range_mode = 0;
+  highlight_shown(highlighted, shown, last);
   if (mode == kNoteOutputExport) range_export_summary(written);
 }

@@ -2,7 +2,10 @@
 // whose name the user types.
 #pragma once
 
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
+
 // The X key and the main menu's eXport. The name is used as a path as
 // typed (relative to the current directory), in UTF-8; ESC writes nothing.
 // The program ends when the database does not open.
-void notes_export();
+void notes_export(CalendarDate day, const ParameterRecord& settings);

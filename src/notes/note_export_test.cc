@@ -65,7 +65,7 @@ TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
   add_note(1992, 3, 5, row("  Dentist at ten") + row("") + row("Bring the forms"));
   const auto before = screen_testing::screen_cells();
   console.idle().text("note.txt").key(keys::Enter);
-  notes_export();
+  notes_export(highlighted, settings);
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 20, 34), "Please enter the target file name:");
@@ -80,14 +80,14 @@ TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
 TEST_F(NoteExportTest, EscWritesNothing) {
   add_note(1992, 3, 5, row("text"));
   console.text("note.txt").key(keys::Esc);
-  notes_export();
+  notes_export(highlighted, settings);
   EXPECT_TRUE(files().empty());
   EXPECT_EQ(win_count(), 1);
 }
 
 TEST_F(NoteExportTest, ADayWithoutANoteIsToldAndNoFileIsMade) {
   console.text("note.txt").key(keys::Enter).idle().key(keys::Space);
-  notes_export();
+  notes_export(highlighted, settings);
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(12, 27, 19), " Sorry, there is no");
@@ -111,7 +111,7 @@ TEST_F(NoteExportTest, TheNameIsAPathAsTypedAndNeverACommand) {
   for (const Case& c : cases) {
     for (const char ch : c.typed) console.key(keys::typed(static_cast<unsigned char>(ch)));
     console.key(keys::Enter);
-    notes_export();
+    notes_export(highlighted, settings);
     EXPECT_EQ(file_text(c.written), "text\n") << c.typed;
   }
   EXPECT_FALSE(fs::exists(directory / "pwned"));
@@ -122,9 +122,9 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
   add_note(1992, 3, 3, row("third"));
   add_note(1992, 3, 5, row("fifth") + row("  second row"));
   add_note(1992, 3, 8, row("after the range"));
-  loop_state().range_mode = 1;
+  loop.range_mode = 1;
   console.idle().key(keys::Space);
-  range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7});
+  range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings);
   // The walk ends with a window that says what it wrote, and where.
   ASSERT_EQ(shots.size(), 1u);
   const std::string where = fs::current_path().string();
@@ -135,9 +135,9 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
   EXPECT_EQ(file_text(directory / "03031992.EXP"), "third\n");
   EXPECT_EQ(file_text(directory / "03051992.EXP"), "fifth\nsecond row\n");
-  EXPECT_EQ(loop_state().range_mode, 0);
+  EXPECT_EQ(loop.range_mode, 0);
   // The highlight is left on the range's last day.
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 3, 7}));
   EXPECT_EQ(month_state().saved_cell, day_cell(7));
   EXPECT_TRUE(console.script_empty());
 }
@@ -146,18 +146,18 @@ TEST_F(NoteExportTest, ARangeGivenBackwardsIsWalkedFromTheEarlierDay) {
   add_note(1992, 3, 3, row("third"));
   add_note(1992, 3, 5, row("fifth"));
   console.idle().key(keys::Space);
-  range_export_or_print(kRangeExport, {1992, 3, 7}, {1992, 3, 1});
+  range_export_or_print(kRangeExport, {1992, 3, 7}, {1992, 3, 1}, highlighted, loop, settings);
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 3, 7}));
 }
 
 TEST_F(NoteExportTest, ARangeInAnotherMonthLeavesThatMonthShown) {
   add_note(1992, 12, 31, row("new year's eve"));
   add_note(1993, 1, 1, row("new year"));
   console.idle().key(keys::Space);
-  range_export_or_print(kRangeExport, {1992, 12, 30}, {1993, 1, 2});
+  range_export_or_print(kRangeExport, {1992, 12, 30}, {1993, 1, 2}, highlighted, loop, settings);
   EXPECT_EQ(files(), (std::set<std::string>{"12311992.EXP", "01011993.EXP"}));
-  EXPECT_EQ(current_date(), (CalendarDate{1993, 1, 2}));
+  EXPECT_EQ(highlighted, (CalendarDate{1993, 1, 2}));
   EXPECT_TRUE(screen_testing::screen_contains("January 1993"));
   EXPECT_EQ(month_state().saved_cell, day_cell(2));
 }
@@ -167,16 +167,16 @@ TEST_F(NoteExportTest, ARangeToPrintPrintsEveryNoteInItAndWritesNoExportFiles) {
   environment.set("PLANIFEX_LPT1", (directory / "printer.out").string());
   platform::ScopedOs os;
   os.use(environment);
-  parameters().set_text(param::notes_printer_margin, "3");
+  settings.set_text(param::notes_printer_margin, "3");
   add_note(1992, 3, 3, row("third") + row("  indented"));
   add_note(1992, 3, 5, row("fifth"));
   add_note(1992, 3, 9, row("after the range"));
-  range_export_or_print(kRangePrint, {1992, 3, 1}, {1992, 3, 7});
+  range_export_or_print(kRangePrint, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings);
   EXPECT_EQ(files(), std::set<std::string>{"printer.out"});
   // Each note: its rows without their blanks after the margin, each line
   // ended by CR LF, then a form feed.
   EXPECT_EQ(file_text(directory / "printer.out"), "   third\r\n   indented\r\n\f   fifth\r\n\f");
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 3, 7}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 3, 7}));
 }
 
 // The disk error window's title in a shot, if it shows one.
@@ -211,7 +211,7 @@ TEST_F(NoteExportTest, AFileThatCannotBeCreatedIsNamedWithTheReason) {
     shots.clear();
     const auto before = screen_testing::screen_cells();
     console.text(c.typed).key(keys::Enter).idle().key(keys::Space);
-    notes_export();
+    notes_export(highlighted, settings);
     EXPECT_TRUE(console.script_empty()) << c.typed;
     ASSERT_EQ(shots.size(), 1u) << c.typed;
     const std::string rows = shot_rows(shots[0]);
@@ -237,7 +237,7 @@ TEST_F(NoteExportTest, ALeadingTildeIsTheHomeDirectory) {
   fs::create_directory(directory / "a~");
   for (const auto& [typed, written] : cases) {
     console.text(typed).key(keys::Enter);
-    notes_export();
+    notes_export(highlighted, settings);
     EXPECT_EQ(file_text(written), "text\n") << typed;
   }
   EXPECT_FALSE(fs::exists(directory / "~"));
@@ -252,7 +252,7 @@ TEST_F(NoteExportTest, ARangeIntoADirectoryThatRefusesStopsAtTheFirstFile) {
   faulty.refuse("03031992.EXP", EACCES);
   faulty.refuse("03051992.EXP", EACCES);
   console.idle().key(keys::Space).idle().key(keys::Space);
-  range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7});
+  range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings);
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_NE(shot_rows(shots[0]).find((fs::current_path() / "03031992.EXP").string()),
@@ -276,7 +276,7 @@ TEST_F(NoteExportTest, AReadOnlyFileSystemAsksAbortOrRetryAndAbortWritesNothing)
       .key(keys::typed('r'))
       .idle()
       .key(keys::typed('a'));
-  notes_export();
+  notes_export(highlighted, settings);
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 2u);
   const std::string title = disk_error_title(kDosWriteProtect, fs::current_path().string());
@@ -296,7 +296,7 @@ TEST_F(NoteExportTest, AWriteThatFailsIsMadeAgainOnRetry) {
   os.use(faulty);
   faulty.fail_write_at(1);
   console.text("note.txt").key(keys::Enter).idle().key(keys::typed('R'));
-  notes_export();
+  notes_export(highlighted, settings);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(disk_error_shown(shots[0]),
             disk_error_title(kDosWriteFault, fs::current_path().string()));
@@ -307,7 +307,7 @@ TEST_F(NoteExportTest, AFullDiskIsAWriteFault) {
   add_note(1992, 3, 5, row("text"));
   const auto before = screen_testing::screen_cells();
   console.text("/dev/full").key(keys::Enter).idle().key(keys::typed('a'));
-  notes_export();
+  notes_export(highlighted, settings);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(disk_error_shown(shots[0]), " Write fault error on /dev");
   EXPECT_EQ(screen_testing::screen_cells(), before);
@@ -320,7 +320,7 @@ TEST_F(NoteExportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
   EXPECT_EXIT(
       {
         std::freopen("stdout.txt", "w", stdout);
-        notes_export();
+        notes_export(highlighted, settings);
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database in module EXPORT");

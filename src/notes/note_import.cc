@@ -184,6 +184,6 @@ void note_import(const CalendarDate day) {
     title_lines_draw();
     return;
   }
-  day_note_mark(day.day, true, kStoredNoteMarkAttr);
+  note_mark_set(day.day, true, kStoredNoteMarkAttr);
   title_lines_draw();
 }

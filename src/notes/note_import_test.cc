@@ -113,6 +113,7 @@ TEST_F(NoteImportTest, AFileBecomesTheNoteOfADayWithoutOne) {
   EXPECT_EQ(shots[0].help_category, 7);
   EXPECT_EQ(stored(), row("Dentist at ten") + row("") + row("  Bring the forms"));
   EXPECT_TRUE(marked());
+  month_screen_draw();  // as the main loop does after the command
   const GridCell& cell = grid_cells()[day_cell(5)];
   EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
   EXPECT_EQ(screen_testing::attr_at(cell.row + 2, cell.col + 1), 0x7E);
@@ -269,7 +270,7 @@ TEST_F(NoteImportTest, ANoteExportedAndImportedAgainIsTheSameNote) {
                                    "ber") +
                                row("\xB3 \xAB \xB3");
   ASSERT_EQ(stored(), imported);
-  note_output(kNoteOutputExport, "back.txt");
+  note_output(kNoteOutputExport, highlighted, settings, "back.txt");
   EXPECT_EQ(file_text(directory / "back.txt"), file_text(directory / "hand.txt"));
   // Every code of the page (the tab's 0x09 and the line ends' 0x0A, 0x0D
   // among them), over full rows, a blank row and a shorter row.
@@ -279,7 +280,7 @@ TEST_F(NoteImportTest, ANoteExportedAndImportedAgainIsTheSameNote) {
                            row(codes.substr(148, 74)) + row(codes.substr(222));
   add_note(1992, 3, 6, note);
   current_date() = {1992, 3, 6};
-  note_output(kNoteOutputExport, "codes.txt");
+  note_output(kNoteOutputExport, highlighted, settings, "codes.txt");
   current_date() = {1992, 3, 7};
   import("codes.txt");
   EXPECT_EQ(stored_note(1992, 3, 7), note);

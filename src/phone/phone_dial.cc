@@ -90,8 +90,7 @@ std::string dial_no_modem_text(unsigned port_base) {
   return text;
 }
 
-void phone_dial(std::string_view number) {
-  const ParameterRecord& settings = parameters();
+void phone_dial(std::string_view number, const ParameterRecord& settings) {
   const std::uint16_t base = settings.word(param::modem_port_base);
   SerialDriver driver(
       {base, settings.word(param::modem_irq_mask), settings.word(param::modem_irq_vector)});

@@ -13,10 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/parameter_record.h"
+
 // Dials the number (the telephone field of the phone list's form) and
 // returns when the modem has been hung up, or after the message of a port
-// that cannot be used.
-void phone_dial(std::string_view number);
+// that cannot be used. The modem settings are those given.
+void phone_dial(std::string_view number, const ParameterRecord& settings);
 
 // The command that dials a number: "ATD", the dial mode letter and a blank,
 // then the number, without leading or trailing blanks, and a carriage

@@ -57,10 +57,10 @@ class DialTest : public screen_testing::KitTest {
     KitTest::TearDown();
   }
 
-  static void set_modem(std::uint16_t base, std::uint16_t speed, char mode = 'T') {
-    parameters().set_word(param::modem_port_base, base);
-    parameters().set_word(param::modem_speed, speed);
-    parameters().set_byte(param::dial_mode, static_cast<std::uint8_t>(mode));
+  void set_modem(std::uint16_t base, std::uint16_t speed, char mode = 'T') {
+    settings.set_word(param::modem_port_base, base);
+    settings.set_word(param::modem_speed, speed);
+    settings.set_byte(param::dial_mode, static_cast<std::uint8_t>(mode));
   }
   // The inside rows of the dial window (screen rows 4-7, columns 21-57).
   static std::vector<std::string> dial_window() {
@@ -76,6 +76,8 @@ class DialTest : public screen_testing::KitTest {
            now.c_oflag == before.c_oflag && ::cfgetospeed(&now) == ::cfgetospeed(&before);
   }
 
+  // The settings the dial is given (the modem's).
+  ParameterRecord settings = parameters_defaults(false);
   PtyModem modem_;
   PauseMarkingClock clock_;
   WaitingConsole keys_;
@@ -91,7 +93,7 @@ TEST_F(DialTest, PulseDialingResetsDialsWaitsForAKeyAndHangsUp) {
     shown = dial_window();
     during = modem_.settings();
   });
-  phone_dial("555-1234");
+  phone_dial("555-1234", settings);
 
   EXPECT_EQ(modem_.transcript(), "ATZ\r~ATDP 555-1234\rATH\r~");
   // The reset's answer as the modem sent it; the dial's answer ends the wait
@@ -116,7 +118,7 @@ TEST_F(DialTest, TheDialWindowIsTitledAndColoured) {
     title_attr = screen_testing::attr_at(3, 24);
     inside_attr = screen_testing::attr_at(5, 30);
   });
-  phone_dial("555");
+  phone_dial("555", settings);
   EXPECT_EQ(top, "\xC9\xCD\xCD\xCD Press ESC to disconnect modem \xCD\xCD\xCD\xBB");
   EXPECT_EQ(title_attr, 14);
   EXPECT_EQ(inside_attr, 15);
@@ -137,7 +139,7 @@ TEST_F(DialTest, WhatTheNumberHoldsReachesTheModem) {
     SCOPED_TRACE(c.number);
     const std::size_t before = modem_.transcript().size();
     keys_.key(keys::Space);
-    phone_dial(c.number);
+    phone_dial(c.number, settings);
     EXPECT_EQ(modem_.transcript().substr(before), std::string("ATZ\r~") + c.sent + "ATH\r~");
   }
 }
@@ -150,7 +152,7 @@ class SilentModemDialTest : public DialTest {
 TEST_F(SilentModemDialTest, EscDuringTheResetWaitHangsUpWithoutDialing) {
   set_modem(0x2F8, 1200);
   keys_.key_when(keys::Esc, [] { return true; });
-  phone_dial("555-1234");
+  phone_dial("555-1234", settings);
   EXPECT_EQ(modem_.transcript(), "ATZ\rATH\r~");
   EXPECT_TRUE(modem_.dial_commands().empty());
   EXPECT_TRUE(line_given_back());
@@ -176,7 +178,7 @@ TEST_F(SilentModemDialTest, CtrlBreakAndAHangUpGiveTheLineBackBeforeTheirOwnHand
       return ran;
     });
     const std::size_t before = modem_.transcript().size();
-    phone_dial("555-1234");
+    phone_dial("555-1234", settings);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(given_back);
     // Nothing more reaches the closed line.
@@ -204,7 +206,7 @@ TEST_F(NoCarrierToneDialTest, EscWhileDialingHangsUpAfterAFurtherKey) {
       keys::Esc, [&] { return !modem_.dial_commands().empty(); },
       "the modem to receive a dial command");
   keys_.key(keys::Space);
-  phone_dial("555-1234");
+  phone_dial("555-1234", settings);
   EXPECT_EQ(modem_.transcript(), "ATZ\r~ATDT 555-1234\rATH\r~");
   EXPECT_TRUE(line_given_back());
 }
@@ -215,7 +217,7 @@ TEST_F(NoCarrierToneDialTest, EscWhileDialingHangsUpAfterAFurtherKey) {
 TEST_F(DialTest, TheAnswerToTheLastHangUpIsNotTakenForTheNextReset) {
   set_modem(0x2F8, 1200);
   keys_.key(keys::Space);
-  phone_dial("555-1234");
+  phone_dial("555-1234", settings);
   ASSERT_EQ(modem_.conversation(),
             "ATZ\r[\r\nOK\r\n]~ATDT 555-1234\r[\r\nCONNECT\r\n]ATH\r[\r\nOK\r\n]~");
 
@@ -239,7 +241,7 @@ TEST_F(DialTest, TheAnswerToTheLastHangUpIsNotTakenForTheNextReset) {
       },
       "the second reset and 1.5 s after it");
   const std::size_t before = modem_.transcript().size();
-  phone_dial("555-1234");
+  phone_dial("555-1234", settings);
   EXPECT_EQ(modem_.transcript().substr(before), "ATZ\rATH\r~");
   EXPECT_EQ(modem_.dial_commands(), std::vector<std::string>{"ATDT 555-1234\r"});
   EXPECT_EQ(shown, std::vector<std::string>(4, std::string(37, ' ')));
@@ -270,7 +272,7 @@ TEST_F(SlowModemDialTest, TheDialWaitsForTheWholeResetAnswerAndShowsTheDialAnswe
         return true;
       },
       "the whole answer to the dial");
-  phone_dial("555-1234");
+  phone_dial("555-1234", settings);
   // The dial command follows the reset answer's last line feed; its own
   // answer is shown up to its carriage return, where the dial waits for the
   // user's key (the line feed after it is not read).
@@ -314,7 +316,7 @@ TEST_F(DialTest, PortsThatCannotBeUsedAreShownAndNothingIsSent) {
       border = row_text(3, 18, 43);
       for (int row = 4; row <= 7; ++row) shown.push_back(row_text(row, 19, 41));
     });
-    phone_dial("555-1234");
+    phone_dial("555-1234", settings);
     EXPECT_EQ(border, "\xC9" + std::string(41, '\xCD') + "\xBB");
     for (std::size_t i = 0; i < c.message.size(); ++i) {
       std::string line = c.message[i];

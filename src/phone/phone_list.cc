@@ -79,7 +79,7 @@ struct PhoneForm {
 
 class PhoneList {
  public:
-  PhoneList() : store_(opened()) {}
+  explicit PhoneList(ParameterRecord& settings) : settings_(settings), store_(opened()) {}
 
   void run();
 
@@ -112,6 +112,7 @@ class PhoneList {
   // whether it is.
   void find_shown();
 
+  ParameterRecord& settings_;
   records::PhoneStore store_;
   PhoneForm form_;
   bool stored_ = false;
@@ -236,7 +237,7 @@ void PhoneList::search() {
 void PhoneList::print() {
   cur_hide();
   please_wait_show();
-  phone_print(store_);
+  phone_print(store_, settings_);
   first_entry();
   title_lines_draw();
 }
@@ -245,7 +246,7 @@ void PhoneList::setup() {
   // The dialog writes the parameter record back, through a store of its
   // own: the list's is closed meanwhile.
   store_.close();
-  printer_modem_setup();
+  printer_modem_setup(settings_);
   win_close();
   store_ = opened();
   first_entry();
@@ -280,7 +281,7 @@ void PhoneList::run() {
       case kCtrlF: search(); break;
       case kAltP: print(); break;
       case kAltD:
-      case kCtrlD: phone_dial(form_.telephone); break;
+      case kCtrlD: phone_dial(form_.telephone, settings_); break;
       case kAltC: setup(); break;
       default: break;
     }
@@ -289,4 +290,4 @@ void PhoneList::run() {
 
 }  // namespace
 
-void phone_list() { PhoneList().run(); }
+void phone_list(ParameterRecord& settings) { PhoneList(settings).run(); }

@@ -28,7 +28,9 @@
 // the form, to be saved again.
 #pragma once
 
+#include "core/parameter_record.h"
+
 // Opens "planifex" (the program ends with "\nError reopening database in
 // phone" when it does not open) and runs the list until ESC; the database is
-// closed on return.
-void phone_list();
+// closed on return. Alt-C changes the settings it is given.
+void phone_list(ParameterRecord& settings);

@@ -33,8 +33,7 @@ std::vector<std::string> printed_lines(const records::PhoneRecord& entry) {
 
 }  // namespace
 
-PhonePrintLayout phone_print_layout() {
-  const ParameterRecord& settings = parameters();
+PhonePrintLayout phone_print_layout(const ParameterRecord& settings) {
   const long margin = leading_number(settings.text(param::phone_printer_margin));
   return {margin < 1 ? 1 : static_cast<int>(margin), settings.byte(param::phone_printer_lines)};
 }

@@ -18,8 +18,7 @@ bool hewlett_packard(std::string_view name) {
 
 }  // namespace
 
-void phone_print(records::PhoneStore& store) {
-  const ParameterRecord& settings = parameters();
+void phone_print(records::PhoneStore& store, const ParameterRecord& settings) {
   PrintJob printer =
       printer_open(settings.text(param::phone_printer_port),
                    settings.text(param::serial_printer_speed), PrinterUse::kPhoneList);
@@ -34,7 +33,7 @@ void phone_print(records::PhoneStore& store) {
     return;
   }
   const bool listed = phone_list_write(
-      store, phone_print_layout(), [&](std::string_view bytes) { return printer.write(bytes); });
+      store, phone_print_layout(settings), [&](std::string_view bytes) { return printer.write(bytes); });
   if (listed || !printer.aborted()) printer.write(kPhoneListEnd);
   printer.close();
 }

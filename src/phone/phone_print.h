@@ -19,6 +19,7 @@
 #include <functional>
 #include <string_view>
 
+#include "core/parameter_record.h"
 #include "records/phone_store.h"
 
 struct PhonePrintLayout {
@@ -28,7 +29,7 @@ struct PhonePrintLayout {
 
 // The layout of the phone printer's settings: the margin is the number in
 // phone_printer_margin, at least 1.
-PhonePrintLayout phone_print_layout();
+PhonePrintLayout phone_print_layout(const ParameterRecord& settings);
 
 // Writes the list of the store's phone entries, from the first, through
 // write, which answers false when it did not take the bytes; the list ends
@@ -43,7 +44,7 @@ bool phone_list_write(records::PhoneStore& store, const PhonePrintLayout& layout
 // and the closing form feed and ESC "E" are still sent. The printer is
 // closed on return; the store stays open, standing after the last entry
 // printed.
-void phone_print(records::PhoneStore& store);
+void phone_print(records::PhoneStore& store, const ParameterRecord& settings);
 
 // The closing of a printed list: a form feed, ESC "E".
 inline constexpr std::string_view kPhoneListEnd =

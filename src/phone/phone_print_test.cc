@@ -29,18 +29,18 @@ class PhonePrintTest : public PrintTest {
  protected:
   void SetUp() override {
     PrintTest::SetUp();
-    parameters().set_text(param::phone_printer_port, "LPT1");
-    parameters().set_text(param::phone_printer_name, "Epson");
-    parameters().set_text(param::phone_printer_setup, "");
+    settings.set_text(param::phone_printer_port, "LPT1");
+    settings.set_text(param::phone_printer_name, "Epson");
+    settings.set_text(param::phone_printer_setup, "");
     margin("1");
     lines_per_page(60);
   }
 
-  static void margin(std::string_view setting) {
-    parameters().set_text(param::phone_printer_margin, setting);
+  void margin(std::string_view setting) {
+    settings.set_text(param::phone_printer_margin, setting);
   }
-  static void lines_per_page(int lines) {
-    parameters().set_byte(param::phone_printer_lines, static_cast<std::uint8_t>(lines));
+  void lines_per_page(int lines) {
+    settings.set_byte(param::phone_printer_lines, static_cast<std::uint8_t>(lines));
   }
   static void add(const DbRecord& record) {
     Database* db = db_open("planifex");
@@ -55,10 +55,10 @@ class PhonePrintTest : public PrintTest {
                                std::string(telephone)}));
   }
   // Prints the list, the database open as the phone list has it.
-  static void print() {
+  void print() {
     records::Result<records::PhoneStore> store = records::PhoneStore::open();
     ASSERT_TRUE(store.ok());
-    phone_print(*store);
+    phone_print(*store, settings);
     ASSERT_TRUE(store->close().ok());
   }
 };
@@ -91,7 +91,7 @@ TEST_F(PhonePrintTest, TheMarginIsTheSettingsNumberAndAtLeastOne) {
   for (const auto& c : cases) {
     margin(c.setting);
     lines_per_page(42);
-    const PhonePrintLayout layout = phone_print_layout();
+    const PhonePrintLayout layout = phone_print_layout(settings);
     EXPECT_EQ(layout.margin, c.margin) << c.setting;
     EXPECT_EQ(layout.lines_per_page, 42);
   }
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PhonePageTest, ::testing::ValuesIn(kPageCases),
                          });
 
 TEST_F(PhonePrintTest, TheSetupStringGoesFirstAndAnEmptyListStillCloses) {
-  parameters().set_text(param::phone_printer_setup, "\x1B(s16.6H\x0F");
+  settings.set_text(param::phone_printer_setup, "\x1B(s16.6H\x0F");
   print();
   EXPECT_EQ(printed(), "\x1B(s16.6H\x0F" + std::string(kEnd));
 }
@@ -189,12 +189,12 @@ TEST_F(PhonePrintTest, TheSetupStringGoesFirstAndAnEmptyListStillCloses) {
 TEST_F(PhonePrintTest, AnHpPrinterGetsThePhoneFontInsteadOfTheSetupString) {
   const std::vector<std::uint8_t> font = {0x1B, ')', 's', '6', '4', 'W', 0, 0xFF, 0x80, 0x1B};
   print_testing::font_library_write(directory, {{"PHONE.FNT", font}});
-  parameters().set_text(param::phone_printer_setup, "<Download Font>");
+  settings.set_text(param::phone_printer_setup, "<Download Font>");
   add("Adams", "", "", "", "555");
   for (const char* name : {"HP Laserjet", "hp deskjet"}) {
     SCOPED_TRACE(name);
     std::filesystem::remove(printer_file);
-    parameters().set_text(param::phone_printer_name, name);
+    settings.set_text(param::phone_printer_name, name);
     print();
     EXPECT_EQ(printed(), "\x1B*c0D" + std::string(font.begin(), font.end()) +
                              "\x1B*c0D\x1B*c4F\x1B(0X" + " Adams\r\n 555\r\n\r\n" +
@@ -203,7 +203,7 @@ TEST_F(PhonePrintTest, AnHpPrinterGetsThePhoneFontInsteadOfTheSetupString) {
 }
 
 TEST_F(PhonePrintTest, AnHpPrinterWithoutItsFontPrintsNothing) {
-  parameters().set_text(param::phone_printer_name, "HP Laserjet");
+  settings.set_text(param::phone_printer_name, "HP Laserjet");
   add("Adams", "", "", "", "555");
   answer(' ');
   print();

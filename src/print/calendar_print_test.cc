@@ -138,18 +138,18 @@ class CalendarPrintTest : public PrintTest {
     clock.set({1992, 8, 3, 21, 5, 0, 1});
     margin("5");
     set_graphics('N');
-    parameters().set_text(param::calendar_printer_name, "Epson");
+    settings.set_text(param::calendar_printer_name, "Epson");
   }
   void margin(std::string_view setting) {
-    parameters().set_text(param::notes_printer_margin, setting);
+    settings.set_text(param::notes_printer_margin, setting);
   }
   void set_graphics(char answer) {
-    parameters().set_byte(param::laser_graphics, static_cast<std::uint8_t>(answer));
+    settings.set_byte(param::laser_graphics, static_cast<std::uint8_t>(answer));
   }
   void print() {
     clock_show();
     ASSERT_TRUE(screen_testing::screen_contains("9:05:00 PM"));
-    calendar_print(parameters());
+    calendar_print(settings);
     EXPECT_FALSE(fs::exists(directory / kCalendarWorkFile));
     EXPECT_FALSE(fs::is_symlink(directory / kCalendarWorkFile));
     EXPECT_FALSE(screen_testing::screen_contains("Please Wait"));
@@ -180,7 +180,7 @@ TEST_F(CalendarPrintTest, MarginOfNinetyGivesNone) {
 TEST_F(CalendarPrintTest, ALaserjetGetsTheFontAndTheReset) {
   const std::vector<std::uint8_t> font = {0x1B, ')', 's', '6', '4', 'W', 0, 1, 2, 0xFF};
   print_testing::font_library_write(directory, {{"CALENDAR.FNT", font}});
-  parameters().set_text(param::calendar_printer_name, "HP Laserjet");
+  settings.set_text(param::calendar_printer_name, "HP Laserjet");
   set_graphics('Y');
   print();
   const std::string download =
@@ -189,13 +189,13 @@ TEST_F(CalendarPrintTest, ALaserjetGetsTheFontAndTheReset) {
 
   // The same name in lower case is no LaserJet: no font, no reset.
   fs::remove(printer_file);
-  parameters().set_text(param::calendar_printer_name, "hp laserjet");
+  settings.set_text(param::calendar_printer_name, "hp laserjet");
   print();
   EXPECT_EQ(printed(), page_of(august_1992_rows(kGraphics), "     ") + "\r\n\f");
 }
 
 TEST_F(CalendarPrintTest, ALaserjetWithoutItsFontPrintsNothing) {
-  parameters().set_text(param::calendar_printer_name, "HP Laserjet III");
+  settings.set_text(param::calendar_printer_name, "HP Laserjet III");
   console.idle().key(' ');
   print();
   EXPECT_EQ(printed(), "");
@@ -206,8 +206,8 @@ TEST_F(CalendarPrintTest, ALaserjetWithoutItsFontPrintsNothing) {
 TEST_F(CalendarPrintTest, TheCalendarPrinterSettingsAreTheOnesUsed) {
   platform::testing::FakeDevices devices;
   os.use(devices);
-  parameters().set_text(param::calendar_printer_port, "LPT2");
-  parameters().set_text(param::notes_printer_port, "LPT1");
+  settings.set_text(param::calendar_printer_port, "LPT2");
+  settings.set_text(param::notes_printer_port, "LPT1");
   environment.set("PLANIFEX_LPT2", "/printers/calendar");
   print();
   ASSERT_EQ(devices.outputs().size(), 1u);
@@ -245,7 +245,7 @@ TEST_F(CalendarPrintTest, AStaleWorkFileOrALinkIsReplacedNotFollowed) {
 
 TEST_F(CalendarPrintTest, AWorkFileThatCannotBeMadePrintsNothing) {
   fs::create_directory(directory / kCalendarWorkFile);
-  calendar_print(parameters());
+  calendar_print(settings);
   EXPECT_EQ(printed(), "");
   EXPECT_FALSE(fs::exists(printer_file));
   EXPECT_FALSE(screen_testing::screen_contains("Please Wait"));

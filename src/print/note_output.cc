@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 
-#include "core/app_state.h"
 #include "core/calendar_dates.h"
 #include "core/title_lines.h"
 #include "disk/disk_retry.h"
@@ -41,9 +40,10 @@ std::string note_export_text(std::string_view text) {
   return lines;
 }
 
-NoteExported note_output(char mode, const std::string& export_path) {
+NoteExported note_output(char mode, const CalendarDate day, const ParameterRecord& settings,
+                         const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    note_print(current_date(), parameters());
+    note_print(day, settings);
     return {};
   }
   if (mode != kNoteOutputExport) return {};
@@ -51,7 +51,6 @@ NoteExported note_output(char mode, const std::string& export_path) {
   please_wait_show();
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
-  const CalendarDate day = current_date();
   const records::Result<std::optional<std::string>> stored =
       store.read(date_key(day.year, day.month, day.day), kNoteRecordBuffer);
   store.close();

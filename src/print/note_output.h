@@ -1,6 +1,5 @@
 // One day's note sent out: written to an export file (mode 'X') or printed
-// on the notes printer (mode 'P'). The day is the calendar's current date,
-// which a range walk sets for each day before the call.
+// on the notes printer (mode 'P'), with the settings given.
 //
 // note_output opens the database itself and leaves it closed; a caller that
 // has it open closes it first. Every row of the note's text becomes one
@@ -11,6 +10,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
 
 inline constexpr char kNoteOutputExport = 'X';
 inline constexpr char kNoteOutputPrint = 'P';
@@ -35,7 +37,8 @@ struct NoteExported {
 // Abort or Retry (disk/disk_retry.h); a file that cannot be created for another
 // reason is not written and the caller is told why. Mode 'P' prints the note
 // on the notes printer (note_print.h); other modes do nothing.
-NoteExported note_output(char mode, const std::string& export_path = {});
+NoteExported note_output(char mode, CalendarDate day, const ParameterRecord& settings,
+                         const std::string& export_path = {});
 
 // The export file of a note's text: a line per 74-character row (the last
 // row may be shorter), the row without leading and trailing blanks, each

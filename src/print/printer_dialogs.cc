@@ -97,8 +97,10 @@ struct PrinterTexts {
         setup(setup_text_of(settings, *fields.setup)),
         margin(settings.text(*fields.margin)) {}
 
-  void fields_add(int port_help) {
-    form_field(0, kFieldCol, port, kPortPicture, 'U', 1, printer_port_check, port_help);
+  void fields_add(ParameterRecord& settings, int port_help) {
+    form_field(0, kFieldCol, port, kPortPicture, 'U', 1,
+               [&settings](std::string_view text) { return printer_port_check(text, settings); },
+               port_help);
     form_field(1, kFieldCol, name, kNamePicture, 0, 1, {}, 52);
     form_field_hooks(printer_name_pick, {});
     form_field(2, kFieldCol, setup, kSetupPicture, 0, 1, {}, 53);
@@ -114,10 +116,9 @@ struct PrinterTexts {
 
 }  // namespace
 
-int printer_setup_dialog(char kind) {
+int printer_setup_dialog(char kind, ParameterRecord& settings) {
   const bool notes = kind == 'P';
   const PrinterFields& fields = printer_fields(notes ? 'P' : 'L');
-  ParameterRecord& settings = parameters();
   PrinterTexts texts(settings, fields);
   std::string graphics(1, static_cast<char>(settings.byte(*fields.graphics)));
   std::string lines = number_text("%2ld", settings.byte(*fields.lines));
@@ -133,7 +134,7 @@ int printer_setup_dialog(char kind) {
                   "Handles Graphics"});
   }
   form_begin(kDialogAttr, 7);
-  texts.fields_add(63);
+  texts.fields_add(settings, 63);
   if (notes) {
     form_field(3, kFieldCol, lines, kNumberPicture, 0, 1, {}, 54);
     form_field(4, kFieldCol, texts.margin, kNumberPicture, 0, 1, {}, 57);
@@ -154,9 +155,8 @@ int printer_setup_dialog(char kind) {
   return result;
 }
 
-bool printer_modem_setup() {
+bool printer_modem_setup(ParameterRecord& settings) {
   const PrinterFields& fields = printer_fields('O');
-  ParameterRecord& settings = parameters();
   PrinterTexts texts(settings, fields);
   std::string lines = number_text("%ld", settings.byte(*fields.lines));
   std::string modem_port;
@@ -171,7 +171,7 @@ bool printer_modem_setup() {
   labels_write({"Printer Port", "Printer Name", "Printer Setup String", "Print Lines/Page",
                 "Print Left Margin", "Modem Port", "Modem Speed", "Pulse/Tone"});
   form_begin(kDialogAttr, 15);
-  texts.fields_add(0);
+  texts.fields_add(settings, 0);
   form_field(3, kFieldCol, lines, kNumberPicture, 0, 1, {}, 54);
   form_field(4, kFieldCol, texts.margin, kNumberPicture, 0, 1, {}, 57);
   form_field(5, kFieldCol, modem_port, kPortPicture, 0, 1, {}, 55);
@@ -198,6 +198,6 @@ bool printer_modem_setup() {
   if (printer_is_laserjet(settings.text(*fields.name))) {
     settings.set_byte(param::laser_graphics, 'Y');
   }
-  parameters_save();
+  parameters_save(settings);
   return true;
 }

@@ -1,5 +1,7 @@
 // The printer settings dialogs.
 //
+// Both edit the settings they are given.
+//
 // printer_setup_dialog: the notes printer (kind 'P') or the calendar
 // printer ('L'), in a window at rows 5-12, columns 2-44 (wide enough for the
 // setup string's 20 positions after column 21):
@@ -34,8 +36,10 @@
 // The window stays open for the caller to close.
 #pragma once
 
+#include "core/parameter_record.h"
+
 // Returns form_read's answer: 0 accepted, 1 ESC.
-int printer_setup_dialog(char kind);
+int printer_setup_dialog(char kind, ParameterRecord& settings);
 
 // True when the settings were accepted and written back.
-bool printer_modem_setup();
+bool printer_modem_setup(ParameterRecord& settings);

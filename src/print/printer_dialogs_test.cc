@@ -43,7 +43,7 @@ class PrinterDialogTest : public PrintTest {
     });
     console.idle();
   }
-  std::string setting(const ParameterField& field) { return std::string(parameters().text(field)); }
+  std::string setting(const ParameterField& field) { return std::string(settings.text(field)); }
   // The inside row of the window as text: label at column 0, field at 21.
   static std::string row_of(std::string_view label, std::string_view field) {
     std::string row(label);
@@ -60,11 +60,11 @@ class PrinterDialogTest : public PrintTest {
 };
 
 TEST_F(PrinterDialogTest, NotesPrinterDialogShowsTheSettings) {
-  parameters().set_text(param::notes_printer_setup, "\033(s16.6H");
-  parameters().set_text(param::notes_printer_margin, "5");
+  settings.set_text(param::notes_printer_setup, "\033(s16.6H");
+  settings.set_text(param::notes_printer_margin, "5");
   look_at(6, 11);
   console.key(keys::Esc);
-  EXPECT_EQ(printer_setup_dialog('P'), 1);
+  EXPECT_EQ(printer_setup_dialog('P', settings), 1);
   ASSERT_EQ(seen.size(), 6u);
   EXPECT_NE(title.find("[ Notes Printer Setup ]"), std::string::npos) << title;
   EXPECT_EQ(seen[0], row_of("Printer Port", "LPT1"));
@@ -82,10 +82,10 @@ TEST_F(PrinterDialogTest, NotesPrinterDialogShowsTheSettings) {
 }
 
 TEST_F(PrinterDialogTest, CalendarPrinterDialogHasItsOwnRows) {
-  parameters().set_text(param::calendar_printer_name, "HP Laserjet");
+  settings.set_text(param::calendar_printer_name, "HP Laserjet");
   look_at(6, 10);
   console.key(keys::Esc);
-  printer_setup_dialog('L');
+  printer_setup_dialog('L', settings);
   ASSERT_EQ(seen.size(), 5u);
   EXPECT_NE(title.find("[ Calendar Printer Setup ]"), std::string::npos) << title;
   EXPECT_EQ(seen[1], row_of("Printer Name", "HP Laserjet"));
@@ -99,7 +99,7 @@ TEST_F(PrinterDialogTest, EachFieldHasItsHelpCategory) {
   console.idle();
   for (int field = 0; field < 4; ++field) console.key(keys::ShiftTab).idle();
   console.key(keys::Esc);
-  printer_setup_dialog('P');
+  printer_setup_dialog('P', settings);
   // Port, then backwards: graphics, margin, lines, setup string.
   EXPECT_EQ(categories, (std::vector<int>{63, 57, 57, 54, 53}));
 }
@@ -108,11 +108,11 @@ TEST_F(PrinterDialogTest, LinesPerPageOfZeroBecome66) {
   // Shift-Tab goes to the last field, Up to the margin and the lines.
   console.keys({keys::ShiftTab, keys::Up, keys::Up, keys::Home, 0x1615}).text("0");
   console.key(keys::CtrlEnter);
-  EXPECT_EQ(printer_setup_dialog('P'), 0);
-  EXPECT_EQ(parameters().byte(param::notes_printer_lines), 66);
+  EXPECT_EQ(printer_setup_dialog('P', settings), 0);
+  EXPECT_EQ(settings.byte(param::notes_printer_lines), 66);
   console.keys({keys::ShiftTab, keys::Up, keys::Up, keys::Home}).text("42").key(keys::CtrlEnter);
-  printer_setup_dialog('P');
-  EXPECT_EQ(parameters().byte(param::notes_printer_lines), 42);
+  printer_setup_dialog('P', settings);
+  EXPECT_EQ(settings.byte(param::notes_printer_lines), 42);
 }
 
 TEST_F(PrinterDialogTest, AComPortAsksItsSpeed) {
@@ -124,7 +124,7 @@ TEST_F(PrinterDialogTest, AComPortAsksItsSpeed) {
   // Four letters fill the field: leaving it asks the speed; the name list
   // comes next ("Epson" on ENTER).
   console.text("COM2").idle().keys({keys::Down, keys::Enter, keys::Enter, keys::CtrlEnter});
-  EXPECT_EQ(printer_setup_dialog('L'), 0);
+  EXPECT_EQ(printer_setup_dialog('L', settings), 0);
   ASSERT_EQ(list.size(), 8u);
   EXPECT_NE(list[0].find("Speed"), std::string::npos) << list[0];
   EXPECT_EQ(list[1].substr(1, 5), "300  ");
@@ -144,7 +144,7 @@ TEST_F(PrinterDialogTest, APortNotAcceptedKeepsTheCursorThere) {
   console.text("lpt9").idle().key(keys::Enter).idle();
   console.key(keys::Home).text("com3").idle().key(keys::Esc).idle();
   console.key(keys::Esc);
-  EXPECT_EQ(printer_setup_dialog('P'), 1);
+  EXPECT_EQ(printer_setup_dialog('P', settings), 1);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], 6);
   EXPECT_EQ(rows[1], 6);
@@ -154,9 +154,9 @@ TEST_F(PrinterDialogTest, APortNotAcceptedKeepsTheCursorThere) {
 }
 
 TEST_F(PrinterDialogTest, PortCheckAcceptsTheParallelNamesAsTheyStand) {
-  for (const char* port : {"LPT1", "LPT2", "PRN ", "PRN"}) EXPECT_EQ(printer_port_check(port), 0);
+  for (const char* port : {"LPT1", "LPT2", "PRN ", "PRN"}) EXPECT_EQ(printer_port_check(port, settings), 0);
   for (const char* port : {"LPT3", "prn", " PRN", "COM5", "", "FILE"})
-    EXPECT_EQ(printer_port_check(port), 1) << port;
+    EXPECT_EQ(printer_port_check(port, settings), 1) << port;
 }
 
 TEST_F(PrinterDialogTest, EpsonFillsTheSetupStringWithByte15) {
@@ -166,7 +166,7 @@ TEST_F(PrinterDialogTest, EpsonFillsTheSetupStringWithByte15) {
   });
   // ENTER leaves the port; the name list opens on "Epson".
   console.key(keys::Enter).key(keys::Enter).idle().key(keys::CtrlEnter);
-  EXPECT_EQ(printer_setup_dialog('P'), 0);
+  EXPECT_EQ(printer_setup_dialog('P', settings), 0);
   EXPECT_EQ(setting(param::notes_printer_name), "Epson");
   EXPECT_EQ(setting(param::notes_printer_setup), "\x0F");
   ASSERT_EQ(rows.size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(PrinterDialogTest, TheNameListTypesTheNameAndItsSetupText) {
       for (int row = 4; row <= 8; ++row) list.push_back(screen_testing::row_text(row, 50, 14));
   });
   console.key(keys::Enter).idle().keys({keys::Down, keys::Enter, keys::CtrlEnter});
-  printer_setup_dialog('L');
+  printer_setup_dialog('L', settings);
   ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(list[1].substr(1, 12), "Epson       ");
   EXPECT_EQ(list[2].substr(1, 12), "HP Laserjet ");
@@ -189,34 +189,34 @@ TEST_F(PrinterDialogTest, TheNameListTypesTheNameAndItsSetupText) {
   EXPECT_EQ(setting(param::calendar_printer_setup), "<Download Font>");
 
   // UNDEFINED blanks fifteen positions of the setup text and goes Home.
-  parameters().set_text(param::calendar_printer_setup, std::string(20, 'x'));
+  settings.set_text(param::calendar_printer_setup, std::string(20, 'x'));
   console.key(keys::Enter).keys({keys::End, keys::Enter}).text("ab").key(keys::CtrlEnter);
-  printer_setup_dialog('L');
+  printer_setup_dialog('L', settings);
   EXPECT_EQ(setting(param::calendar_printer_name), "UNDEFINED");
   EXPECT_EQ(setting(param::calendar_printer_setup), "ab" + std::string(13, ' ') + "xxxxx");
 }
 
 TEST_F(PrinterDialogTest, EscInTheNameListEndsTheForm) {
   console.text("LPT2").key(keys::Enter).key(keys::Esc);
-  EXPECT_EQ(printer_setup_dialog('P'), 1);
+  EXPECT_EQ(printer_setup_dialog('P', settings), 1);
   EXPECT_EQ(setting(param::notes_printer_port), "LPT1");
   EXPECT_EQ(win_count(), 1);
 }
 
 TEST_F(PrinterDialogTest, HoweverLeftTheGraphicsAnswerAndTheSetupTextAreKept) {
   // Ten ESC bytes show as fifty characters, cut to the field's twenty.
-  parameters().set_text(param::notes_printer_setup, std::string(10, '\033'));
-  parameters().set_byte(param::laser_graphics, 'Y');
+  settings.set_text(param::notes_printer_setup, std::string(10, '\033'));
+  settings.set_byte(param::laser_graphics, 'Y');
   console.key(keys::Esc);
-  EXPECT_EQ(printer_setup_dialog('P'), 1);
+  EXPECT_EQ(printer_setup_dialog('P', settings), 1);
   EXPECT_EQ(setting(param::notes_printer_setup), std::string(4, '\033'));
-  EXPECT_EQ(parameters().byte(param::laser_graphics), 'N');
+  EXPECT_EQ(settings.byte(param::laser_graphics), 'N');
 
   console.keys({keys::ShiftTab}).text("y").key(keys::CtrlEnter);
-  EXPECT_EQ(printer_setup_dialog('P'), 0);
-  EXPECT_EQ(parameters().byte(param::laser_graphics), 'Y');
-  EXPECT_EQ(parameters().byte(param::notes_printer_graphics), 'Y');
-  EXPECT_EQ(parameters().byte(param::calendar_printer_graphics), 'N');
+  EXPECT_EQ(printer_setup_dialog('P', settings), 0);
+  EXPECT_EQ(settings.byte(param::laser_graphics), 'Y');
+  EXPECT_EQ(settings.byte(param::notes_printer_graphics), 'Y');
+  EXPECT_EQ(settings.byte(param::calendar_printer_graphics), 'N');
 }
 
 TEST_F(PrinterDialogTest, TheSetupTextIsTypedInTheNotation) {
@@ -224,7 +224,7 @@ TEST_F(PrinterDialogTest, TheSetupTextIsTypedInTheNotation) {
   console.keys({keys::ShiftTab, keys::Up, keys::Up, keys::Up, keys::Home, 0x1615})
       .text("  <esc>E<12>")
       .key(keys::CtrlEnter);
-  printer_setup_dialog('P');
+  printer_setup_dialog('P', settings);
   EXPECT_EQ(setting(param::notes_printer_setup), "\033E\x0C");
 }
 
@@ -234,7 +234,7 @@ class PrinterModemSetupTest : public PrinterDialogTest {
     PrinterDialogTest::SetUp();
     Database* db = db_open("planifex");
     ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db_add(db, db_index(db, "date & time"), records::parameter_record(parameters())), 1);
+    ASSERT_EQ(db_add(db, db_index(db, "date & time"), records::parameter_record(settings)), 1);
     db_close(db);
   }
   // The block as the database holds it.
@@ -252,7 +252,7 @@ class PrinterModemSetupTest : public PrinterDialogTest {
 TEST_F(PrinterModemSetupTest, ShowsThePhonePrinterAndTheModem) {
   look_at(4, 11);
   console.key(keys::Esc);
-  EXPECT_FALSE(printer_modem_setup());
+  EXPECT_FALSE(printer_modem_setup(settings));
   ASSERT_EQ(seen.size(), 8u);
   EXPECT_NE(title.find("[ Printer/Modem Setup ]"), std::string::npos) << title;
   EXPECT_EQ(seen[0], row_of("Printer Port", "LPT1"));
@@ -276,9 +276,9 @@ TEST_F(PrinterModemSetupTest, AcceptedSettingsAreWrittenBack) {
   console.keys({keys::Up, keys::Up, keys::Home}).text("com3");
   console.keys({keys::Up, keys::Up, keys::Up, keys::Home}).text("99");
   console.key(keys::CtrlEnter);
-  EXPECT_TRUE(printer_modem_setup());
+  EXPECT_TRUE(printer_modem_setup(settings));
   win_close();
-  for (const ParameterRecord& block : {parameters(), stored()}) {
+  for (const ParameterRecord& block : {settings, stored()}) {
     EXPECT_EQ(block.byte(param::dial_mode), 'P');
     EXPECT_EQ(block.word(param::modem_speed), 2400);
     EXPECT_EQ(block.word(param::modem_port_base), 0x3E8);
@@ -290,20 +290,20 @@ TEST_F(PrinterModemSetupTest, AcceptedSettingsAreWrittenBack) {
 }
 
 TEST_F(PrinterModemSetupTest, OddSpeedsPortsAndNames) {
-  parameters().set_word(param::modem_port_base, 0x3F8);
+  settings.set_word(param::modem_port_base, 0x3F8);
   console.key(keys::ShiftTab).keys({keys::Up, keys::Home}).text("1000");
   console.keys({keys::Up, keys::Up, keys::Home}).text("COM9");
   console.keys({keys::Up, keys::Up, keys::Up, keys::Home, 0x1615}).text("0");
   console.key(keys::CtrlEnter);
-  EXPECT_TRUE(printer_modem_setup());
+  EXPECT_TRUE(printer_modem_setup(settings));
   win_close();
-  EXPECT_EQ(parameters().word(param::modem_speed), 1200);
-  EXPECT_EQ(parameters().word(param::modem_port_base), 0x3F8);
-  EXPECT_EQ(parameters().byte(param::phone_printer_lines), 0);
+  EXPECT_EQ(settings.word(param::modem_speed), 1200);
+  EXPECT_EQ(settings.word(param::modem_port_base), 0x3F8);
+  EXPECT_EQ(settings.byte(param::phone_printer_lines), 0);
 
   // An HP Laserjet phone printer makes the calendar page print its frame.
   console.key(keys::Enter).idle().keys({keys::Down, keys::Enter, keys::CtrlEnter});
-  EXPECT_TRUE(printer_modem_setup());
+  EXPECT_TRUE(printer_modem_setup(settings));
   win_close();
   EXPECT_EQ(setting(param::phone_printer_name), "HP Laserjet");
   EXPECT_EQ(stored().byte(param::laser_graphics), 'Y');

@@ -38,7 +38,7 @@ void push_typed(std::string_view text) {
 
 }  // namespace
 
-int printer_port_check(std::string_view text) {
+int printer_port_check(std::string_view text, ParameterRecord& settings) {
   const std::string_view port = without_trailing_blanks(text);
   if (port == "LPT1" || port == "LPT2" || port == "PRN") return 0;
   if (port != "COM1" && port != "COM2" && port != "COM3" && port != "COM4") return 1;
@@ -53,7 +53,6 @@ int printer_port_check(std::string_view text) {
     }
     return speeds;
   }();
-  ParameterRecord& settings = parameters();
   const int chosen =
       win_pick({4, 55, 11, 61, kBorderSingle, kListAttr, kListAttr}, kSpeeds,
                initial_entry(kSpeeds, settings.text(param::serial_printer_speed)), "Speed");

@@ -4,12 +4,15 @@
 
 #include <string_view>
 
+#include "core/parameter_record.h"
+
 // Accepts (0) "LPT1", "LPT2" and "PRN" as they stand (upper case; the
 // field's trailing blanks do not count). "COM1" to "COM4" open the "Speed"
 // pick list ("300  ", "1200 ", "2400 ", "4800 ", "9600 "): the chosen text
 // becomes serial_printer_speed and the port is accepted; ESC in the list
-// refuses it (1). Anything else is refused.
-int printer_port_check(std::string_view text);
+// refuses it (1). Anything else is refused. The settings are those the
+// dialog edits.
+int printer_port_check(std::string_view text, ParameterRecord& settings);
 
 // Run when the cursor enters a "Printer Name" field: a pick list of
 // "Epson", "HP Laserjet" and "UNDEFINED". ESC queues ESC, which ends the

@@ -10,6 +10,7 @@
 #include "db/tool/db_tool.h"
 #include "platform/os/command_testing.h"
 #include "records/note_record.h"
+#include "platform/os/fatal_exit.h"
 #include "records/schema.h"
 
 namespace records_testing {
@@ -41,6 +42,17 @@ std::string output_of_ending(const std::function<void()>& body, int status,
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+void end_as_main(const records::Outcome<>& outcome) {
+  if (outcome) std::exit(kWentOnStatus);
+  platform::end_message_write(outcome.error().message);
+  std::exit(outcome.error().status);
+}
+
+std::string output_of_end(const std::function<records::Outcome<>()>& body, int status,
+                          const std::filesystem::path& directory) {
+  return output_of_ending([&] { end_as_main(body()); }, status, directory);
 }
 
 std::string note_row(std::string_view text) {

@@ -16,6 +16,7 @@
 
 #include "db/database.h"
 #include "platform/os/temp_directory_testing.h"
+#include "records/store_ends.h"
 
 namespace records_testing {
 
@@ -35,6 +36,21 @@ class SchemaDatabaseTest : public ::testing::Test {
 // wrote to standard output.
 std::string output_of_ending(const std::function<void()>& body, int status,
                              const std::filesystem::path& directory);
+
+// The status of a test child whose step went on instead of ending.
+inline constexpr int kWentOnStatus = 99;
+
+// Ends a test's child process as main ends the program with the outcome's
+// end: the terminal given back, the message written, the end's status the
+// child's; an outcome that goes on ends the child with kWentOnStatus.
+[[noreturn]] void end_as_main(const records::Outcome<>& outcome);
+
+// Runs `body` in a death-test child whose standard output goes to a file in
+// `directory`, ends the child as main ends the program with the end the
+// body gives back, expects it to end with `status`, and answers what it
+// wrote to standard output.
+std::string output_of_end(const std::function<records::Outcome<>()>& body, int status,
+                          const std::filesystem::path& directory);
 
 // One row of a stored note: the text blank-padded to the row width (74).
 std::string note_row(std::string_view text);

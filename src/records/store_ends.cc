@@ -54,7 +54,9 @@ static_assert(kEnds.back().use == StoreUse::kHolidayAddFailed, "the last use has
 
 }  // namespace
 
-ProgramEnd program_end(StoreUse use) { return {kEnds[static_cast<std::size_t>(use)].message, 1}; }
+ProgramEnd program_end(StoreUse use) {
+  return {std::string(kEnds[static_cast<std::size_t>(use)].message), 1};
+}
 
 std::optional<ProgramEnd> reopen_end(StoreUse use, const StoreError& error) {
   if (error.step != StoreStep::kOpen) return std::nullopt;

@@ -1,21 +1,29 @@
-// The program's fatal ends over the stores: a command that cannot go on
-// without the database ends the program with its own message (which begins
-// with a line feed) and exit status 1. The messages are kept in one table,
-// by the command or step that uses the store; which error ends the program
-// is decided here, from the store's error.
+// The program's ends and the fatal ends over the stores. A step that cannot
+// go on gives back a ProgramEnd (its message, which begins with a line feed,
+// and the exit status) instead of going on; every caller hands it upwards
+// unchanged, and only main ends the program with it (the terminal given
+// back, the message written, the status returned). A command that cannot go
+// on without the database ends with its own message and status 1. The
+// messages are kept in one table, by the command or step that uses the
+// store; which error ends the program is decided here, from the store's
+// error.
 //
 // Invariants:
 //  1. Every StoreUse has exactly one row of the table; the texts are as the
 //     users have always seen them.
 //  2. Only an error of the step kOpen (the database did not open) is a
 //     reopen end; every other error is the caller's to report.
+//  3. A step's Outcome holds an end only when the program is to end: an
+//     Outcome that holds one is handed upwards before anything else is done.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/os/result.h"
 #include "records/store_result.h"
 
 namespace records {
@@ -49,10 +57,22 @@ enum class StoreUse : std::uint8_t {
   kHolidayAddFailed,
 };
 
+// How the program ends: the message main writes to standard output once
+// the terminal is given back (empty for none), and the exit status.
 struct ProgramEnd {
-  std::string_view message;
+  std::string message;
   int status = 1;
+
+  bool operator==(const ProgramEnd&) const = default;
 };
+
+// What a step that may end the program gives back: its value (Done when it
+// has none) to go on with, or the end.
+template <typename T = platform::Done>
+using Outcome = platform::Result<T, ProgramEnd>;
+
+// The value of an Outcome<> that goes on.
+inline constexpr platform::Done kGoOn{};
 
 // The end of that use.
 ProgramEnd program_end(StoreUse use);
@@ -69,6 +89,13 @@ std::optional<ProgramEnd> reopen_end(StoreUse use, const StoreError& error);
 template <typename Store>
 Store opened_or_end(Result<Store> store, StoreUse use) {
   if (!store) program_end_now(reopen_end(use, store.error()).value_or(program_end(use)));
+  return std::move(store).value();
+}
+
+// The store, when it opened; else the reopen end of that use.
+template <typename Store>
+Outcome<Store> opened_or_ended(Result<Store> store, StoreUse use) {
+  if (!store) return reopen_end(use, store.error()).value_or(program_end(use));
   return std::move(store).value();
 }
 

@@ -70,22 +70,22 @@ constexpr std::array<ColourMenuItem, 12> kItems = {{
 // The calendar window in the calendar colour throughout (border attribute
 // 0), its frame drawn again and the month filled: the other colours of the
 // day cells come back with the fill.
-void calendar_recolour_and_fill() {
-  const int window = loop_state().calendar_window;
+void calendar_recolour_and_fill(const ParameterRecord& settings, const LoopState& loop) {
+  const int window = loop.calendar_window;
   if (window == 0) return;
   const int active = win_active();
   win_activate(window);
-  win_recolour(0, parameters().calendar_colour());
+  win_recolour(0, settings.calendar_colour());
   title_lines_draw();
   grid_frame_draw();
   month_fill();
   if (active != 0) win_activate(active);
 }
 
-void calendar_redraw(std::uint8_t redraw) {
-  if (loop_state().calendar_window == 0) return;
+void calendar_redraw(std::uint8_t redraw, const ParameterRecord& settings, const LoopState& loop) {
+  if (loop.calendar_window == 0) return;
   if (redraw & kRedrawCalendar) {
-    calendar_recolour_and_fill();
+    calendar_recolour_and_fill(settings, loop);
     return;
   }
   const int active = win_active();
@@ -95,8 +95,7 @@ void calendar_redraw(std::uint8_t redraw) {
 }
 
 // Chooses the item's colours in the chart; saved and redrawn either way.
-void colour_item_run(const ColourMenuItem& item) {
-  ParameterRecord& p = parameters();
+void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopState& loop) {
   int attribute = item.fg != nullptr ? p.attribute(*item.bg, *item.fg) : p.byte(*item.bg);
   if (item.blink_cleared) attribute &= 0x7F;
   if (colour_chart_pick(attribute, kChartTop, kChartLeft, item.chart_name)) {
@@ -107,13 +106,13 @@ void colour_item_run(const ColourMenuItem& item) {
       p.set_byte(*item.bg, static_cast<std::uint8_t>(attribute));
     }
   }
-  parameters_save();
-  calendar_redraw(item.redraw);
+  parameters_save(p);
+  calendar_redraw(item.redraw, p, loop);
 }
 
 // Builds and runs the menu once; the chosen letter, -1 on ESC.
-int colour_menu_choose() {
-  const SetupMenuColours colours = setup_menu_colours();
+int colour_menu_choose(const ParameterRecord& settings) {
+  const SetupMenuColours colours = setup_menu_colours(settings);
   menu_begin(8, 20, 19, 59, kBorderSingle, colours.reversed, colours.menu);
   win_title("[ Screen Colors Setup ]", kTitleCentre, colours.reversed);
   for (const ColourMenuItem& item : kItems) {
@@ -130,26 +129,25 @@ int colour_menu_choose() {
 
 std::span<const ColourMenuItem> colour_menu_items() { return kItems; }
 
-void colours_toggle_monochrome() {
-  ParameterRecord& p = parameters();
+void colours_toggle_monochrome(ParameterRecord& p, const LoopState& loop) {
   if (p.byte(param::monochrome) == 'Y') {
     colours_set_colour(p);
   } else {
     colours_set_monochrome(p);
   }
-  parameters_save();
-  calendar_recolour_and_fill();
+  parameters_save(p);
+  calendar_recolour_and_fill(p, loop);
 }
 
-void colour_menu() {
+void colour_menu(ParameterRecord& settings, const LoopState& loop) {
   for (;;) {
-    const int choice = colour_menu_choose();
+    const int choice = colour_menu_choose(settings);
     if (choice == -1 || choice == kQuit) break;
     if (choice == kMonochrome) {
-      colours_toggle_monochrome();
+      colours_toggle_monochrome(settings, loop);
     } else {
       for (const ColourMenuItem& item : kItems) {
-        if (item.letter == choice && item.bg != nullptr) colour_item_run(item);
+        if (item.letter == choice && item.bg != nullptr) colour_item_run(item, settings, loop);
       }
     }
     cur_hide();

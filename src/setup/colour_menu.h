@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 
 // What the calendar screen redraws after a colour item (bits).
@@ -33,8 +34,8 @@ struct ColourMenuItem {
 std::span<const ColourMenuItem> colour_menu_items();
 
 // Runs the menu until "Quit" or ESC.
-void colour_menu();
+void colour_menu(ParameterRecord& settings, const LoopState& loop);
 
 // Switches between the colour and the monochrome set (the whole set, every
 // colour chosen before replaced), saves and redraws the calendar.
-void colours_toggle_monochrome();
+void colours_toggle_monochrome(ParameterRecord& settings, const LoopState& loop);

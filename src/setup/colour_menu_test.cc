@@ -38,7 +38,7 @@ constexpr int kInsideWidth = 38;
 class ColourMenuTest : public setup_testing::SetupTest {
  protected:
   void run() {
-    colour_menu();
+    colour_menu(settings, loop);
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(win_count(), 1);
     EXPECT_TRUE(cur_hidden());
@@ -53,11 +53,11 @@ class ColourMenuTest : public setup_testing::SetupTest {
     return true;
   }
   // Spoils the title line, so that a test sees whether it was drawn again.
-  static void title_spoil() {
-    win_print_in(loop_state().calendar_window, 0, 28, 0x70, "XXXXXXXXXXXXX");
+  void title_spoil() const {
+    win_print_in(loop.calendar_window, 0, 28, 0x70, "XXXXXXXXXXXXX");
   }
-  static bool title_drawn() {
-    return row_text(0, 29, 13) == "PLANIFEX V1.4" && attr_at(0, 29) == parameters().header_colour();
+  bool title_drawn() const {
+    return row_text(0, 29, 13) == "PLANIFEX V1.4" && attr_at(0, 29) == settings.header_colour();
   }
 };
 
@@ -95,7 +95,7 @@ TEST_F(ColourMenuTest, ItemsShowTheirDescriptionsAndHelpUnderTheBar) {
 int moved(int attribute) { return ((attribute >> 4) + 1) % 8 * 16 + ((attribute & 15) + 1) % 16; }
 
 TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
-  const ParameterRecord start = parameters();
+  const ParameterRecord start = settings;
   struct Case {
     char letter;
     const ParameterField* bg;
@@ -106,15 +106,15 @@ TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
   constexpr int menu_letter_col = kInsideCol + 2;  // "Menu color"'s M, not under the bar
   const std::vector<Case> cases = {
       {'C', &param::calendar_bg, &param::calendar_fg, true,
-       [](int chosen) {
+       [this](int chosen) {
          EXPECT_EQ(attr_at(2, 1), chosen);  // the frame line under the title lines
          EXPECT_EQ(attr_at(cell_row(1) + 2, cell_col(1) + 7), chosen);  // a day number
          // The day cells keep their own colours: holiday, note mark, highlight.
          EXPECT_EQ(attr_at(cell_row(kHolidayDay), cell_col(kHolidayDay)),
-                   parameters().holiday_colour());
+                   settings.holiday_colour());
          EXPECT_EQ(attr_at(cell_row(kNoteDay) + 2, cell_col(kNoteDay) + 1),
-                   (chosen & 0xF0) | parameters().byte(param::note_mark_fg));
-         EXPECT_TRUE(cell_in(kToday, parameters().highlight_colour()));
+                   (chosen & 0xF0) | settings.byte(param::note_mark_fg));
+         EXPECT_TRUE(cell_in(kToday, settings.highlight_colour()));
        }},
       {'M', &param::menu_bg, &param::menu_fg, false,
        [](int chosen) { EXPECT_EQ(attr_at(kInsideRow, kInsideCol), chosen); }},
@@ -140,7 +140,7 @@ TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.letter);
-    parameters() = start;
+    settings = start;
     const int before = c.fg != nullptr ? start.attribute(*c.bg, *c.fg) : start.byte(*c.bg);
     const int chosen = moved(c.letter == 'M' ? before & 0x7F : before);
     title_spoil();
@@ -152,7 +152,7 @@ TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
     });
     console.text("Q");
     run();
-    for (const ParameterRecord& block : {parameters(), stored_parameters()}) {
+    for (const ParameterRecord& block : {settings, stored_parameters()}) {
       if (c.fg != nullptr) {
         EXPECT_EQ(block.byte(*c.bg), chosen >> 4);
         EXPECT_EQ(block.byte(*c.fg), chosen & 15);
@@ -161,7 +161,7 @@ TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
       }
     }
     // Nothing else changed.
-    ParameterRecord others = parameters();
+    ParameterRecord others = settings;
     others.set_byte(*c.bg, start.byte(*c.bg));
     if (c.fg != nullptr) others.set_byte(*c.fg, start.byte(*c.fg));
     EXPECT_TRUE(std::ranges::equal(others.bytes(), start.bytes()));
@@ -169,13 +169,13 @@ TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
 }
 
 TEST_F(ColourMenuTest, EscInTheChartKeepsTheColourButSavesAndRedrawsTheTitleLines) {
-  const ParameterRecord start = parameters();
+  const ParameterRecord start = settings;
   // A change in memory only: the save after the chart writes it.
-  parameters().set_fixed(param::last_note_date, "20260101");
+  settings.set_fixed(param::last_note_date, "20260101");
   title_spoil();
   console.text("H").key(keys::Right).key(keys::Down).key(keys::Esc).text("Q");
   run();
-  EXPECT_EQ(parameters().header_colour(), start.header_colour());
+  EXPECT_EQ(settings.header_colour(), start.header_colour());
   EXPECT_TRUE(title_drawn());
   const ParameterRecord stored = stored_parameters();
   EXPECT_EQ(stored.header_colour(), start.header_colour());
@@ -183,12 +183,12 @@ TEST_F(ColourMenuTest, EscInTheChartKeepsTheColourButSavesAndRedrawsTheTitleLine
 }
 
 TEST_F(ColourMenuTest, MonochromeTwiceReturnsToTheColourSet) {
-  parameters().set_byte(param::calendar_bg, 2);
-  parameters().set_byte(param::holiday_fg, 12);
+  settings.set_byte(param::calendar_bg, 2);
+  settings.set_byte(param::holiday_fg, 12);
   console.text("R");
-  look([] {
+  look([this] {
     const ParameterRecord mono = parameters_defaults(true);
-    EXPECT_EQ(parameters().byte(param::monochrome), 'Y');
+    EXPECT_EQ(settings.byte(param::monochrome), 'Y');
     EXPECT_EQ(attr_at(2, 1), mono.calendar_colour());
     EXPECT_EQ(attr_at(cell_row(kHolidayDay), cell_col(kHolidayDay)), mono.holiday_colour());
     EXPECT_TRUE(cell_in(kToday, mono.highlight_colour()));
@@ -198,7 +198,7 @@ TEST_F(ColourMenuTest, MonochromeTwiceReturnsToTheColourSet) {
   console.text("Q");
   run();
   const ParameterRecord colour = parameters_defaults(false);
-  for (const ParameterRecord& block : {parameters(), stored_parameters()}) {
+  for (const ParameterRecord& block : {settings, stored_parameters()}) {
     EXPECT_EQ(block.byte(param::monochrome), 'N');
     for (const ParameterField& field : param::kFields) {
       if (field.initial.kind != records::ParameterDefault::Kind::BySet) continue;
@@ -208,7 +208,7 @@ TEST_F(ColourMenuTest, MonochromeTwiceReturnsToTheColourSet) {
 }
 
 TEST_F(ColourMenuTest, MonochromeFromTheMonochromeSetGivesTheColourSet) {
-  colours_set_monochrome(parameters());
+  colours_set_monochrome(settings);
   console.text("R").text("Q");
   run();
   EXPECT_EQ(stored_parameters().byte(param::monochrome), 'N');
@@ -224,7 +224,7 @@ TEST_F(ColourMenuTest, AChangedMenuColourShowsOnTheSetupMenusNextDisplay) {
     EXPECT_EQ(attr_at(11, 27), 0x14);  // the bar on "Nag string"
   });
   console.text("Q");
-  setup_menu();
+  setup_menu(settings, loop);
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(stored_parameters().byte(param::menu_bg), 4);
   EXPECT_EQ(stored_parameters().byte(param::menu_fg), 1);

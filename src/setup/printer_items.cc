@@ -6,18 +6,18 @@
 #include "screen/cursor.h"
 #include "screen/window.h"
 
-void setup_notes_printer() {
-  printer_setup_dialog('P');
-  parameters_save();
+void setup_notes_printer(ParameterRecord& settings) {
+  printer_setup_dialog('P', settings);
+  parameters_save(settings);
 }
 
-void setup_calendar_printer() {
-  printer_setup_dialog('L');
-  parameters_save();
+void setup_calendar_printer(ParameterRecord& settings) {
+  printer_setup_dialog('L', settings);
+  parameters_save(settings);
 }
 
-void setup_phone_and_modem() {
-  printer_modem_setup();
+void setup_phone_and_modem(ParameterRecord& settings) {
+  printer_modem_setup(settings);
   win_close();
   cur_hide();
 }

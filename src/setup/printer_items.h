@@ -3,10 +3,12 @@
 // parameter record up to date.
 #pragma once
 
+#include "core/parameter_record.h"
+
 // The notes printer's dialog, then the parameter record written back.
-void setup_notes_printer();
+void setup_notes_printer(ParameterRecord& settings);
 // The calendar printer's dialog, then the parameter record written back.
-void setup_calendar_printer();
+void setup_calendar_printer(ParameterRecord& settings);
 // The phone printer and modem dialog (which writes the record back itself
 // when it is accepted); its window closed and the cursor hidden afterwards.
-void setup_phone_and_modem();
+void setup_phone_and_modem(ParameterRecord& settings);

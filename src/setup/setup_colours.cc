@@ -3,8 +3,7 @@
 
 #include "core/parameter_record.h"
 
-SetupMenuColours setup_menu_colours() {
-  const ParameterRecord& p = parameters();
+SetupMenuColours setup_menu_colours(const ParameterRecord& p) {
   const int fg = p.byte(param::menu_fg);
   const int bg = p.byte(param::menu_bg);
   SetupMenuColours colours;

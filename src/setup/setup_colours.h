@@ -4,6 +4,8 @@
 // and the hot-key letters (menu_hotkey_attr).
 #pragma once
 
+#include "core/parameter_record.h"
+
 struct SetupMenuColours {
   int menu = 0;
   int reversed = 0;
@@ -11,4 +13,4 @@ struct SetupMenuColours {
   int hotkey = 0;
 };
 
-SetupMenuColours setup_menu_colours();
+SetupMenuColours setup_menu_colours(const ParameterRecord& settings);

@@ -38,8 +38,8 @@ constexpr std::array<SetupMenuItem, 7> kItems = {{
 // clang-format on
 
 // Builds and runs the menu once; the chosen letter, -1 on ESC.
-int setup_menu_choose() {
-  const SetupMenuColours colours = setup_menu_colours();
+int setup_menu_choose(const ParameterRecord& settings) {
+  const SetupMenuColours colours = setup_menu_colours(settings);
   menu_begin(9, 22, 18, 58, kBorderSingle, colours.reversed, colours.menu);
   win_title("[ Planifex Setup ]", kTitleCentre, colours.reversed);
   for (const SetupMenuItem& item : kItems) {
@@ -56,17 +56,17 @@ int setup_menu_choose() {
 
 std::span<const SetupMenuItem> setup_menu_items() { return kItems; }
 
-void setup_menu() {
+void setup_menu(ParameterRecord& settings, const LoopState& loop) {
   for (;;) {
-    const int choice = setup_menu_choose();
+    const int choice = setup_menu_choose(settings);
     if (choice == -1 || choice == 'Q') break;
     switch (choice) {
-      case 'N': nag_string_dialog(); break;
-      case 'P': setup_notes_printer(); break;
-      case 'L': setup_calendar_printer(); break;
-      case 'H': setup_phone_and_modem(); break;
-      case 'S': colour_menu(); break;
-      case 'E': editor_keys_setup(); break;
+      case 'N': nag_string_dialog(settings); break;
+      case 'P': setup_notes_printer(settings); break;
+      case 'L': setup_calendar_printer(settings); break;
+      case 'H': setup_phone_and_modem(settings); break;
+      case 'S': colour_menu(settings, loop); break;
+      case 'E': editor_keys_setup(settings); break;
       default: break;
     }
   }

@@ -7,6 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "core/app_state.h"
+#include "core/parameter_record.h"
+
 // An item of the setup menu.
 struct SetupMenuItem {
   int row;
@@ -21,10 +24,10 @@ std::span<const SetupMenuItem> setup_menu_items();
 
 // Runs the menu until "Quit" or ESC; the menu is built again after every
 // action, so that it shows the colours chosen meanwhile.
-void setup_menu();
+void setup_menu(ParameterRecord& settings, const LoopState& loop);
 
 // "Nag string": the to-do marker in an "[ Enter String ]" window, one field
 // of 19 characters over the nag_string setting (a longer one is cut to 19
 // as the field shows it). The field's text is written back and saved however
 // the window is left.
-void nag_string_dialog();
+void nag_string_dialog(ParameterRecord& settings);

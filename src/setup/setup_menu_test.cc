@@ -31,7 +31,7 @@ constexpr int kInsideWidth = 35;
 class SetupMenuTest : public setup_testing::SetupTest {
  protected:
   void run() {
-    setup_menu();
+    setup_menu(settings, loop);
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(win_count(), 1);
     EXPECT_TRUE(cur_hidden());
@@ -93,8 +93,8 @@ TEST_F(SetupMenuTest, TheItemsAndLettersOfTheMenu) {
 }
 
 TEST_F(SetupMenuTest, ALongNagStringIsCutTo19AndWrittenBackEvenOnEsc) {
-  parameters().set_fixed(param::nag_string, "abcdefghijklmnopqrstuvwxyz0123");
-  parameters_save();
+  settings.set_fixed(param::nag_string, "abcdefghijklmnopqrstuvwxyz0123");
+  parameters_save(settings);
   console.text("N");
   look([] {
     EXPECT_NE(row_text(11, 30, 21).find("[ Enter String ]"), std::string::npos);
@@ -103,7 +103,7 @@ TEST_F(SetupMenuTest, ALongNagStringIsCutTo19AndWrittenBackEvenOnEsc) {
   });
   console.key(keys::Esc).text("Q");
   run();
-  EXPECT_EQ(parameters().text(param::nag_string), "abcdefghijklmnopqrs");
+  EXPECT_EQ(settings.text(param::nag_string), "abcdefghijklmnopqrs");
   const ParameterRecord stored = stored_parameters();
   EXPECT_EQ(stored.text(param::nag_string), "abcdefghijklmnopqrs");
   EXPECT_EQ(parameters_nag_string(stored), "abcdefghijklmnopqrs");
@@ -116,7 +116,7 @@ TEST_F(SetupMenuTest, ANewNagStringIsStored) {
   const ParameterRecord stored = stored_parameters();
   EXPECT_EQ(stored.text(param::nag_string), "TODO:" + std::string(14, ' '));
   EXPECT_EQ(parameters_nag_string(stored), "TODO:");
-  EXPECT_EQ(parameters_nag_string(parameters()), "TODO:");
+  EXPECT_EQ(parameters_nag_string(settings), "TODO:");
 }
 
 TEST_F(SetupMenuTest, EditorSetupChangesAKeyInTheStoredRecord) {
@@ -154,7 +154,7 @@ TEST_F(SetupMenuTest, ThePrinterItemsStoreWhatTheirDialogsSet) {
     console.text("Q");
     run();
     const char upper = static_cast<char>(c.typed - 'a' + 'A');
-    EXPECT_EQ(parameters().byte(*c.field), upper);
+    EXPECT_EQ(settings.byte(*c.field), upper);
     EXPECT_EQ(stored_parameters().byte(*c.field), upper);
   }
   // The notes and calendar dialogs set laser_graphics too.
@@ -164,12 +164,12 @@ TEST_F(SetupMenuTest, ThePrinterItemsStoreWhatTheirDialogsSet) {
 TEST_F(SetupMenuTest, EscInThePhoneSetupWritesNothingAndClosesItsWindow) {
   console.text("H").key(keys::ShiftTab).text("p").key(keys::Esc).text("Q");
   run();
-  EXPECT_EQ(parameters().byte(param::dial_mode), 'T');
+  EXPECT_EQ(settings.byte(param::dial_mode), 'T');
   EXPECT_EQ(stored_parameters().byte(param::dial_mode), 'T');
 }
 
 TEST_F(SetupMenuTest, EscAndQuitLeaveWithoutWriting) {
-  parameters().set_fixed(param::last_note_date, "20260101");
+  settings.set_fixed(param::last_note_date, "20260101");
   console.key(keys::Esc);
   run();
   console.text("q");

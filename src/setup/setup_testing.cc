@@ -21,7 +21,7 @@ void SetupTest::SetUp() {
   CalendarTest::SetUp();
   Database* db = db_open(records::kDatabaseName);
   ASSERT_NE(db, nullptr);
-  ASSERT_EQ(db_add(db, db_index(db, records::kDateIndex), records::parameter_record(parameters())),
+  ASSERT_EQ(db_add(db, db_index(db, records::kDateIndex), records::parameter_record(settings)),
             1);
   ASSERT_EQ(
       db_add(db, db_index(db, records::kPhoneIndex),

@@ -4,6 +4,7 @@
 // (files first, then the notes in one commit) and the state written again.
 #include "sync/vdir_sync.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -79,7 +80,11 @@ class Sync {
       : request_(request), store_(store), identity_(store.identity()) {}
 
   Result<VdirSyncDone> run() {
-    state_ = vdir_state_load(request_.state_path, request_.vdir);
+    LoadedState read = vdir_state_load(request_.state_path, request_.vdir);
+    state_ = std::move(read.state);
+    // Nothing committed and every file as it was: nothing to do, and
+    // nothing is read but the state and the vdir's names and stamps.
+    if (!read.older_form && nothing_changed()) return done_;
     const VdirState loaded = state_;
     if (!state_.pending.empty()) {
       // A sync was cut short: finish it before looking at either side.
@@ -102,7 +107,7 @@ class Sync {
       state_.commit = store_.commit_number();
       // A state read back and left as it was is not written again: a sync
       // with nothing changed writes nothing.
-      if (state_ != loaded || loaded.commit == 0) {
+      if (state_ != loaded || loaded.commit == 0 || read.older_form || loaded.identity != identity_) {
         if (auto saved = save_state(); !saved) return saved.error();
       }
     }
@@ -112,7 +117,37 @@ class Sync {
  private:
   std::string path_of(std::string_view name) const { return platform::path_join(request_.vdir, name); }
 
+  // True when the state is of this database at its present commit, with
+  // nothing pending, and the vdir's iCalendar files are exactly the files
+  // the state knows, each with the stamp it had: a sync would then change
+  // nothing.
+  bool nothing_changed() {
+    const std::uint64_t commit = store_.commit_number();
+    if (commit == 0 || commit != state_.commit || state_.identity != identity_ ||
+        state_.notes.empty() || !state_.pending.empty()) {
+      return false;
+    }
+    const auto listed = platform::os().files().list_directory_stamps(request_.vdir);
+    if (!listed) return false;
+    std::vector<std::pair<std::string_view, const platform::FileStamp*>> known;
+    known.reserve(state_.notes.size() + state_.foreign.size());
+    for (const auto& [date, side] : state_.notes) known.emplace_back(side.file, &side.stamp);
+    for (const auto& [name, side] : state_.foreign) known.emplace_back(name, &side.stamp);
+    std::sort(known.begin(), known.end());
+    std::size_t next = 0;
+    for (const platform::NamedStamp& file : *listed) {
+      if (!file.name.ends_with(".ics")) continue;
+      if (next == known.size() || known[next].first != file.name || !file.stamp ||
+          *file.stamp != *known[next].second) {
+        return false;
+      }
+      ++next;
+    }
+    return next == known.size();
+  }
+
   Result<platform::Done> save_state() {
+    state_.identity = identity_;
     int error = 0;
     if (!vdir_state_save(request_.state_path, state_, error))
       return os_failure("cannot write", request_.state_path, error);
@@ -122,7 +157,8 @@ class Sync {
   // The notes now, read only when the database changed since the last sync.
   Result<platform::Done> read_notes() {
     const std::uint64_t commit = store_.commit_number();
-    notes_read_ = commit == 0 || commit != state_.commit || state_.notes.empty();
+    notes_read_ = commit == 0 || commit != state_.commit || state_.identity != identity_ ||
+                  state_.notes.empty();
     if (!notes_read_) return platform::Done{};
     const records::Status each = store_.scan([&](const records::DayNote& note) {
       std::string text = records::note_text_trim(note.text);
@@ -157,14 +193,15 @@ class Sync {
 
   Result<platform::Done> read_files() {
     platform::FileSystem& files = platform::os().files();
-    const auto names = files.list_directory(request_.vdir);
-    if (!names) return os_failure("cannot read the vdir", request_.vdir, files.last_error());
+    const auto listed = files.list_directory_stamps(request_.vdir);
+    if (!listed) return os_failure("cannot read the vdir", request_.vdir, files.last_error());
     std::map<std::string, std::string> known;  // file name -> date
     for (const auto& [date, side] : state_.notes) known[side.file] = date;
-    for (const std::string& name : *names) {
+    for (const platform::NamedStamp& listed_file : *listed) {
+      const std::string& name = listed_file.name;
       if (!name.ends_with(".ics")) continue;
       const std::string path = path_of(name);
-      const std::optional<platform::FileStamp> stamp = files.stamp(path);
+      const std::optional<platform::FileStamp>& stamp = listed_file.stamp;
       if (const auto date = known.find(name); date != known.end() && stamp &&
                                                *stamp == state_.notes[date->second].stamp) {
         own_files_[date->second] = OwnFile{name, *stamp, false, std::nullopt, {}};
@@ -205,10 +242,14 @@ class Sync {
         continue;
       }
       foreign_seen_.insert(name);
-      // Another notebook's note on the same calendar stays that notebook's.
-      if (ical::is_note_uid(read.items[0].uid)) continue;
       const std::string hash = text_hash(text);
       ForeignSide& side = state_.foreign[name];
+      // Another notebook's note on the same calendar stays that notebook's;
+      // its stamp is kept so that it is read again only when it changes.
+      if (ical::is_note_uid(read.items[0].uid)) {
+        side = ForeignSide{hash, stamp.value_or(platform::FileStamp{})};
+        continue;
+      }
       const bool changed = side.hash != hash;
       side = ForeignSide{hash, stamp.value_or(platform::FileStamp{})};
       if (changed) foreign_changed_.push_back(read.items);

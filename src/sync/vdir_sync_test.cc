@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,6 +23,7 @@
 #include "records/note_record.h"
 #include "records/notes_store.h"
 #include "records/records_testing.h"
+#include "sync/vdir_state.h"
 
 namespace calsync {
 namespace {
@@ -91,22 +95,25 @@ TEST_F(VdirSyncTest, NotesGoToTheirFilesAndANoChangeSyncReadsNothing) {
   EXPECT_EQ(file_description("20270105"), "Dentist\nat nine");
   EXPECT_EQ(file_description("20270106"), "Shop");
 
-  // Blanks after the state's JSON mark the file: a sync that writes the
-  // state again drops them.
+  // The state file's time set far back marks it: a sync that writes the
+  // state again replaces the file.
   const auto state_bytes = [&] {
     std::ifstream in(request_.state_path, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
   };
-  const std::string marked = state_bytes() + "   ";
-  std::ofstream(request_.state_path, std::ios::binary | std::ios::trunc) << marked;
+  const auto marked_time = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(request_.state_path, marked_time);
+  const std::string marked = state_bytes();
   const VdirSyncDone again = synced();
   EXPECT_EQ(again.notes_read, 0);
   EXPECT_EQ(again.files_read, 0);
   EXPECT_EQ(again.files_written, 0);
   EXPECT_EQ(again.notes_changed, 0);
-  EXPECT_EQ(state_bytes(), marked) << "a sync with nothing changed wrote its state again";
+  EXPECT_EQ(fs::last_write_time(request_.state_path), marked_time)
+      << "a sync with nothing changed wrote its state again";
+  EXPECT_EQ(state_bytes(), marked);
 
   // A note changed, one deleted in the calendar.
   save("20270105", row("Dentist at ten"));
@@ -116,8 +123,78 @@ TEST_F(VdirSyncTest, NotesGoToTheirFilesAndANoChangeSyncReadsNothing) {
   EXPECT_EQ(changed.files_removed, 1);
   EXPECT_EQ(file_description("20270105"), "Dentist at ten");
   EXPECT_FALSE(fs::exists(own_file("20270106")));
-  EXPECT_FALSE(state_bytes().ends_with("   "));
+  EXPECT_NE(fs::last_write_time(request_.state_path), marked_time);
   EXPECT_EQ(synced().files_written, 0);
+}
+
+// The state as the JSON form of before wrote it.
+std::string state_json(const VdirState& state) {
+  nlohmann::json notes = nlohmann::json::object();
+  for (const auto& [date, side] : state.notes) {
+    notes[date] = {{"hash", side.hash},        {"file", side.file},
+                   {"size", side.stamp.size},  {"changed", side.stamp.changed_ns},
+                   {"inode", side.stamp.inode}};
+  }
+  return nlohmann::json{{"version", 1},  {"vdir", state.vdir},
+                        {"commit", state.commit}, {"notes", notes},
+                        {"foreign", nlohmann::json::object()},
+                        {"pending", nlohmann::json::object()}}
+             .dump(1);
+}
+
+// A user's state in the JSON form keeps its meaning: a file changed since
+// is a change of the file, not of both sides; the sync writes the state in
+// the binary form, and the one after it reads nothing.
+TEST_F(VdirSyncTest, AStateInTheJsonFormKeepsTheSyncStateAndIsWrittenAnew) {
+  save("20270105", row("Dentist"));
+  save("20270106", row("Shop"));
+  synced();
+  const LoadedState binary = vdir_state_load(request_.state_path, request_.vdir);
+  ASSERT_FALSE(binary.older_form);
+  ASSERT_EQ(binary.state.notes.size(), 2u);
+  std::ofstream(request_.state_path, std::ios::binary | std::ios::trunc) << state_json(binary.state);
+  const LoadedState json = vdir_state_load(request_.state_path, request_.vdir);
+  EXPECT_TRUE(json.older_form);
+  EXPECT_EQ(json.state.notes, binary.state.notes);
+  EXPECT_EQ(json.state.commit, binary.state.commit);
+  EXPECT_EQ(json.state.identity, "");
+
+  change_file("20270106", row("Shop: bread"));
+  const VdirSyncDone migrated = synced();
+  EXPECT_EQ(migrated.notes_changed, 1);
+  EXPECT_EQ(migrated.both_changed, 0);
+  EXPECT_EQ(migrated.files_written, 1) << "only the changed day's file is written out again";
+  EXPECT_EQ(note("20270105"), row("Dentist"));
+  EXPECT_EQ(note("20270106"), row("Shop: bread"));
+  const LoadedState written = vdir_state_load(request_.state_path, request_.vdir);
+  EXPECT_FALSE(written.older_form);
+  EXPECT_EQ(written.state.identity, identity_);
+
+  const VdirSyncDone quiet = synced();
+  EXPECT_EQ(quiet.notes_read + quiet.files_read + quiet.files_written + quiet.notes_changed, 0);
+}
+
+// Another database's note in the same vdir is read once, then again only
+// when its file changes; it never becomes a note here.
+TEST_F(VdirSyncTest, AnotherDatabasesNoteIsReadOnlyWhenItsFileChanges) {
+  save("20270105", row("Dentist"));
+  ical::CalendarWriter other(
+      ical::WriteOptions{"0123456789abcdef0123456789abcdef", ical::NoteShape::kEvent, 1});
+  other.add_note({2027, 1, 5}, row("Their note"));
+  write_file("other.ics", other.text());
+  const VdirSyncDone first = synced();
+  EXPECT_EQ(first.files_read, 1);
+  EXPECT_EQ(first.items_merged, 0);
+  const VdirSyncDone second = synced();
+  EXPECT_EQ(second.files_read + second.notes_read, 0);
+  ical::CalendarWriter changed(
+      ical::WriteOptions{"0123456789abcdef0123456789abcdef", ical::NoteShape::kEvent, 1});
+  changed.add_note({2027, 1, 5}, row("Their note, changed"));
+  write_file("other.ics", changed.text());
+  const VdirSyncDone third = synced();
+  EXPECT_EQ(third.files_read, 1);
+  EXPECT_EQ(third.items_merged, 0);
+  EXPECT_EQ(note("20270105"), row("Dentist"));
 }
 
 TEST_F(VdirSyncTest, FilesChangedElsewhereChangeTheNotesAndADeletionCanBeUndone) {

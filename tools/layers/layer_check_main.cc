@@ -1,6 +1,6 @@
 // layer-check TABLE ROOT [README]: checks every #include "..." under ROOT and
 // every library its CMakeLists.txt files link against the layer table, and
-// the README's layer table against it when README is given; prints each
+// the README's layer table and picture against it when README is given; prints each
 // include, link and difference the table does not allow and exits 1 when
 // there is one, 2 when the table itself is wrong.
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "layers/layer_rules.h"
+#include "layers/readme_picture.h"
 #include "layers/readme_table.h"
 
 namespace {
@@ -43,9 +44,11 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     std::string readme;
     if (!read(argv[3], readme)) return 2;
-    for (const std::string& difference : layers::check_readme_table(readme, rules)) {
-      std::printf("%s: %s\n", argv[3], difference.c_str());
-      agree = false;
+    for (const auto& check : {layers::check_readme_table, layers::check_readme_picture}) {
+      for (const std::string& difference : check(readme, rules)) {
+        std::printf("%s: %s\n", argv[3], difference.c_str());
+        agree = false;
+      }
     }
   }
   return agree ? 0 : 1;

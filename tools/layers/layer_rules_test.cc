@@ -1,6 +1,7 @@
 #include "layers/layer_rules.h"
 
 #include "layers/cmake_links.h"
+#include "layers/readme_picture.h"
 #include "layers/readme_table.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,49 @@ TEST(ReadmeTableTest, EveryDifferenceFromTheTableIsNamed) {
   EXPECT_EQ(layers::check_readme_table("# Layers\n", rules),
             (std::vector<std::string>{"the README has no layer table (| layer | sits directly on "
                                       "| its tests may also use |)"}));
+}
+
+TEST(ReadmePictureTest, EveryDifferenceFromTheTableIsNamed) {
+  const LayerRules rules = rules_of("os\nkit os\nengine os\ncore kit engine | os\ntop core\nside os\n");
+  const std::string agreeing =
+      "# Layers\n\n### Layers\n\nThe picture:\n\n```\n"
+      "top ── core\n"
+      "       ├── kit ───┐\n"
+      "       └── engine ┴─ os\n"
+      "\n"
+      "side ── os  engine ── os\n"
+      "```\n\n```\nlater ── os\n```\n";
+  EXPECT_EQ(layers::check_readme_picture(agreeing, rules), std::vector<std::string>{});
+
+  const auto changed = [&](std::string_view from, std::string_view to) {
+    std::string text = agreeing;
+    text.replace(text.find(from), from.size(), to);
+    return layers::check_readme_picture(text, rules);
+  };
+  EXPECT_EQ(changed("side ── os ", "side ── os, kit "),
+            std::vector<std::string>{
+                "layer side is drawn on kit, os in the README's picture, on os in the table"});
+  EXPECT_EQ(changed("top ── core", "top ── core, side"),
+            std::vector<std::string>{
+                "layer top is drawn on core, side in the README's picture, on core in the table"});
+  EXPECT_EQ(changed("kit ───┐", "kit"),
+            (std::vector<std::string>{
+                "line 3 of the picture joins no line",
+                "layer kit is drawn on nothing in the README's picture, on os in the table",
+            }));
+  EXPECT_EQ(changed("top ── core\n", "top\ncore\n"),
+            (std::vector<std::string>{
+                "line 3 of the picture hangs from no layer",
+                "line 4 of the picture hangs from no layer",
+                "layer kit is not in the README's picture",
+                "layer core is drawn on nothing in the README's picture, on engine, kit in the table",
+                "layer top is drawn on nothing in the README's picture, on core in the table",
+            }));
+  EXPECT_EQ(changed("side ── os  engine ── os", "side ── os  extra ── os"),
+            std::vector<std::string>{"layer extra of the README's picture is not in the table"});
+  EXPECT_EQ(layers::check_readme_picture("# Layers\n\n### Layers\n", rules),
+            std::vector<std::string>{
+                "the README has no layer picture (a ``` block after ### Layers)"});
 }
 
 }  // namespace

@@ -290,6 +290,11 @@ TEST_F(ToolTest, AddTakesEveryByteAndDumpWritesItAsTheJsonLibraryDoes) {
       {"{\"a\":\"b\"}", "a record must be a JSON array of strings"},
       {"\"a\"", "a record must be a JSON array of strings"},
       {"[\"a\"", "not JSON: [\"a\""},
+      // UTF-8 that is not well formed: an overlong form, a surrogate, a
+      // code point above U+10FFFF.
+      {"[\"\xC1\x81\"]", "not JSON: [\"\xC1\x81\"]"},
+      {"[\"\xED\xA0\x80\"]", "not JSON: [\"\xED\xA0\x80\"]"},
+      {"[\"\xF4\x90\x80\x80\"]", "not JSON: [\"\xF4\x90\x80\x80\"]"},
   };
   for (const auto& [line, message] : cases) {
     const ToolRun r = tool("add t", line + "\n");

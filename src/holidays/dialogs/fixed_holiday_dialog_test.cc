@@ -38,7 +38,7 @@ class FixedHolidayDialogTest : public holiday_testing::HolidayDialogTest {
     console.text(date).text(line1).key(keys::Enter).text(line2).key(keys::Enter);
   }
   void run() {
-    holiday_dialog('F');
+    holiday_dialog('F', settings);
     EXPECT_TRUE(console.script_empty());
   }
   static std::string note(std::string_view key, std::string_view line1, std::string_view line2) {
@@ -85,7 +85,7 @@ TEST_F(FixedHolidayDialogTest, SavedHolidayIsStoredAndShownAtOnce) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], (DbRecord{"", "", "\x07\x04", "F", note("\x07\x04", "Picnic", "Day")}));
   EXPECT_EQ(cell_names(4), "Picnic    |Day       ");
-  EXPECT_EQ(cell_names_attr(4), parameters().holiday_colour());
+  EXPECT_EQ(cell_names_attr(4), settings.holiday_colour());
   ASSERT_EQ(fixed_holidays().size(), 1);
   EXPECT_EQ(fixed_holidays()[0].month, 7);
   EXPECT_EQ(fixed_holidays()[0].day, 4);
@@ -257,7 +257,7 @@ TEST_F(FixedHolidayDialogTest, AHolidayStoredBeyondTheLoadedListIsReplacedNotDou
 TEST_F(FixedHolidayDialogTest, FailuresOfTheDatabaseEndTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([] { holiday_dialog('F'); }, 1, directory),
+  EXPECT_EQ(records_testing::output_of_ending([this] { holiday_dialog('F', settings); }, 1, directory),
             "\nError reopening database in set holiday function");
 }
 
@@ -268,7 +268,7 @@ TEST_F(FixedHolidayDialogTest, AFailedAddEndsTheProgram) {
     failing.fail_writes_after(0);
     db::set_file_system(&failing);
     type("0704", "Picnic", "");
-    holiday_dialog('F');
+    holiday_dialog('F', settings);
   };
   EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 1, directory),
             "\nError adding record");

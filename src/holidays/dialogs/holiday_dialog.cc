@@ -20,9 +20,9 @@ int two_digits(std::string_view text) {
 
 }  // namespace
 
-void holiday_dialog(char kind) {
+void holiday_dialog(char kind, const ParameterRecord& settings) {
   if (kind == 'F') fixed_holiday_dialog();
-  if (kind == 'V') variable_holiday_dialog();
+  if (kind == 'V') variable_holiday_dialog(settings);
 }
 
 int holiday_date_valid(std::string_view text) {

@@ -94,8 +94,7 @@ struct MenuColours {
   int bar;
 };
 
-MenuColours menu_colours() {
-  const ParameterRecord& p = parameters();
+MenuColours menu_colours(const ParameterRecord& p) {
   const int fg = p.byte(param::menu_fg);
   const int bg = p.byte(param::menu_bg);
   return {fg | ((bg * 16) & 0x7F), p.byte(param::menu_hotkey_attr), bg | ((fg * 16) & 0x7F)};
@@ -103,12 +102,13 @@ MenuColours menu_colours() {
 
 class VariableDialog {
  public:
-  explicit VariableDialog(records::HolidaysStore& store) : store_(store) {}
+  VariableDialog(records::HolidaysStore& store, const ParameterRecord& settings)
+      : store_(store), settings_(settings) {}
 
   // Runs the menu; true when a holiday was stored or removed.
   bool run() {
     summary_ = win_open(18, 22, 20, 57, kBorderDouble, 4, kSummaryAttr);
-    const MenuColours colours = menu_colours();
+    const MenuColours colours = menu_colours(settings_);
     menu_begin(10, 32, 16, 47, kBorderSingle, 0x34, kMenuInsideAttr);
     menu_item(0, 0, " Day of week", 'D', 'D', 0, [this](int) { return weekday_choose(); });
     menu_item(1, 0, " which One", 'O', 'O', 0, [this](int) { return occurrence_choose(); });
@@ -127,8 +127,8 @@ class VariableDialog {
   // A horizontal sub-menu of choices at screen rows 6-8; the chosen index
   // (0-based), -1 on ESC.
   template <std::size_t N>
-  static int pick(int left, int right, const std::array<Choice, N>& choices) {
-    const MenuColours colours = menu_colours();
+  int pick(int left, int right, const std::array<Choice, N>& choices) const {
+    const MenuColours colours = menu_colours(settings_);
     menu_begin(6, left, 8, right, kBorderSingle, kSubMenuBorderAttr, kMenuInsideAttr);
     for (std::size_t i = 0; i < N; ++i) {
       menu_item(0, static_cast<int>(i) * kItemSpacing, choices[i].item, choices[i].letter,
@@ -224,18 +224,19 @@ class VariableDialog {
   }
 
   records::HolidaysStore& store_;
+  const ParameterRecord& settings_;
   int summary_ = 0;
   bool changed_ = false;
 };
 
 }  // namespace
 
-void variable_holiday_dialog() {
+void variable_holiday_dialog(const ParameterRecord& settings) {
   help_push_current();
   help_category_set(kHolidayHelp);
   records::HolidaysStore store =
       records::opened_or_end(records::HolidaysStore::open(), records::StoreUse::kHolidaySet);
-  VariableDialog dialog(store);
+  VariableDialog dialog(store, settings);
   const bool changed = dialog.run();
   store.close();
   if (changed) holiday_month_redraw();

@@ -36,7 +36,7 @@ class VariableHolidayDialogTest : public holiday_testing::HolidayDialogTest {
     show_month({2026, 5, 1});
   }
   void run() {
-    holiday_dialog('V');
+    holiday_dialog('V', settings);
     EXPECT_TRUE(console.script_empty());
   }
   // "Last Monday in May" named "Memorial" / "Day", then " Accept".
@@ -66,7 +66,7 @@ TEST_F(VariableHolidayDialogTest, LastMondayInMayShowsOnItsDayOfEachYear) {
                                   "Memorial  Day       "}));
   // Shown at once: May 2026 has four Mondays, the last the 25th.
   EXPECT_EQ(cell_names(25), "Memorial  |Day       ");
-  EXPECT_EQ(cell_names_attr(25), parameters().holiday_colour());
+  EXPECT_EQ(cell_names_attr(25), settings.holiday_colour());
   EXPECT_EQ(cell_names(18), blank_names());
   const struct {
     int year;

@@ -1,6 +1,8 @@
 // The crash-simulating file system of crash_file_system_testing.h.
 #include "platform/os/crash_file_system_testing.h"
 
+#include <cerrno>
+
 namespace platform::testing {
 namespace {
 
@@ -9,26 +11,29 @@ class CrashFile final : public File {
   CrashFile(CrashFileSystem& owner, std::unique_ptr<File> base)
       : owner_(owner), base_(std::move(base)) {}
 
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+  OsResult<Done> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
     return base_->read_at(offset, out);
   }
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+  OsResult<Done> write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
     switch (owner_.next_change()) {
       case CrashFileSystem::Change::kMade: return base_->write_at(offset, data);
       case CrashFileSystem::Change::kTorn:
-        base_->write_at(offset, data.first(data.size() / 2));
-        return false;
-      case CrashFileSystem::Change::kRefused: return false;
+        (void)base_->write_at(offset, data.first(data.size() / 2));
+        return OsError{EIO};
+      case CrashFileSystem::Change::kRefused: return OsError{EIO};
     }
-    return false;
+    return OsError{EIO};
   }
-  std::int64_t size() override { return base_->size(); }
-  bool close() override { return base_->close(); }
-  bool sync() override { return !owner_.down() && base_->sync(); }
-  bool truncate(std::uint64_t size) override {
-    return owner_.next_change() == CrashFileSystem::Change::kMade && base_->truncate(size);
+  OsResult<std::uint64_t> size() override { return base_->size(); }
+  OsResult<Done> close() override { return base_->close(); }
+  OsResult<Done> sync() override {
+    if (owner_.down()) return OsError{EIO};
+    return base_->sync();
   }
-  int last_error() const override { return owner_.down() ? EIO : base_->last_error(); }
+  OsResult<Done> truncate(std::uint64_t size) override {
+    if (owner_.next_change() != CrashFileSystem::Change::kMade) return OsError{EIO};
+    return base_->truncate(size);
+  }
 
  private:
   CrashFileSystem& owner_;

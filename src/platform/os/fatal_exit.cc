@@ -15,10 +15,14 @@ TerminalRestore terminal_restore = nullptr;
 
 void fatal_exit_restore_set(TerminalRestore restore) { terminal_restore = restore; }
 
-void fatal_exit(std::string_view message, int status) {
+void end_message_write(std::string_view message) {
   if (terminal_restore != nullptr) terminal_restore();
   std::fwrite(message.data(), 1, message.size(), stdout);
   std::fflush(stdout);
+}
+
+void fatal_exit(std::string_view message, int status) {
+  end_message_write(message);
   std::exit(status);
 }
 

@@ -16,8 +16,13 @@ namespace platform {
 // Gives the terminal back; safe to run when no terminal is in use.
 using TerminalRestore = void (*)();
 
-// Sets what fatal_exit runs before it prints (null: nothing).
+// Sets what fatal_exit and end_message_write run before they print (null:
+// nothing).
 void fatal_exit_restore_set(TerminalRestore restore);
+
+// Gives the terminal back, then writes the message to standard output;
+// main's last step before it returns the end's status.
+void end_message_write(std::string_view message);
 
 [[noreturn]] void fatal_exit(std::string_view message, int status);
 

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-bool File::sync() { return false; }
-bool File::truncate(std::uint64_t) { return false; }
+OsResult<Done> File::sync() { return OsError{ENOSYS}; }
+OsResult<Done> File::truncate(std::uint64_t) { return OsError{ENOSYS}; }
 
 std::unique_ptr<File> FileSystem::create_exclusive(const std::string&, std::uint32_t) {
   return nullptr;
@@ -33,5 +33,15 @@ std::unique_ptr<FileLock> FileSystem::lock(const std::string&, LockMode, LockRef
 }
 std::optional<std::uint64_t> FileSystem::free_space(const std::string&) { return std::nullopt; }
 std::optional<FileStamp> FileSystem::stamp(const std::string&) { return std::nullopt; }
+
+std::optional<std::vector<NamedStamp>> FileSystem::list_directory_stamps(const std::string& path) {
+  const std::optional<std::vector<std::string>> names = list_directory(path);
+  if (!names) return std::nullopt;
+  std::vector<NamedStamp> stamps;
+  stamps.reserve(names->size());
+  const std::string directory = path.ends_with('/') ? path : path + "/";
+  for (const std::string& name : *names) stamps.push_back({name, stamp(directory + name)});
+  return stamps;
+}
 
 }  // namespace platform

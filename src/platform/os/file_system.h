@@ -6,13 +6,15 @@
 // always taken from the file system's current directory.
 //
 // Reads and writes are positioned and exact: a call either moves all of the
-// bytes asked for or reports failure. Nothing is buffered here; sync() (of a
-// file) and sync_directory() (of the names in a directory) make what was
-// done durable, so that it outlives a crash of the machine.
+// bytes asked for or reports the error that stopped it. Nothing is buffered
+// here; sync() (of a file) and sync_directory() (of the names in a
+// directory) make what was done durable, so that it outlives a crash of the
+// machine.
 //
-// After a failure, last_error() gives the operating system's error number
-// (ENOENT, EACCES, EROFS, ENOSPC, EFBIG, ...), so that a caller can tell the
-// user why.
+// A File's operations return an OsResult: on a failure, the operating
+// system's error number (ENOENT, EACCES, EROFS, ENOSPC, EFBIG, ...), so that
+// a caller can tell the user why. After a failed FileSystem operation,
+// last_error() gives that number.
 //
 // The database engine needs open, remove, exists, create_exclusive, rename,
 // sync_directory and lock; a file system made for it alone may leave the
@@ -28,29 +30,28 @@
 #include <vector>
 
 #include "platform/os/file_lock.h"
+#include "platform/os/os_error.h"
 
 namespace platform {
 
 class File {
  public:
   virtual ~File() = default;
-  // Reads exactly out.size() bytes from `offset`; false on any shortfall.
-  virtual bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
-  // Writes exactly data.size() bytes at `offset`; false on any shortfall.
-  virtual bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
-  // The file's length in bytes, or -1 when it cannot be told.
-  virtual std::int64_t size() = 0;
-  // Closes the file; false when the operating system reports an error.
+  // Reads exactly out.size() bytes from `offset`; an error on any shortfall
+  // (its number 0 when the end of the file came first).
+  virtual OsResult<Done> read_at(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  // Writes exactly data.size() bytes at `offset`; an error on any shortfall.
+  virtual OsResult<Done> write_at(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
+  // The file's length in bytes.
+  virtual OsResult<std::uint64_t> size() = 0;
+  // Closes the file; an error when the operating system reports one.
   // A File is closed by its destructor if close() was not called.
-  virtual bool close() = 0;
-  // Makes every byte written so far durable; false when that failed (the
+  virtual OsResult<Done> close() = 0;
+  // Makes every byte written so far durable; an error when that failed (the
   // bytes may then be lost in a crash).
-  virtual bool sync();
+  virtual OsResult<Done> sync();
   // Cuts the file to `size` bytes (or lengthens it with zeros).
-  virtual bool truncate(std::uint64_t size);
-  // The error number of this file's last failed operation; 0 when none
-  // failed or the file cannot tell.
-  virtual int last_error() const { return 0; }
+  virtual OsResult<Done> truncate(std::uint64_t size);
 };
 
 enum class OpenMode {
@@ -72,6 +73,11 @@ struct FileStamp {
   std::int64_t changed_ns = 0;  // the last change of the content, in nanoseconds since 1970
   std::uint64_t inode = 0;
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+struct NamedStamp {
+  std::string name;
+  std::optional<FileStamp> stamp;
 };
 
 class FileSystem {
@@ -127,6 +133,11 @@ class FileSystem {
   // gives them); nothing when the system cannot tell, and the caller reads
   // the file instead.
   virtual std::optional<FileStamp> stamp(const std::string& path);
+  // The names in a directory as list_directory gives them, each with its
+  // stamp as stamp() gives it (one look at the directory and a stat of each
+  // name in it, not a walk of the whole path each time); nothing when the
+  // directory cannot be read.
+  virtual std::optional<std::vector<NamedStamp>> list_directory_stamps(const std::string& path);
   // The error number of this file system's last failed operation (an open,
   // create, remove, rename, link, directory sync, exists, change of
   // directory or free space that answered no); 0 when none failed or the

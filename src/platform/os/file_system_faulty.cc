@@ -13,33 +13,22 @@ class FaultyFile final : public File {
   FaultyFile(FaultyFileSystem& owner, std::unique_ptr<File> base)
       : owner_(owner), base_(std::move(base)) {}
 
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (!owner_.next_read_ok()) return injected();
-    return base_->read_at(offset, out) || passed_on();
+  OsResult<Done> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (!owner_.next_read_ok()) return OsError{EIO};
+    return base_->read_at(offset, out);
   }
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (!owner_.next_write_ok()) return injected();
-    return base_->write_at(offset, data) || passed_on();
+  OsResult<Done> write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (!owner_.next_write_ok()) return OsError{EIO};
+    return base_->write_at(offset, data);
   }
-  std::int64_t size() override { return base_->size(); }
-  bool close() override { return base_->close(); }
-  bool sync() override { return base_->sync() || passed_on(); }
-  bool truncate(std::uint64_t size) override { return base_->truncate(size) || passed_on(); }
-  int last_error() const override { return error_; }
+  OsResult<std::uint64_t> size() override { return base_->size(); }
+  OsResult<Done> close() override { return base_->close(); }
+  OsResult<Done> sync() override { return base_->sync(); }
+  OsResult<Done> truncate(std::uint64_t size) override { return base_->truncate(size); }
 
  private:
-  bool injected() {
-    error_ = EIO;
-    return false;
-  }
-  bool passed_on() {
-    error_ = base_->last_error();
-    return false;
-  }
-
   FaultyFileSystem& owner_;
   std::unique_ptr<File> base_;
-  int error_ = 0;
 };
 
 }  // namespace

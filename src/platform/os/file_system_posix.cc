@@ -38,6 +38,12 @@ auto retry(Call call) {
   return result;
 }
 
+// Done when a system call answered 0, its errno otherwise.
+OsResult<Done> done_or_errno(int rc) {
+  if (rc == 0) return Done{};
+  return OsError{errno};
+}
+
 // Opens without waiting, then keeps the descriptor only when it names a
 // regular file or a character device, set back to blocking mode; -1
 // otherwise, errno telling why (EISDIR for a directory,
@@ -68,68 +74,60 @@ class PosixFile final : public File {
   explicit PosixFile(int fd) : fd_(fd) {}
   ~PosixFile() override { close(); }
 
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (fd_ < 0) return failed(EBADF);
+  OsResult<Done> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (fd_ < 0) return OsError{EBADF};
     std::size_t done = 0;
     while (done < out.size()) {
       ssize_t n =
           ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return failed(errno);
-      if (n == 0) return failed(0);  // the end of the file came first
+      if (n < 0) return OsError{errno};
+      if (n == 0) return OsError{0};  // the end of the file came first
       done += static_cast<std::size_t>(n);
     }
-    return true;
+    return Done{};
   }
 
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (fd_ < 0) return failed(EBADF);
+  OsResult<Done> write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (fd_ < 0) return OsError{EBADF};
     std::size_t done = 0;
     while (done < data.size()) {
       ssize_t n =
           ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return failed(errno);
-      if (n == 0) return failed(EIO);
+      if (n < 0) return OsError{errno};
+      if (n == 0) return OsError{EIO};
       done += static_cast<std::size_t>(n);
     }
-    return true;
+    return Done{};
   }
 
-  std::int64_t size() override {
+  OsResult<std::uint64_t> size() override {
     struct stat st;
-    if (fd_ < 0) return failed(EBADF), -1;
-    if (::fstat(fd_, &st) != 0) return failed(errno), -1;
-    return st.st_size;
+    if (fd_ < 0) return OsError{EBADF};
+    if (::fstat(fd_, &st) != 0) return OsError{errno};
+    return static_cast<std::uint64_t>(st.st_size);
   }
 
-  bool close() override {
-    if (fd_ < 0) return true;
+  OsResult<Done> close() override {
+    if (fd_ < 0) return Done{};
     int rc = ::close(fd_);
     fd_ = -1;
-    return rc == 0 || failed(errno);
+    return done_or_errno(rc);
   }
 
-  bool sync() override {
-    if (fd_ < 0) return failed(EBADF);
-    return retry([&] { return ::fdatasync(fd_); }) == 0 || failed(errno);
+  OsResult<Done> sync() override {
+    if (fd_ < 0) return OsError{EBADF};
+    return done_or_errno(retry([&] { return ::fdatasync(fd_); }));
   }
 
-  bool truncate(std::uint64_t size) override {
-    if (fd_ < 0) return failed(EBADF);
-    return retry([&] { return ::ftruncate(fd_, static_cast<off_t>(size)); }) == 0 || failed(errno);
+  OsResult<Done> truncate(std::uint64_t size) override {
+    if (fd_ < 0) return OsError{EBADF};
+    return done_or_errno(retry([&] { return ::ftruncate(fd_, static_cast<off_t>(size)); }));
   }
-
-  int last_error() const override { return error_; }
 
  private:
-  bool failed(int error) {
-    error_ = error;
-    return false;
-  }
-
   int fd_;
-  int error_ = 0;
 };
 
 // A flock on an open lock file; closing the descriptor releases it.
@@ -324,6 +322,35 @@ class PosixFileSystem final : public FileSystem {
                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                      static_cast<std::uint64_t>(st.st_ino)};
   }
+
+  std::optional<std::vector<NamedStamp>> list_directory_stamps(const std::string& path) override {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return failed(errno), std::nullopt;
+    std::vector<NamedStamp> stamps;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") stamps.push_back({std::string(name), std::nullopt});
+    }
+    bool failed_read = errno != 0;
+    const int error = errno;
+    if (!failed_read) {
+      std::sort(stamps.begin(), stamps.end(),
+                [](const NamedStamp& a, const NamedStamp& b) { return a.name < b.name; });
+      for (NamedStamp& named : stamps) {
+        struct stat st;
+        if (retry([&] { return ::fstatat(::dirfd(dir), named.name.c_str(), &st, 0); }) != 0) continue;
+        named.stamp = FileStamp{static_cast<std::uint64_t>(st.st_size),
+                                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                    st.st_mtim.tv_nsec,
+                                static_cast<std::uint64_t>(st.st_ino)};
+      }
+    }
+    ::closedir(dir);
+    if (failed_read) return failed(error), std::nullopt;
+    return stamps;
+  }
+
 
   int last_error() const override { return error_; }
 

@@ -24,12 +24,14 @@
 #include "platform/os/bytes_testing.h"
 #include "platform/os/error_text.h"
 #include "platform/os/file_system.h"
+#include "platform/os/os_result_testing.h"
 #include "platform/os/temp_directory_testing.h"
 
 namespace platform {
 namespace {
 
 using testing::bytes_of;
+using testing::error_number;
 using testing::file_text;
 
 namespace fs = std::filesystem;
@@ -120,6 +122,29 @@ TEST_F(PosixFileSystemTest, ListingGivesSortedNamesWithoutDotEntries) {
   EXPECT_FALSE(files_.list_directory(at("b")));
 }
 
+// The listing with stamps names what list_directory names, each with the
+// stamp stamp() gives (a link's target's); a link to nothing has none.
+TEST_F(PosixFileSystemTest, ListingWithStampsGivesEachNamesStamp) {
+  write_text(temp_ / "b.ics", "four");
+  write_text(temp_ / "A.ics", "");
+  fs::create_symlink(temp_ / "b.ics", temp_ / "link.ics");
+  fs::create_symlink(temp_ / "gone", temp_ / "dangling.ics");
+  const auto listed = files_.list_directory_stamps(temp_.path().string());
+  ASSERT_TRUE(listed.has_value());
+  std::vector<std::string> names;
+  for (const NamedStamp& named : *listed) names.push_back(named.name);
+  EXPECT_EQ(names, files_.list_directory(temp_.path().string()));
+  ASSERT_EQ(names, (std::vector<std::string>{"A.ics", "b.ics", "dangling.ics", "link.ics"}));
+  EXPECT_EQ((*listed)[0].stamp, files_.stamp(at("A.ics")));
+  EXPECT_EQ((*listed)[1].stamp, files_.stamp(at("b.ics")));
+  ASSERT_TRUE((*listed)[1].stamp.has_value());
+  EXPECT_EQ((*listed)[1].stamp->size, 4u);
+  EXPECT_EQ((*listed)[2].stamp, std::nullopt);
+  EXPECT_EQ((*listed)[3].stamp, (*listed)[1].stamp);
+  EXPECT_FALSE(files_.list_directory_stamps(at("missing")));
+  EXPECT_EQ(files_.last_error(), ENOENT);
+}
+
 TEST_F(PosixFileSystemTest, FaultyFileSystemCountsWritesToExclusiveFiles) {
   FaultyFileSystem faulty(files_);
   faulty.fail_write_at(2);
@@ -147,7 +172,7 @@ TEST_F(PosixFileSystemTest, LinkTruncateAndSyncs) {
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->truncate(4));
   EXPECT_TRUE(file->sync());
-  EXPECT_EQ(file->size(), 4);
+  EXPECT_EQ(*file->size(), 4u);
   EXPECT_TRUE(file->close());
   EXPECT_EQ(file_text(temp_ / "kept"), "0123");  // one file, two names
   EXPECT_TRUE(files_.sync_directory(temp_.path().string()));
@@ -167,11 +192,9 @@ TEST_F(PosixFileSystemTest, FailuresTellTheirErrorNumber) {
   auto read_only = files_.open(at("old"), OpenMode::kReadOnly);
   ASSERT_TRUE(read_only);
   const std::uint8_t byte[] = {1};
-  EXPECT_FALSE(read_only->write_at(0, byte));
-  EXPECT_EQ(read_only->last_error(), EBADF);
+  EXPECT_EQ(error_number(read_only->write_at(0, byte)), EBADF);
   std::uint8_t out[4];
-  EXPECT_FALSE(read_only->read_at(0, out));  // the file holds one byte
-  EXPECT_EQ(read_only->last_error(), 0);
+  EXPECT_EQ(error_number(read_only->read_at(0, out)), 0);  // the file holds one byte
 }
 
 TEST_F(PosixFileSystemTest, LocksAreSharedForReadersAndExclusiveForOneWriter) {
@@ -241,11 +264,9 @@ TEST_F(PosixFileSystemTest, TheErrorsOfAFullDiskAndOfDirectories) {
   auto full = files_.open("/dev/full", OpenMode::kCreate);
   ASSERT_TRUE(full);
   const std::uint8_t byte[] = {7};
-  EXPECT_FALSE(full->write_at(0, byte));
-  EXPECT_EQ(full->last_error(), ENOSPC);
+  EXPECT_EQ(error_number(full->write_at(0, byte)), ENOSPC);
   EXPECT_TRUE(full->close());
-  EXPECT_FALSE(full->write_at(0, byte));
-  EXPECT_EQ(full->last_error(), EBADF);
+  EXPECT_EQ(error_number(full->write_at(0, byte)), EBADF);
 }
 
 TEST_F(PosixFileSystemTest, FreeSpaceIsTheFileSystemsAndMissingForAMissingPath) {
@@ -269,15 +290,12 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemReportsInjectedFaultsAsEio) {
   faulty.fail_write_at(1);
   faulty.fail_read_at(1);
   const std::uint8_t byte[] = {7};
-  EXPECT_FALSE(file->write_at(0, byte));
-  EXPECT_EQ(file->last_error(), EIO);
+  EXPECT_EQ(error_number(file->write_at(0, byte)), EIO);
   EXPECT_TRUE(file->write_at(0, byte));
   std::uint8_t two[2];
-  EXPECT_FALSE(file->read_at(0, two));
-  EXPECT_EQ(file->last_error(), EIO);
+  EXPECT_EQ(error_number(file->read_at(0, two)), EIO);
   // A shortfall of the real file passes its own number on.
-  EXPECT_FALSE(file->read_at(0, two));
-  EXPECT_EQ(file->last_error(), 0);
+  EXPECT_EQ(error_number(file->read_at(0, two)), 0);
 }
 
 // Runs the open in a thread of its own and waits for it at most ten

@@ -12,27 +12,34 @@ class MemoryFile final : public File {
   MemoryFile(std::shared_ptr<std::vector<std::uint8_t>> bytes, bool writable)
       : bytes_(std::move(bytes)), writable_(writable) {}
 
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (!bytes_ || offset > bytes_->size() || bytes_->size() - offset < out.size()) return false;
+  OsResult<Done> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (!bytes_) return OsError{EBADF};
+    if (offset > bytes_->size() || bytes_->size() - offset < out.size()) return OsError{0};
     std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-    return true;
+    return Done{};
   }
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (!bytes_ || !writable_) return false;
+  OsResult<Done> write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (!bytes_ || !writable_) return OsError{EBADF};
     if (bytes_->size() < offset + data.size()) bytes_->resize(offset + data.size());
     std::copy(data.begin(), data.end(), bytes_->begin() + static_cast<std::ptrdiff_t>(offset));
-    return true;
+    return Done{};
   }
-  std::int64_t size() override { return bytes_ ? static_cast<std::int64_t>(bytes_->size()) : -1; }
-  bool close() override {
+  OsResult<std::uint64_t> size() override {
+    if (!bytes_) return OsError{EBADF};
+    return static_cast<std::uint64_t>(bytes_->size());
+  }
+  OsResult<Done> close() override {
     bytes_.reset();
-    return true;
+    return Done{};
   }
-  bool sync() override { return bytes_ != nullptr; }
-  bool truncate(std::uint64_t size) override {
-    if (!bytes_ || !writable_) return false;
+  OsResult<Done> sync() override {
+    if (!bytes_) return OsError{EBADF};
+    return Done{};
+  }
+  OsResult<Done> truncate(std::uint64_t size) override {
+    if (!bytes_ || !writable_) return OsError{EBADF};
     bytes_->resize(size);
-    return true;
+    return Done{};
   }
 
  private:

@@ -33,31 +33,33 @@ class CutFile final : public File {
   CutFile(PowerCutFileSystem& owner, std::unique_ptr<File> base, std::size_t id)
       : owner_(owner), base_(std::move(base)), id_(id) {}
 
-  bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
+  OsResult<Done> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
     return base_->read_at(offset, out);
   }
-  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (!owner_.step() || !base_->write_at(offset, data)) return false;
+  OsResult<Done> write_at(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (!owner_.step()) return OsError{EIO};
+    if (auto written = base_->write_at(offset, data); !written) return written;
     owner_.content(id_).since.push_back({false, offset, {data.begin(), data.end()}});
-    return true;
+    return Done{};
   }
-  std::int64_t size() override { return base_->size(); }
-  bool close() override { return base_->close(); }
-  bool sync() override {
-    if (!owner_.step() || !base_->sync()) return false;
+  OsResult<std::uint64_t> size() override { return base_->size(); }
+  OsResult<Done> close() override { return base_->close(); }
+  OsResult<Done> sync() override {
+    if (!owner_.step()) return OsError{EIO};
+    if (auto synced = base_->sync(); !synced) return synced;
     // What the file holds now is on the disk.
     PowerCutFileSystem::Content& content = owner_.content(id_);
     for (const auto& change : content.since)
       apply(content.durable, change, change.bytes.size());
     content.since.clear();
-    return true;
+    return Done{};
   }
-  bool truncate(std::uint64_t size) override {
-    if (!owner_.step() || !base_->truncate(size)) return false;
+  OsResult<Done> truncate(std::uint64_t size) override {
+    if (!owner_.step()) return OsError{EIO};
+    if (auto cut = base_->truncate(size); !cut) return cut;
     owner_.content(id_).since.push_back({true, size, {}});
-    return true;
+    return Done{};
   }
-  int last_error() const override { return owner_.cut() ? EIO : base_->last_error(); }
 
  private:
   PowerCutFileSystem& owner_;
@@ -134,7 +136,8 @@ std::unique_ptr<File> PowerCutFileSystem::wrapped(std::unique_ptr<File> file,
     // durable yet but what it holds already.
     std::vector<std::uint8_t> now;
     if (!fresh && found == names_.end()) {
-      now.resize(static_cast<std::size_t>(std::max<std::int64_t>(file->size(), 0)));
+      const auto size = file->size();
+      now.resize(size ? static_cast<std::size_t>(*size) : 0);
       if (!now.empty() && !file->read_at(0, now)) now.clear();
     }
     const std::size_t id = new_content();
@@ -220,8 +223,8 @@ void PowerCutFileSystem::power_off() {
     }
     auto file = base_.create_exclusive(path, 0600);
     if (file) {
-      if (!bytes.empty()) file->write_at(0, bytes);
-      file->close();
+      if (!bytes.empty()) (void)file->write_at(0, bytes);
+      (void)file->close();
     }
   }
 }

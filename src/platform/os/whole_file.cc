@@ -10,12 +10,12 @@ OsResult<std::vector<std::uint8_t>> read_whole_file(FileSystem& files, const std
                                                     std::size_t max_bytes, OpenMode mode) {
   const auto file = files.open(path, mode);
   if (!file) return OsError{files.last_error()};
-  const std::int64_t size = file->size();
-  if (size < 0) return OsError{file->last_error()};
-  if (static_cast<std::uint64_t>(size) > max_bytes) return OsError{EFBIG};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!file->read_at(0, bytes)) return OsError{file->last_error()};
-  if (!file->close()) return OsError{file->last_error()};
+  const auto size = file->size();
+  if (!size) return size.error();
+  if (*size > max_bytes) return OsError{EFBIG};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
+  if (auto read = file->read_at(0, bytes); !read) return read.error();
+  if (auto closed = file->close(); !closed) return closed.error();
   return bytes;
 }
 
@@ -23,11 +23,10 @@ OsResult<Done> write_whole_file(FileSystem& files, const std::string& path,
                                 std::span<const std::uint8_t> bytes) {
   const auto file = files.open(path, OpenMode::kCreate);
   if (!file) return OsError{files.last_error()};
-  const bool written = file->write_at(0, bytes);
-  const int write_error = written ? 0 : file->last_error();
-  if (!file->close()) return OsError{written ? file->last_error() : write_error};
-  if (!written) return OsError{write_error};
-  return Done{};
+  const auto written = file->write_at(0, bytes);
+  const auto closed = file->close();
+  if (!written) return written;
+  return closed;
 }
 
 OsResult<Done> write_new_file(FileSystem& files, const std::string& path,
@@ -35,13 +34,11 @@ OsResult<Done> write_new_file(FileSystem& files, const std::string& path,
   files.remove(path);
   const auto file = files.create_exclusive(path, permissions);
   if (!file) return OsError{files.last_error()};
-  const bool written = file->write_at(0, bytes);
-  const int write_error = written ? 0 : file->last_error();
-  const bool closed = file->close();
-  if (!closed || !written) {
-    const int error = written ? file->last_error() : write_error;
+  const auto written = file->write_at(0, bytes);
+  const auto closed = file->close();
+  if (!written || !closed) {
     files.remove(path);
-    return OsError{error};
+    return !written ? written : closed;
   }
   return Done{};
 }
@@ -52,13 +49,13 @@ OsResult<Done> replace_whole_file(FileSystem& files, const std::string& path,
   files.remove(fresh);
   const auto file = files.create_exclusive(fresh, permissions);
   if (!file) return OsError{files.last_error()};
-  int error = 0;
-  if (!file->write_at(0, bytes) || !file->sync()) error = file->last_error();
-  if (!file->close() && error == 0) error = file->last_error();
-  if (error == 0 && !files.rename(fresh, path)) error = files.last_error();
-  if (error != 0) {
+  OsResult<Done> done = file->write_at(0, bytes);
+  if (done) done = file->sync();
+  if (auto closed = file->close(); done && !closed) done = closed;
+  if (done && !files.rename(fresh, path)) done = OsError{files.last_error()};
+  if (!done) {
     files.remove(fresh);
-    return OsError{error};
+    return done;
   }
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
