@@ -95,12 +95,32 @@ std::vector<std::string> stored_rows(std::string_view stored_text) {
 }
 
 std::string note_lines(std::string_view stored_text) {
+  // As stored_rows gives them, without a string for each row: a zero byte
+  // is a blank, and the rows after the last non-blank one are left out.
+  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  std::size_t end = stored_text.size();
+  while (end > 0 && blank(stored_text[end - 1])) --end;
   std::string lines;
-  for (const std::string& row : stored_rows(stored_text)) {
-    lines += platform::utf8_from_cp437(row);
-    lines += '\n';
+  lines.reserve(end + end / 8);
+  for (std::size_t at = 0; at < end; at += kWidth) {
+    const std::string_view row = stored_text.substr(at, std::min(kWidth, end - at));
+    std::size_t used = row.size();
+    while (used > 0 && blank(row[used - 1])) --used;
+    if (at > 0) lines += '\n';
+    for (std::size_t i = 0; i < used;) {
+      // A run of printable ASCII is its own UTF-8.
+      std::size_t run = i;
+      while (run < used && static_cast<std::uint8_t>(row[run]) >= 0x20 &&
+             static_cast<std::uint8_t>(row[run]) < 0x7F) {
+        ++run;
+      }
+      lines.append(row.data() + i, run - i);
+      if (run == used) break;
+      const auto code = static_cast<std::uint8_t>(row[run]);
+      platform::utf8_append(lines, code == 0 ? U' ' : platform::cp437_to_unicode(code));
+      i = run + 1;
+    }
   }
-  if (!lines.empty()) lines.pop_back();
   return lines;
 }
 

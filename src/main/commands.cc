@@ -59,14 +59,14 @@ auto program_commands() {
         [](const CommandContext& c, bool ask) { day_note_delete(c.day, ask); return kGoOn; },
         {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
     // Ctrl-C is Ctrl-Break, never a command.
-    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext&, bool) { database_condense(); return kGoOn; },
+    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { database_condense(c.loop); return kGoOn; },
         {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
     {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { range_start(c.loop); return kGoOn; },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
-    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext&, bool) { shell_to_dos(); return kGoOn; },
+    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { shell_to_dos(c.loop); return kGoOn; },
         {0, 64, "Shell", 11, 25, "Temporarily exit to the shell"}},
     {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter,
-        [](const CommandContext&, bool ask) { return exit_to_dos(ask); },
+        [](const CommandContext& c, bool ask) { return exit_to_dos(ask, c.loop); },
         {0, 72, "Exit", 12, 18, "Terminate PLANIFEX and return to the shell"}},
     {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { phone_list(c.settings); return kGoOn; },
         {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
@@ -103,7 +103,7 @@ auto program_key_commands() {
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,
         [](const CommandContext& c, bool) { day_mode_leave(c.loop); return kGoOn; }},
     {{keys::Esc, keys::Slash}, kOutsideModes, kUntouched, kNothing,
-        [](const CommandContext&, bool) { return main_menu_run(); }},
+        [](const CommandContext& c, bool) { return main_menu_run(c); }},
   });
   // clang-format on
 }

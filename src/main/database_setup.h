@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/app_state.h"
+
 // Takes the database of the database directory (db/db_names.h; the current
 // directory when none was chosen) when either of its files is there; else,
 // unless a directory was chosen, looks along PATH for PLANIFEX.DB and makes
@@ -45,4 +47,4 @@ std::string database_data_directory();
 // Copies every record into a new database NEWDB through "Physical Index" and,
 // only when the copy succeeded and holds every record, puts it in place of
 // PLANIFEX.DB and PLANIFEX.IDX; then opens (or creates) the database again.
-void database_condense();
+void database_condense(const LoopState& loop);

@@ -65,7 +65,7 @@ CommandOutcome main_key_dispatch(int key) {
 
 CommandOutcome main_loop_pass() {
   weekday_header_draw();
-  loop_state().hotkey_context = 1;
+  program_state().loop.hotkey_context = 1;
   mouse_show();
   mouse_cursor(kPointerScreenMask, kPointerCursorMask);
   return main_key_dispatch(kbd_get());

@@ -83,10 +83,10 @@ void start_directory_remember() {
 
 const std::string& start_directory() { return start_path(); }
 
-CommandOutcome exit_to_dos(bool ask) {
+CommandOutcome exit_to_dos(bool ask, LoopState& loop) {
   if (ask && !exit_confirmed()) return records::kGoOn;
   calendar_vdir_sync(VdirMoment::kExit);
-  LoopState& state = loop_state();
+  LoopState& state = loop;
   if (state.copy_mode || state.range_mode) {
     if (CommandOutcome left = loop_mode_leave(); !left) return left;
   }

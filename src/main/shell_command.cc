@@ -52,8 +52,8 @@ std::string user_shell() {
 
 }  // namespace
 
-void shell_to_dos() {
-  const bool calendar_shown = loop_state().calendar_window != 0;
+void shell_to_dos(const LoopState& loop) {
+  const bool calendar_shown = loop.calendar_window != 0;
   if (calendar_shown) please_wait_show();
   platform::FileSystem& files = platform::os().files();
   if (!files.free_space(".")) app_fatal("\nError on getdfree", 1);

@@ -3,6 +3,8 @@
 
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/calendar_dates.h"
 #include "ical/calendar_reader.h"
@@ -49,19 +51,32 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
   ical::CalendarWriter writer(request.options);
   IcsExportDone done;
   {
+    // The notes are read first, their texts one after another in one
+    // string, then printed on several threads at once.
+    std::string texts;
+    std::vector<std::pair<CalendarDate, std::size_t>> ends;  // each note's end in texts
     records::Result<records::NotesStore> store = records::NotesStore::open();
     if (!store) return store_error(store.error());
     const records::Status read = store->each(
         request.first, request.last, [&](const records::DayNote& note) {
-          if (writer.add_note(date_of_key(note.date), note.text)) ++done.notes;
+          texts += note.text;
+          ends.emplace_back(date_of_key(note.date), texts.size());
           return records::Visit::kGoOn;
         });
     if (!read) return store_error(read.error());
+    std::vector<ical::DatedNote> dated;
+    dated.reserve(ends.size());
+    std::size_t start = 0;
+    for (const auto& [date, end] : ends) {
+      dated.push_back({date, std::string_view(texts).substr(start, end - start)});
+      start = end;
+    }
+    done.notes = writer.add_notes(dated);
   }
   for (const records::HolidayRecord& holiday : request.holidays) {
     if (writer.add_holiday(holiday)) ++done.holidays;
   }
-  const std::string text = writer.text();
+  const std::string text = writer.take_text();
   const platform::OsResult<platform::Done> written = platform::write_whole_file(
       platform::os().files(), request.path,
       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
