@@ -113,7 +113,7 @@ TEST_F(DayOperationsTest, DeleteAnswers) {
     ASSERT_EQ(mark_of(7), 0x0D);
     for (std::uint16_t key : c.keys) console.key(key);
     day_note_delete(current_date(), c.ask);
-    month_screen_draw();  // as the main loop does after the command
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(note(7).has_value(), !c.deleted);
     EXPECT_EQ(mark_of(7), c.deleted ? ' ' : 0x0D);
@@ -152,7 +152,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   for (int day : {5, 9}) {
     day_move_to(day);
     copy_to_current(current_date(), loop_state(), parameters());
-    month_screen_draw();  // as the main loop does after the command
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_EQ(mark_of(day), 0x0D);
     const GridCell& cell = grid_cells()[day_cell(day)];
     EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), parameters().highlight_colour());
@@ -262,6 +262,7 @@ TEST_F(DayOperationsTest, GoToChecksTheTypedDate) {
     console.text(c.typed).key(keys::Enter);
     if (!c.accepted) console.text("07041990").key(keys::Enter);
     date_goto(highlighted, loop);
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     const CalendarDate expected = c.accepted.value_or(kFallback);
     EXPECT_EQ(current_date(), expected);

@@ -277,6 +277,20 @@ void month_redraw() {
 
 void month_refill_request() { month_state().refill_due = true; }
 
+void month_screen_refresh() {
+  const MonthState& state = month_state();
+  if (window() == 0 || !state.filled) return;
+  const int active = win_active();
+  const CalendarDate date = current_date();
+  if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
+    month_redraw();
+  } else {
+    if (day_cell(date.day) != state.saved_cell) day_move_to(date.day);
+    month_screen_draw();
+  }
+  if (active != 0) win_activate(active);
+}
+
 void month_screen_draw() {
   MonthState& state = month_state();
   if (!state.filled || window() == 0) return;
