@@ -10,7 +10,7 @@ namespace calendar_testing {
 void CalendarTest::show_month(CalendarDate date) {
   current_date() = date;
   month_redraw();
-  weekday_header_draw();
+  weekday_header_draw(settings, loop.calendar_window);
 }
 
 }  // namespace calendar_testing
