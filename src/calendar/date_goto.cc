@@ -71,8 +71,9 @@ records::Outcome<> date_goto(CalendarDate& highlighted, const LoopState& loop) {
   }
   win_close();
   if (chosen) {
+    // The main loop fills the chosen date's month afresh.
     highlighted = *chosen;
-    if (records::Outcome<> drawn = month_redraw(); !drawn) return drawn;
+    month_refill_request();
   }
   cur_hide();
   help_pop();

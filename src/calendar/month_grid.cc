@@ -265,7 +265,7 @@ records::Outcome<> month_fill() {
   state.mark_attr = MonthState::no_mark_attrs();
   state.refill_due = false;
   month_title_set(shown.year, shown.month);
-  title_lines_draw();
+  title_lines_draw(parameters(), window());
   cells_draw();
   day_highlight();
   return records::kGoOn;
@@ -280,6 +280,21 @@ records::Outcome<> month_redraw() {
 
 void month_refill_request() { month_state().refill_due = true; }
 
+records::Outcome<> month_screen_refresh() {
+  const MonthState& state = month_state();
+  if (window() == 0 || !state.filled) return records::kGoOn;
+  const int active = win_active();
+  const CalendarDate date = current_date();
+  if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
+    if (records::Outcome<> drawn = month_redraw(); !drawn) return drawn;
+  } else {
+    if (day_cell(date.day) != state.saved_cell) day_move_to(date.day);
+    month_screen_draw();
+  }
+  if (active != 0) win_activate(active);
+  return records::kGoOn;
+}
+
 void month_screen_draw() {
   MonthState& state = month_state();
   if (!state.filled || window() == 0) return;
@@ -287,8 +302,8 @@ void month_screen_draw() {
   // Blanks rather than win_clear, which would move the cursor.
   const int calendar = parameters().calendar_colour();
   for (int row = 0; row < kWindowRows; ++row) print(row, 0, calendar, std::string(kWindowColumns, ' '));
-  title_lines_draw();
-  weekday_header_draw();
+  title_lines_draw(parameters(), window());
+  weekday_header_draw(parameters(), window());
   grid_frame_draw();
   cells_draw();
   for (int cell = 0; cell < kGridCells; ++cell) {

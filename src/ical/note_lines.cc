@@ -34,7 +34,7 @@ void wrap_into(std::string line, std::vector<std::string>& rows) {
 std::string Unrepresentable::text() const {
   char where[96];
   if (character == platform::kReplacementCharacter) {
-    std::snprintf(where, sizeof where, "line %zu, column %zu: bytes that are not UTF-8", line,
+    std::snprintf(where, sizeof where, "line %zu, column %zu: the bytes are not UTF-8", line,
                   column);
   } else {
     std::snprintf(where, sizeof where, "line %zu, column %zu: U+%04X has no code page 437 form",
@@ -50,6 +50,7 @@ platform::Result<std::vector<std::string>, Unrepresentable> note_rows(std::strin
   std::size_t column = 1;
   std::size_t at = 0;
   while (at < utf8_lines.size()) {
+    if (utf8_lines[at] == '\r' && at + 1 == utf8_lines.size()) break;  // ends the last line
     if (utf8_lines[at] == '\n' ||
         (utf8_lines[at] == '\r' && at + 1 < utf8_lines.size() && utf8_lines[at + 1] == '\n')) {
       at += utf8_lines[at] == '\r' ? 2 : 1;

@@ -129,7 +129,8 @@ struct Command {
 
 void edit_day(int day) {
   day_move_to(day);
-  EXPECT_TRUE(note_edit_day(program_state().day, program_state().settings));
+  EXPECT_TRUE(note_edit_day(program_state().day, program_state().settings,
+                            program_state().loop.calendar_window));
 }
 
 void engine_change(const std::function<void(Database*, DbIndex*)>& change) {
@@ -331,7 +332,8 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
        }},
       {"import a note", [](auto& c) { c.text("IMPORT.TXT").key(keys::Enter); },
        [] {
-         EXPECT_TRUE(note_import({1992, 8, 12}));
+         EXPECT_TRUE(note_import({1992, 8, 12}, program_state().settings,
+                                 program_state().loop.calendar_window));
        }},
       {"store a holiday", [](auto&) {},
        [] {
@@ -344,7 +346,8 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
          if (store && store->add({"Ann Example", {"1 High Street", "Town", ""}, "555 0100"}))
            store->close();
        }},
-      {"condense", [](auto&) {}, [] { EXPECT_TRUE(database_condense(program_state().loop)); },
+      {"condense", [](auto&) {},
+       [] { EXPECT_TRUE(database_condense(program_state().settings, program_state().loop)); },
        false},
       {"repair a damaged index at start-up", [](auto&) {}, [] {}, false, true},
   };

@@ -258,14 +258,14 @@ records::Outcome<> database_open_or_create(std::string_view name, bool whole_che
   return open_checked(name, files, whole_check);
 }
 
-records::Outcome<> database_condense(const LoopState& loop) {
-  if (loop.calendar_window != 0) please_wait_show();
+records::Outcome<> database_condense(const ParameterRecord& settings, const LoopState& loop) {
+  if (loop.calendar_window != 0) please_wait_show(settings, loop.calendar_window);
   // A condense that cannot be made leaves the database as it was (or, past
   // the data file's rename, for the next start's check to repair): the
   // calendar goes on with it, as it always has, without a message.
   (void)records::database_condense(records::kDatabaseName);
   if (records::Outcome<> opened = database_open_or_create(records::kDatabaseName); !opened)
     return opened;
-  if (loop.calendar_window != 0) title_lines_draw();
+  if (loop.calendar_window != 0) title_lines_draw(settings, loop.calendar_window);
   return records::kGoOn;
 }

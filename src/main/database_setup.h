@@ -49,4 +49,4 @@ std::string database_data_directory();
 // only when the copy succeeded and holds every record, puts it in place of
 // PLANIFEX.DB and PLANIFEX.IDX; then opens (or creates) the database again,
 // giving back the end when that fails.
-records::Outcome<> database_condense(const LoopState& loop);
+records::Outcome<> database_condense(const ParameterRecord& settings, const LoopState& loop);

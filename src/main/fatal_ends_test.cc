@@ -83,7 +83,7 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
          platform::ScopedOs os;
          os.use(files);
          // The child ends while the file system is in use.
-         records_testing::end_as_main(shell_to_dos(loop));
+         records_testing::end_as_main(shell_to_dos(settings, loop));
          return records::kGoOn;
        },
        "\nError on getdfree", false},

@@ -14,4 +14,4 @@
 // When the free space of the current directory's file system cannot be
 // told, the program's end "\nError on getdfree" (status 1) is given back
 // before anything else is done.
-CommandOutcome shell_to_dos(const LoopState& loop);
+CommandOutcome shell_to_dos(const ParameterRecord& settings, const LoopState& loop);

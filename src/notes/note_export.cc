@@ -78,7 +78,8 @@ void range_export_summary(int written) {
 
 }  // namespace
 
-records::Outcome<> notes_export(const CalendarDate day, const ParameterRecord& settings) {
+records::Outcome<> notes_export(const CalendarDate day, const ParameterRecord& settings,
+                                int calendar_window) {
   records::Outcome<records::NotesStore> store = export_store();
   if (!store) return store.error();
   win_open(10, 19, 13, 60, kBorderDouble, kPromptAttr, kPromptAttr);
@@ -95,7 +96,7 @@ records::Outcome<> notes_export(const CalendarDate day, const ParameterRecord& s
   const std::string path = platform::home_expanded(platform::utf8_from_cp437(name),
                                                    platform::os().environment().get("HOME"));
   const records::Outcome<NoteExported> exported =
-      note_output(kNoteOutputExport, day, settings, path);
+      note_output(kNoteOutputExport, day, settings, calendar_window, path);
   if (!exported) return exported.error();
   if (exported->outcome == NoteExport::kRefused) disk_file_refused(path, exported->error);
   return records::kGoOn;
@@ -121,7 +122,8 @@ records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarD
     if (has_note(*store, day)) {
       store->close();
       const std::string name = records::note_export_file_name(day.year, day.month, day.day);
-      const records::Outcome<NoteExported> exported = note_output(mode, day, settings, name);
+      const records::Outcome<NoteExported> exported =
+          note_output(mode, day, settings, loop.calendar_window, name);
       if (!exported) return exported.error();
       if (exported->outcome == NoteExport::kWritten) ++written;
       if (exported->outcome == NoteExport::kRefused) disk_file_refused(name, exported->error);

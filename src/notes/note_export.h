@@ -9,4 +9,5 @@
 // The X key and the main menu's eXport. The name is used as a path as
 // typed (relative to the current directory), in UTF-8; ESC writes nothing.
 // The program's end is given back when the database does not open.
-records::Outcome<> notes_export(CalendarDate day, const ParameterRecord& settings);
+records::Outcome<> notes_export(CalendarDate day, const ParameterRecord& settings,
+                                int calendar_window);

@@ -130,7 +130,8 @@ records::Outcome<std::optional<FileBytes>> file_read(platform::File& file,
 
 }  // namespace
 
-records::Outcome<> note_import(const CalendarDate day) {
+records::Outcome<> note_import(const CalendarDate day, const ParameterRecord& settings,
+                               int calendar_window) {
   const std::optional<std::string> name = file_name_asked();
   if (!name) return records::kGoOn;
   platform::FileSystem& files = platform::os().files();
@@ -171,12 +172,12 @@ records::Outcome<> note_import(const CalendarDate day) {
       read->too_long ? std::nullopt : note_text_from_lines(platform::text_file_decode(read->bytes));
   if (!text) {
     too_long();
-    title_lines_draw();
+    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   if (records::note_text_trim(*text).empty()) {
     no_text(*name);
-    title_lines_draw();
+    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
 
@@ -186,10 +187,10 @@ records::Outcome<> note_import(const CalendarDate day) {
   const records::Status closed = store.close();
   if (!stored || !closed) {
     not_stored(!stored ? stored.error().reason() : closed.error().reason());
-    title_lines_draw();
+    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   note_mark_set(day.day, true, kStoredNoteMarkAttr);
-  title_lines_draw();
+  title_lines_draw(settings, calendar_window);
   return records::kGoOn;
 }

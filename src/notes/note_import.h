@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/calendar_dates.h"
+#include "core/parameter_record.h"
 #include "notes/import_text.h"
 #include "records/store_ends.h"
 
@@ -13,4 +14,5 @@
 // file without text (empty, or blank lines only), are reported in a window.
 // The program's end is given back when the database does not open, or
 // when there is no memory for the file's bytes.
-records::Outcome<> note_import(CalendarDate day);
+records::Outcome<> note_import(CalendarDate day, const ParameterRecord& settings,
+                               int calendar_window);

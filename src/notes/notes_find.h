@@ -11,4 +11,4 @@
 // keys and colours (the automatic format setting the user leaves goes back
 // to them). The database stays open for the whole search; the program's
 // end is given back when it does not open.
-records::Outcome<> notes_find(ParameterRecord& settings);
+records::Outcome<> notes_find(ParameterRecord& settings, int calendar_window);

@@ -66,8 +66,8 @@ bool is_command_key(int key) {
 
 // The list's key reader: the clock runs while no key waits (the key reader
 // sleeps until a key or the clock's next second).
-FormKey list_key() {
-  const int key = kbd_get_with(clock_show);
+FormKey list_key(const ParameterRecord& settings, int calendar_window) {
+  const int key = kbd_get_with([&] { clock_show(settings, calendar_window); });
   return {key, is_command_key(key)};
 }
 
@@ -80,8 +80,8 @@ struct PhoneForm {
 
 class PhoneList {
  public:
-  PhoneList(ParameterRecord& settings, records::PhoneStore store)
-      : settings_(settings), store_(std::move(store)) {}
+  PhoneList(ParameterRecord& settings, int calendar_window, records::PhoneStore store)
+      : settings_(settings), calendar_window_(calendar_window), store_(std::move(store)) {}
 
   // The store of the list, or the program's end when it does not open.
   static records::Outcome<records::PhoneStore> opened() {
@@ -119,6 +119,7 @@ class PhoneList {
   void find_shown();
 
   ParameterRecord& settings_;
+  int calendar_window_;
   records::PhoneStore store_;
   PhoneForm form_;
   bool stored_ = false;
@@ -164,7 +165,7 @@ int PhoneList::edit() {
   }
   form_field(5, kFieldCol, form_.telephone, kTelephonePicture, 0, 1, {}, kPhoneHelp);
   int last_key = 0;
-  form_key_hook(list_key, &last_key);
+  form_key_hook([this] { return list_key(settings_, calendar_window_); }, &last_key);
   form_read();
   return last_key;
 }
@@ -255,10 +256,10 @@ void PhoneList::search() {
 
 records::Outcome<> PhoneList::print() {
   cur_hide();
-  please_wait_show();
+  please_wait_show(settings_, calendar_window_);
   if (records::Outcome<> printed = phone_print(store_, settings_); !printed) return printed;
   first_entry();
-  title_lines_draw();
+  title_lines_draw(settings_, calendar_window_);
   return records::kGoOn;
 }
 
@@ -274,7 +275,7 @@ records::Outcome<> PhoneList::setup() {
 }
 
 records::Outcome<> PhoneList::run() {
-  title_banner_draw();
+  title_banner_draw(settings_, calendar_window_);
   win_open(10, 19, 17, 59, kBorderDouble, 4, 3);
   first_entry();
   for (;;) {
@@ -283,7 +284,7 @@ records::Outcome<> PhoneList::run() {
       case keys::Esc:
         cur_hide();
         win_close();
-        title_lines_draw();
+        title_lines_draw(settings_, calendar_window_);
         store_.close();
         return records::kGoOn;
       case keys::Enter:
@@ -313,8 +314,8 @@ records::Outcome<> PhoneList::run() {
 
 }  // namespace
 
-records::Outcome<> phone_list(ParameterRecord& settings) {
+records::Outcome<> phone_list(ParameterRecord& settings, int calendar_window) {
   records::Outcome<records::PhoneStore> store = PhoneList::opened();
   if (!store) return store.error();
-  return PhoneList(settings, std::move(*store)).run();
+  return PhoneList(settings, calendar_window, std::move(*store)).run();
 }

@@ -32,7 +32,8 @@
 #include "records/store_ends.h"
 
 // Opens "planifex" and runs the list until ESC; the database is closed on
-// return. Alt-C changes the settings it is given. Gives back the program's
-// end ("\nError reopening database in phone") when the database does not
-// open, or later does not open again.
-records::Outcome<> phone_list(ParameterRecord& settings);
+// return. Alt-C changes the settings it is given; the title lines and the
+// clock are drawn in the calendar window. Gives back the program's end
+// ("\nError reopening database in phone") when the database does not open,
+// or later does not open again.
+records::Outcome<> phone_list(ParameterRecord& settings, int calendar_window);

@@ -27,4 +27,4 @@
 inline constexpr char kCalendarWorkFile[] = "ctf!@#$%.(_)";
 
 // Prints the screen as above, with the printer and margin of the settings.
-records::Outcome<> calendar_print(const ParameterRecord& settings);
+records::Outcome<> calendar_print(const ParameterRecord& settings, int calendar_window);

@@ -41,15 +41,16 @@ std::string note_export_text(std::string_view text) {
 }
 
 records::Outcome<NoteExported> note_output(char mode, const CalendarDate day,
-                                           const ParameterRecord& settings,
+                                           const ParameterRecord& settings, int calendar_window,
                                            const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    if (records::Outcome<> printed = note_print(day, settings); !printed) return printed.error();
+    if (records::Outcome<> printed = note_print(day, settings, calendar_window); !printed)
+      return printed.error();
     return NoteExported{};
   }
   if (mode != kNoteOutputExport) return NoteExported{};
   NoteExported exported;
-  please_wait_show();
+  please_wait_show(settings, calendar_window);
   records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
   if (!opened) return opened.error();
@@ -71,6 +72,6 @@ records::Outcome<NoteExported> note_output(char mode, const CalendarDate day,
       case DiskOutcome::kFailed: exported = {NoteExport::kRefused, written.error}; break;
     }
   }
-  title_lines_draw();
+  title_lines_draw(settings, calendar_window);
   return exported;
 }

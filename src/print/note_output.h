@@ -41,7 +41,7 @@ struct NoteExported {
 // program's end is given back when the database does not open (or the
 // notes printer's serial speed is none of the five).
 records::Outcome<NoteExported> note_output(char mode, CalendarDate day,
-                                           const ParameterRecord& settings,
+                                           const ParameterRecord& settings, int calendar_window,
                                            const std::string& export_path = {});
 
 // The export file of a note's text: a line per 74-character row (the last

@@ -78,8 +78,9 @@ void note_rows_print(PrintJob& printer, std::string_view text, const std::string
 
 }  // namespace
 
-records::Outcome<> note_print(const CalendarDate day, const ParameterRecord& settings) {
-  please_wait_show();
+records::Outcome<> note_print(const CalendarDate day, const ParameterRecord& settings,
+                              int calendar_window) {
+  please_wait_show(settings, calendar_window);
   const std::string margin =
       margin_blanks(settings.text(param::notes_printer_margin), kNoteMarginMost);
   const records::Outcome<NoteRead> read = note_read(day);
@@ -87,12 +88,12 @@ records::Outcome<> note_print(const CalendarDate day, const ParameterRecord& set
   const NoteRead& note = *read;
   if (!note.found) {
     win_no_note();
-    title_lines_draw();
+    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   if (!note.read) {
     win_error(note.failure);
-    title_lines_draw();
+    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   records::Outcome<PrintJob> printer =
@@ -103,6 +104,6 @@ records::Outcome<> note_print(const CalendarDate day, const ParameterRecord& set
     note_rows_print(*printer, note.text, margin);
     printer->close();
   }
-  title_lines_draw();
+  title_lines_draw(settings, calendar_window);
   return records::kGoOn;
 }

@@ -17,4 +17,5 @@
 // Prints the day's note with the notes printer of the settings. Gives back
 // the program's end when the database does not open or the printer's
 // serial speed is none of the five.
-records::Outcome<> note_print(CalendarDate day, const ParameterRecord& settings);
+records::Outcome<> note_print(CalendarDate day, const ParameterRecord& settings,
+                              int calendar_window);

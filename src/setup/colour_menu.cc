@@ -77,7 +77,7 @@ records::Outcome<> calendar_recolour_and_fill(const ParameterRecord& settings,
   const int active = win_active();
   win_activate(window);
   win_recolour(0, settings.calendar_colour());
-  title_lines_draw();
+  title_lines_draw(settings, window);
   grid_frame_draw();
   if (records::Outcome<> filled = month_fill(); !filled) return filled;
   if (active != 0) win_activate(active);
@@ -89,7 +89,7 @@ records::Outcome<> calendar_redraw(std::uint8_t redraw, const ParameterRecord& s
   if (loop.calendar_window == 0) return records::kGoOn;
   if (redraw & kRedrawCalendar) return calendar_recolour_and_fill(settings, loop);
   const int active = win_active();
-  if (redraw & kRedrawTitleLines) title_lines_draw();
+  if (redraw & kRedrawTitleLines) title_lines_draw(settings, loop.calendar_window);
   if (redraw & kRedrawMonth) {
     if (records::Outcome<> filled = month_fill(); !filled) return filled;
   }

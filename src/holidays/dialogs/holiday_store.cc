@@ -4,10 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/month_grid.h"
 #include "holidays/holiday_lists.h"
 #include "records/store_ends.h"
-#include "screen/window.h"
 
 namespace {
 
@@ -87,11 +85,4 @@ records::Outcome<HolidaySave> holiday_save(records::HolidaysStore& store,
     }
   }
   return HolidaySave::kStored;
-}
-
-records::Outcome<> holiday_month_redraw() {
-  const int active = win_active();
-  if (records::Outcome<> drawn = month_redraw(); !drawn) return drawn;
-  if (active != 0) win_activate(active);
-  return records::kGoOn;
 }

@@ -43,7 +43,3 @@ bool holiday_names_blank(const records::HolidayRecord& holiday);
 // made.
 records::Outcome<HolidaySave> holiday_save(records::HolidaysStore& store,
                                            const records::HolidayRecord& holiday);
-
-// Redraws the shown month in full (the calendar window cleared, the frame,
-// every day) and makes the window that was active before active again.
-records::Outcome<> holiday_month_redraw();

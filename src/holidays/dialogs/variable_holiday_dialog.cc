@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/month_grid.h"
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "help/help.h"
@@ -252,9 +253,8 @@ records::Outcome<> variable_holiday_dialog(const ParameterRecord& settings) {
   const bool changed = dialog.run();
   if (dialog.end()) return *dialog.end();
   store.close();
-  if (changed) {
-    if (records::Outcome<> drawn = holiday_month_redraw(); !drawn) return drawn;
-  }
+  // The main loop fills the month afresh with the new list.
+  if (changed) month_refill_request();
   help_pop();
   cur_hide();
   return records::kGoOn;
