@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/month_screen.h"
 #include "core/title_lines.h"
 #include "phone/phone_dial.h"
 #include "phone/phone_print.h"
@@ -239,7 +240,8 @@ void PhoneList::print() {
   please_wait_show();
   phone_print(store_, settings_);
   first_entry();
-  title_lines_draw();
+  // The list stays open: the title lines come back over its banner.
+  title_lines_show();
 }
 
 void PhoneList::setup() {
@@ -261,7 +263,6 @@ void PhoneList::run() {
       case keys::Esc:
         cur_hide();
         win_close();
-        title_lines_draw();
         store_.close();
         return;
       case keys::Enter:
