@@ -10,13 +10,14 @@ namespace calendar_testing {
 
 void CalendarTest::SetUp() {
   ProgramTest::SetUp();
-  month_screen_set({title_lines_draw, month_screen_refresh});
+  month_screen_set(
+      {[this] { title_lines_draw(settings, loop.calendar_window); }, month_screen_refresh});
 }
 
 void CalendarTest::show_month(CalendarDate date) {
   current_date() = date;
   month_redraw();
-  weekday_header_draw();
+  weekday_header_draw(settings, loop.calendar_window);
 }
 
 }  // namespace calendar_testing

@@ -264,7 +264,7 @@ void month_fill() {
   state.refill_due = false;
   state.rehighlight_due = false;
   month_title_set(shown.year, shown.month);
-  title_lines_draw();
+  title_lines_draw(parameters(), window());
   cells_draw();
   day_highlight();
 }
@@ -302,8 +302,8 @@ void month_screen_draw() {
   // Blanks rather than win_clear, which would move the cursor.
   const int calendar = parameters().calendar_colour();
   for (int row = 0; row < kWindowRows; ++row) print(row, 0, calendar, std::string(kWindowColumns, ' '));
-  title_lines_draw();
-  weekday_header_draw();
+  title_lines_draw(parameters(), window());
+  weekday_header_draw(parameters(), window());
   grid_frame_draw();
   cells_draw();
   for (int cell = 0; cell < kGridCells; ++cell) {

@@ -40,10 +40,10 @@ bool overwrite_confirmed() {
 
 }  // namespace
 
-void copy_start(const CalendarDate day, LoopState& loop) {
+void copy_start(const CalendarDate day, LoopState& loop, const ParameterRecord& settings) {
   day_modes::end_running_mode(loop);
   help_category_set(kCopyHelp);
-  please_wait_show();
+  please_wait_show(settings, loop.calendar_window);
   std::optional<std::string> text;
   {
     records::NotesStore store =

@@ -64,8 +64,9 @@ CommandOutcome main_key_dispatch(int key) {
 }
 
 CommandOutcome main_loop_pass() {
-  weekday_header_draw();
-  program_state().loop.hotkey_context = 1;
+  ProgramState& state = program_state();
+  weekday_header_draw(state.settings, state.loop.calendar_window);
+  state.loop.hotkey_context = 1;
   mouse_show();
   mouse_cursor(kPointerScreenMask, kPointerCursorMask);
   return main_key_dispatch(kbd_get());

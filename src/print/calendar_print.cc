@@ -94,9 +94,9 @@ bool page_print(PrintJob& printer, std::span<const std::uint8_t> cells,
 
 }  // namespace
 
-void calendar_print(const ParameterRecord& settings) {
+void calendar_print(const ParameterRecord& settings, int calendar_window) {
   const std::string margin = margin_blanks(settings.text(param::notes_printer_margin), kMarginMost);
-  please_wait_show();
+  please_wait_show(settings, calendar_window);
 
   const WorkFile work_file;
   if (scr_save_region(kTop, kLeft, kBottom, kRight, kCalendarWorkFile) != 0) {

@@ -77,8 +77,8 @@ void note_rows_print(PrintJob& printer, std::string_view text, const std::string
 
 }  // namespace
 
-void note_print(const CalendarDate day, const ParameterRecord& settings) {
-  please_wait_show();
+void note_print(const CalendarDate day, const ParameterRecord& settings, int calendar_window) {
+  please_wait_show(settings, calendar_window);
   const std::string margin =
       margin_blanks(settings.text(param::notes_printer_margin), kNoteMarginMost);
   const NoteRead note = note_read(day);
