@@ -113,7 +113,7 @@ TEST_F(DayOperationsTest, DeleteAnswers) {
     ASSERT_EQ(mark_of(7), 0x0D);
     for (std::uint16_t key : c.keys) console.key(key);
     day_note_delete(current_date(), c.ask);
-    month_screen_draw();  // as the main loop does after the command
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(note(7).has_value(), !c.deleted);
     EXPECT_EQ(mark_of(7), c.deleted ? ' ' : 0x0D);
@@ -142,7 +142,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   const std::string text = row("Team meeting") + row("room 4");
   add_note(1992, 8, 3, text);
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  copy_start(current_date(), loop_state(), parameters());
   ASSERT_EQ(loop_state().copy_mode, 1);
   // The title centred on the top border, the text on the inside row.
   EXPECT_EQ(row_text(3, 23, 29), "[ Press ESC to end the copy ]");
@@ -152,7 +152,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   for (int day : {5, 9}) {
     day_move_to(day);
     copy_to_current(current_date(), loop_state(), parameters());
-    month_screen_draw();  // as the main loop does after the command
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_EQ(mark_of(day), 0x0D);
     const GridCell& cell = grid_cells()[day_cell(day)];
     EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), parameters().highlight_colour());
@@ -172,7 +172,7 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   add_note(1992, 8, 3, row("source"));
   add_note(1992, 8, 6, row("old"));
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  copy_start(current_date(), loop_state(), parameters());
   day_move_to(6);
   const auto seen = rows_while(
       [&] {
@@ -197,7 +197,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_start(current_date(), loop_state());
+        copy_start(current_date(), loop_state(), parameters());
       },
       {12, 13, 14});
   ASSERT_EQ(seen.size(), 3u);
@@ -212,7 +212,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
 TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   add_note(1992, 8, 3, row("source"));
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state());
+  copy_start(current_date(), loop_state(), parameters());
   day_move_to(10);
   db_shutdown();
   platform::FaultyFileSystem failing;
@@ -262,6 +262,7 @@ TEST_F(DayOperationsTest, GoToChecksTheTypedDate) {
     console.text(c.typed).key(keys::Enter);
     if (!c.accepted) console.text("07041990").key(keys::Enter);
     date_goto(highlighted, loop);
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     const CalendarDate expected = c.accepted.value_or(kFallback);
     EXPECT_EQ(current_date(), expected);
@@ -388,7 +389,7 @@ TEST_F(RangeTest, StartingCopyInRangeModeEndsTheRangeFirst) {
   range_start(loop_state());
   range_step(current_date(), loop_state());  // awaiting the end, the window at the bottom
   help_push_current();                       // the loop's push for the new command
-  copy_start(current_date(), loop_state());
+  copy_start(current_date(), loop_state(), parameters());
   EXPECT_EQ(loop_state().range_mode, 0);
   EXPECT_EQ(loop_state().range_awaiting_start, 0);
   EXPECT_EQ(loop_state().copy_mode, 1);

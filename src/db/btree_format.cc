@@ -113,11 +113,11 @@ int compare_keys(CbtCompare compare, std::string_view a, std::string_view b) {
   auto free_space = [](std::string_view k) {
     return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
   };
-  if (free_space(a) && free_space(b)) return compare_plain(a, b);
+  if (free_space(a) && free_space(b)) return compare_bytes<false>(a, b);
   // The other keys of the file (directory and indexes) were placed with the
   // ordinary comparison; a change made through the free-space cursor that
   // moves them about must order them the same way.
-  if (compare == compare_plain) return compare_ordinary(a, b);
+  if (compare == compare_plain || compare == compare_ordinary) return compare_bytes<true>(a, b);
   return compare(a, b);
 }
 

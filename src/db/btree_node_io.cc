@@ -84,11 +84,16 @@ const std::uint8_t* Tree::pin_node(std::uint32_t block) {
   if (block == 0 || block > header().highest_block) return fail(kCbtFreeBlockReferenced), nullptr;
   std::uint8_t* data = pool_get_block(file_.pool_file, block);
   if (!data) return fail(kCbtReadFailed), nullptr;
+  // A block whose bytes passed the checks and have not changed since needs
+  // them no more.
+  const std::uint32_t known = marks(data);
+  if ((known & kBoundsChecked) != 0) return data;
   auto span = std::span<const std::uint8_t>(data, static_cast<std::size_t>(block_size()));
   if (NodeView{data}.free_block() || !node_bounds_ok(span, block_size())) {
     pool_release(file_.pool_file, data);
     return fail(kCbtFreeBlockReferenced), nullptr;
   }
+  mark(data, known | kBoundsChecked);
   return data;
 }
 

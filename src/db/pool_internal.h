@@ -9,13 +9,15 @@
 // by index; a table maps each (file, block) held to its buffer, so that a
 // lookup costs the same whatever the number of buffers.
 //
-// Invariants: an empty buffer has file -1 and block -1 and is unchanged;
+// Invariants: an empty buffer has file -1 and block -1, is unchanged and has
+// no marks;
 // (file, block) is held by at most one buffer of a pool, and `held` has an
 // entry for exactly the buffers that hold a block; the recency list holds
 // every buffer once; every pool and pool file handed out is on its list
 // until released; pool file handles are never reused.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +32,9 @@ struct PoolBuffer {
   std::int64_t block = -1;  // block number, -1 when empty
   int block_size = 0;       // bytes read and written for this block
   bool changed = false;
+  // What a caller found of the block's bytes (pool_block_marks): 0 whenever
+  // the bytes may have changed since (read, made, handed back changed).
+  std::uint32_t marks = 0;
   int more_recent = -1;  // the neighbour towards the most recently used end
   int less_recent = -1;  // the neighbour towards the least recently used end
 };
@@ -63,6 +68,11 @@ struct PoolFile {
   // The blocks the file is known to have (asked of the file at its first
   // read of a run of blocks, raised by every block written); -1 not yet.
   std::int64_t blocks = -1;
+  // The buffers of the blocks last looked up, by block number modulo its
+  // size (-1: none): a hint, taken only when that buffer still holds the
+  // block, that spares most lookups the table.
+  std::array<int, 64> recent;
+  PoolFile() { recent.fill(-1); }
 };
 
 namespace db {
@@ -71,6 +81,11 @@ struct PoolState {
   std::vector<std::unique_ptr<Pool>> pools;
   std::vector<std::unique_ptr<PoolFile>> files;
   int next_handle = 1;  // the handle of the next file opened
+  // The file last found open with its pool, while no file or pool has been
+  // let go since (forgets counts those): most calls name the same file.
+  const PoolFile* checked = nullptr;
+  std::uint64_t forgets = 0;
+  std::uint64_t checked_at = 0;
 };
 
 // The pool layer's part of the engine state.

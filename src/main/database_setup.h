@@ -47,4 +47,4 @@ std::string database_data_directory();
 // Copies every record into a new database NEWDB through "Physical Index" and,
 // only when the copy succeeded and holds every record, puts it in place of
 // PLANIFEX.DB and PLANIFEX.IDX; then opens (or creates) the database again.
-void database_condense(const LoopState& loop);
+void database_condense(const ParameterRecord& settings, const LoopState& loop);

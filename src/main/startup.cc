@@ -45,7 +45,8 @@ void startup_run(bool whole_check) {
   range_walk_set([&state](int code, CalendarDate first, CalendarDate last) {
     range_export_or_print(code, first, last, state.day, state.loop, state.settings);
   });
-  kbd_idle_set(clock_show, clock_next_change_ms);
+  kbd_idle_set([&state] { clock_show(state.settings, state.loop.calendar_window); },
+               clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
   parameters_load(state.settings);
