@@ -6,6 +6,7 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "disk/disk_error.h"
 #include "help/help.h"
 #include "notes/range_output.h"
@@ -50,19 +51,6 @@ bool has_note(records::NotesStore& store, const CalendarDate& day) {
   return found && *found;
 }
 
-// The highlight on the day: moved within the shown month, or the day's
-// month drawn.
-records::Outcome<> highlight_shown(CalendarDate& highlighted, const CalendarDate& shown,
-                                   const CalendarDate& day) {
-  if (day.year == shown.year && day.month == shown.month) {
-    highlighted = shown;
-    day_move_to(day.day);
-    return records::kGoOn;
-  }
-  highlighted = day;
-  return month_redraw();
-}
-
 // The window that ends a range export: how many files were written, and
 // the directory they are in.
 void range_export_summary(int written) {
@@ -98,7 +86,10 @@ records::Outcome<> notes_export(const CalendarDate day, const ParameterRecord& s
   const records::Outcome<NoteExported> exported =
       note_output(kNoteOutputExport, day, settings, calendar_window, path);
   if (!exported) return exported.error();
-  if (exported->outcome == NoteExport::kRefused) disk_file_refused(path, exported->error);
+  if (exported->outcome == NoteExport::kRefused) {
+    title_lines_show();
+    disk_file_refused(path, exported->error);
+  }
   return records::kGoOn;
 }
 
@@ -111,7 +102,6 @@ records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarD
   }
   if (day_number(last.month, last.day, last.year) < day_number(first.month, first.day, first.year))
     std::swap(first, last);
-  const CalendarDate shown = highlighted;
   const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
   records::Outcome<records::NotesStore> store = export_store();
   if (!store) return store.error();
@@ -126,7 +116,10 @@ records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarD
           note_output(mode, day, settings, loop.calendar_window, name);
       if (!exported) return exported.error();
       if (exported->outcome == NoteExport::kWritten) ++written;
-      if (exported->outcome == NoteExport::kRefused) disk_file_refused(name, exported->error);
+      if (exported->outcome == NoteExport::kRefused) {
+        title_lines_show();
+        disk_file_refused(name, exported->error);
+      }
       // A file that cannot be made, or an Abort, ends the walk: the next
       // day's file would meet the same.
       stopped =
@@ -138,8 +131,13 @@ records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarD
   }
   store->close();
   loop.range_mode = 0;
-  if (records::Outcome<> shown_again = highlight_shown(highlighted, shown, last); !shown_again)
-    return shown_again;
-  if (mode == kNoteOutputExport) range_export_summary(written);
+  // The highlight goes to the last day of the range (its month filled when
+  // it is another), shown before the summary.
+  highlighted = last;
+  day_highlight_request();
+  if (mode == kNoteOutputExport) {
+    if (records::Outcome<> drawn = month_screen_show(); !drawn) return drawn;
+    range_export_summary(written);
+  }
   return records::kGoOn;
 }

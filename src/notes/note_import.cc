@@ -14,7 +14,6 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
-#include "core/title_lines.h"
 #include "disk/disk_retry.h"
 #include "help/help.h"
 #include "platform/os/file_system.h"
@@ -130,8 +129,7 @@ records::Outcome<std::optional<FileBytes>> file_read(platform::File& file,
 
 }  // namespace
 
-records::Outcome<> note_import(const CalendarDate day, const ParameterRecord& settings,
-                               int calendar_window) {
+records::Outcome<> note_import(const CalendarDate day) {
   const std::optional<std::string> name = file_name_asked();
   if (!name) return records::kGoOn;
   platform::FileSystem& files = platform::os().files();
@@ -172,12 +170,10 @@ records::Outcome<> note_import(const CalendarDate day, const ParameterRecord& se
       read->too_long ? std::nullopt : note_text_from_lines(platform::text_file_decode(read->bytes));
   if (!text) {
     too_long();
-    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   if (records::note_text_trim(*text).empty()) {
     no_text(*name);
-    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
 
@@ -187,10 +183,8 @@ records::Outcome<> note_import(const CalendarDate day, const ParameterRecord& se
   const records::Status closed = store.close();
   if (!stored || !closed) {
     not_stored(!stored ? stored.error().reason() : closed.error().reason());
-    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   note_mark_set(day.day, true, kStoredNoteMarkAttr);
-  title_lines_draw(settings, calendar_window);
   return records::kGoOn;
 }

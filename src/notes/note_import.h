@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/calendar_dates.h"
-#include "core/parameter_record.h"
 #include "notes/import_text.h"
 #include "records/store_ends.h"
 
@@ -14,5 +13,4 @@
 // file without text (empty, or blank lines only), are reported in a window.
 // The program's end is given back when the database does not open, or
 // when there is no memory for the file's bytes.
-records::Outcome<> note_import(CalendarDate day, const ParameterRecord& settings,
-                               int calendar_window);
+records::Outcome<> note_import(CalendarDate day);

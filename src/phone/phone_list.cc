@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/month_screen.h"
 #include "core/title_lines.h"
 #include "phone/phone_dial.h"
 #include "phone/phone_print.h"
@@ -259,7 +260,8 @@ records::Outcome<> PhoneList::print() {
   please_wait_show(settings_, calendar_window_);
   if (records::Outcome<> printed = phone_print(store_, settings_); !printed) return printed;
   first_entry();
-  title_lines_draw(settings_, calendar_window_);
+  // The list stays open: the title lines come back over its banner.
+  title_lines_show();
   return records::kGoOn;
 }
 
@@ -284,7 +286,6 @@ records::Outcome<> PhoneList::run() {
       case keys::Esc:
         cur_hide();
         win_close();
-        title_lines_draw(settings_, calendar_window_);
         store_.close();
         return records::kGoOn;
       case keys::Enter:

@@ -100,14 +100,12 @@ records::Outcome<> calendar_print(const ParameterRecord& settings, int calendar_
 
   const WorkFile work_file;
   if (scr_save_region(kTop, kLeft, kBottom, kRight, kCalendarWorkFile) != 0) {
-    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   const platform::OsResult<std::vector<std::uint8_t>> saved =
       platform::read_whole_file(platform::os().files(), kCalendarWorkFile, kWorkFileSize,
                                 platform::OpenMode::kReadOnlyNoFollow);
   if (!saved || saved->size() < kFirstPrinted) {
-    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
 
@@ -119,7 +117,6 @@ records::Outcome<> calendar_print(const ParameterRecord& settings, int calendar_
   const bool laserjet = printer_is_laserjet(settings.text(param::calendar_printer_name));
   if (laserjet && !soft_font_download(printer, "CALENDAR.FNT", SoftFontVariant::kCalendar)) {
     printer.close();
-    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   const bool graphics = settings.byte(param::laser_graphics) == 'Y';
@@ -128,6 +125,5 @@ records::Outcome<> calendar_print(const ParameterRecord& settings, int calendar_
     printer.write(laserjet ? "\r\f\033E" : "\r\n\f");
   }
   printer.close();
-  title_lines_draw(settings, calendar_window);
   return records::kGoOn;
 }

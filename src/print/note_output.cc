@@ -72,6 +72,5 @@ records::Outcome<NoteExported> note_output(char mode, const CalendarDate day,
       case DiskOutcome::kFailed: exported = {NoteExport::kRefused, written.error}; break;
     }
   }
-  title_lines_draw(settings, calendar_window);
   return exported;
 }

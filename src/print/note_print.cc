@@ -88,12 +88,10 @@ records::Outcome<> note_print(const CalendarDate day, const ParameterRecord& set
   const NoteRead& note = *read;
   if (!note.found) {
     win_no_note();
-    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   if (!note.read) {
     win_error(note.failure);
-    title_lines_draw(settings, calendar_window);
     return records::kGoOn;
   }
   records::Outcome<PrintJob> printer =
@@ -104,6 +102,5 @@ records::Outcome<> note_print(const CalendarDate day, const ParameterRecord& set
     note_rows_print(*printer, note.text, margin);
     printer->close();
   }
-  title_lines_draw(settings, calendar_window);
   return records::kGoOn;
 }
