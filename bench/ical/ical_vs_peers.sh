@@ -8,7 +8,8 @@
 #
 #   export  `planifex ics export FILE` of the thirty-year database
 #           (calendar_bench --write-database) against `calcurse -x ical`
-#           of a calcurse data directory that imported the same file;
+#           of a calcurse data directory that imported the same file, its
+#           output written to a file too;
 #   import  `planifex ics import FILE` into a fresh empty database against
 #           `khal import --batch` of the same file into a fresh calendar;
 #   sync    `planifex vdir sync` with nothing changed, after a full sync.
@@ -30,7 +31,7 @@ for arg in "$@"; do
   case "$arg" in
     --rounds=*) rounds="${arg#--rounds=}" ;;
     --khal-rounds=*) khal_rounds="${arg#--khal-rounds=}" ;;
-    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) bin="$arg" ;;
   esac
 done
@@ -53,6 +54,17 @@ timed() {
   local start end
   start=$(date +%s%N)
   "$@" > /dev/null 2> "$work/last.err" || { echo "failed: $*" >&2; cat "$work/last.err" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+# As timed, with the output written to the file $1 (as an export writes
+# its file).
+timed_into() {
+  local out="$1" start end
+  shift
+  start=$(date +%s%N)
+  "$@" > "$out" 2> "$work/last.err" || { echo "failed: $*" >&2; cat "$work/last.err" >&2; exit 1; }
   end=$(date +%s%N)
   echo $((end - start))
 }
@@ -103,7 +115,7 @@ mkdir -p "$work/vdir"
 p_export=() c_export=() p_import=() k_import=() p_sync=()
 for ((round = 0; round < rounds; ++round)); do
   p_export+=("$(timed "$bin/planifex" ics export "$work/out.ics" --dir "$work/db")")
-  c_export+=("$(timed calcurse -D "$work/calcurse" -xical)")
+  c_export+=("$(timed_into "$work/calcurse-out.ics" calcurse -D "$work/calcurse" -xical)")
 
   rm -rf "$work/import"
   cp -r "$work/empty" "$work/import"

@@ -3,12 +3,14 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/title_lines.h"
 
 namespace calendar_testing {
 
 void CalendarTest::show_month(CalendarDate date) {
   current_date() = date;
   month_redraw();
+  weekday_header_draw(settings, loop.calendar_window);
 }
 
 }  // namespace calendar_testing

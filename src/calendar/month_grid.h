@@ -70,7 +70,7 @@ void day_unhighlight(int cell);
 int cell_day(int cell);
 // Sets or clears a day's note flag and the attribute its mark (or blank) is
 // to show in (the day must be in the shown month). Nothing is drawn: the
-// main loop draws the month screen after the command (month_screen_draw).
+// main loop draws the month screen after the command (month_screen_refresh).
 void note_mark_set(int day, bool has_note, int attr);
 // Asks for the month of the current date to be looked up and filled afresh
 // by the main loop's redraw after the command (a new date, changed holidays).
@@ -81,6 +81,13 @@ void month_refill_request();
 // so drawing it after every command changes only what a command changed.
 // The active window stays active.
 void month_screen_draw();
+// What the main loop does after every key but the navigation keys (which
+// move the highlight themselves): the month of the current date looked up
+// and filled afresh when a command changed it or asked for it
+// (month_refill_request), the highlight moved when a command moved the day,
+// then the month screen drawn (title lines included). Nothing when no month
+// is shown.
+void month_screen_refresh();
 
 // The navigation keys: moves the current date and repaints two cells, or
 // redraws the month when the month or year changes. Returns false for a key

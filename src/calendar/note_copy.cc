@@ -39,10 +39,10 @@ bool overwrite_confirmed() {
 
 }  // namespace
 
-void copy_start(const CalendarDate day, LoopState& loop) {
+void copy_start(const CalendarDate day, LoopState& loop, const ParameterRecord& settings) {
   day_modes::end_running_mode(loop);
   help_category_set(kCopyHelp);
-  please_wait_show();
+  please_wait_show(settings, loop.calendar_window);
   std::optional<std::string> text;
   {
     records::NotesStore store =
@@ -53,7 +53,7 @@ void copy_start(const CalendarDate day, LoopState& loop) {
         store.read(date_key(day.year, day.month, day.day));
     if (stored) text = std::move(*stored);
   }
-  title_lines_draw();
+  title_lines_draw(settings, loop.calendar_window);
   if (!text) {
     win_no_note();
     help_pop();

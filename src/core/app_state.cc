@@ -3,15 +3,14 @@
 
 #include "platform/os/state_reset.h"
 
-LoopState& loop_state() {
-  static LoopState state;
+ProgramState& program_state() {
+  static ProgramState state;
   return state;
 }
 
-CalendarDate& current_date() {
-  static CalendarDate date;
-  return date;
-}
+LoopState& loop_state() { return program_state().loop; }
+
+CalendarDate& current_date() { return program_state().day; }
 
 VariableHolidayChoices& variable_holiday_choices() {
   static VariableHolidayChoices choices;
@@ -20,8 +19,7 @@ VariableHolidayChoices& variable_holiday_choices() {
 
 namespace {
 const platform::StateReset loop_state_reset([] {
-  loop_state() = LoopState{};
-  current_date() = CalendarDate{};
+  program_state() = ProgramState{};
   variable_holiday_choices() = VariableHolidayChoices{};
 });
 }  // namespace

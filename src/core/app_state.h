@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/calendar_dates.h"
+#include "core/parameter_record.h"
 
 struct LoopState {
   // The handle of the full-screen calendar window (screen rows 0-24,
@@ -25,6 +26,17 @@ struct LoopState {
   std::string copy_text;
   CalendarDate range_first;
 };
+
+// The state of the running program that its commands work on: the
+// settings, the loop's state and the highlighted day. Main holds the one
+// the program runs on and hands its parts to what it starts.
+struct ProgramState {
+  ParameterRecord settings = parameters_defaults(false);
+  LoopState loop;
+  CalendarDate day;
+};
+
+ProgramState& program_state();
 
 LoopState& loop_state();
 

@@ -1,16 +1,9 @@
 // The program's settings block and its nag string.
 #include "core/parameter_record.h"
 
-#include "platform/os/state_reset.h"
+#include "core/app_state.h"
 
-ParameterRecord& parameters() {
-  static ParameterRecord block = parameters_defaults(false);
-  return block;
-}
-
-namespace {
-const platform::StateReset parameters_state([] { parameters() = parameters_defaults(false); });
-}  // namespace
+ParameterRecord& parameters() { return program_state().settings; }
 
 std::string parameters_nag_string(const ParameterRecord& record) {
   std::string_view text = record.text(param::nag_string);

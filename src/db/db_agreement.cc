@@ -202,6 +202,11 @@ void check_data_header(platform::File& file, std::vector<std::string>& problems)
 }
 
 DataWalk walk_data_file(Database* db, std::vector<std::string>& problems) {
+  return walk_data_file(db, problems, {});
+}
+
+DataWalk walk_data_file(Database* db, std::vector<std::string>& problems,
+                        const DataBlockVisit& each) {
   DataWalk walk;
   const std::int64_t size = data_size(db->data);
   if (size < 0) return walk;
@@ -242,12 +247,14 @@ DataWalk walk_data_file(Database* db, std::vector<std::string>& problems) {
              ") runs past the end of the file (", size, " bytes)");
       return walk;
     }
+    std::span<const std::uint8_t> record;
     if (!b.free) {
       const std::uint8_t* bytes = file.at(p + 2, static_cast<std::size_t>(b.length));
       if (bytes == nullptr) {
         walk.read = false;
         return walk;
       }
+      record = {bytes, static_cast<std::size_t>(b.length)};
       // A record holds its F values, each ended by a 0, within its bytes.
       const std::uint8_t* at = bytes;
       const std::uint8_t* end = bytes + b.length;
@@ -272,6 +279,7 @@ DataWalk walk_data_file(Database* db, std::vector<std::string>& problems) {
         walk.key_hashes[static_cast<std::size_t>(ix->number)].push_back(hash.value());
       }
     }
+    if (each) each(b, record);
     walk.blocks.push_back(b);
     p += 2 + b.length;
   }

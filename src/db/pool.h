@@ -78,6 +78,17 @@ int pool_release_changed(PoolFile* file, std::uint8_t* data, bool write_now);
 // failed (the others are still written).
 int pool_flush_file(PoolFile* file);
 
+// Marks the caller keeps with a pinned block about its bytes (checks it made
+// of them), kept while the block stays in its buffer unchanged: 0 for a
+// block just read or made and for one handed back changed, and for data
+// that is not a pinned block of the file.
+std::uint32_t pool_block_marks(PoolFile* file, const std::uint8_t* data);
+// Sets the marks of a pinned block (nothing for data that is not one).
+void pool_mark_block(PoolFile* file, const std::uint8_t* data, std::uint32_t marks);
+// As pool_release_changed without writing, the block keeping `marks`: for
+// a caller that knows which of them its change left true.
+int pool_release_changed_marked(PoolFile* file, std::uint8_t* data, std::uint32_t marks);
+
 namespace db {
 
 // Inspection for tests and the check tool.

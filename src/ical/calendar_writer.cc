@@ -1,24 +1,44 @@
-// The VCALENDAR of notes and holidays, built component by component.
+// The VCALENDAR of notes and holidays, printed item by item.
 #include "ical/calendar_writer.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "holidays/holiday_lists.h"
 #include "ical/item_names.h"
 #include "ical/note_lines.h"
 #include "platform/text_file.h"
+#include "records/note_record.h"
 
 namespace ical {
 namespace {
 
-// A DATE property made from its text: libical's date values refuse years
-// after 3000, its property reader takes every four-digit year.
-void add_date(icalcomponent* item, std::string_view name, const CalendarDate& date) {
-  const std::string line =
-      std::string(name) + ";VALUE=DATE:" + date_key(date.year, date.month, date.day);
-  icalcomponent_add_property(item, icalproperty_new_from_string(line.c_str()));
+// A DATE property: libical's date values hold years up to 3000; a later
+// year is given as the property's text, which its reader takes for every
+// four-digit year.
+icalproperty* date_property(icalproperty_kind kind, const CalendarDate& date) {
+  if (date.year >= 1 && date.year <= 3000) {
+    icaltimetype value = icaltime_null_date();
+    value.year = date.year;
+    value.month = date.month;
+    value.day = date.day;
+    return kind == ICAL_DTSTART_PROPERTY ? icalproperty_new_dtstart(value)
+                                         : icalproperty_new_dtend(value);
+  }
+  const std::string line = std::string(kind == ICAL_DTSTART_PROPERTY ? "DTSTART" : "DTEND") +
+                           ";VALUE=DATE:" + date_key(date.year, date.month, date.day);
+  return icalproperty_new_from_string(line.c_str());
+}
+
+void add_date(icalcomponent* item, icalproperty_kind kind, const CalendarDate& date) {
+  icalcomponent_add_property(item, date_property(kind, date));
 }
 
 CalendarDate next_day(const CalendarDate& date) {
@@ -32,7 +52,7 @@ CalendarDate next_day(const CalendarDate& date) {
 void add_day_end(icalcomponent* item, const CalendarDate& date) {
   const CalendarDate end = next_day(date);
   if (end.year <= 9999) {
-    add_date(item, "DTEND", end);
+    add_date(item, ICAL_DTEND_PROPERTY, end);
   } else {
     icalcomponent_add_property(item, icalproperty_new_duration(icaldurationtype_from_int(86400)));
   }
@@ -49,49 +69,197 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-void stamp_item(icalcomponent* item, const std::string& uid, std::time_t stamp) {
+void stamp_item(icalcomponent* item, const std::string& uid, const icaltimetype& stamp) {
   icalcomponent_set_uid(item, uid.c_str());
-  icalcomponent_set_dtstamp(item, utc_value(stamp));
-  icalcomponent_add_property(item, icalproperty_new_lastmodified(utc_value(stamp)));
+  icalcomponent_set_dtstamp(item, stamp);
+  icalcomponent_add_property(item, icalproperty_new_lastmodified(stamp));
 }
 
-constexpr const char* kWeekdayNames[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
-
-}  // namespace
-
-std::string note_description(std::string_view stored_text) { return note_lines(stored_text); }
-
-std::string note_summary(std::string_view stored_text) {
-  for (const std::string& row : stored_rows(stored_text)) {
-    std::string text = trimmed(row);
-    if (!text.empty()) return platform::utf8_from_cp437(text);
-  }
-  return {};
+// Prints the item and frees it.
+void print_item(Component item, std::string& out) {
+  char* buffer = icalcomponent_as_ical_string_r(item.get());
+  if (buffer == nullptr) return;
+  out += buffer;
+  icalmemory_free_buffer(buffer);
 }
 
-CalendarWriter::CalendarWriter(WriteOptions options)
-    : options_(std::move(options)), calendar_(icalcomponent_new_vcalendar()) {
-  icalcomponent_add_property(calendar_.get(), icalproperty_new_version("2.0"));
-  icalcomponent_add_property(calendar_.get(),
-                             icalproperty_new_prodid(std::string(kProductId).c_str()));
-}
-
-bool CalendarWriter::add_note(const CalendarDate& date, std::string_view stored_text) {
+// The note's item printed onto out; false when the note has nothing to show.
+bool print_note(const WriteOptions& options, const icaltimetype& stamp, const CalendarDate& date,
+                std::string_view stored_text, std::string& out) {
   const std::string summary = note_summary(stored_text);
   if (summary.empty()) return false;
-  const bool journal = options_.shape == NoteShape::kJournal;
+  const bool journal = options.shape == NoteShape::kJournal;
   Component item(journal ? icalcomponent_new_vjournal() : icalcomponent_new_vevent());
-  stamp_item(item.get(), note_uid(options_.database_id, date), options_.stamp);
-  add_date(item.get(), "DTSTART", date);
+  stamp_item(item.get(), note_uid(options.database_id, date), stamp);
+  add_date(item.get(), ICAL_DTSTART_PROPERTY, date);
   if (!journal) {
     add_day_end(item.get(), date);
     icalcomponent_add_property(item.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
   }
   icalcomponent_set_summary(item.get(), summary.c_str());
   icalcomponent_set_description(item.get(), note_description(stored_text).c_str());
-  icalcomponent_add_component(calendar_.get(), item.release());
+  print_item(std::move(item), out);
+  return true;
+}
+
+constexpr const char* kWeekdayNames[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
+
+// Notes read are gathered in batches; each full batch is printed by one
+// of up to kMostThreads workers, started as the batches come, while the
+// reading goes on.
+constexpr std::size_t kBatchNotes = 256;
+constexpr unsigned kMostThreads = 8;
+
+struct Batch {
+  std::string texts;                                     // the notes' texts one after another
+  std::vector<std::pair<CalendarDate, std::size_t>> ends;  // each note's day and end in texts
+  std::string printed;
+  int items = 0;
+};
+
+void print_batch(const WriteOptions& options, const icaltimetype& stamp, Batch& batch) {
+  batch.printed.reserve(batch.texts.size() + batch.texts.size() / 8 + batch.ends.size() * 400);
+  std::size_t start = 0;
+  for (const auto& [date, end] : batch.ends) {
+    const std::string_view text = std::string_view(batch.texts).substr(start, end - start);
+    if (print_note(options, stamp, date, text, batch.printed)) ++batch.items;
+    start = end;
+  }
+}
+
+class BatchPrinter {
+ public:
+  BatchPrinter(const WriteOptions& options, const icaltimetype& stamp)
+      : options_(options),
+        stamp_(stamp),
+        most_workers_(std::min(std::max(1u, std::thread::hardware_concurrency()), kMostThreads)),
+        filling_(std::make_unique<Batch>()) {}
+  ~BatchPrinter() { close(); }
+
+  void add(const CalendarDate& date, std::string_view stored_text) {
+    filling_->texts += stored_text;
+    filling_->ends.emplace_back(date, filling_->texts.size());
+    if (filling_->ends.size() == kBatchNotes) hand_over();
+  }
+
+  // Every batch printed, in the order its notes came.
+  std::vector<std::unique_ptr<Batch>>& finish() {
+    if (!filling_->ends.empty()) {
+      if (workers_.empty()) {
+        // Too few notes for a worker: printed here.
+        print_batch(options_, stamp_, *filling_);
+        batches_.push_back(std::move(filling_));
+      } else {
+        hand_over();
+      }
+    }
+    close();
+    return batches_;
+  }
+
+ private:
+  void hand_over() {
+    {
+      const std::lock_guard lock(mutex_);
+      batches_.push_back(std::move(filling_));
+    }
+    filling_ = std::make_unique<Batch>();
+    if (workers_.size() < most_workers_) {
+      workers_.emplace_back([this] { work(); });
+    } else {
+      ready_.notify_one();
+    }
+  }
+
+  void work() {
+    for (;;) {
+      Batch* batch = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return next_ < batches_.size() || closed_; });
+        if (next_ == batches_.size()) return;
+        batch = batches_[next_++].get();
+      }
+      print_batch(options_, stamp_, *batch);
+    }
+  }
+
+  void close() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_all();
+    workers_.clear();  // joins
+  }
+
+  const WriteOptions& options_;
+  const icaltimetype& stamp_;
+  const std::size_t most_workers_;
+  std::unique_ptr<Batch> filling_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::unique_ptr<Batch>> batches_;  // handed over (under mutex_)
+  std::size_t next_ = 0;                         // the first batch no worker took
+  bool closed_ = false;
+  std::vector<std::jthread> workers_;
+};
+
+}  // namespace
+
+std::string note_description(std::string_view stored_text) { return note_lines(stored_text); }
+
+std::string note_summary(std::string_view stored_text) {
+  // A zero byte is a blank, as the stored rows read it.
+  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  for (std::size_t at = 0; at < stored_text.size(); at += records::kNoteRowWidth) {
+    const std::string_view row = stored_text.substr(at, records::kNoteRowWidth);
+    std::size_t first = 0;
+    std::size_t last = row.size();
+    while (first < last && blank(row[first])) ++first;
+    while (last > first && blank(row[last - 1])) --last;
+    if (first == last) continue;
+    std::string text(row.substr(first, last - first));
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return platform::utf8_from_cp437(text);
+  }
+  return {};
+}
+
+CalendarWriter::CalendarWriter(WriteOptions options)
+    : options_(std::move(options)), stamp_(utc_value(options_.stamp)) {
+  Component calendar(icalcomponent_new_vcalendar());
+  icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+  icalcomponent_add_property(calendar.get(),
+                             icalproperty_new_prodid(std::string(kProductId).c_str()));
+  std::string head = component_text(calendar.get());
+  head.resize(head.rfind(kCalendarEnd));
+  pieces_.push_back(std::move(head));
+}
+
+bool CalendarWriter::add_note(const CalendarDate& date, std::string_view stored_text) {
+  if (!print_note(options_, stamp_, date, stored_text, pieces_.back())) return false;
   ++items_;
   return true;
+}
+
+int CalendarWriter::add_notes_read(const std::function<void(const NoteVisit&)>& read) {
+  BatchPrinter printer(options_, stamp_);
+  read([&](const CalendarDate& date, std::string_view stored_text) { printer.add(date, stored_text); });
+  int added = 0;
+  for (std::unique_ptr<Batch>& batch : printer.finish()) {
+    added += batch->items;
+    pieces_.push_back(std::move(batch->printed));
+  }
+  items_ += added;
+  return added;
+}
+
+int CalendarWriter::add_notes(std::span<const DatedNote> notes) {
+  return add_notes_read([&](const NoteVisit& visit) {
+    for (const DatedNote& note : notes) visit(note.date, note.stored_text);
+  });
 }
 
 bool CalendarWriter::add_holiday(const records::HolidayRecord& holiday) {
@@ -114,8 +282,8 @@ bool CalendarWriter::add_holiday(const records::HolidayRecord& holiday) {
   const std::string summary = line2.empty() ? line1 : line1.empty() ? line2 : line1 + " " + line2;
 
   Component item(icalcomponent_new_vevent());
-  stamp_item(item.get(), holiday_uid(options_.database_id, holiday), options_.stamp);
-  add_date(item.get(), "DTSTART", first);
+  stamp_item(item.get(), holiday_uid(options_.database_id, holiday), stamp_);
+  add_date(item.get(), ICAL_DTSTART_PROPERTY, first);
   add_day_end(item.get(), first);
   icalcomponent_add_property(item.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
   icalcomponent_add_property(item.get(),
@@ -123,11 +291,26 @@ bool CalendarWriter::add_holiday(const records::HolidayRecord& holiday) {
   icalcomponent_set_summary(item.get(), summary.c_str());
   icalcomponent_set_description(item.get(), (line1 + "\n" + line2).c_str());
   icalcomponent_add_property(item.get(), icalproperty_new_categories("HOLIDAY"));
-  icalcomponent_add_component(calendar_.get(), item.release());
+  print_item(std::move(item), pieces_.back());
   ++items_;
   return true;
 }
 
-std::string CalendarWriter::text() const { return component_text(calendar_.get()); }
+std::string CalendarWriter::text() const {
+  std::size_t size = kCalendarEnd.size();
+  for (const std::string& piece : pieces_) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& piece : pieces_) text += piece;
+  text += kCalendarEnd;
+  return text;
+}
+
+std::string CalendarWriter::take_text() {
+  std::string text = this->text();
+  pieces_.resize(1);
+  items_ = 0;
+  return text;
+}
 
 }  // namespace ical

@@ -16,11 +16,20 @@
 //  3. A holiday's rule gives exactly the days the month grid shows it on
 //     (February 29 only in leap years; the last weekday of a month for the
 //     occurrence "last").
+//  4. Each item is printed by libical as it is added and freed at once; the
+//     text is the VCALENDAR's opening lines (printed by libical too), the
+//     items in the order added, and its END line. add_notes_read prints
+//     batches of notes on several threads, each item by itself (libical
+//     keeps its temporary buffers and error state per thread), and gives
+//     the same text as add_note called for each note in turn.
 #pragma once
 
 #include <ctime>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/calendar_dates.h"
 #include "ical/ical_component.h"
@@ -44,22 +53,39 @@ std::string note_summary(std::string_view stored_text);
 // The year a holiday's yearly rule starts in.
 inline constexpr int kHolidayFirstYear = 1980;
 
+struct DatedNote {
+  CalendarDate date;
+  std::string_view stored_text;
+};
+
 class CalendarWriter {
  public:
   explicit CalendarWriter(WriteOptions options);
 
   // Adds the note's item; false when the note has nothing to show.
   bool add_note(const CalendarDate& date, std::string_view stored_text);
+  // Adds the items of the notes that read gives its visit, in their order,
+  // printed on other threads while read goes on; the number added. The
+  // text given to the visit need last only during the call.
+  using NoteVisit = std::function<void(const CalendarDate&, std::string_view)>;
+  int add_notes_read(const std::function<void(const NoteVisit&)>& read);
+  // The same for notes at hand.
+  int add_notes(std::span<const DatedNote> notes);
   // Adds the holiday's item; false for a holiday no day can have.
   bool add_holiday(const records::HolidayRecord& holiday);
 
   int items() const { return items_; }
   // The VCALENDAR with every item added, as text.
   std::string text() const;
+  // The same, leaving the writer without its items.
+  std::string take_text();
 
  private:
   WriteOptions options_;
-  Component calendar_;
+  icaltimetype stamp_;  // DTSTAMP and LAST-MODIFIED as libical holds them
+  // BEGIN:VCALENDAR and its properties, then the items printed in order;
+  // the text is these pieces one after another, and the END line.
+  std::vector<std::string> pieces_;
   int items_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "records/note_record.h"
 #include "records/records_testing.h"
@@ -113,6 +114,59 @@ TEST(CalendarWriterTest, AHolidayNoDayCanHaveGivesNoItem) {
   EXPECT_FALSE(writer.add_holiday(records::fixed_holiday(4, 31, "Bad", "")));
   EXPECT_FALSE(writer.add_holiday(records::variable_holiday(13, 1, 1, "Bad", "")));
   EXPECT_EQ(writer.items(), 0);
+}
+
+// Dates on both sides of the year 3000 (libical's date values end there;
+// later years go through the property's text) and a zero byte, which the
+// stored rows read as a blank.
+TEST(CalendarWriterTest, DatesAroundTheYear3000AndAZeroByte) {
+  CalendarWriter writer(options());
+  ASSERT_TRUE(writer.add_note({3000, 12, 31}, row("last") + std::string("a\0b", 3)));
+  ASSERT_TRUE(writer.add_note({3001, 1, 1}, std::string(74, '\0') + std::string(" \0x", 3)));
+  const std::string text = writer.text();
+  EXPECT_NE(text.find("DTSTART;VALUE=DATE:30001231\r\nDTEND;VALUE=DATE:30010101\r\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("DTSTART;VALUE=DATE:30010101\r\nDTEND;VALUE=DATE:30010102\r\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("SUMMARY:last\r\nDESCRIPTION:last\\na b\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("SUMMARY:x\r\nDESCRIPTION:\\n  x\r\n"), std::string::npos) << text;
+}
+
+// Many notes at once (printed on several threads) give the text of the same
+// notes added one by one, blank notes left out, and what is added after
+// them comes after them; so do fewer notes than a batch.
+TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
+  std::vector<std::string> texts;
+  std::vector<DatedNote> notes;
+  for (int i = 0; i < 5000; ++i) {
+    texts.push_back(i % 7 == 3 ? row("   ") : row("note " + std::to_string(i)) + row("\xC4 row two"));
+  }
+  for (int i = 0; i < 5000; ++i) {
+    notes.push_back({{2000 + i / 336, 1 + i / 28 % 12, 1 + i % 28}, texts[static_cast<std::size_t>(i)]});
+  }
+  const records::HolidayRecord holiday = records::fixed_holiday(7, 4, "Independence", "Day");
+  CalendarWriter one_by_one(options());
+  int added = 0;
+  for (const DatedNote& note : notes) added += one_by_one.add_note(note.date, note.stored_text) ? 1 : 0;
+  ASSERT_TRUE(one_by_one.add_holiday(holiday));
+  CalendarWriter at_once(options());
+  EXPECT_EQ(at_once.add_notes(notes), added);
+  ASSERT_TRUE(at_once.add_holiday(holiday));
+  EXPECT_EQ(added, 5000 - 714);
+  EXPECT_EQ(at_once.items(), one_by_one.items());
+  const std::string text = one_by_one.text();
+  EXPECT_TRUE(text == at_once.text()) << "the texts differ";
+  EXPECT_TRUE(at_once.take_text() == text);
+  EXPECT_EQ(at_once.items(), 0);
+  EXPECT_EQ(at_once.text(), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//PLANIFEX//PLANIFEX//EN\r\n"
+                            "END:VCALENDAR\r\n");
+
+  // Fewer notes than a batch are printed without a thread.
+  CalendarWriter few(options());
+  CalendarWriter few_one_by_one(options());
+  EXPECT_EQ(few.add_notes(std::span(notes).first(5)), 4);
+  for (const DatedNote& note : std::span(notes).first(5)) few_one_by_one.add_note(note.date, note.stored_text);
+  EXPECT_EQ(few.text(), few_one_by_one.text());
 }
 
 }  // namespace

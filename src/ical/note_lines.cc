@@ -34,7 +34,7 @@ void wrap_into(std::string line, std::vector<std::string>& rows) {
 std::string Unrepresentable::text() const {
   char where[96];
   if (character == platform::kReplacementCharacter) {
-    std::snprintf(where, sizeof where, "line %zu, column %zu: bytes that are not UTF-8", line,
+    std::snprintf(where, sizeof where, "line %zu, column %zu: the bytes are not UTF-8", line,
                   column);
   } else {
     std::snprintf(where, sizeof where, "line %zu, column %zu: U+%04X has no code page 437 form",
@@ -50,6 +50,7 @@ platform::Result<std::vector<std::string>, Unrepresentable> note_rows(std::strin
   std::size_t column = 1;
   std::size_t at = 0;
   while (at < utf8_lines.size()) {
+    if (utf8_lines[at] == '\r' && at + 1 == utf8_lines.size()) break;  // ends the last line
     if (utf8_lines[at] == '\n' ||
         (utf8_lines[at] == '\r' && at + 1 < utf8_lines.size() && utf8_lines[at + 1] == '\n')) {
       at += utf8_lines[at] == '\r' ? 2 : 1;
@@ -95,12 +96,32 @@ std::vector<std::string> stored_rows(std::string_view stored_text) {
 }
 
 std::string note_lines(std::string_view stored_text) {
+  // As stored_rows gives them, without a string for each row: a zero byte
+  // is a blank, and the rows after the last non-blank one are left out.
+  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  std::size_t end = stored_text.size();
+  while (end > 0 && blank(stored_text[end - 1])) --end;
   std::string lines;
-  for (const std::string& row : stored_rows(stored_text)) {
-    lines += platform::utf8_from_cp437(row);
-    lines += '\n';
+  lines.reserve(end + end / 8);
+  for (std::size_t at = 0; at < end; at += kWidth) {
+    const std::string_view row = stored_text.substr(at, std::min(kWidth, end - at));
+    std::size_t used = row.size();
+    while (used > 0 && blank(row[used - 1])) --used;
+    if (at > 0) lines += '\n';
+    for (std::size_t i = 0; i < used;) {
+      // A run of printable ASCII is its own UTF-8.
+      std::size_t run = i;
+      while (run < used && static_cast<std::uint8_t>(row[run]) >= 0x20 &&
+             static_cast<std::uint8_t>(row[run]) < 0x7F) {
+        ++run;
+      }
+      lines.append(row.data() + i, run - i);
+      if (run == used) break;
+      const auto code = static_cast<std::uint8_t>(row[run]);
+      platform::utf8_append(lines, code == 0 ? U' ' : platform::cp437_to_unicode(code));
+      i = run + 1;
+    }
   }
-  if (!lines.empty()) lines.pop_back();
   return lines;
 }
 

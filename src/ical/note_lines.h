@@ -3,9 +3,10 @@
 //
 // A line longer than a row is wrapped after its last blank within the row
 // (or cut at the row's width when it has none); a tab is one blank; a
-// carriage return before a line feed is dropped. A character that code page
-// 437 does not hold is never changed into another: the lines are refused,
-// naming the line, the column and the character.
+// carriage return before a line feed or at the end of the text is dropped.
+// A character that code page 437 does not hold (U+0000 among them) is never
+// changed into another: the lines are refused, naming the line, the column
+// and the character.
 //
 // Invariants:
 //  1. note_rows_text(note_lines(t)) == note_text_trim(t) for every stored

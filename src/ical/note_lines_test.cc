@@ -24,6 +24,8 @@ TEST(NoteLinesTest, LinesBecomeRowsWrappedAtTheRowWidth) {
   const Case cases[] = {
       {"plain", "one\ntwo", {"one", "two"}},
       {"CR LF and a last line feed", "one\r\ntwo\n", {"one", "two"}},
+      {"a carriage return ending the text", "one\ntwo\r", {"one", "two"}},
+      {"nothing", "", {}},
       {"a blank line kept", "one\n\ntwo", {"one", "", "two"}},
       {"a tab is a blank", "a\tb", {"a b"}},
       {"exactly a row", seventy_four, {seventy_four}},
@@ -52,7 +54,8 @@ TEST(NoteLinesTest, ACharacterWithoutACodePageFormIsRefusedWhereItStands) {
       {"ok\nprice 5\u20AC", 2, 8, 0x20AC, "line 2, column 8: U+20AC has no code page 437 form"},
       {"\U0001F600", 1, 1, 0x1F600, "line 1, column 1: U+1F600 has no code page 437 form"},
       {"a\x01", 1, 2, 0x01, "line 1, column 2: U+0001 has no code page 437 form"},
-      {"ab\xC0\xAF", 1, 3, 0xFFFD, "line 1, column 3: bytes that are not UTF-8"},
+      {std::string("a\0b", 3), 1, 2, 0, "line 1, column 2: U+0000 has no code page 437 form"},
+      {"ab\xC0\xAF", 1, 3, 0xFFFD, "line 1, column 3: the bytes are not UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

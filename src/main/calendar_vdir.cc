@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "platform/os/state_reset.h"
 #include "screen/dialogs.h"
@@ -26,7 +27,7 @@ const std::string& calendar_vdir() { return vdir_named(); }
 void calendar_vdir_sync(VdirMoment moment) {
   if (vdir_named().empty()) return;
   calsync::VdirSyncRequest request = calsync::vdir_request(vdir_named());
-  request.nag_string = parameters_nag_string(parameters());
+  request.nag_string = parameters_nag_string(program_state().settings);
   request.stamp = std::time(nullptr);
   const calsync::Result<calsync::VdirSyncDone> done = calsync::vdir_sync(request);
   if (done || moment == VdirMoment::kEndBySignal) return;

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "core/note_text.h"
 #include "core/parameter_record.h"
 #include "db/db_lock.h"
 #include "holidays/holiday_lists.h"
+#include "ical/note_lines.h"
 #include "main/cli_dates.h"
 #include "main/database_access.h"
 #include "main/database_setup.h"
@@ -399,10 +399,10 @@ CliRun find(const Words& words, const CliContext& context) {
   if (words.positional.size() != 1) return wrong("find", "one TEXT is needed");
   if (words.positional[0].find('\n') != std::string_view::npos)
     return wrong("find", "TEXT is one line");
-  const NoteRows phrase = note_rows_from_utf8(words.positional[0]);
-  if (phrase.refused) return wrong("find", note_text_refusal_text(*phrase.refused));
-  if (phrase.rows.size() > kRow) return wrong("find", "TEXT is longer than a row");
-  std::string typed = phrase.rows;
+  const auto phrase = ical::note_rows(words.positional[0]);
+  if (!phrase.ok()) return wrong("find", phrase.error().text());
+  if (phrase->size() > 1) return wrong("find", "TEXT is longer than a row");
+  std::string typed = phrase->empty() ? std::string() : phrase->front();
   typed.erase(typed.find_last_not_of(' ') + 1);
   if (typed.empty()) return wrong("find", "TEXT is empty");
   std::string first_key = "00010101";
@@ -461,8 +461,8 @@ CliRun add(const Words& words, const CliContext& context) {
   } else {
     given = context.read_input ? context.read_input() : std::string();
   }
-  const NoteRows rows = note_rows_from_utf8(given);
-  if (rows.refused) return failed("add", note_text_refusal_text(*rows.refused) + "; nothing added");
+  const auto rows = ical::note_rows(given);
+  if (!rows.ok()) return failed("add", rows.error().text() + "; nothing added");
   if (const auto why = calendar_located(words, context)) return failed("add", *why);
 
   platform::LockRefusal refusal;
@@ -482,15 +482,15 @@ CliRun add(const Words& words, const CliContext& context) {
   const std::string key = date_key(date->year, date->month, date->day);
   const auto note = store->read(key);
   if (!note) return failed("add", note.error().reason_with_cause());
-  const std::string before = note->value_or(std::string());
-  const std::optional<std::string> after = note_rows_appended(before, rows.rows);
-  if (!after) {
+  // The rows go after the last row of the note that holds anything.
+  const std::string after =
+      records::note_text_trim(note->value_or(std::string())) + ical::note_rows_text(*rows);
+  if (after.size() > records::kNoteTextCapacity) {
     return failed("add", "the note of " + cli_date_text(*date) + " would hold " +
-                             std::to_string(records::note_text_trim(before).size() +
-                                            rows.rows.size()) +
+                             std::to_string(after.size()) +
                              " characters, more than 11,903; nothing added");
   }
-  const records::Status saved = store->save(key, *after, records::NoteExpect::kAny);
+  const records::Status saved = store->save(key, after, records::NoteExpect::kAny);
   if (!saved) return failed("add", saved.error().reason_with_cause());
   const records::Status closed = store->close();
   if (!closed) return failed("add", closed.error().reason_with_cause());

@@ -64,7 +64,10 @@ CommandOutcome key_command_run(const MainKeyCommand& command) {
 
 }  // namespace
 
-CommandContext command_context() { return {current_date(), parameters(), loop_state()}; }
+CommandContext command_context() {
+  ProgramState& state = program_state();
+  return {state.day, state.settings, state.loop};
+}
 
 std::uint8_t loop_mode() {
   const LoopState& state = command_context().loop;

@@ -133,7 +133,7 @@ TEST_F(MainScreenTest, KeysThatAreNoPlainLetterCommand) {
 }
 
 TEST_F(MainScreenTest, MenuShowsEveryRowAtItsPlaceWithItsDescriptionAndHelp) {
-  const ParameterRecord& p = parameters();
+  const ParameterRecord& p = settings;
   const int bar_attr = p.byte(param::menu_bg) | ((p.byte(param::menu_fg) * 16) & 0x7F);
   const int hotkey_attr = p.byte(param::menu_hotkey_attr);
   std::vector<const MainCommand*> items;
@@ -200,11 +200,11 @@ const ModeStart* mode_start_of(char letter) {
 TEST_F(MainScreenTest, HelpIsCategoryOneAfterEveryCommandByLetterAndFromTheMenu) {
   int depth_inside = -1;
   for (MainCommand& command : main_commands()) {
-    command.handler = [&depth_inside, letter = command.letter](const CommandContext&,
+    command.handler = [&depth_inside, letter = command.letter](const CommandContext& context,
                                                                bool) -> CommandOutcome {
       depth_inside = help::stack_depth();
       if (const ModeStart* start = mode_start_of(letter)) {
-        loop_state().*(start->flag) = 1;
+        context.loop.*(start->flag) = 1;
         help_category_set(start->help_category);
       }
       return records::kGoOn;
@@ -276,8 +276,8 @@ TEST_F(MainScreenTest, EnterAndEscapeFollowTheLoopsMode) {
       // mode's own current, the start date awaited.
       help_push_current();
       help_category_set(47);
-      loop_state().*(c.mode) = 1;
-      loop_state().range_awaiting_start = 1;
+      loop.*(c.mode) = 1;
+      loop.range_awaiting_start = 1;
     }
     if (c.key == kKeyMouseLeft) {
       console.click(cell.row + 1, cell.col + 4);
@@ -289,16 +289,16 @@ TEST_F(MainScreenTest, EnterAndEscapeFollowTheLoopsMode) {
     // mode's push is the one on the stack.
     EXPECT_EQ(ran, std::vector<std::string>{c.runs});
     if (c.leaves_mode) {
-      EXPECT_EQ(loop_state().copy_mode, 0);
-      EXPECT_EQ(loop_state().range_mode, 0);
-      EXPECT_EQ(loop_state().range_awaiting_start, 0);
+      EXPECT_EQ(loop.copy_mode, 0);
+      EXPECT_EQ(loop.range_mode, 0);
+      EXPECT_EQ(loop.range_awaiting_start, 0);
       EXPECT_EQ(help::stack_depth(), 0);
       EXPECT_EQ(help::current_category(), 1);
     } else if (c.mode != nullptr) {
-      EXPECT_EQ(loop_state().*(c.mode), 1);
+      EXPECT_EQ(loop.*(c.mode), 1);
       EXPECT_EQ(help::stack_depth(), 1);
-      loop_state().*(c.mode) = 0;
-      loop_state().range_awaiting_start = 0;
+      loop.*(c.mode) = 0;
+      loop.range_awaiting_start = 0;
       help_pop();
     } else {
       EXPECT_EQ(help::stack_depth(), 0);

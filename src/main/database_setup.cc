@@ -259,9 +259,12 @@ void database_open_or_create(std::string_view name, bool whole_check) {
   }
 }
 
-void database_condense() {
-  if (loop_state().calendar_window != 0) please_wait_show();
-  records::database_condense(records::kDatabaseName);
+void database_condense(const ParameterRecord& settings, const LoopState& loop) {
+  if (loop.calendar_window != 0) please_wait_show(settings, loop.calendar_window);
+  // A condense that cannot be made leaves the database as it was (or, past
+  // the data file's rename, for the next start's check to repair): the
+  // calendar goes on with it, as it always has, without a message.
+  (void)records::database_condense(records::kDatabaseName);
   database_open_or_create(records::kDatabaseName);
-  if (loop_state().calendar_window != 0) title_lines_draw();
+  if (loop.calendar_window != 0) title_lines_draw(settings, loop.calendar_window);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/app_state.h"
 #include "platform/os/os_error.h"
 
 // Takes the database of the database directory (db/db_names.h; the current
@@ -46,4 +47,4 @@ std::string database_data_directory();
 // Copies every record into a new database NEWDB through "Physical Index" and,
 // only when the copy succeeded and holds every record, puts it in place of
 // PLANIFEX.DB and PLANIFEX.IDX; then opens (or creates) the database again.
-void database_condense();
+void database_condense(const ParameterRecord& settings, const LoopState& loop);

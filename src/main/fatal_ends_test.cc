@@ -64,22 +64,22 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
          run_script();
        },
        "\nError reopening database in filldate.c"},
-      {"reading the settings", [] { parameters_load(parameters()); },
+      {"reading the settings", [this] { parameters_load(settings); },
        "\nError reopening database for param read"},
-      {"writing the settings", [] { parameters_save(parameters()); }, "\nError reopening database"},
+      {"writing the settings", [this] { parameters_save(settings); }, "\nError reopening database"},
       {"loading the holidays", [] { holidays_load(); },
        "\nError reopening database in load holidays function"},
-      {"the to-do carry forward", [] { nag_carry_forward(parameters()); },
+      {"the to-do carry forward", [this] { nag_carry_forward(settings); },
        "\nError reopening database for nag read"},
       {"a serial printer speed", [] { printer_open("COM2", "1234", PrinterUse::kNotes); },
        "\nInvalid speed set\n1234", false},
       {"the free space before a shell",
-       [] {
+       [this] {
          // A file system that cannot tell its free space.
          platform::testing::MemoryFileSystem files("/home");
          platform::ScopedOs os;
          os.use(files);
-         shell_to_dos();
+         shell_to_dos(settings, loop);
        },
        "\nError on getdfree", false},
   };

@@ -105,7 +105,7 @@ TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
   console.click(grid_cells()[0].row, grid_cells()[0].col + 3);
   run_script();
   EXPECT_EQ(opened, CalendarDate{});
-  EXPECT_EQ(current_date().day, 12);
+  EXPECT_EQ(highlighted.day, 12);
 }
 
 TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
@@ -136,7 +136,7 @@ TEST_F(MainScreenTest, AltXAsksBeforeExit) {
   console.key(keys::alt('x')).idle().text("n").key(keys::Enter);
   main_loop_pass();
   EXPECT_TRUE(asked);
-  EXPECT_NE(loop_state().calendar_window, 0);
+  EXPECT_NE(loop.calendar_window, 0);
   EXPECT_EQ(screen_testing::screen_cells(), before);
   EXPECT_EXIT(
       {
@@ -162,7 +162,7 @@ TEST_F(MainScreenTest, ExitReturnsToTheDirectoryOfTheStart) {
         std::filesystem::current_path(directory / "found");
         std::atexit(
             [] { std::fprintf(stderr, "ended in %s\n", std::filesystem::current_path().c_str()); });
-        records_testing::end_as_main(exit_to_dos(false));
+        records_testing::end_as_main(exit_to_dos(false, program_state().settings, program_state().loop));
       },
       ::testing::ExitedWithCode(0), "ended in " + start + "\n");
 }
@@ -186,7 +186,7 @@ TEST_F(MainScreenTest, ExitQuestionAnswers) {
       console.text("e").text(c.typed);
       EXPECT_TRUE(main_loop_pass()) << c.typed;
       EXPECT_TRUE(console.script_empty()) << c.typed;
-      EXPECT_NE(loop_state().calendar_window, 0);
+      EXPECT_NE(loop.calendar_window, 0);
     }
   }
 }

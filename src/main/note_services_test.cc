@@ -91,7 +91,7 @@ TEST_F(MainScreenTest, ANoteIsFoundExportedAndImportedOnAnotherDay) {
 
   console.key(keys::Right).text("i").text("tickets.txt").key(keys::Enter);
   run_script();
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 8, 4}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 8, 4}));
   Database* db = db_open("planifex");
   DbIndex* index = db_index(db, "date & time");
   DbRecord record;

@@ -42,7 +42,7 @@ class PrintCommandsTest : public main_testing::MainScreenTest {
 
 TEST_F(PrintCommandsTest, PAndPrtnotePrintTheHighlightedDaysNote) {
   add_note(1992, 8, 3, "Pay the rent" + std::string(62, ' ') + "   and the gas bill");
-  parameters().set_text(param::notes_printer_margin, "3");
+  settings.set_text(param::notes_printer_margin, "3");
   console.text("p");
   run_once();
   const std::string note = "   Pay the rent\r\n   and the gas bill\r\n\f";

@@ -2,6 +2,8 @@
 // it ends, the calendar then back as it was.
 #pragma once
 
+#include "core/app_state.h"
+
 // Shows " Please Wait ", keeps the screen and the current directory, starts
 // the user's $SHELL (or /bin/sh when it is unset or empty) with an argument
 // vector, on the terminal given back and cleared under "Type EXIT to return
@@ -11,4 +13,4 @@
 // When the free space of the current directory's file system cannot be
 // told, the program ends with "\nError on getdfree" and status 1 before
 // anything else is done.
-void shell_to_dos();
+void shell_to_dos(const ParameterRecord& settings, const LoopState& loop);

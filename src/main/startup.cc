@@ -25,6 +25,7 @@
 #include "screen/window.h"
 
 void startup_run(bool whole_check) {
+  ProgramState& state = program_state();
   start_directory_remember();
   kbd_break_handler_set(ctrl_break_handler);
   kbd_terminate_handler_set(terminate_handler);
@@ -41,24 +42,25 @@ void startup_run(bool whole_check) {
   help::define_default();
   // A range's E and P choices walk the range through the export and print
   // services, which sit above the day operations.
-  range_walk_set([](int code, CalendarDate first, CalendarDate last) {
-    range_export_or_print(code, first, last, current_date(), loop_state(), parameters());
+  range_walk_set([&state](int code, CalendarDate first, CalendarDate last) {
+    range_export_or_print(code, first, last, state.day, state.loop, state.settings);
   });
-  kbd_idle_set(clock_show, clock_next_change_ms);
+  kbd_idle_set([&state] { clock_show(state.settings, state.loop.calendar_window); },
+               clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
-  parameters_load(parameters());
+  parameters_load(state.settings);
   calendar_vdir_sync(VdirMoment::kStart);
-  nag_carry_forward(parameters());
+  nag_carry_forward(state.settings);
 
-  scr_cls(parameters().byte(param::calendar_fg));
+  scr_cls(state.settings.byte(param::calendar_fg));
   cur_hide();
 
   const platform::LocalDateTime now = platform::clock().now();
-  current_date() = {now.year, now.month, now.day};
+  state.day = {now.year, now.month, now.day};
 
-  loop_state().calendar_window = win_open(0, 1, 24, 78, kBorderNone, parameters().calendar_colour(),
-                                          parameters().calendar_colour());
+  state.loop.calendar_window = win_open(0, 1, 24, 78, kBorderNone, state.settings.calendar_colour(),
+                                        state.settings.calendar_colour());
   grid_frame_draw();
   month_fill();
   help_category_set(1);

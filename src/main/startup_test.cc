@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
 #include "db/database.h"
@@ -105,7 +106,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   // the clock with it before any wait for a key.
   EXPECT_EQ(row_text(1, 2, 11), "August 1992");
   EXPECT_EQ(row_text(1, 66, 11), "09:05:00 AM");
-  EXPECT_EQ(parameters().byte(param::monochrome), 'N');
+  EXPECT_EQ(program_state().settings.byte(param::monochrome), 'N');
 
   // The maintenance tool sees the same records and a sound database, once
   // the program's run (which holds the database's lock) is over.
@@ -134,7 +135,7 @@ TEST_F(StartupTest, AnswerNStoresTheMonochromeSet) {
   const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 1u);
   EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
-  EXPECT_EQ(parameters().byte(param::monochrome), 'Y');
+  EXPECT_EQ(program_state().settings.byte(param::monochrome), 'Y');
 }
 
 TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
@@ -181,7 +182,7 @@ TEST_F(StartupTest, TheCarryForwardRunsBeforeTheMonthIsDrawn) {
   EXPECT_EQ(dated[1][4], dated[0][4]);
   // Today's cell (the highlighted 3rd, a Monday) shows the new note's mark.
   EXPECT_EQ(screen_testing::char_at(11, 14), 0x0D);
-  EXPECT_EQ(std::string(parameters().text(param::last_carry_date).substr(0, 8)), "19920803");
+  EXPECT_EQ(std::string(program_state().settings.text(param::last_carry_date).substr(0, 8)), "19920803");
 }
 
 // With a vdir named, start-up syncs it after the settings are read: the

@@ -77,7 +77,7 @@ void range_export_summary(int written) {
 
 }  // namespace
 
-void notes_export(const CalendarDate day, const ParameterRecord& settings) {
+void notes_export(const CalendarDate day, const ParameterRecord& settings, int calendar_window) {
   records::NotesStore store = export_store();
   win_open(10, 19, 13, 60, kBorderDouble, kPromptAttr, kPromptAttr);
   cur_show();
@@ -92,7 +92,7 @@ void notes_export(const CalendarDate day, const ParameterRecord& settings) {
   if (length < 0) return;
   const std::string path = platform::home_expanded(platform::utf8_from_cp437(name),
                                                    platform::os().environment().get("HOME"));
-  const NoteExported exported = note_output(kNoteOutputExport, day, settings, path);
+  const NoteExported exported = note_output(kNoteOutputExport, day, settings, calendar_window, path);
   if (exported.outcome == NoteExport::kRefused) disk_file_refused(path, exported.error);
 }
 
@@ -115,7 +115,7 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last,
     if (has_note(store, day)) {
       store.close();
       const std::string name = records::note_export_file_name(day.year, day.month, day.day);
-      const NoteExported exported = note_output(mode, day, settings, name);
+      const NoteExported exported = note_output(mode, day, settings, loop.calendar_window, name);
       if (exported.outcome == NoteExport::kWritten) ++written;
       if (exported.outcome == NoteExport::kRefused) disk_file_refused(name, exported.error);
       // A file that cannot be made, or an Abort, ends the walk: the next

@@ -51,7 +51,7 @@ StartCheck database_start_check(std::string_view name,
   return check;
 }
 
-bool database_condense(std::string_view name) {
+Status database_condense(std::string_view name) {
   platform::FileSystem& files = platform::os().files();
   const std::string copy_data = database_file(kCopyName, ".DB");
   const std::string copy_index = database_file(kCopyName, ".IDX");
@@ -65,19 +65,21 @@ bool database_condense(std::string_view name) {
     files.remove(copy_data);
     files.remove(copy_index);
     files.remove(copy_identity);
-    return false;
+    return StoreError{StoreStep::kWrite, db_error, 0, "the copy cannot be made"};
   }
   // The copy is on the disk (closing it synced it). Each rename replaces
   // the old file in one step, the data file first, so the database is never
   // left without its data file; a crash between the two leaves the new
   // data file with the old index file, which the next start's check finds
   // and repairs from the new data file.
-  if (!files.rename(copy_data, database_file(name, ".DB"))) return false;
+  if (!files.rename(copy_data, database_file(name, ".DB")))
+    return StoreError{StoreStep::kCommit, kDbOk, files.last_error(),
+                      "the copy cannot be put in place"};
   files.rename(copy_index, database_file(name, ".IDX"));
   // The database keeps its identity (NAME.ID); the copy's goes.
   files.remove(copy_identity);
   files.sync_directory(database_directory());
-  return true;
+  return Done{};
 }
 
 }  // namespace records

@@ -53,10 +53,11 @@ StartCheck database_start_check(std::string_view name,
 // Copies every record of the database `name` into a new database NEWDB
 // (records/database_copy.h) and, only when the copy succeeded and holds
 // every record, puts NEWDB.DB and NEWDB.IDX in place of the database's
-// files, the data file first, the directory synced. False when the copy
-// failed (its files are removed) or its data file could not be put in
-// place; a failed rename of the index file leaves the new data file beside
-// the old index file, which the next start's check repairs.
-bool database_condense(std::string_view name);
+// files, the data file first, the directory synced. An error when the copy
+// failed (step kWrite; its files are removed) or its data file could not
+// be put in place (step kCommit, os_error the system's reason); a failed
+// rename of the index file leaves the new data file beside the old index
+// file, which the next start's check repairs.
+Status database_condense(std::string_view name);
 
 }  // namespace records

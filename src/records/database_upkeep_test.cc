@@ -94,7 +94,8 @@ TEST_F(DatabaseUpkeepTest, TheCondenseDropsTheFreeSpaceAndKeepsRecordsAndIdentit
   store_and_delete_second(stored);
   const std::string identity = file_text(at("PLANIFEX.ID"));
   const auto size_before = fs::file_size(at("PLANIFEX.DB"));
-  ASSERT_TRUE(records::database_condense(records::kDatabaseName));
+  const records::Status condensed = records::database_condense(records::kDatabaseName);
+  ASSERT_TRUE(condensed) << condensed.error().text;
   db_shutdown();
   EXPECT_EQ(records_testing::dumped_records(directory.path()),
             (std::vector<DbRecord>{stored[0], stored[2]}));
@@ -113,7 +114,10 @@ TEST_F(DatabaseUpkeepTest, ACondenseWhoseCopyCannotBeMadeLeavesTheFilesAsTheyWer
   refusing.refuse(at("NEWDB.DB"), EACCES);
   db_shutdown();
   db::set_file_system(&refusing);
-  EXPECT_FALSE(records::database_condense(records::kDatabaseName));
+  const records::Status condensed = records::database_condense(records::kDatabaseName);
+  ASSERT_FALSE(condensed);
+  EXPECT_EQ(condensed.error().step, records::StoreStep::kWrite);
+  EXPECT_EQ(condensed.error().text, "the copy cannot be made");
   db_shutdown();
   EXPECT_EQ(file_text(at("PLANIFEX.DB")), data);
   EXPECT_EQ(file_text(at("PLANIFEX.IDX")), index);

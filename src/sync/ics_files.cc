@@ -2,7 +2,10 @@
 #include "sync/ics_files.h"
 
 #include <map>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/calendar_dates.h"
 #include "ical/calendar_reader.h"
@@ -49,19 +52,22 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
   ical::CalendarWriter writer(request.options);
   IcsExportDone done;
   {
+    // The notes are printed on other threads while they are read.
     records::Result<records::NotesStore> store = records::NotesStore::open();
     if (!store) return store_error(store.error());
-    const records::Status read = store->each(
-        request.first, request.last, [&](const records::DayNote& note) {
-          if (writer.add_note(date_of_key(note.date), note.text)) ++done.notes;
-          return records::Visit::kGoOn;
-        });
-    if (!read) return store_error(read.error());
+    std::optional<records::Status> read;
+    done.notes = writer.add_notes_read([&](const ical::CalendarWriter::NoteVisit& visit) {
+      read = store->each(request.first, request.last, [&](const records::DayNote& note) {
+        visit(date_of_key(note.date), note.text);
+        return records::Visit::kGoOn;
+      });
+    });
+    if (!*read) return store_error(read->error());
   }
   for (const records::HolidayRecord& holiday : request.holidays) {
     if (writer.add_holiday(holiday)) ++done.holidays;
   }
-  const std::string text = writer.text();
+  const std::string text = writer.take_text();
   const platform::OsResult<platform::Done> written = platform::write_whole_file(
       platform::os().files(), request.path,
       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
