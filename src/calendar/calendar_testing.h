@@ -10,6 +10,7 @@ namespace calendar_testing {
 
 class CalendarTest : public core_testing::ProgramTest {
  protected:
+  using ProgramTest::ProgramTest;
   // Makes the date current and draws its month as start-up and the main
   // loop's first pass do (the weekday header included).
   void show_month(CalendarDate date);
