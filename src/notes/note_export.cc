@@ -52,13 +52,13 @@ bool has_note(records::NotesStore& store, const CalendarDate& day) {
 
 // The highlight on the day: moved within the shown month, or the day's
 // month drawn.
-void highlight_shown(CalendarDate& highlighted, const CalendarDate& shown, const CalendarDate& day) {
+void highlight_shown(const MonthView& view, const CalendarDate& shown, const CalendarDate& day) {
   if (day.year == shown.year && day.month == shown.month) {
-    highlighted = shown;
-    day_move_to(day.day);
+    view.day = shown;
+    day_move_to(view, day.day);
   } else {
-    highlighted = day;
-    month_redraw();
+    view.day = day;
+    month_redraw(view);
   }
 }
 
@@ -127,6 +127,6 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last,
   }
   store.close();
   loop.range_mode = 0;
-  highlight_shown(highlighted, shown, last);
+  highlight_shown({settings, loop.calendar_window, highlighted}, shown, last);
   if (mode == kNoteOutputExport) range_export_summary(written);
 }
