@@ -557,7 +557,7 @@ InBlock replace_in_leaf_block(Tree& tree, std::string_view old_key, std::int32_t
         if (view_leaf(v)) leaf_fn(v, new_leaf);
       }))
     return InBlock::kFailed;
-  Path path;
+  static thread_local Path path;  // its levels allocated once
   if (!exact && !descend_view(tree, old_key, old_value, &path, leaf_fn)) return InBlock::kFailed;
   if (!exact) return fail(kCbtNotFound), InBlock::kFailed;
   if (!usable) return InBlock::kDeclined;

@@ -232,7 +232,9 @@ Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files
   pool->files = files ? files : &platform::os().files();
   try {
     const auto count = static_cast<std::size_t>(buffer_count);
-    pool->data.reset(new std::uint8_t[count * static_cast<std::size_t>(buffer_size)]());
+    pool->data.reset(
+        static_cast<std::uint8_t*>(std::calloc(count, static_cast<std::size_t>(buffer_size))));
+    if (!pool->data) throw std::bad_alloc();
     pool->buffers.resize(count);
     pool->held.reserve(count);
     // Each buffer joins at the least recently used end.

@@ -48,7 +48,7 @@ class DayNoteTest : public CalendarTest {
     Database* db = db_open("planifex");
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(db_add(db, db_index(db, "date & time"),
-                     {"PARAMETR", "hhmmss", std::string(77, ' '), "A", parameters().stored_text()}),
+                     {"PARAMETR", "hhmmss", std::string(77, ' '), "A", settings.stored_text()}),
               1);
     db_close(db);
     show_month({1992, 8, 3});
@@ -92,7 +92,7 @@ class DayNoteTest : public CalendarTest {
   void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
   void edit(int day) {
     day_move_to(day);
-    note_edit_day(current_date(), parameters(), loop_state().calendar_window);
+    note_edit_day(highlighted, settings, loop.calendar_window);
   }
 };
 
@@ -121,7 +121,7 @@ TEST_F(DayNoteTest, TypedNoteIsStoredAsRowsAndMarksTheDay) {
   EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
   EXPECT_EQ(screen_testing::attr_at(cell.row + 2, cell.col + 1), 0x7E);
   EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920805");
-  EXPECT_EQ(std::string(parameters().text(param::last_note_date).substr(0, 8)), "19920805");
+  EXPECT_EQ(std::string(settings.text(param::last_note_date).substr(0, 8)), "19920805");
 }
 
 TEST_F(DayNoteTest, EmptiedNoteStaysStoredEmptyWithItsMark) {
@@ -538,7 +538,7 @@ TEST_F(DayNoteTest, WithoutTheDatabaseTheEditorEndsTheProgram) {
 
 TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
   // Leaving is moved from ESC to Ctrl-Z; ESC then leaves no more.
-  parameters().set_editor_key(static_cast<int>(EditorKey::Leave), platform::keys::ctrl('z'));
+  settings.set_editor_key(static_cast<int>(EditorKey::Leave), platform::keys::ctrl('z'));
   console.text("ab").key(keys::Esc).text("c").key(platform::keys::ctrl('z'));
   edit(15);
   const auto record = stored(15);
