@@ -54,8 +54,10 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
   if (!store) return store_error(store.error());
   // The text goes to the file piece by piece as it is printed; the notes
   // are printed on other threads while they are read.
-  const std::unique_ptr<platform::File> file = files.open(request.path, platform::OpenMode::kCreate);
-  if (!file) return file_error("cannot write", request.path, platform::OsError{files.last_error()});
+  platform::OsResult<std::unique_ptr<platform::File>> opened =
+      files.open(request.path, platform::OpenMode::kCreate);
+  if (!opened) return file_error("cannot write", request.path, opened.error());
+  platform::File* const file = opened->get();
   std::uint64_t at = 0;
   platform::OsError write_error;
   ical::CalendarWriter writer(request.options);
@@ -77,7 +79,7 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
   if (!*read) {
     // No part of an export is left.
     (void)file->close();
-    files.remove(request.path);
+    (void)files.remove(request.path);
     return store_error(read->error());
   }
   for (const records::HolidayRecord& holiday : request.holidays) {
