@@ -198,9 +198,9 @@ class Changing {
   }
   bool done() {
     std::uint8_t* d = std::exchange(data_, nullptr);
-    const std::uint32_t kept = (marks_ & Tree::kEncoded) != 0 && built_in_
-                                   ? Tree::kEncoded | (marks_ & Tree::kBoundsChecked)
-                                   : 0;
+    const std::uint32_t kept =
+        (marks_ & Tree::kEncoded) != 0 && built_in_ ? Tree::kEncoded | (marks_ & Tree::kBoundsChecked)
+                                                    : 0;
     return pool_release_changed_marked(file_, d, kept) == 1 || fail(kCbtWriteFailed);
   }
 

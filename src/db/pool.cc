@@ -453,8 +453,8 @@ int pool_release_changed_marked(PoolFile* file, std::uint8_t* data, std::uint32_
   if (pool_release_changed(file, data, false) != 1) return -1;
   // Still held: a released buffer keeps its block until it is taken.
   const Pool& pool = *file->pool;
-  const auto i =
-      static_cast<std::size_t>(data - pool.data.get()) / static_cast<std::size_t>(pool.buffer_size);
+  const auto i = static_cast<std::size_t>(data - pool.data.get()) /
+                 static_cast<std::size_t>(pool.buffer_size);
   file->pool->buffers[i].marks = marks;
   return 1;
 }

@@ -48,9 +48,9 @@ TEST(CalendarVdirEndToEnd, ANoteWrittenInTheCalendarIsInTheVdirAfterItEnds) {
   const fs::path vdir = temp.path() / "vdir";
   fs::create_directory(vdir);
   {
-    TmuxPane pane(
-        main_testing::planifex_command(temp.path(), {.fake_start = "@2026-12-20 09:05:00"},
-                                       "--vdir " + platform::testing::shell_quote(vdir.string())));
+    TmuxPane pane(main_testing::planifex_command(
+        temp.path(), {.fake_start = "@2026-12-20 09:05:00"},
+        "--vdir " + platform::testing::shell_quote(vdir.string())));
     ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
     pane.keys("y");
     ASSERT_TRUE(pane.wait_text(month_title_shown())) << pane.screen();

@@ -62,9 +62,8 @@ TEST(NoteExportTextTest, RowsLoseTheirBlanksAndBecomeLines) {
 TEST_F(NoteOutputTest, ExportWritesTheCurrentDaysNote) {
   add_note(1992, 3, 5, row("  Dentist at 10") + row("") + row("Call Anna   "));
   add_note(1992, 3, 6, row("another day"));
-  EXPECT_TRUE(
-      note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt"));
-  EXPECT_TRUE(month_screen_refresh());  // as the main loop does after the command
+  EXPECT_TRUE(note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt"));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_EQ(exported(), "Dentist at 10\n\nCall Anna\n");
   EXPECT_TRUE(console.script_empty());
   // The title lines are back, without " Please Wait ".
@@ -97,9 +96,8 @@ TEST_F(NoteOutputTest, ADayWithoutANoteIsToldAndWritesNothing) {
            screen_testing::row_text(14, 27, 17) == " Press any key...";
   });
   console.idle().key(keys::typed('x'));
-  EXPECT_TRUE(
-      note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt"));
-  EXPECT_TRUE(month_screen_refresh());  // as the main loop does after the command
+  EXPECT_TRUE(note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt"));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   kbd_idle_set({});
   EXPECT_TRUE(told) << screen_testing::screen_dump();
   EXPECT_TRUE(console.script_empty());
@@ -110,9 +108,8 @@ TEST_F(NoteOutputTest, ADayWithoutANoteIsToldAndWritesNothing) {
 TEST_F(NoteOutputTest, AFileThatCannotBeWrittenEndsWithoutAMessage) {
   add_note(1992, 3, 5, row("text"));
   const auto before = screen_testing::screen_cells();
-  EXPECT_TRUE(note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window,
-                          "no/such/directory/note.txt"));
-  EXPECT_TRUE(month_screen_refresh());  // as the main loop does after the command
+  EXPECT_TRUE(note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "no/such/directory/note.txt"));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(screen_testing::screen_cells(), before);
 }

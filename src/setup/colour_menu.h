@@ -35,8 +35,10 @@ struct ColourMenuItem {
 std::span<const ColourMenuItem> colour_menu_items();
 
 // Runs the menu until "Quit" or ESC.
-records::Outcome<> colour_menu(ParameterRecord& settings, const LoopState& loop);
+records::Outcome<> colour_menu(ParameterRecord& settings, const LoopState& loop,
+                               CalendarDate& day);
 
 // Switches between the colour and the monochrome set (the whole set, every
 // colour chosen before replaced), saves and redraws the calendar.
-records::Outcome<> colours_toggle_monochrome(ParameterRecord& settings, const LoopState& loop);
+records::Outcome<> colours_toggle_monochrome(ParameterRecord& settings, const LoopState& loop,
+                                             CalendarDate& day);
