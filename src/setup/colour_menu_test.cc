@@ -180,7 +180,7 @@ TEST_F(ColourMenuTest, ANewHolidayOrHighlightColourKeepsTheLookOfACellTheHighlig
     SCOPED_TRACE(letter);
     settings = start;
     show_month({setup_testing::kYear, setup_testing::kMonth, kToday});
-    day_move_to(kNoteDay);
+    day_move_to(month_view(), kNoteDay);
     const int name_attr = start.byte(param::calendar_bg) * 16 + start.byte(param::holiday_fg);
     const int mark_attr = start.byte(param::note_mark_fg);
     console.text(std::string(1, letter)).key(keys::Right).key(keys::Down).key(keys::Enter);
@@ -197,7 +197,7 @@ TEST_F(ColourMenuTest, ANewHolidayOrHighlightColourKeepsTheLookOfACellTheHighlig
     EXPECT_EQ(attr_at(cell_row(kToday) + 2, cell_col(kToday) + 2), mark_attr);
     EXPECT_TRUE(cell_in(kNoteDay, settings.highlight_colour()));
     const auto menu_left = screen_testing::screen_cells();
-    month_screen_refresh();  // as the main loop does after the command
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_EQ(screen_testing::screen_cells(), menu_left) << screen_testing::screen_dump();
   }
 }
