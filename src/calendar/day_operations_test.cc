@@ -199,8 +199,10 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
         console.key(keys::Space);
         copy_start(highlighted, loop, settings);
       },
-      {12, 13, 14});
-  ASSERT_EQ(seen.size(), 3u);
+      {12, 13, 14, 0});
+  ASSERT_EQ(seen.size(), 4u);
+  // The title lines are back, without " Please Wait ", behind the window.
+  EXPECT_EQ(seen[3].substr(20, 35), std::string(9, ' ') + "PLANIFEX V1.4" + std::string(13, ' '));
   EXPECT_EQ(seen[0].substr(27, 19), " Sorry, there is no");
   EXPECT_EQ(seen[1].substr(27, 20), " note for this date.");
   EXPECT_EQ(seen[2].substr(27, 17), " Press any key...");

@@ -262,6 +262,7 @@ void month_fill() {
   state.left.fill(false);
   state.mark_attr = MonthState::no_mark_attrs();
   state.refill_due = false;
+  state.rehighlight_due = false;
   month_title_set(shown.year, shown.month);
   title_lines_draw(parameters(), window());
   cells_draw();
@@ -277,17 +278,20 @@ void month_redraw() {
 
 void month_refill_request() { month_state().refill_due = true; }
 
+void day_highlight_request() { month_state().rehighlight_due = true; }
+
 void month_screen_refresh() {
-  const MonthState& state = month_state();
+  MonthState& state = month_state();
   if (window() == 0 || !state.filled) return;
   const int active = win_active();
   const CalendarDate date = current_date();
   if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
     month_redraw();
   } else {
-    if (day_cell(date.day) != state.saved_cell) day_move_to(date.day);
+    if (state.rehighlight_due || day_cell(date.day) != state.saved_cell) day_move_to(date.day);
     month_screen_draw();
   }
+  state.rehighlight_due = false;
   if (active != 0) win_activate(active);
 }
 

@@ -219,48 +219,53 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
 class JournalAppearing final : public platform::FileSystem {
  public:
   JournalAppearing(std::string journal, int from) : journal_(std::move(journal)), from_(from) {}
-  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
-    refused_ = path == journal_ && ++opens_ >= from_ && from_ > 0;
-    return refused_ ? nullptr : base_.open(path, mode);
+  platform::OsResult<std::unique_ptr<platform::File>> open(const std::string& path,
+                                                           platform::OpenMode mode) override {
+    if (path == journal_ && ++opens_ >= from_ && from_ > 0) return platform::OsError{EACCES};
+    return base_.open(path, mode);
   }
-  int last_error() const override { return refused_ ? EACCES : base_.last_error(); }
-  bool remove(const std::string& path) override { return clear(), base_.remove(path); }
-  bool exists(const std::string& path) override { return clear(), base_.exists(path); }
-  std::unique_ptr<platform::File> create_exclusive(const std::string& path,
-                                                   std::uint32_t permissions) override {
-    return clear(), base_.create_exclusive(path, permissions);
+  platform::OsResult<platform::Done> remove(const std::string& path) override {
+    return base_.remove(path);
   }
-  bool rename(const std::string& from, const std::string& to) override {
-    return clear(), base_.rename(from, to);
+  bool exists(const std::string& path) override { return base_.exists(path); }
+  platform::OsResult<std::unique_ptr<platform::File>> create_exclusive(
+      const std::string& path, std::uint32_t permissions) override {
+    return base_.create_exclusive(path, permissions);
+  }
+  platform::OsResult<platform::Done> rename(const std::string& from,
+                                            const std::string& to) override {
+    return base_.rename(from, to);
   }
   bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
-  std::optional<std::string> current_directory() override { return base_.current_directory(); }
-  bool change_directory(const std::string& path) override { return base_.change_directory(path); }
-  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+  platform::OsResult<std::string> current_directory() override {
+    return base_.current_directory();
+  }
+  platform::OsResult<platform::Done> change_directory(const std::string& path) override {
+    return base_.change_directory(path);
+  }
+  platform::OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
     return base_.list_directory(path);
   }
-  bool link(const std::string& from, const std::string& to) override {
-    return clear(), base_.link(from, to);
+  platform::OsResult<platform::Done> link(const std::string& from,
+                                          const std::string& to) override {
+    return base_.link(from, to);
   }
-  bool sync_directory(const std::string& path) override {
-    return clear(), base_.sync_directory(path);
+  platform::OsResult<platform::Done> sync_directory(const std::string& path) override {
+    return base_.sync_directory(path);
   }
-  std::unique_ptr<platform::FileLock> lock(const std::string& path, platform::LockMode mode,
-                                           platform::LockRefusal& refusal) override {
-    return base_.lock(path, mode, refusal);
+  platform::LockResult lock(const std::string& path, platform::LockMode mode) override {
+    return base_.lock(path, mode);
   }
-  std::optional<std::uint64_t> free_space(const std::string& path) override {
+  platform::OsResult<std::uint64_t> free_space(const std::string& path) override {
     return base_.free_space(path);
   }
   int opens() const { return opens_; }
 
  private:
-  void clear() { refused_ = false; }
   platform::FileSystem& base_ = platform::posix_file_system();
   std::string journal_;
   int from_;
   int opens_ = 0;
-  bool refused_ = false;
 };
 
 TEST_F(DayNoteTest, AJournalThatCannotBeDealtWithAppearingWhileEditingKeepsTheText) {

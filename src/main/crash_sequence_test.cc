@@ -330,7 +330,7 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
          });
        }},
       {"import a note", [](auto& c) { c.text("IMPORT.TXT").key(keys::Enter); },
-       [] { note_import({1992, 8, 12}, program_state().settings, program_state().loop.calendar_window); }},
+       [] { note_import({1992, 8, 12}); }},
       {"store a holiday", [](auto&) {},
        [] {
          auto store = records::HolidaysStore::open();

@@ -6,6 +6,7 @@
 #include "calendar/day_operations.h"
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
 #include "core/title_lines.h"
@@ -64,4 +65,8 @@ void startup_run(bool whole_check) {
   grid_frame_draw();
   month_fill();
   help_category_set(1);
+  // Commands ask for the month screen through this; main draws it.
+  month_screen_set(
+      {[&state] { title_lines_draw(state.settings, state.loop.calendar_window); },
+       month_screen_refresh});
 }
