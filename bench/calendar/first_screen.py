@@ -12,10 +12,24 @@ bytes, so the figure is the program's own. Beside it the same is timed for
 printf writing the two texts under the same preload: what the fork, the exec,
 the preload and the pseudo-terminal cost by themselves.
 
-The rounds are interleaved: each round runs printf and every size once, so
-that a slower moment of the shared machine falls on all of them. Medians and
-ranges over the rounds are printed, and the ratio of the largest size to the
-smallest.
+calcurse, when it is installed, is timed the same way on the same notes of
+each size: started on its own pseudo-terminal of 80 x 25 under the same
+preload, clock and environment, from the fork to the last byte of its first
+complete screen (its calendar's "June 2010" and its status line's clock
+"09:05:0" both written, then 200 ms without a byte). Its data directory holds
+the same notes in calcurse's own form: each day's note is an event of that
+day, named by the note's first row that holds anything, with the whole text
+as the event's calcurse note (notes/SHA1), read from `planifex agenda
+--json`. (An event for every row, as bench/agenda/agenda_vs_calcurse.py
+writes them, makes calcurse's start grow with the square of the rows: 2 min
+at thirty years.) It runs --read-only, so every round reads the same files,
+and is ended with SIGKILL.
+
+The rounds are interleaved: each round runs printf and every size once (and
+calcurse on every size), so that a slower moment of the shared machine falls
+on all of them. Medians and ranges over the rounds are printed, the ratio of
+the largest size to the smallest, and at each size the median and range of
+the rounds' ratios of planifex to calcurse.
 
 With --idle the program is then left on its main screen of the thirty-year
 database for ten seconds, the clock running, and the voluntary context
@@ -23,10 +37,13 @@ switches (wake-ups) and CPU time of every one of its threads are summed
 (/proc/PID/task/*/status and schedstat).
 
 Usage: bench/calendar/first_screen.py [BUILD_DIR] [--runs=N] [--years=1,30,300]
-                                      [--idle]
+                                      [--idle] [--no-calcurse]
 Needs libfaketime.
 """
+import datetime
 import fcntl
+import hashlib
+import json
 import os
 import pty
 import select
@@ -103,8 +120,8 @@ def first_screen(pid, fd, started):
         shown += data
 
 
-def stop(pid, fd, directory):
-    os.kill(pid, signal.SIGHUP)
+def stop(pid, fd, directory, sig=signal.SIGHUP):
+    os.kill(pid, sig)
     while True:
         try:
             if not os.read(fd, 65536):
@@ -119,6 +136,45 @@ def stop(pid, fd, directory):
         with open(lock, "rb") as f:
             fcntl.flock(f, fcntl.LOCK_EX)
             fcntl.flock(f, fcntl.LOCK_UN)
+
+
+CALCURSE_DAYS_PER_CALL = 3653
+
+
+def calcurse_data(bin_dir, database, work, years):
+    """A calcurse data and configuration directory holding the notes of the
+    database of `years` years (11,000 / 30 note days a year from 1995), an
+    event with its note for each day's note; returns the argv that starts
+    calcurse on them."""
+    base = os.path.join(work, "calcurse-%d-years" % years)
+    data = os.path.join(base, "data")
+    conf = os.path.join(base, "conf")
+    os.makedirs(os.path.join(data, "notes"))
+    os.makedirs(conf)
+    open(os.path.join(data, "todo"), "w").close()
+    env = dict(os.environ, PLANIFEX_DIR=database, XDG_DATA_HOME=os.path.join(base, "xdg"),
+               HOME=base)
+    day = datetime.date(1995, 1, 1)
+    end = day + datetime.timedelta(days=years * 11000 // 30)
+    with open(os.path.join(data, "apts"), "w", encoding="utf-8") as apts:
+        while day < end:
+            out = subprocess.run([os.path.join(bin_dir, "planifex"), "agenda", day.isoformat(),
+                                  "--days", str(CALCURSE_DAYS_PER_CALL), "--json"],
+                                 env=env, stdout=subprocess.PIPE, check=True).stdout
+            for line in out.decode().splitlines():
+                entry = json.loads(line)
+                y, m, d = entry["date"].split("-")
+                rows = [row["text"].rstrip() for row in entry["rows"]]
+                named = [row.strip() for row in rows if row.strip()]
+                if not named:
+                    continue
+                text = ("\n".join(rows) + "\n").encode("utf-8")
+                note = hashlib.sha1(text).hexdigest()
+                with open(os.path.join(data, "notes", note), "wb") as f:
+                    f.write(text)
+                apts.write("%s/%s/%s [1] >%s %s\n" % (m, d, y, note, named[0]))
+            day += datetime.timedelta(days=CALCURSE_DAYS_PER_CALL)
+    return [shutil.which("calcurse"), "-D", data, "-C", conf]
 
 
 def thread_totals(pid):
@@ -150,6 +206,7 @@ def main():
     runs = 15
     years = [1, 30, 300]
     idle = False
+    with_calcurse = shutil.which("calcurse") is not None
     for arg in sys.argv[1:]:
         if arg.startswith("--runs="):
             runs = int(arg[len("--runs="):])
@@ -157,6 +214,8 @@ def main():
             years = [int(y) for y in arg[len("--years="):].split(",")]
         elif arg == "--idle":
             idle = True
+        elif arg == "--no-calcurse":
+            with_calcurse = False
         elif not arg.startswith("--"):
             build = arg
         else:
@@ -178,9 +237,20 @@ def main():
             subprocess.run([os.path.join(bin_dir, "calendar_bench"),
                             "--write-database=" + d, "--years=%d" % y], check=True)
             directories[y] = d
+        calcurse = {}
+        if with_calcurse:
+            for y in years:
+                argv = calcurse_data(bin_dir, directories[y], work, y)
+                # The first start, not read-only, writes calcurse's
+                # configuration (keys and all).
+                pid, fd, started = start(argv, work, env)
+                first_screen(pid, fd, started)
+                stop(pid, fd, work, signal.SIGKILL)
+                calcurse[y] = argv + ["--read-only"]
         times = {"printf": []}
         for y in years:
             times[y] = []
+            times["calcurse", y] = []
         for _ in range(runs):
             pid, fd, started = start(printf, work, env)
             shown = b""
@@ -200,13 +270,24 @@ def main():
                 pid, fd, started = start(program, directories[y], env)
                 times[y].append(first_screen(pid, fd, started))
                 stop(pid, fd, directories[y])
+                if y in calcurse:
+                    pid, fd, started = start(calcurse[y], work, env)
+                    times["calcurse", y].append(first_screen(pid, fd, started))
+                    stop(pid, fd, work, signal.SIGKILL)
         summary("printf of the two texts", times["printf"])
         for y in years:
             summary("planifex, %d years: first screen" % y, times[y])
+            if y in calcurse:
+                summary("calcurse, %d years: first screen" % y, times["calcurse", y])
         if len(years) > 1:
             ratios = [b / a for a, b in zip(times[years[0]], times[years[-1]])]
             print("%d years / %d years: median %.2f (range %.2f-%.2f)"
                   % (years[-1], years[0], statistics.median(ratios), min(ratios), max(ratios)))
+        for y in years:
+            if y in calcurse:
+                ratios = [a / b for a, b in zip(times[y], times["calcurse", y])]
+                print("planifex / calcurse, %d years: median %.3f (range %.3f-%.3f)"
+                      % (y, statistics.median(ratios), min(ratios), max(ratios)))
         if idle:
             y = 30 if 30 in directories else years[-1]
             pid, fd, started = start(program, directories[y], env)

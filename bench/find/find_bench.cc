@@ -178,7 +178,7 @@ void BM_Find(benchmark::State& state) {
   for (auto _ : state) {
     session.console.text(data.phrase(which)).key(keys::Enter);
     if (which == kFirstHit) session.console.key(keys::F2);
-    notes_find(parameters());
+    notes_find(parameters(), loop_state().calendar_window);
     if (!session.console.script_empty()) {
       state.SkipWithError("the find did not take the keys expected");
       break;
@@ -329,7 +329,7 @@ int find_once(const std::string& directory) {
   fs::current_path(directory);
   Session session;
   session.console.text(kNoHitPhrase).key(keys::Enter);
-  notes_find(parameters());
+  notes_find(parameters(), loop_state().calendar_window);
   const bool ok = session.console.script_empty();
   db_shutdown();
   return ok ? 0 : 1;

@@ -9,13 +9,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/parameter_record.h"
+
 // True when the user's alarm program runs and answers to its
 // identification text.
 bool alarm_program_loaded();
 
 // The Alarm command: the time and message dialog, then the alarm handed to
 // tocsin.
-void alarm_dialog();
+void alarm_dialog(const ParameterRecord& settings, int calendar_window);
 
 // The editor's set-alarm command: text is the note's text, position the
 // cursor's place in it.

@@ -107,7 +107,7 @@ bool alarm_program_loaded() {
   return platform::alarm_program_answers(platform::os().environment(), platform::own_user_id());
 }
 
-void alarm_dialog() {
+void alarm_dialog(const ParameterRecord& settings, int calendar_window) {
   const CursorKept cursor;
   if (!alarm_program_loaded()) {
     not_loaded_show();
@@ -119,7 +119,11 @@ void alarm_dialog() {
   alarm_form(0x3E, 0x30, time, message, 0, true);
   // The clock goes on while the form waits; the key reader sleeps until a
   // key or the clock's next second.
-  form_key_hook([]() -> FormKey { return {kbd_get_with(clock_show), false}; }, nullptr);
+  form_key_hook(
+      [&]() -> FormKey {
+        return {kbd_get_with([&] { clock_show(settings, calendar_window); }), false};
+      },
+      nullptr);
   const int result = form_read();
   if (result == 0) tocsin_run(alarm_menu_argv(tocsin_program(), time, message));
   win_close();

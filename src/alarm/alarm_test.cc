@@ -88,7 +88,7 @@ TEST_F(AlarmTest, WithoutTocsinOnlyTheNotLoadedWindowShows) {
     if (from_editor == 1) {
       alarm_from_line("10:30 Dentist", 0);
     } else {
-      alarm_dialog();
+      alarm_dialog(settings, loop.calendar_window);
     }
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[1].substr(1, 46), " Sorry, The alarm program is not loaded.      ");
@@ -108,7 +108,7 @@ TEST_F(AlarmTest, TheMenusDialogHandsTheAlarmToTocsin) {
   console.key(keys::Enter);  // a time typed partly: the cursor stays in it
   console.text("15p").text("word").key(keys::Enter);
   const auto before = screen_testing::screen_cells();
-  alarm_dialog();
+  alarm_dialog(settings, loop.calendar_window);
   EXPECT_EQ(started(), (std::vector<Words>{{"tocsin", "07:15p", "word"}}));
   const platform::ChildCommand& command = processes.started()[0].command;
   EXPECT_EQ(command.output, platform::ChildOutput::kNull);
@@ -126,7 +126,7 @@ TEST_F(AlarmTest, TheMenusDialogShowsItsWindowAndFields) {
   console.set_idle_limit(1);
   console.text("1130a");
   // The script runs out while the form waits in the message field.
-  EXPECT_THROW(alarm_dialog(), platform::ScriptExhausted);
+  EXPECT_THROW(alarm_dialog(settings, loop.calendar_window), platform::ScriptExhausted);
   EXPECT_EQ(row_text(10, 10, 60).substr(14, 31), " Enter time, AM or PM, message ");
   EXPECT_EQ(attr_at(10, 24), 15);
   EXPECT_EQ(attr_at(10, 10), 0x30);
@@ -142,7 +142,7 @@ TEST_F(AlarmTest, TheMenusDialogShowsItsWindowAndFields) {
 TEST_F(AlarmTest, EscInTheMenusDialogSetsNothing) {
   start_tocsin();
   console.text("0715p").text("word").key(keys::Esc);
-  alarm_dialog();
+  alarm_dialog(settings, loop.calendar_window);
   EXPECT_TRUE(processes.started().empty());
   EXPECT_EQ(win_count(), 1);  // the calendar window only
 }
@@ -154,7 +154,7 @@ TEST_F(AlarmTest, ABlankTimeIsPassedOnAndItsRefusalReported) {
   std::string shown;
   at_next_wait([&] { shown = row_text(11, 17, 46) + "|" + row_text(12, 17, 46); });
   console.key(keys::Space);
-  alarm_dialog();
+  alarm_dialog(settings, loop.calendar_window);
   EXPECT_EQ(started(), (std::vector<Words>{{"tocsin", "  :   ", ""}}));
   EXPECT_EQ(shown, padded(" Sorry, the alarm program did not take the ", 46) + "|" +
                        padded(" alarm. Check its time and set it again. ", 46));

@@ -3,12 +3,21 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
+#include "core/title_lines.h"
 
 namespace calendar_testing {
+
+void CalendarTest::SetUp() {
+  ProgramTest::SetUp();
+  month_screen_set(
+      {[this] { title_lines_draw(settings, loop.calendar_window); }, month_screen_refresh});
+}
 
 void CalendarTest::show_month(CalendarDate date) {
   current_date() = date;
   month_redraw();
+  weekday_header_draw(settings, loop.calendar_window);
 }
 
 }  // namespace calendar_testing

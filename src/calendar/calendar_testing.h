@@ -10,7 +10,10 @@ namespace calendar_testing {
 
 class CalendarTest : public core_testing::ProgramTest {
  protected:
-  // Makes the date current and draws its month as start-up does.
+  // The month screen's drawing handed down as start-up hands it down.
+  void SetUp() override;
+  // Makes the date current and draws its month as start-up and the main
+  // loop's first pass do (the weekday header included).
   void show_month(CalendarDate date);
 };
 

@@ -71,8 +71,9 @@ void date_goto(CalendarDate& highlighted, const LoopState& loop) {
   }
   win_close();
   if (chosen) {
+    // The main loop fills the chosen date's month afresh.
     highlighted = *chosen;
-    month_redraw();
+    month_refill_request();
   }
   cur_hide();
   help_pop();

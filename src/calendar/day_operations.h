@@ -32,7 +32,7 @@ void day_note_delete(CalendarDate day, bool ask);
 
 // Starts copy mode with the day's note (help category 47), kept in the
 // loop's state, or shows that the day has none.
-void copy_start(CalendarDate day, LoopState& loop);
+void copy_start(CalendarDate day, LoopState& loop, const ParameterRecord& settings);
 // ENTER in copy mode: copies the loop's note to the day (asking before it
 // overwrites a note there) and marks the day in the settings' highlight.
 void copy_to_current(CalendarDate day, const LoopState& loop, const ParameterRecord& settings);

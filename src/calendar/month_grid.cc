@@ -262,8 +262,9 @@ void month_fill() {
   state.left.fill(false);
   state.mark_attr = MonthState::no_mark_attrs();
   state.refill_due = false;
+  state.rehighlight_due = false;
   month_title_set(shown.year, shown.month);
-  title_lines_draw();
+  title_lines_draw(parameters(), window());
   cells_draw();
   day_highlight();
 }
@@ -277,6 +278,23 @@ void month_redraw() {
 
 void month_refill_request() { month_state().refill_due = true; }
 
+void day_highlight_request() { month_state().rehighlight_due = true; }
+
+void month_screen_refresh() {
+  MonthState& state = month_state();
+  if (window() == 0 || !state.filled) return;
+  const int active = win_active();
+  const CalendarDate date = current_date();
+  if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
+    month_redraw();
+  } else {
+    if (state.rehighlight_due || day_cell(date.day) != state.saved_cell) day_move_to(date.day);
+    month_screen_draw();
+  }
+  state.rehighlight_due = false;
+  if (active != 0) win_activate(active);
+}
+
 void month_screen_draw() {
   MonthState& state = month_state();
   if (!state.filled || window() == 0) return;
@@ -284,8 +302,8 @@ void month_screen_draw() {
   // Blanks rather than win_clear, which would move the cursor.
   const int calendar = parameters().calendar_colour();
   for (int row = 0; row < kWindowRows; ++row) print(row, 0, calendar, std::string(kWindowColumns, ' '));
-  title_lines_draw();
-  weekday_header_draw();
+  title_lines_draw(parameters(), window());
+  weekday_header_draw(parameters(), window());
   grid_frame_draw();
   cells_draw();
   for (int cell = 0; cell < kGridCells; ++cell) {

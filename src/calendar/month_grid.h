@@ -42,7 +42,8 @@ struct MonthState {
   // The attribute a command gave a cell's mark (note_mark_set), -1 when the
   // mark shows as the cell's look draws it.
   std::array<std::int16_t, kGridCells> mark_attr = no_mark_attrs();
-  bool refill_due = false;  // month_refill_request was called
+  bool refill_due = false;       // month_refill_request was called
+  bool rehighlight_due = false;  // day_highlight_request was called
 
   static constexpr std::array<std::int16_t, kGridCells> no_mark_attrs() {
     std::array<std::int16_t, kGridCells> attrs{};
@@ -70,17 +71,27 @@ void day_unhighlight(int cell);
 int cell_day(int cell);
 // Sets or clears a day's note flag and the attribute its mark (or blank) is
 // to show in (the day must be in the shown month). Nothing is drawn: the
-// main loop draws the month screen after the command (month_screen_draw).
+// main loop draws the month screen after the command (month_screen_refresh).
 void note_mark_set(int day, bool has_note, int attr);
 // Asks for the month of the current date to be looked up and filled afresh
 // by the main loop's redraw after the command (a new date, changed holidays).
 void month_refill_request();
+// Asks for the highlight to be drawn afresh on the current day by the main
+// loop's redraw, as a move to it draws it (even when it stays on its cell).
+void day_highlight_request();
 // Draws the whole calendar window from the month state: the frame, every
 // cell of the filled month, the cells the highlight left, the highlighted
 // day and the marks commands wrote. The same state draws the same screen,
 // so drawing it after every command changes only what a command changed.
 // The active window stays active.
 void month_screen_draw();
+// What the main loop does after every key but the navigation keys (which
+// move the highlight themselves): the month of the current date looked up
+// and filled afresh when a command changed it or asked for it
+// (month_refill_request), the highlight moved when a command moved the day,
+// then the month screen drawn (title lines included). Nothing when no month
+// is shown.
+void month_screen_refresh();
 
 // The navigation keys: moves the current date and repaints two cells, or
 // redraws the month when the month or year changes. Returns false for a key

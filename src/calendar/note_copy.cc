@@ -7,6 +7,7 @@
 #include "calendar/day_operations.h"
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "help/help.h"
@@ -39,10 +40,10 @@ bool overwrite_confirmed() {
 
 }  // namespace
 
-void copy_start(const CalendarDate day, LoopState& loop) {
+void copy_start(const CalendarDate day, LoopState& loop, const ParameterRecord& settings) {
   day_modes::end_running_mode(loop);
   help_category_set(kCopyHelp);
-  please_wait_show();
+  please_wait_show(settings, loop.calendar_window);
   std::optional<std::string> text;
   {
     records::NotesStore store =
@@ -53,7 +54,8 @@ void copy_start(const CalendarDate day, LoopState& loop) {
         store.read(date_key(day.year, day.month, day.day));
     if (stored) text = std::move(*stored);
   }
-  title_lines_draw();
+  // The title lines come back before the windows that follow.
+  title_lines_show();
   if (!text) {
     win_no_note();
     help_pop();

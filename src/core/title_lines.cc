@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/app_state.h"
+#include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "platform/clock.h"
 #include "platform/os/state_reset.h"
@@ -27,8 +27,8 @@ std::string& last_clock_text() {
   return text;
 }
 
-void print(int row, int col, int attr, std::string_view text) {
-  win_print_in(loop_state().calendar_window, row, col, attr, text);
+void print(int window, int row, int col, int attr, std::string_view text) {
+  win_print_in(window, row, col, attr, text);
 }
 
 std::string clock_text_now() {
@@ -36,10 +36,10 @@ std::string clock_text_now() {
   return clock_text(now.hour, now.minute, now.second);
 }
 
-void title_row_draw() {
-  const int header = parameters().header_colour();
-  print(0, 0, header, std::string(kWindowWidth, ' '));
-  print(0, 28, header, kTitle);
+void title_row_draw(const ParameterRecord& settings, int window) {
+  const int header = settings.header_colour();
+  print(window, 0, 0, header, std::string(kWindowWidth, ' '));
+  print(window, 0, 28, header, kTitle);
 }
 
 }  // namespace
@@ -65,27 +65,27 @@ const platform::StateReset title_state([] {
 });
 }  // namespace
 
-void title_lines_draw() {
-  const int header = parameters().header_colour();
-  title_row_draw();
-  print(1, 0, header, std::string(21, ' ') + std::string(kHelpLine) + std::string(7, ' '));
-  print(1, 64, header, std::string(14, ' '));
-  print(1, 1, header, month_title());
+void title_lines_draw(const ParameterRecord& settings, int window) {
+  const int header = settings.header_colour();
+  title_row_draw(settings, window);
+  print(window, 1, 0, header, std::string(21, ' ') + std::string(kHelpLine) + std::string(7, ' '));
+  print(window, 1, 64, header, std::string(14, ' '));
+  print(window, 1, 1, header, month_title());
   last_clock_text() = clock_text_now();
-  print(1, 65, header, last_clock_text());
+  print(window, 1, 65, header, last_clock_text());
 }
 
-void title_banner_draw() {
-  title_row_draw();
-  print(1, 20, parameters().header_colour(), std::string(38, ' '));
+void title_banner_draw(const ParameterRecord& settings, int window) {
+  title_row_draw(settings, window);
+  print(window, 1, 20, settings.header_colour(), std::string(38, ' '));
 }
 
-void please_wait_show() {
-  print(0, 20, parameters().byte(param::header_bg) * 16 + 6, std::string(35, ' '));
-  print(0, 31, 0xCE, " Please Wait ");
+void please_wait_show(const ParameterRecord& settings, int window) {
+  print(window, 0, 20, settings.byte(param::header_bg) * 16 + 6, std::string(35, ' '));
+  print(window, 0, 31, 0xCE, " Please Wait ");
 }
 
-void weekday_header_draw() {
+void weekday_header_draw(const ParameterRecord& settings, int window) {
   static constexpr std::string_view kNames[7] = {"  Sunday  ", "  Monday  ", " Tuesday  ",
                                                  "Wednesday ", " Thursday ", "  Friday  ",
                                                  " Saturday "};
@@ -98,9 +98,9 @@ void weekday_header_draw() {
     separator += i < 6 ? '\xC5' : '\xB4';
   }
   names += '\xB3';
-  const int colour = parameters().calendar_colour();
-  print(3, 0, colour, names);
-  print(4, 0, colour, separator);
+  const int colour = settings.calendar_colour();
+  print(window, 3, 0, colour, names);
+  print(window, 4, 0, colour, separator);
 }
 
 std::string clock_text(int hour, int minute, int second) {
@@ -116,15 +116,15 @@ std::string clock_text(int hour, int minute, int second) {
   return text;
 }
 
-void clock_show() {
-  if (loop_state().calendar_window == 0) return;
+void clock_show(const ParameterRecord& settings, int window) {
+  if (window == 0) return;
   const std::string text = clock_text_now();
   if (text == last_clock_text()) return;
   last_clock_text() = text;
   const CurPos position = cur_read();
   const bool was_hidden = cur_hidden();
   cur_hide();
-  print(1, 65, parameters().header_colour(), text);
+  print(window, 1, 65, settings.header_colour(), text);
   cur_goto(position.row, position.col);
   if (!was_hidden) cur_show();
 }

@@ -32,15 +32,15 @@ using TitleLinesTest = ProgramTest;
 
 TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
   month_title_set(1992, 8);
-  title_lines_draw();
+  title_lines_draw(settings, loop.calendar_window);
   EXPECT_EQ(row_text(0, 1, 78), std::string(28, ' ') + "PLANIFEX V1.4" + std::string(37, ' '));
   EXPECT_EQ(row_text(1, 1, 64), " August 1992" + std::string(9, ' ') +
                                     "ESC = Menu  ENTER = Notes  F1 = Help" + std::string(7, ' '));
   EXPECT_EQ(attr_at(0, 1), settings.header_colour());
-  please_wait_show();
+  please_wait_show(settings, loop.calendar_window);
   EXPECT_EQ(row_text(0, 32, 13), " Please Wait ");
   EXPECT_EQ(attr_at(0, 32), 0xCE);
-  title_lines_draw();
+  title_lines_draw(settings, loop.calendar_window);
   EXPECT_EQ(row_text(0, 29, 13), "PLANIFEX V1.4");
   EXPECT_EQ(row_text(0, 21, 8), std::string(8, ' '));
 }
@@ -48,18 +48,18 @@ TEST_F(TitleLinesTest, TitleHelpLineAndMonthTitle) {
 TEST_F(TitleLinesTest, TitleLinesCarryTheClockWhichChangesOnlyWithItsText) {
   highlighted = {1992, 8, 3};
   clock.set({1992, 8, 3, 21, 5, 0, 1});
-  title_lines_draw();
+  title_lines_draw(settings, loop.calendar_window);
   EXPECT_EQ(row_text(1, 66, 11), " 9:05:00 PM") << "no tick needed for a complete title";
   // Something else writes over the clock: an unchanged time does not repair
   // it, the next second does, and so does a redraw of the title lines.
   platform::video_memory().set_cell(1, 66, 0x1758);
-  clock_show();
+  clock_show(settings, loop.calendar_window);
   EXPECT_EQ(row_text(1, 66, 1), "X");
   clock.advance_seconds(1);
-  clock_show();
+  clock_show(settings, loop.calendar_window);
   EXPECT_EQ(row_text(1, 66, 11), " 9:05:01 PM");
   platform::video_memory().set_cell(1, 66, 0x1758);
-  title_lines_draw();
+  title_lines_draw(settings, loop.calendar_window);
   EXPECT_EQ(row_text(1, 66, 11), " 9:05:01 PM");
   EXPECT_EQ(attr_at(1, 66), settings.header_colour());
 }
@@ -67,8 +67,8 @@ TEST_F(TitleLinesTest, TitleLinesCarryTheClockWhichChangesOnlyWithItsText) {
 TEST_F(TitleLinesTest, KeyReaderSleepsUntilTheClocksNextSecond) {
   month_title_set(1992, 8);
   clock.set({1992, 8, 3, 10, 0, 0, 1});
-  title_lines_draw();
-  kbd_idle_set(clock_show, clock_next_change_ms);
+  title_lines_draw(settings, loop.calendar_window);
+  kbd_idle_set([this] { clock_show(settings, loop.calendar_window); }, clock_next_change_ms);
   clock.set_millisecond(250);
   EXPECT_EQ(clock_next_change_ms(), 750);
   console.idle().key('k');
@@ -78,22 +78,22 @@ TEST_F(TitleLinesTest, KeyReaderSleepsUntilTheClocksNextSecond) {
 
 TEST_F(TitleLinesTest, ClockGivesTheCursorBack) {
   month_title_set(1992, 8);
-  title_lines_draw();
+  title_lines_draw(settings, loop.calendar_window);
   cur_show();
   cur_goto(12, 40);
   clock.set({1992, 8, 3, 10, 0, 0, 1});
-  clock_show();
+  clock_show(settings, loop.calendar_window);
   EXPECT_FALSE(cur_hidden());
   EXPECT_EQ(cur_read().row, 12);
   EXPECT_EQ(cur_read().col, 40);
   cur_hide();
   clock.set({1992, 8, 3, 10, 0, 1, 1});
-  clock_show();
+  clock_show(settings, loop.calendar_window);
   EXPECT_TRUE(cur_hidden());
 }
 
 TEST_F(TitleLinesTest, WeekdayHeader) {
-  weekday_header_draw();
+  weekday_header_draw(settings, loop.calendar_window);
   EXPECT_EQ(row_text(3, 1, 23), "\xB3  Sunday  \xB3  Monday  \xB3");
   EXPECT_EQ(row_text(3, 78, 1), "\xB3");
   EXPECT_EQ(row_text(4, 1, 12), "\xC3" + std::string(10, '\xC4') + "\xC5");

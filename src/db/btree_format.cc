@@ -9,44 +9,8 @@
 namespace db {
 
 namespace {
-// a-z taken as A-Z, every other byte as itself.
-constexpr auto kFold = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int c = 0; c < 256; ++c)
-    table[static_cast<std::size_t>(c)] =
-        static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return table;
-}();
-int fold(unsigned char c) { return kFold[c]; }
-
-template <bool kFold>
-int compare_bytes(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  // Keys next to each other share long beginnings: equal stretches are
-  // passed eight bytes at a time.
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) break;
-  }
-  for (; i < n; ++i) {
-    int x = static_cast<unsigned char>(a[i]);
-    int y = static_cast<unsigned char>(b[i]);
-    // Equal bytes are equal folded too; only a difference needs the table.
-    if (x == y) continue;
-    if constexpr (kFold) {
-      x = fold(static_cast<unsigned char>(x));
-      y = fold(static_cast<unsigned char>(y));
-      if (x == y) continue;
-    }
-    return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
+using btree::compare_bytes;
+int fold(unsigned char c) { return btree::kFoldTable[c]; }
 
 // Whether two keys of equal length are equal with a-z taken as A-Z.
 bool equal_folded(std::string_view a, std::string_view b) {
@@ -107,25 +71,6 @@ bool decode_header(std::span<const std::uint8_t> block, CbtHeader* header) {
   header->free_list = get32(p + 18);
   header->height = get16(p + 22);
   return get16(p + 24) == xor_words(p);
-}
-
-int compare_keys(CbtCompare compare, std::string_view a, std::string_view b) {
-  auto free_space = [](std::string_view k) {
-    return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
-  };
-  if (free_space(a) && free_space(b)) return compare_plain(a, b);
-  // The other keys of the file (directory and indexes) were placed with the
-  // ordinary comparison; a change made through the free-space cursor that
-  // moves them about must order them the same way.
-  if (compare == compare_plain) return compare_ordinary(a, b);
-  return compare(a, b);
-}
-
-int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va, std::string_view kb,
-                    std::int32_t vb) {
-  int c = compare_keys(compare, ka, kb);
-  if (c != 0) return c;
-  return va < vb ? -1 : (va > vb ? 1 : 0);
 }
 
 bool keys_share(CbtCompare compare, std::string_view a, std::string_view b) {

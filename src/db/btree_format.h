@@ -67,7 +67,10 @@
 //     list, never both.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -176,16 +179,70 @@ bool decode_node(std::span<const std::uint8_t> block, int block_size, std::uint3
 void encode_node(const Node& node, int block_size, CbtCompare compare,
                  std::span<std::uint8_t> block);
 
+// a-z taken as A-Z, every other byte as itself.
+inline constexpr std::array<std::uint8_t, 256> kFoldTable = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return table;
+}();
+
+// The built-in comparisons: byte by byte (a-z taken as A-Z when kFold), a
+// shorter key before a longer one it begins.
+template <bool kFold>
+inline int compare_bytes(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  // Keys next to each other share long beginnings: equal stretches are
+  // passed eight bytes at a time.
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < n; ++i) {
+    int x = static_cast<unsigned char>(a[i]);
+    int y = static_cast<unsigned char>(b[i]);
+    // Equal bytes are equal folded too; only a difference needs the table.
+    if (x == y) continue;
+    if constexpr (kFold) {
+      x = kFoldTable[static_cast<unsigned char>(x)];
+      y = kFoldTable[static_cast<unsigned char>(y)];
+      if (x == y) continue;
+    }
+    return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
 // Compares two keys as the tree orders them: keys that both begin with 0xFE
 // or 0xFF (the data file's free-space keys, which hold binary numbers) always
 // compare plainly, whichever comparison the cursor carries; every other pair
 // by the cursor's comparison, except that a cursor with the plain comparison
 // (the free-space cursor) orders the other keys ordinarily, as they were
 // stored. One file thus has one order whichever cursor changes it.
-int compare_keys(CbtCompare compare, std::string_view a, std::string_view b);
+inline int compare_keys(CbtCompare compare, std::string_view a, std::string_view b) {
+  auto free_space = [](std::string_view k) {
+    return !k.empty() && static_cast<unsigned char>(k[0]) >= 0xFE;
+  };
+  if (free_space(a) && free_space(b)) return compare_bytes<false>(a, b);
+  // The other keys of the file (directory and indexes) were placed with the
+  // ordinary comparison; a change made through the free-space cursor that
+  // moves them about must order them the same way.
+  if (compare == compare_plain || compare == compare_ordinary) return compare_bytes<true>(a, b);
+  return compare(a, b);
+}
 // Orders entries by key, then by value as a signed number.
-int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va, std::string_view kb,
-                    std::int32_t vb);
+inline int compare_entries(CbtCompare compare, std::string_view ka, std::int32_t va,
+                           std::string_view kb, std::int32_t vb) {
+  const int c = compare_keys(compare, ka, kb);
+  if (c != 0) return c;
+  return va < vb ? -1 : (va > vb ? 1 : 0);
+}
 
 // True when the two keys share one copy in a node.
 bool keys_share(CbtCompare compare, std::string_view a, std::string_view b);

@@ -38,7 +38,7 @@ bool on_one_copy(NodeView v, int i) {
 // key area start, each next key on the previous copy exactly when the two
 // keys share one, else right after it, the last ending at the block's end.
 // An internal node without children is left to the decoding path.
-bool laid_out_as_encoded(const Tree& tree, NodeView v) {
+bool check_laid_out_as_encoded(const Tree& tree, NodeView v) {
   if (v.count() < 0) return false;
   const int n = v.count();
   if (kNodeHeaderBytes + n * v.entry_size() > v.key_start()) return false;
@@ -80,6 +80,22 @@ bool laid_out_as_encoded(const Tree& tree, NodeView v) {
     }
   }
   return end == tree.block_size();
+}
+
+bool built_in(const Tree& tree) {
+  return tree.compare() == compare_ordinary || tree.compare() == compare_plain;
+}
+
+// The same, for a pinned block: under the built-in comparisons what was
+// found is kept with the block until its bytes change otherwise than here.
+bool laid_out_as_encoded(const Tree& tree, NodeView v) {
+  if (!built_in(tree)) return check_laid_out_as_encoded(tree, v);
+  const std::uint32_t known = tree.marks(v.data);
+  if ((known & Tree::kEncoded) != 0) return true;
+  if ((known & Tree::kNotEncoded) != 0) return false;
+  const bool encoded = check_laid_out_as_encoded(tree, v);
+  tree.mark(v.data, known | (encoded ? Tree::kEncoded : Tree::kNotEncoded));
+  return encoded;
 }
 
 int free_bytes(NodeView v) {
@@ -159,10 +175,13 @@ void block_remove(std::uint8_t* d, int p) {
   put16(d + 12, static_cast<std::uint16_t>(n - 1));
 }
 
-// A block pinned to be changed, handed back changed by done().
+// A block pinned to be changed, handed back changed by done(). The changes
+// made here (block_insert, block_remove, or a copy changed by them) keep a
+// block laid out as encoded and within its bounds: what was found of that
+// before stays with the block.
 class Changing {
  public:
-  explicit Changing(Tree& tree) : file_(tree.file().pool_file) {}
+  explicit Changing(Tree& tree) : file_(tree.file().pool_file), built_in_(built_in(tree)) {}
   ~Changing() {
     if (data_) pool_release(file_, data_);
   }
@@ -170,17 +189,26 @@ class Changing {
   Changing& operator=(const Changing&) = delete;
   std::uint8_t* pin(std::uint32_t block) {
     data_ = pool_get_block(file_, block);
-    if (!data_) fail(kCbtReadFailed);
+    if (!data_) {
+      fail(kCbtReadFailed);
+      return nullptr;
+    }
+    marks_ = pool_block_marks(file_, data_);
     return data_;
   }
   bool done() {
     std::uint8_t* d = std::exchange(data_, nullptr);
-    return pool_release_changed(file_, d, false) == 1 || fail(kCbtWriteFailed);
+    const std::uint32_t kept =
+        (marks_ & Tree::kEncoded) != 0 && built_in_ ? Tree::kEncoded | (marks_ & Tree::kBoundsChecked)
+                                                    : 0;
+    return pool_release_changed_marked(file_, d, kept) == 1 || fail(kCbtWriteFailed);
   }
 
  private:
   PoolFile* file_;
+  bool built_in_;
   std::uint8_t* data_ = nullptr;
+  std::uint32_t marks_ = 0;
 };
 
 int position_in(NodeView parent, std::uint32_t block) {
@@ -509,22 +537,28 @@ InBlock replace_in_leaf_block(Tree& tree, std::string_view old_key, std::int32_t
                               std::uint32_t new_leaf, int p, bool equal_keys_allowed) {
   // The leaf is changed in a copy of its block and written back whole.
   static thread_local std::vector<std::uint8_t> scratch;
-  Path path;
   std::uint32_t block = 0;
   bool exact = false;
   bool usable = false;
   int i = 0;
   int count = 0;
   std::uint32_t next = 0;
-  if (!descend_view(tree, old_key, old_value, &path, [&](NodeView v, std::uint32_t b) {
-        block = b;
-        i = tree.search(v, old_key, old_value, &exact);
-        count = view_entries(v);
-        next = v.next();
-        usable = exact && b == new_leaf && laid_out_as_encoded(tree, v);
-        if (usable) scratch.assign(v.data, v.data + tree.block_size());
+  auto leaf_fn = [&](NodeView v, std::uint32_t b) {
+    block = b;
+    i = tree.search(v, old_key, old_value, &exact);
+    count = view_entries(v);
+    next = v.next();
+    usable = exact && b == new_leaf && laid_out_as_encoded(tree, v);
+    if (usable) scratch.assign(v.data, v.data + tree.block_size());
+  };
+  // An entry lies in one leaf: found in the new entry's leaf, it is where
+  // the descent for it would end. Elsewhere the descent finds its leaf.
+  if (!tree.inspect(new_leaf, [&](NodeView v) {
+        if (view_leaf(v)) leaf_fn(v, new_leaf);
       }))
     return InBlock::kFailed;
+  static thread_local Path path;  // its levels allocated once
+  if (!exact && !descend_view(tree, old_key, old_value, &path, leaf_fn)) return InBlock::kFailed;
   if (!exact) return fail(kCbtNotFound), InBlock::kFailed;
   if (!usable) return InBlock::kDeclined;
   block_remove(scratch.data(), i);

@@ -114,7 +114,9 @@ bool tree_insert(Tree& tree, std::string_view key, std::int32_t value, bool equa
     header.height = 1;
     return true;
   }
-  Path path;
+  // Kept from call to call so that its levels are allocated once (an
+  // insertion starts no other).
+  static thread_local Path path;
   bool changed = false;
   switch (insert_in_leaf_block(tree, key, value, equal_keys_allowed, &path, &changed)) {
     case InBlock::kDone:

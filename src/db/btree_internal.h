@@ -130,6 +130,19 @@ class Tree {
     fn(NodeView{data});
     return unpin(data);
   }
+  // The marks kept with a pinned node block (pool_block_marks): what was
+  // found of its bytes since they last changed.
+  // The two built-in comparisons share keys alike (keys_share), so one
+  // finding of the layout holds for both.
+  static constexpr std::uint32_t kBoundsChecked = 1;  // pin_node's checks passed
+  static constexpr std::uint32_t kEncoded = 2;        // laid out as encoded (built-in comparisons)
+  static constexpr std::uint32_t kNotEncoded = 4;     // laid out otherwise (built-in comparisons)
+  std::uint32_t marks(const std::uint8_t* data) const {
+    return pool_block_marks(file_.pool_file, data);
+  }
+  void mark(const std::uint8_t* data, std::uint32_t marks) const {
+    pool_mark_block(file_.pool_file, data, marks);
+  }
   // The first entry of the leaf reached by following leftmost children.
   bool smallest(std::uint32_t block, Entry* entry);
 
@@ -178,6 +191,12 @@ void cursors_after_move(OpenFile& file, std::uint32_t from, int i, std::uint32_t
 
 // Updates (btree_insert.cc, btree_delete.cc, btree_replace.cc).
 struct Path {
+  // Room for the levels of any tree of a few million entries, so that a
+  // descent allocates once for each.
+  Path() {
+    blocks.reserve(8);
+    positions.reserve(8);
+  }
   std::vector<std::uint32_t> blocks;  // root first, the leaf last
   std::vector<int> positions;         // in the parent; -1 leftmost, root -2
 };

@@ -36,7 +36,7 @@ bool other_equal_key(Tree& tree, std::string_view key, std::string_view old_key,
     }
     done = true;
   };
-  Path path;
+  static thread_local Path path;  // its levels allocated once
   if (!descend_view(tree, key, INT32_MIN, &path, [&](NodeView v, std::uint32_t) {
         bool exact = false;
         i = tree.search(v, key, INT32_MIN, &exact);
@@ -106,7 +106,7 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
   }
   if (tree.header().root == 0) return fail(kCbtNotFound);
   // Where the new entry goes; its leaf is only searched, not decoded.
-  Path new_path;
+  static thread_local Path new_path;  // its levels allocated once
   std::uint32_t new_leaf = 0;
   int p = 0;
   bool exists = false;

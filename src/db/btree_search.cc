@@ -32,10 +32,14 @@ class ReadBlock {
     if (block == 0 || block > file_.header.highest_block) return fail(kCbtFreeBlockReferenced);
     data_ = pool_get_block(file_.pool_file, block);
     if (!data_) return fail(kCbtReadFailed);
+    // Checks passed once hold while the block stays unchanged (Tree::pin_node).
+    const std::uint32_t known = pool_block_marks(file_.pool_file, data_);
+    if ((known & db::btree::Tree::kBoundsChecked) != 0) return true;
     auto span =
         std::span<const std::uint8_t>(data_, static_cast<std::size_t>(file_.header.block_size));
     if (view().free_block() || !db::btree::node_bounds_ok(span, file_.header.block_size))
       return fail(kCbtFreeBlockReferenced);
+    pool_mark_block(file_.pool_file, data_, known | db::btree::Tree::kBoundsChecked);
     return true;
   }
   NodeView view() const { return NodeView{data_}; }

@@ -95,6 +95,9 @@ struct Block {
   // A record's values (walk_blocks: at least F of them, those the record
   // does not hold empty), valid until the next block.
   std::span<const std::string_view> values;
+  // A record's abs(L) bytes after its length word, its stale tail
+  // included; empty for free space. Valid until the next read of the bytes.
+  std::span<const std::uint8_t> bytes;
 
   bool whole() const { return faults == 0; }
   bool record() const { return whole() && !free; }
@@ -162,7 +165,8 @@ Block block_at(Bytes& bytes, std::int64_t p, std::size_t fields,
     b.faults |= kUnreadable;
     return b;
   }
-  if (!record_values({record, static_cast<std::size_t>(b.length)}, fields, values))
+  b.bytes = {record, static_cast<std::size_t>(b.length)};
+  if (!record_values(b.bytes, fields, values))
     b.faults |= kFewValues;
   b.values = {values.data(), fields};
   return b;

@@ -173,6 +173,11 @@ void check_data_header(platform::File& file, std::vector<std::string>& problems)
 }
 
 DataWalk walk_data_file(Database* db, std::vector<std::string>& problems) {
+  return walk_data_file(db, problems, {});
+}
+
+DataWalk walk_data_file(Database* db, std::vector<std::string>& problems,
+                        const DataBlockVisit& each) {
   DataWalk walk;
   const std::int64_t size = data_size(db->data);
   if (size < 0) return walk;
@@ -222,7 +227,9 @@ DataWalk walk_data_file(Database* db, std::vector<std::string>& problems) {
         walk.key_hashes[static_cast<std::size_t>(ix->number)].push_back(hash.value());
       }
     }
-    walk.blocks.push_back({static_cast<std::int32_t>(p), b.length, b.free});
+    const DataWalk::Block block{static_cast<std::int32_t>(p), b.length, b.free};
+    if (each) each(block, b.bytes);
+    walk.blocks.push_back(block);
     return b.next();
   });
   return walk;

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,13 @@ struct DataWalk {
 // invariants 2, 3 and 4 are appended to `problems`. The walk stops at a
 // break of the chain.
 DataWalk walk_data_file(Database* db, std::vector<std::string>& problems);
+
+// The same walk, handing each block to `each` as it is met, with the bytes
+// after its length word (a record's; empty for a free block), valid during
+// the call.
+using DataBlockVisit = std::function<void(const DataWalk::Block&, std::span<const std::uint8_t>)>;
+DataWalk walk_data_file(Database* db, std::vector<std::string>& problems,
+                        const DataBlockVisit& each);
 
 // The breaches of invariants 5 and 6 between the walk and the index file of
 // an open database (with its index file), appended to `problems`: every

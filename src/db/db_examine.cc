@@ -13,41 +13,35 @@
 namespace db {
 namespace {
 
-// The blocks of the data file with their values (invariants 2, 3 and 4).
-void read_blocks(Database* db, Snapshot& s) {
-  s.file_size = data_size(db->data);
-  const DataWalk walk = walk_data_file(db, s.problems);
-  for (const DataWalk::Block& b : walk.blocks) {
-    DataBlock block{b.position, b.length, b.free, {}};
-    if (!b.free) {
-      Bytes bytes(static_cast<std::size_t>(b.length));
-      if (data_read(db->data, std::int64_t{b.position} + 2, bytes)) {
-        block.record = split_values(bytes, db->field_count);
-      }
-    }
-    s.blocks.push_back(std::move(block));
-  }
+// The blocks of the data file with their bytes (invariants 2, 3 and 4).
+void visit_blocks(Database* db, const SnapshotVisitor& visitor,
+                  std::vector<std::string>& problems) {
+  walk_data_file(db, problems, [&](const DataWalk::Block& b, std::span<const std::uint8_t> bytes) {
+    if (visitor.block) visitor.block(b.position, b.length, b.free, bytes);
+  });
 }
 
-void read_entries(Database* db, Snapshot& s) {
+void visit_entries(Database* db, const SnapshotVisitor& visitor,
+                   std::vector<std::string>& problems) {
   CbtCursor* c = cbt_open(db->index_path, nullptr);
   if (c == nullptr) {
-    s.problems.push_back("index file: cannot open a cursor");
+    problems.push_back("index file: cannot open a cursor");
     return;
   }
+  std::string key;
   for (;;) {
-    IndexEntry e;
-    int r = cbt::next(c, e.value);
+    std::int32_t value = 0;
+    int r = cbt::next(c, value);
     if (r == -1) {
-      s.problems.push_back("index file: walk failed (code " + std::to_string(cbt_error) + ")");
+      problems.push_back("index file: walk failed (code " + std::to_string(cbt_error) + ")");
       break;
     }
     if (r != 1) break;
-    if (cbt::key(c, e.key) != 1) {
-      s.problems.push_back("index file: key unreadable");
+    if (cbt::key(c, key) != 1) {
+      problems.push_back("index file: key unreadable");
       break;
     }
-    s.entries.push_back(std::move(e));
+    if (visitor.entry) visitor.entry(key, value);
   }
   cbt_close(c);
 }
@@ -66,20 +60,42 @@ DbNames key_values(const std::string& key) {
   return out;
 }
 
-Snapshot read_snapshot(Database* db) {
-  Snapshot s;
-  s.fields = db->field_names;
-  s.has_index_file = !db->index_path.empty();
+void visit_snapshot(Database* db, const SnapshotVisitor& visitor,
+                    std::vector<std::string>& problems) {
+  if (db->data) check_data_header(*db->data, problems);
+  visit_blocks(db, visitor, problems);
+  if (!db->index_path.empty()) visit_entries(db, visitor, problems);
+}
+
+std::vector<IndexInfo> snapshot_indexes(Database* db) {
+  std::vector<IndexInfo> indexes;
   for (const auto& ix : db->indexes) {
     IndexInfo info{ix->name, ix->number, {}};
     for (auto f : ix->fields) {
       info.fields.push_back(db->field_names[static_cast<std::size_t>(f)]);
     }
-    s.indexes.push_back(std::move(info));
+    indexes.push_back(std::move(info));
   }
-  if (db->data) check_data_header(*db->data, s.problems);
-  read_blocks(db, s);
-  if (s.has_index_file) read_entries(db, s);
+  return indexes;
+}
+
+Snapshot read_snapshot(Database* db) {
+  Snapshot s;
+  s.fields = db->field_names;
+  s.has_index_file = !db->index_path.empty();
+  s.file_size = data_size(db->data);
+  s.indexes = snapshot_indexes(db);
+  SnapshotVisitor visitor;
+  visitor.block = [&](std::int32_t position, std::int32_t length, bool free,
+                      std::span<const std::uint8_t> bytes) {
+    DataBlock block{position, length, free, {}};
+    if (!free) block.record = split_values(bytes, db->field_count);
+    s.blocks.push_back(std::move(block));
+  };
+  visitor.entry = [&](std::string_view key, std::int32_t value) {
+    s.entries.push_back({std::string(key), value});
+  };
+  visit_snapshot(db, visitor, s.problems);
   return s;
 }
 
@@ -93,7 +109,7 @@ std::vector<std::string> check_database(const std::string& name) {
     const auto path = database_path(name, ".DB");
     if (error == kDbFileError && path) {
       if (auto file = file_system().open(*path, platform::OpenMode::kReadOnly)) {
-        check_data_header(*file, problems);
+        check_data_header(**file, problems);
       }
     }
     problems.push_back(std::string("cannot open: ") + db_error_text(error));

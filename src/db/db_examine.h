@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/database.h"
@@ -44,6 +47,24 @@ struct Snapshot {
 // Reads everything of an open database. Problems met on the way (a damaged
 // header or block chain, unreadable entries) are listed in `problems`.
 Snapshot read_snapshot(Database* db);
+
+// The indexes of an open database as read_snapshot lists them.
+std::vector<IndexInfo> snapshot_indexes(Database* db);
+
+// What read_snapshot reads, handed out as it is read instead of held:
+// `block` for each block of the data file in storage order with the bytes
+// after its length word (a record's, whose values split_values takes from
+// them; empty for a free block), then `entry` for each entry of the index
+// file in order. Both views are valid during the call only. The problems
+// are read_snapshot's, in its order. Either visitor may be empty.
+struct SnapshotVisitor {
+  std::function<void(std::int32_t position, std::int32_t length, bool free,
+                     std::span<const std::uint8_t> bytes)>
+      block;
+  std::function<void(std::string_view key, std::int32_t value)> entry;
+};
+void visit_snapshot(Database* db, const SnapshotVisitor& visitor,
+                    std::vector<std::string>& problems);
 
 // Checks the database NAME: the index file's invariants (btree_format.h),
 // each line "index file: invariant N: ...", and the data file's with its

@@ -23,12 +23,31 @@ std::int64_t PendingFile::stored_length() {
   return know_length() ? static_cast<std::int64_t>(stored_length_) : -1;
 }
 
+const std::uint8_t* PendingFile::stored_chunk(std::uint64_t c) {
+  if (c < chunks_.size() && chunks_[c]) return chunks_[c].get();
+  const std::uint64_t start = c * kChunk;
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, stored_length_ - start));
+  auto bytes = std::make_unique<std::uint8_t[]>(kChunk);
+  if (!passed(file_->read_at(start, std::span<std::uint8_t>(bytes.get(), n)))) return nullptr;
+  if (chunks_.size() <= c) chunks_.resize(c + 1);
+  chunks_[c] = std::move(bytes);
+  return chunks_[c].get();
+}
+
 bool PendingFile::read_stored(std::uint64_t offset, std::span<std::uint8_t> out) {
   const std::uint64_t end = offset + out.size();
   std::size_t from_file = 0;
   if (offset < stored_length_) {
     from_file = static_cast<std::size_t>(std::min(end, stored_length_) - offset);
-    if (!passed(file_->read_at(offset, out.first(from_file)))) return false;
+    const std::uint64_t stored_end = offset + from_file;
+    for (std::uint64_t at = offset; at < stored_end;) {
+      const std::uint64_t c = at / kChunk;
+      const std::uint64_t run_end = std::min((c + 1) * kChunk, stored_end);
+      const std::uint8_t* chunk = stored_chunk(c);
+      if (chunk == nullptr) return false;
+      std::memcpy(out.data() + (at - offset), chunk + (at - c * kChunk), run_end - at);
+      at = run_end;
+    }
   }
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(from_file), out.end(), std::uint8_t{0});
   return true;
@@ -100,6 +119,8 @@ bool PendingFile::write(std::uint64_t offset, std::span<const std::uint8_t> data
       if (std::equal(data.begin(), data.end(), bytes)) {
         pages_[page].reset();
         changed_pages_.pop_back();
+        // Without changes nothing read of the file is kept.
+        if (!changed()) chunks_.clear();
         return true;
       }
       std::memcpy(bytes, data.data(), data.size());
@@ -193,6 +214,7 @@ void PendingFile::changes_stored() {
   if (!length_known_) return;
   stored_length_ = length_;
   pages_.clear();
+  chunks_.clear();
   changed_pages_.clear();
   tail_.clear();
   tail_.shrink_to_fit();
@@ -202,6 +224,7 @@ void PendingFile::drop_changes() {
   // The length is asked again, as the file has it.
   length_known_ = false;
   pages_.clear();
+  chunks_.clear();
   changed_pages_.clear();
   tail_.clear();
   tail_.shrink_to_fit();

@@ -78,8 +78,13 @@ class PendingFile {
   // read beside it; false when it cannot be read.
   bool hold(std::uint64_t page);
   // Reads [offset, offset + out.size()) from the file as stored: zeros
-  // beyond its end.
+  // beyond its end. While the file has changes the stored bytes are read a
+  // chunk of kChunkPages pages at a time and kept until the changes are
+  // stored or dropped, so that changes scattered over the file cost a read
+  // per chunk instead of one per page and per look.
   bool read_stored(std::uint64_t offset, std::span<std::uint8_t> out);
+  // The stored bytes of chunk c (as far as the file reaches), read once.
+  const std::uint8_t* stored_chunk(std::uint64_t c);
   // Whether the file's call succeeded; its error number is kept when not.
   template <typename T>
   bool passed(const platform::OsResult<T>& result) {
@@ -98,6 +103,9 @@ class PendingFile {
   std::vector<std::uint64_t> changed_pages_;            // the held pages, in order of change
   std::vector<std::uint8_t> tail_;                      // the bytes from tail_start() on
   std::vector<std::uint8_t> scratch_;
+  static constexpr std::size_t kChunkPages = 16;
+  static constexpr std::size_t kChunk = kChunkPages * kPage;
+  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;  // by chunk number, null when not read
   int error_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/os/os.h"
 
 int pool_error = kPoolOk;
+int pool_os_error = 0;
 
 namespace {
 
@@ -41,6 +42,8 @@ PoolFile* file_by_handle(int handle) {
 
 // Checks that the file is open and its pool exists; sets the code if not.
 bool check_file(const PoolFile* file) {
+  auto& state = pool_state();
+  if (file != nullptr && file == state.checked && state.checked_at == state.forgets) return true;
   if (!file_known(file)) {
     pool_error = kPoolUnknownFile;
     return false;
@@ -49,7 +52,15 @@ bool check_file(const PoolFile* file) {
     pool_error = kPoolUnknownPool;
     return false;
   }
+  state.checked = file;
+  state.checked_at = state.forgets;
   return true;
+}
+
+// Forgets the file check_file found last: a file or pool is let go.
+void forget_checked() {
+  ++pool_state().forgets;
+  pool_state().checked = nullptr;
 }
 
 std::uint64_t held_key(int file, std::int64_t block) {
@@ -87,6 +98,7 @@ void empty_buffer(Pool& pool, int i) {
   }
   buffer.file = -1;
   buffer.block = -1;
+  buffer.marks = 0;
   set_changed(pool, buffer, false);
 }
 
@@ -96,6 +108,7 @@ void hold(Pool& pool, int i, const PoolFile& file, std::uint32_t block) {
   buffer.file = file.handle;
   buffer.block = block;
   buffer.block_size = file.block_size;
+  buffer.marks = 0;
   pool.held[held_key(file.handle, block)] = i;
 }
 
@@ -220,7 +233,9 @@ Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files
   pool->files = files ? files : &platform::os().files();
   try {
     const auto count = static_cast<std::size_t>(buffer_count);
-    pool->data.reset(new std::uint8_t[count * static_cast<std::size_t>(buffer_size)]());
+    pool->data.reset(
+        static_cast<std::uint8_t*>(std::calloc(count, static_cast<std::size_t>(buffer_size))));
+    if (!pool->data) throw std::bad_alloc();
     pool->buffers.resize(count);
     pool->held.reserve(count);
     // Each buffer joins at the least recently used end.
@@ -252,6 +267,7 @@ int pool_destroy(Pool* pool) {
     }
   }
   // Files still open in the pool are closed with it.
+  forget_checked();
   std::erase_if(pool_state().files, [&](const auto& f) {
     if (f->pool != pool) return false;
     (void)f->file->close();
@@ -266,20 +282,22 @@ PoolFile* pool_open_file(const std::string& path, Pool* pool) {
     pool_error = kPoolUnknownPool;
     return nullptr;
   }
-  auto file = pool->files->open(path, platform::OpenMode::kReadWrite);
-  if (!file) {
+  auto opened = pool->files->open(path, platform::OpenMode::kReadWrite);
+  pool_os_error = opened ? 0 : opened.error().number;
+  if (!opened) {
     pool_error = kPoolIoError;
     return nullptr;
   }
+  std::unique_ptr<platform::File> file = std::move(*opened);
   std::uint8_t word[2];
   if (!file->read_at(0, word)) {
-    file->close();
+    (void)file->close();
     pool_error = kPoolIoError;
     return nullptr;
   }
   int block_size = word[0] | (word[1] << 8);
   if (block_size > pool->buffer_size) {
-    file->close();
+    (void)file->close();
     pool_error = kPoolBlockTooBig;
     return nullptr;
   }
@@ -309,6 +327,7 @@ int pool_close_file(PoolFile* file) {
     pool_error = kPoolIoError;
     result = -1;
   }
+  forget_checked();
   std::erase_if(pool_state().files, [&](const auto& f) { return f.get() == file; });
   return result;
 }
@@ -324,6 +343,7 @@ int pool_drop_file(PoolFile* file) {
     result = -1;
   }
   (void)file->file->close();
+  forget_checked();
   std::erase_if(pool_state().files, [&](const auto& f) { return f.get() == file; });
   return result;
 }
@@ -331,9 +351,19 @@ int pool_drop_file(PoolFile* file) {
 std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
   if (!check_file(file)) return nullptr;
   Pool& pool = *file->pool;
+  int& hint = file->recent[block % file->recent.size()];
+  if (hint >= 0 && static_cast<std::size_t>(hint) < pool.buffers.size()) {
+    PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(hint)];
+    if (buffer.file == file->handle && buffer.block == block) {
+      ++buffer.pins;
+      touch(pool, hint);
+      return data_of(pool, hint);
+    }
+  }
   if (auto at = pool.held.find(held_key(file->handle, block)); at != pool.held.end()) {
     ++pool.buffers[static_cast<std::size_t>(at->second)].pins;
     touch(pool, at->second);
+    hint = at->second;
     return data_of(pool, at->second);
   }
   const int i = take_buffer(pool);
@@ -348,6 +378,7 @@ std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
   hold(pool, i, *file, block);
   pool.buffers[static_cast<std::size_t>(i)].pins = 1;
   touch(pool, i);
+  hint = i;
   return data_of(pool, i);
 }
 
@@ -392,6 +423,7 @@ int pool_release_changed(PoolFile* file, std::uint8_t* data, bool write_now) {
   }
   PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(i)];
   --buffer.pins;
+  buffer.marks = 0;
   touch(pool, i);
   if (write_now) {
     if (!write_buffer(pool, i)) {
@@ -402,6 +434,28 @@ int pool_release_changed(PoolFile* file, std::uint8_t* data, bool write_now) {
   } else {
     set_changed(pool, buffer, true);
   }
+  return 1;
+}
+
+std::uint32_t pool_block_marks(PoolFile* file, const std::uint8_t* data) {
+  if (!check_file(file)) return 0;
+  const int i = pinned_buffer(*file->pool, file->handle, data);
+  return i < 0 ? 0 : file->pool->buffers[static_cast<std::size_t>(i)].marks;
+}
+
+void pool_mark_block(PoolFile* file, const std::uint8_t* data, std::uint32_t marks) {
+  if (!check_file(file)) return;
+  const int i = pinned_buffer(*file->pool, file->handle, data);
+  if (i >= 0) file->pool->buffers[static_cast<std::size_t>(i)].marks = marks;
+}
+
+int pool_release_changed_marked(PoolFile* file, std::uint8_t* data, std::uint32_t marks) {
+  if (pool_release_changed(file, data, false) != 1) return -1;
+  // Still held: a released buffer keeps its block until it is taken.
+  const Pool& pool = *file->pool;
+  const auto i = static_cast<std::size_t>(data - pool.data.get()) /
+                 static_cast<std::size_t>(pool.buffer_size);
+  file->pool->buffers[i].marks = marks;
   return 1;
 }
 

@@ -39,6 +39,9 @@ enum PoolError : int {
 };
 
 extern int pool_error;
+// The operating system's error number behind the last kPoolIoError of an
+// open (ENOENT, EACCES, ...); 0 when that failure was not an open's.
+extern int pool_os_error;
 
 // Makes a pool of `buffer_count` empty, zeroed buffers of `buffer_size`
 // bytes; files are opened through `files` (os()'s files when null).
@@ -74,6 +77,17 @@ int pool_release_changed(PoolFile* file, std::uint8_t* data, bool write_now);
 // Writes every changed buffer of the file; -1 with code 4 when a write
 // failed (the others are still written).
 int pool_flush_file(PoolFile* file);
+
+// Marks the caller keeps with a pinned block about its bytes (checks it made
+// of them), kept while the block stays in its buffer unchanged: 0 for a
+// block just read or made and for one handed back changed, and for data
+// that is not a pinned block of the file.
+std::uint32_t pool_block_marks(PoolFile* file, const std::uint8_t* data);
+// Sets the marks of a pinned block (nothing for data that is not one).
+void pool_mark_block(PoolFile* file, const std::uint8_t* data, std::uint32_t marks);
+// As pool_release_changed without writing, the block keeping `marks`: for
+// a caller that knows which of them its change left true.
+int pool_release_changed_marked(PoolFile* file, std::uint8_t* data, std::uint32_t marks);
 
 namespace db {
 

@@ -249,6 +249,39 @@ TEST_F(PoolTest, ARoomyPoolReadsRunsOfBlocksAndASmallOneBlockByBlock) {
   EXPECT_EQ(pool_destroy(pool), 1);
 }
 
+TEST_F(PoolTest, MarksLastWhileTheBlockStaysUnchangedInItsBuffer) {
+  std::uint8_t* data = pool_get_block(file_, 2);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(pool_block_marks(file_, data), 0u);
+  pool_mark_block(file_, data, 5);
+  EXPECT_EQ(pool_release(file_, data), 1);
+  // Pinned again unchanged: the marks are there.
+  data = pool_get_block(file_, 2);
+  EXPECT_EQ(pool_block_marks(file_, data), 5u);
+  // Handed back changed: gone; handed back with marks: those.
+  EXPECT_EQ(pool_release_changed(file_, data, false), 1);
+  data = pool_get_block(file_, 2);
+  EXPECT_EQ(pool_block_marks(file_, data), 0u);
+  EXPECT_EQ(pool_release_changed_marked(file_, data, 3), 1);
+  data = pool_get_block(file_, 2);
+  EXPECT_EQ(pool_block_marks(file_, data), 3u);
+  // Data that is not a pinned block has none.
+  EXPECT_EQ(pool_block_marks(file_, data + 1), 0u);
+  EXPECT_EQ(pool_release(file_, data), 1);
+  EXPECT_EQ(pool_block_marks(file_, data), 0u);
+  // Read again after its buffer went to other blocks: none.
+  for (std::uint32_t b = 3; b <= 7; ++b) {
+    std::uint8_t* other = pool_get_block(file_, b);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(pool_release(file_, other), 1);
+  }
+  data = pool_get_block(file_, 2);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data[0], 2);
+  EXPECT_EQ(pool_block_marks(file_, data), 0u);
+  EXPECT_EQ(pool_release(file_, data), 1);
+}
+
 TEST_F(PoolTest, UnknownHandlesAndOversizedFilesAreRefused) {
   int not_a_pool = 0;
   EXPECT_EQ(pool_open_file(path_, reinterpret_cast<Pool*>(&not_a_pool)), nullptr);

@@ -14,6 +14,7 @@
 #include "calendar/month_grid.h"
 #include "core/app_fatal.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "disk/disk_retry.h"
@@ -47,7 +48,7 @@ constexpr int kSavedNoteMarkAttr = 0x7E;
 }  // namespace
 
 EditorSession note_editor_session(
-    const ParameterRecord& p,
+    const ParameterRecord& p, int calendar_window,
     const std::function<void(std::string_view, std::size_t)>& alarm_from_line) {
   EditorSession session;
   const auto keys = p.raw(param::editor_keys);
@@ -56,9 +57,9 @@ EditorSession note_editor_session(
   session.marked_colour = p.attribute(param::editor_hilite_bg, param::editor_hilite_fg);
   session.header_colour = p.header_colour();
   session.auto_paragraph = static_cast<char>(p.byte(param::auto_paragraph));
-  session.hooks.title_banner_draw = title_banner_draw;
-  session.hooks.title_lines_draw = title_lines_draw;
-  session.hooks.clock_show = clock_show;
+  session.hooks.title_banner_draw = [&p, calendar_window] { title_banner_draw(p, calendar_window); };
+  session.hooks.title_lines_draw = title_lines_show;
+  session.hooks.clock_show = [&p, calendar_window] { clock_show(p, calendar_window); };
   session.hooks.help_suspend = [] { help_define(nullptr, 0, 0, 0, 0, 0); };
   session.hooks.help_restore = [] { help::define_default(); };
   session.hooks.extended_char_pick = extended_char_pick;
@@ -248,7 +249,7 @@ class FaultRescue {
 }  // namespace
 
 void note_edit_day(
-    const CalendarDate day, ParameterRecord& settings,
+    const CalendarDate day, ParameterRecord& settings, int calendar_window,
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line) {
   std::vector<char> buffer;
   try {
@@ -256,7 +257,7 @@ void note_edit_day(
   } catch (const std::bad_alloc&) {
     app_fatal("\nInsufficient memory for editor", 1);
   }
-  please_wait_show();
+  please_wait_show(settings, calendar_window);
   const std::string key = date_key(day.year, day.month, day.day);
   // A note that was there, or that could not be looked up or read: either
   // way it is written back with an update (which then fails and is
@@ -281,7 +282,7 @@ void note_edit_day(
   }
 
   NoteInterruption interruption;
-  EditorSession session = note_editor_session(settings, alarm_from_line);
+  EditorSession session = note_editor_session(settings, calendar_window, alarm_from_line);
   session.hooks.leave_requested = [&] { return interruption.requested(); };
   const std::span<char> text(buffer.data() + offset, kNoteEditorCapacity);
   const std::size_t grid = static_cast<std::size_t>(kNoteEditorCapacity / records::kNoteRowWidth) *
@@ -300,18 +301,16 @@ void note_edit_day(
     }
     if (!changed) {
       cur_hide();
-      title_lines_draw();
       break;
     }
 
-    please_wait_show();
+    please_wait_show(settings, calendar_window);
     const std::string new_text = records::note_text_trim(edited_text(buffer, offset, grid));
     ParameterRecord saved = settings;
     saved.set_fixed(param::last_note_date, key);
     const std::optional<records::StoreError> error = note_write(key, new_text, replace, saved);
     if (!error) {
       cur_hide();
-      title_lines_draw();
       note_mark_set(day.day, true, kSavedNoteMarkAttr);
       settings = saved;
       break;

@@ -28,16 +28,17 @@ inline constexpr std::size_t kNoteEditorCapacity = 11806;
 // room and leave again. Ctrl-Break, SIGTERM and SIGHUP while the note is open save it as leaving
 // the editor does (or to its rescue file) before the program ends.
 void note_edit_day(
-    CalendarDate day, ParameterRecord& settings,
+    CalendarDate day, ParameterRecord& settings, int calendar_window,
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line = {});
 
 // The editor session a note is edited or viewed in: the configured editor
 // keys, the colour of marked rows, the title-line colour, the automatic
 // format setting, and the hooks to the title lines, the clock, help and the
-// extended-character picker; alarm_from_line is its set-alarm command (none
+// extended-character picker (the title lines and the clock drawn in the
+// calendar window in the settings' colours); alarm_from_line is its set-alarm command (none
 // when empty).
 EditorSession note_editor_session(
-    const ParameterRecord& settings,
+    const ParameterRecord& settings, int calendar_window,
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line = {});
 
 // Writes a note's text as a plain text file, one line per 74-character row

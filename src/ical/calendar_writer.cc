@@ -2,6 +2,10 @@
 #include "ical/calendar_writer.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -98,12 +102,109 @@ bool print_note(const WriteOptions& options, const icaltimetype& stamp, const Ca
   return true;
 }
 
-// Notes per thread below which more threads cost more than they save.
-constexpr std::size_t kNotesPerThread = 512;
-constexpr unsigned kMostThreads = 8;
-
 constexpr const char* kWeekdayNames[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
+
+// Notes read are gathered in batches; each full batch is printed by one
+// of up to kMostThreads workers, started as the batches come, while the
+// reading goes on.
+constexpr std::size_t kBatchNotes = 256;
+constexpr unsigned kMostThreads = 8;
+
+struct Batch {
+  std::string texts;                                     // the notes' texts one after another
+  std::vector<std::pair<CalendarDate, std::size_t>> ends;  // each note's day and end in texts
+  std::string printed;
+  int items = 0;
+};
+
+void print_batch(const WriteOptions& options, const icaltimetype& stamp, Batch& batch) {
+  batch.printed.reserve(batch.texts.size() + batch.texts.size() / 8 + batch.ends.size() * 400);
+  std::size_t start = 0;
+  for (const auto& [date, end] : batch.ends) {
+    const std::string_view text = std::string_view(batch.texts).substr(start, end - start);
+    if (print_note(options, stamp, date, text, batch.printed)) ++batch.items;
+    start = end;
+  }
+}
+
+class BatchPrinter {
+ public:
+  BatchPrinter(const WriteOptions& options, const icaltimetype& stamp)
+      : options_(options),
+        stamp_(stamp),
+        most_workers_(std::min(std::max(1u, std::thread::hardware_concurrency()), kMostThreads)),
+        filling_(std::make_unique<Batch>()) {}
+  ~BatchPrinter() { close(); }
+
+  void add(const CalendarDate& date, std::string_view stored_text) {
+    filling_->texts += stored_text;
+    filling_->ends.emplace_back(date, filling_->texts.size());
+    if (filling_->ends.size() == kBatchNotes) hand_over();
+  }
+
+  // Every batch printed, in the order its notes came.
+  std::vector<std::unique_ptr<Batch>>& finish() {
+    if (!filling_->ends.empty()) {
+      if (workers_.empty()) {
+        // Too few notes for a worker: printed here.
+        print_batch(options_, stamp_, *filling_);
+        batches_.push_back(std::move(filling_));
+      } else {
+        hand_over();
+      }
+    }
+    close();
+    return batches_;
+  }
+
+ private:
+  void hand_over() {
+    {
+      const std::lock_guard lock(mutex_);
+      batches_.push_back(std::move(filling_));
+    }
+    filling_ = std::make_unique<Batch>();
+    if (workers_.size() < most_workers_) {
+      workers_.emplace_back([this] { work(); });
+    } else {
+      ready_.notify_one();
+    }
+  }
+
+  void work() {
+    for (;;) {
+      Batch* batch = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return next_ < batches_.size() || closed_; });
+        if (next_ == batches_.size()) return;
+        batch = batches_[next_++].get();
+      }
+      print_batch(options_, stamp_, *batch);
+    }
+  }
+
+  void close() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_all();
+    workers_.clear();  // joins
+  }
+
+  const WriteOptions& options_;
+  const icaltimetype& stamp_;
+  const std::size_t most_workers_;
+  std::unique_ptr<Batch> filling_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::unique_ptr<Batch>> batches_;  // handed over (under mutex_)
+  std::size_t next_ = 0;                         // the first batch no worker took
+  bool closed_ = false;
+  std::vector<std::jthread> workers_;
+};
 
 }  // namespace
 
@@ -143,40 +244,22 @@ bool CalendarWriter::add_note(const CalendarDate& date, std::string_view stored_
   return true;
 }
 
-int CalendarWriter::add_notes(std::span<const DatedNote> notes) {
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
-      {std::max(1u, std::thread::hardware_concurrency()), kMostThreads,
-       notes.size() / kNotesPerThread}));
-  if (threads <= 1) {
-    int added = 0;
-    for (const DatedNote& note : notes) added += add_note(note.date, note.stored_text) ? 1 : 0;
-    return added;
-  }
-  const std::size_t first_piece = pieces_.size();
-  pieces_.resize(first_piece + threads);
-  std::vector<int> counts(threads, 0);
-  {
-    std::vector<std::jthread> workers;
-    for (unsigned part = 0; part < threads; ++part) {
-      const std::size_t first = notes.size() * part / threads;
-      const std::size_t last = notes.size() * (part + 1) / threads;
-      std::string& piece = pieces_[first_piece + part];
-      workers.emplace_back([&, part, first, last] {
-        std::size_t bytes = 0;
-        for (std::size_t i = first; i < last; ++i) bytes += notes[i].stored_text.size();
-        piece.reserve(bytes + bytes / 8 + (last - first) * 400);
-        for (std::size_t i = first; i < last; ++i) {
-          if (print_note(options_, stamp_, notes[i].date, notes[i].stored_text, piece))
-            ++counts[part];
-        }
-      });
-    }
-  }
+int CalendarWriter::add_notes_read(const std::function<void(const NoteVisit&)>& read) {
+  BatchPrinter printer(options_, stamp_);
+  read([&](const CalendarDate& date, std::string_view stored_text) { printer.add(date, stored_text); });
   int added = 0;
-  for (const int count : counts) added += count;
+  for (std::unique_ptr<Batch>& batch : printer.finish()) {
+    added += batch->items;
+    pieces_.push_back(std::move(batch->printed));
+  }
   items_ += added;
-  // Items added after these go on the last piece.
   return added;
+}
+
+int CalendarWriter::add_notes(std::span<const DatedNote> notes) {
+  return add_notes_read([&](const NoteVisit& visit) {
+    for (const DatedNote& note : notes) visit(note.date, note.stored_text);
+  });
 }
 
 bool CalendarWriter::add_holiday(const records::HolidayRecord& holiday) {

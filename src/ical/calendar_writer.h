@@ -18,13 +18,14 @@
 //     occurrence "last").
 //  4. Each item is printed by libical as it is added and freed at once; the
 //     text is the VCALENDAR's opening lines (printed by libical too), the
-//     items in the order added, and its END line. add_notes prints on
-//     several threads, each item by itself (libical keeps its temporary
-//     buffers and error state per thread), and gives the same text as
-//     add_note called for each note in turn.
+//     items in the order added, and its END line. add_notes_read prints
+//     batches of notes on several threads, each item by itself (libical
+//     keeps its temporary buffers and error state per thread), and gives
+//     the same text as add_note called for each note in turn.
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,7 +64,12 @@ class CalendarWriter {
 
   // Adds the note's item; false when the note has nothing to show.
   bool add_note(const CalendarDate& date, std::string_view stored_text);
-  // Adds the items of the notes in their order; the number added.
+  // Adds the items of the notes that read gives its visit, in their order,
+  // printed on other threads while read goes on; the number added. The
+  // text given to the visit need last only during the call.
+  using NoteVisit = std::function<void(const CalendarDate&, std::string_view)>;
+  int add_notes_read(const std::function<void(const NoteVisit&)>& read);
+  // The same for notes at hand.
   int add_notes(std::span<const DatedNote> notes);
   // Adds the holiday's item; false for a holiday no day can have.
   bool add_holiday(const records::HolidayRecord& holiday);

@@ -134,7 +134,7 @@ TEST(CalendarWriterTest, DatesAroundTheYear3000AndAZeroByte) {
 
 // Many notes at once (printed on several threads) give the text of the same
 // notes added one by one, blank notes left out, and what is added after
-// them comes after them.
+// them comes after them; so do fewer notes than a batch.
 TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
   std::vector<std::string> texts;
   std::vector<DatedNote> notes;
@@ -160,6 +160,13 @@ TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
   EXPECT_EQ(at_once.items(), 0);
   EXPECT_EQ(at_once.text(), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//PLANIFEX//PLANIFEX//EN\r\n"
                             "END:VCALENDAR\r\n");
+
+  // Fewer notes than a batch are printed without a thread.
+  CalendarWriter few(options());
+  CalendarWriter few_one_by_one(options());
+  EXPECT_EQ(few.add_notes(std::span(notes).first(5)), 4);
+  for (const DatedNote& note : std::span(notes).first(5)) few_one_by_one.add_note(note.date, note.stored_text);
+  EXPECT_EQ(few.text(), few_one_by_one.text());
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ struct Command {
 
 void edit_day(int day) {
   day_move_to(day);
-  note_edit_day(program_state().day, program_state().settings);
+  note_edit_day(program_state().day, program_state().settings, program_state().loop.calendar_window);
 }
 
 void engine_change(const std::function<void(Database*, DbIndex*)>& change) {
@@ -342,7 +342,7 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
          if (store && store->add({"Ann Example", {"1 High Street", "Town", ""}, "555 0100"}))
            store->close();
        }},
-      {"condense", [](auto&) {}, [] { database_condense(program_state().loop); }, false},
+      {"condense", [](auto&) {}, [] { database_condense(program_state().settings, program_state().loop); }, false},
       {"repair a damaged index at start-up", [](auto&) {}, [] {}, false, true},
   };
 

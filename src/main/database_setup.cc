@@ -210,13 +210,14 @@ const platform::StateReset path_search_state([] { path_searched() = true; });
 
 }  // namespace
 
-bool database_directory_choose(const std::string& directory) {
+platform::OsResult<platform::Done> database_directory_choose(const std::string& directory) {
   const std::string absolute = absolute_directory(directory);
   // "DIR/." is there only when DIR is a directory.
-  if (!platform::os().files().exists(platform::path_join(absolute, "."))) return false;
+  const auto present = platform::path_present(platform::os().files(), platform::path_join(absolute, "."));
+  if (!present) return present;
   db::database_directory_set(absolute);
   path_searched() = false;
-  return true;
+  return platform::Done{};
 }
 
 std::optional<std::string> database_directory_find(bool make) {
@@ -258,12 +259,12 @@ void database_open_or_create(std::string_view name, bool whole_check) {
   }
 }
 
-void database_condense(const LoopState& loop) {
-  if (loop.calendar_window != 0) please_wait_show();
+void database_condense(const ParameterRecord& settings, const LoopState& loop) {
+  if (loop.calendar_window != 0) please_wait_show(settings, loop.calendar_window);
   // A condense that cannot be made leaves the database as it was (or, past
   // the data file's rename, for the next start's check to repair): the
   // calendar goes on with it, as it always has, without a message.
   (void)records::database_condense(records::kDatabaseName);
   database_open_or_create(records::kDatabaseName);
-  if (loop.calendar_window != 0) title_lines_draw();
+  if (loop.calendar_window != 0) title_lines_draw(settings, loop.calendar_window);
 }

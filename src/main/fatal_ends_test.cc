@@ -79,7 +79,7 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
          platform::testing::MemoryFileSystem files("/home");
          platform::ScopedOs os;
          os.use(files);
-         shell_to_dos(loop);
+         shell_to_dos(settings, loop);
        },
        "\nError on getdfree", false},
   };

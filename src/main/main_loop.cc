@@ -47,20 +47,6 @@ CommandOutcome left_click() {
 
 }  // namespace
 
-void month_screen_refresh() {
-  const MonthState& state = month_state();
-  if (loop_state().calendar_window == 0 || !state.filled) return;
-  const int active = win_active();
-  const CalendarDate date = current_date();
-  if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
-    month_redraw();
-  } else {
-    if (day_cell(date.day) != state.saved_cell) day_move_to(date.day);
-    month_screen_draw();
-  }
-  if (active != 0) win_activate(active);
-}
-
 CommandOutcome main_key_dispatch(int key) {
   if (key == kKeyMouseRight) key = keys::Esc;
   CommandOutcome outcome = records::kGoOn;
@@ -78,8 +64,9 @@ CommandOutcome main_key_dispatch(int key) {
 }
 
 CommandOutcome main_loop_pass() {
-  weekday_header_draw();
-  program_state().loop.hotkey_context = 1;
+  ProgramState& state = program_state();
+  weekday_header_draw(state.settings, state.loop.calendar_window);
+  state.loop.hotkey_context = 1;
   mouse_show();
   mouse_cursor(kPointerScreenMask, kPointerCursorMask);
   return main_key_dispatch(kbd_get());

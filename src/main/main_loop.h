@@ -15,10 +15,3 @@ CommandOutcome main_loop_pass();
 // Carries out one key of the main screen as the loop does.
 CommandOutcome main_key_dispatch(int key);
 
-// What the loop does after every key but the navigation keys (which move
-// the highlight themselves): the title lines and the month drawn again from
-// the month state; the month of the current date looked up and filled
-// afresh when the command changed it or asked for it (month_refill_request),
-// the highlight moved when the command moved the day. Nothing when no month
-// is shown.
-void month_screen_refresh();

@@ -25,7 +25,7 @@ constexpr int kDisabledAttr = 7;
 CommandOutcome main_menu_run(const CommandContext& context) {
   context.loop.hotkey_context = 0;
   help_push(kMainScreenHelp);
-  weekday_header_draw();
+  weekday_header_draw(context.settings, context.loop.calendar_window);
 
   const ParameterRecord& p = context.settings;
   const int window_attr = p.byte(param::menu_fg) | ((p.byte(param::menu_bg) * 16) & 0x7F);
@@ -47,7 +47,7 @@ CommandOutcome main_menu_run(const CommandContext& context) {
     help_pop();
     return records::kGoOn;
   }
-  weekday_header_draw();
+  weekday_header_draw(context.settings, context.loop.calendar_window);
   if (const MainCommand* command = main_command(static_cast<char>(tag))) {
     return command_menu_run(*command);
   }

@@ -162,7 +162,7 @@ TEST_F(MainScreenTest, ExitReturnsToTheDirectoryOfTheStart) {
         std::filesystem::current_path(directory / "found");
         std::atexit(
             [] { std::fprintf(stderr, "ended in %s\n", std::filesystem::current_path().c_str()); });
-        records_testing::end_as_main(exit_to_dos(false, program_state().loop));
+        records_testing::end_as_main(exit_to_dos(false, program_state().settings, program_state().loop));
       },
       ::testing::ExitedWithCode(0), "ended in " + start + "\n");
 }

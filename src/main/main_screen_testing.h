@@ -36,7 +36,7 @@ class MainScreenTest : public calendar_testing::CalendarTest {
     help_category_set(1);
     mouse_init();
     show_month({1992, 8, 3});
-    weekday_header_draw();
+    weekday_header_draw(settings, loop.calendar_window);
   }
   // Runs passes of the loop until the script is used up.
   void run_script() {

@@ -83,14 +83,14 @@ void start_directory_remember() {
 
 const std::string& start_directory() { return start_path(); }
 
-CommandOutcome exit_to_dos(bool ask, LoopState& loop) {
+CommandOutcome exit_to_dos(bool ask, const ParameterRecord& settings, LoopState& loop) {
   if (ask && !exit_confirmed()) return records::kGoOn;
   calendar_vdir_sync(VdirMoment::kExit);
   LoopState& state = loop;
   if (state.copy_mode || state.range_mode) {
     if (CommandOutcome left = loop_mode_leave(); !left) return left;
   }
-  if (state.calendar_window != 0) please_wait_show();
+  if (state.calendar_window != 0) please_wait_show(settings, state.calendar_window);
   return_to_start_directory();
   cur_show();
   if (state.calendar_window != 0) {

@@ -14,7 +14,7 @@ const std::string& start_directory();
 // the user is asked first; ESC or N return to the calendar (kGoOn).
 // Confirmed, it closes the database and gives back the program's end with
 // status 0 and no message.
-CommandOutcome exit_to_dos(bool ask, LoopState& loop);
+CommandOutcome exit_to_dos(bool ask, const ParameterRecord& settings, LoopState& loop);
 
 // Run by the key reader when Ctrl-Break (SIGINT) or termination (SIGTERM,
 // SIGHUP) was seen: closes the open database, returns to the start

@@ -52,12 +52,12 @@ std::string user_shell() {
 
 }  // namespace
 
-void shell_to_dos(const LoopState& loop) {
+void shell_to_dos(const ParameterRecord& settings, const LoopState& loop) {
   const bool calendar_shown = loop.calendar_window != 0;
-  if (calendar_shown) please_wait_show();
+  if (calendar_shown) please_wait_show(settings, loop.calendar_window);
   platform::FileSystem& files = platform::os().files();
   if (!files.free_space(".")) app_fatal("\nError on getdfree", 1);
-  const std::optional<std::string> directory = files.current_directory();
+  const auto directory = files.current_directory();
   const KeptScreen kept = screen_keep();
 
   const std::string shell = user_shell();
@@ -67,7 +67,7 @@ void shell_to_dos(const LoopState& loop) {
 
   if (directory) files.change_directory(*directory);
   screen_put_back(kept);
-  if (calendar_shown) title_lines_draw();
+  if (calendar_shown) title_lines_draw(settings, loop.calendar_window);
   if (status.how == platform::ExitStatus::How::kNotStarted) {
     win_error("The shell could not be started:\n" + shown_path(shell) + "\n" +
               platform::error_text(status.value) + ".");

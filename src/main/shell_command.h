@@ -13,4 +13,4 @@
 // When the free space of the current directory's file system cannot be
 // told, the program ends with "\nError on getdfree" and status 1 before
 // anything else is done.
-void shell_to_dos(const LoopState& loop);
+void shell_to_dos(const ParameterRecord& settings, const LoopState& loop);

@@ -72,10 +72,10 @@ TEST_F(ShellCommandTest, WithoutSHELLTheSystemShellRuns) {
     } else {
       environment_.set("SHELL", setting);
     }
-    shell_to_dos(loop);
+    shell_to_dos(settings, loop);
   }
   environment_.set("SHELL", "/usr/bin/fish");
-  shell_to_dos(loop);
+  shell_to_dos(settings, loop);
   ASSERT_EQ(processes.started().size(), 3u);
   EXPECT_EQ(processes.started()[0].command.argv, std::vector<std::string>{"/bin/sh"});
   EXPECT_EQ(processes.started()[1].command.argv, std::vector<std::string>{"/bin/sh"});

@@ -6,6 +6,7 @@
 #include "calendar/day_operations.h"
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
 #include "core/title_lines.h"
@@ -45,7 +46,8 @@ void startup_run(bool whole_check) {
   range_walk_set([&state](int code, CalendarDate first, CalendarDate last) {
     range_export_or_print(code, first, last, state.day, state.loop, state.settings);
   });
-  kbd_idle_set(clock_show, clock_next_change_ms);
+  kbd_idle_set([&state] { clock_show(state.settings, state.loop.calendar_window); },
+               clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
   parameters_load(state.settings);
@@ -63,4 +65,8 @@ void startup_run(bool whole_check) {
   grid_frame_draw();
   month_fill();
   help_category_set(1);
+  // Commands ask for the month screen through this; main draws it.
+  month_screen_set(
+      {[&state] { title_lines_draw(state.settings, state.loop.calendar_window); },
+       month_screen_refresh});
 }

@@ -8,4 +8,4 @@
 // The X key and the main menu's eXport. The name is used as a path as
 // typed (relative to the current directory), in UTF-8; ESC writes nothing.
 // The program ends when the database does not open.
-void notes_export(CalendarDate day, const ParameterRecord& settings);
+void notes_export(CalendarDate day, const ParameterRecord& settings, int calendar_window);

@@ -65,7 +65,8 @@ TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
   add_note(1992, 3, 5, row("  Dentist at ten") + row("") + row("Bring the forms"));
   const auto before = screen_testing::screen_cells();
   console.idle().text("note.txt").key(keys::Enter);
-  notes_export(highlighted, settings);
+  notes_export(highlighted, settings, loop.calendar_window);
+  month_screen_refresh();  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 20, 34), "Please enter the target file name:");
@@ -80,14 +81,14 @@ TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
 TEST_F(NoteExportTest, EscWritesNothing) {
   add_note(1992, 3, 5, row("text"));
   console.text("note.txt").key(keys::Esc);
-  notes_export(highlighted, settings);
+  notes_export(highlighted, settings, loop.calendar_window);
   EXPECT_TRUE(files().empty());
   EXPECT_EQ(win_count(), 1);
 }
 
 TEST_F(NoteExportTest, ADayWithoutANoteIsToldAndNoFileIsMade) {
   console.text("note.txt").key(keys::Enter).idle().key(keys::Space);
-  notes_export(highlighted, settings);
+  notes_export(highlighted, settings, loop.calendar_window);
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(12, 27, 19), " Sorry, there is no");
@@ -111,7 +112,7 @@ TEST_F(NoteExportTest, TheNameIsAPathAsTypedAndNeverACommand) {
   for (const Case& c : cases) {
     for (const char ch : c.typed) console.key(keys::typed(static_cast<unsigned char>(ch)));
     console.key(keys::Enter);
-    notes_export(highlighted, settings);
+    notes_export(highlighted, settings, loop.calendar_window);
     EXPECT_EQ(file_text(c.written), "text\n") << c.typed;
   }
   EXPECT_FALSE(fs::exists(directory / "pwned"));
@@ -132,6 +133,12 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
       << shot_rows(shots[0]);
   EXPECT_NE(shot_rows(shots[0]).find("\xBA " + where + " "), std::string::npos)
       << shot_rows(shots[0]);
+  // Behind the window the month shows the highlight on the range's last day
+  // and the title lines without " Please Wait ".
+  const GridCell& last = grid_cells()[day_cell(7)];
+  EXPECT_EQ(shots[0].attrs(last.row, last.col, 10), notes_testing::attrs_all(parameters().highlight_colour(), 10));
+  EXPECT_EQ(shots[0].text(0, 29, 13), "PLANIFEX V1.4");
+  EXPECT_EQ(shots[0].text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help");
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
   EXPECT_EQ(file_text(directory / "03031992.EXP"), "third\n");
   EXPECT_EQ(file_text(directory / "03051992.EXP"), "fifth\nsecond row\n");
@@ -211,7 +218,7 @@ TEST_F(NoteExportTest, AFileThatCannotBeCreatedIsNamedWithTheReason) {
     shots.clear();
     const auto before = screen_testing::screen_cells();
     console.text(c.typed).key(keys::Enter).idle().key(keys::Space);
-    notes_export(highlighted, settings);
+    notes_export(highlighted, settings, loop.calendar_window);
     EXPECT_TRUE(console.script_empty()) << c.typed;
     ASSERT_EQ(shots.size(), 1u) << c.typed;
     const std::string rows = shot_rows(shots[0]);
@@ -237,7 +244,7 @@ TEST_F(NoteExportTest, ALeadingTildeIsTheHomeDirectory) {
   fs::create_directory(directory / "a~");
   for (const auto& [typed, written] : cases) {
     console.text(typed).key(keys::Enter);
-    notes_export(highlighted, settings);
+    notes_export(highlighted, settings, loop.calendar_window);
     EXPECT_EQ(file_text(written), "text\n") << typed;
   }
   EXPECT_FALSE(fs::exists(directory / "~"));
@@ -276,7 +283,8 @@ TEST_F(NoteExportTest, AReadOnlyFileSystemAsksAbortOrRetryAndAbortWritesNothing)
       .key(keys::typed('r'))
       .idle()
       .key(keys::typed('a'));
-  notes_export(highlighted, settings);
+  notes_export(highlighted, settings, loop.calendar_window);
+  month_screen_refresh();  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 2u);
   const std::string title = disk_error_title(kDosWriteProtect, fs::current_path().string());
@@ -296,7 +304,7 @@ TEST_F(NoteExportTest, AWriteThatFailsIsMadeAgainOnRetry) {
   os.use(faulty);
   faulty.fail_write_at(1);
   console.text("note.txt").key(keys::Enter).idle().key(keys::typed('R'));
-  notes_export(highlighted, settings);
+  notes_export(highlighted, settings, loop.calendar_window);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(disk_error_shown(shots[0]),
             disk_error_title(kDosWriteFault, fs::current_path().string()));
@@ -307,7 +315,8 @@ TEST_F(NoteExportTest, AFullDiskIsAWriteFault) {
   add_note(1992, 3, 5, row("text"));
   const auto before = screen_testing::screen_cells();
   console.text("/dev/full").key(keys::Enter).idle().key(keys::typed('a'));
-  notes_export(highlighted, settings);
+  notes_export(highlighted, settings, loop.calendar_window);
+  month_screen_refresh();  // as the main loop does after the command
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(disk_error_shown(shots[0]), " Write fault error on /dev");
   EXPECT_EQ(screen_testing::screen_cells(), before);
@@ -320,7 +329,7 @@ TEST_F(NoteExportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
   EXPECT_EXIT(
       {
         std::freopen("stdout.txt", "w", stdout);
-        notes_export(highlighted, settings);
+        notes_export(highlighted, settings, loop.calendar_window);
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database in module EXPORT");

@@ -75,7 +75,7 @@ std::string viewer_date(std::string_view key) {
 // Shows a note in the view-only editor with the marked row, its text put in
 // the editor's area; true when the user asked to stop the search.
 bool hit_show(std::string_view date, std::string_view text, int marked_row, std::vector<char>& area,
-              ParameterRecord& settings) {
+              ParameterRecord& settings, int calendar_window) {
   EditWindow* window = ewin_create(2, 3, 21, 76);
   if (window == nullptr) return false;
   ewin_set_colour(window, kEwinTextSlot, kViewerText.background, kViewerText.foreground, 0);
@@ -93,7 +93,7 @@ bool hit_show(std::string_view date, std::string_view text, int marked_row, std:
 
   std::fill(area.begin(), area.end(), '\0');
   std::copy_n(text.begin(), std::min(text.size(), area.size()), area.begin());
-  EditorSession session = note_editor_session(settings);
+  EditorSession session = note_editor_session(settings, calendar_window);
   session.marks = {marked_row, marked_row};
   session.marked_colour = kViewerMarkedAttr;
   session.view_only = true;
@@ -108,7 +108,7 @@ bool hit_show(std::string_view date, std::string_view text, int marked_row, std:
 // Walks the notes and shows each hit until the user stops or the notes end
 // (or a record cannot be read).
 void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vector<char>& area,
-                ParameterRecord& settings) {
+                ParameterRecord& settings, int calendar_window) {
   // The notes are searched in the order the file holds them, at the speed
   // of reading it; the days with a hit are then shown in date order. A scan
   // that cannot read the file leaves the walk in date order to meet the
@@ -126,7 +126,7 @@ void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vec
       const records::Result<std::optional<std::string>> text = store.read(date, kNoteBufferSize);
       if (!text || !*text) return;
       const std::optional<PhraseHit> hit = search.find(**text);
-      if (hit && hit_show(date, **text, hit->marked_row(), area, settings)) return;
+      if (hit && hit_show(date, **text, hit->marked_row(), area, settings, calendar_window)) return;
     }
     return;
   }
@@ -135,7 +135,7 @@ void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vec
       [&](const records::DayNote& note) {
         const std::optional<PhraseHit> hit = search.find(note.text);
         if (!hit) return records::Visit::kGoOn;
-        return hit_show(note.date, note.text, hit->marked_row(), area, settings)
+        return hit_show(note.date, note.text, hit->marked_row(), area, settings, calendar_window)
                    ? records::Visit::kStop
                    : records::Visit::kGoOn;
       },
@@ -144,8 +144,8 @@ void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vec
 
 }  // namespace
 
-void notes_find(ParameterRecord& settings) {
-  weekday_header_draw();
+void notes_find(ParameterRecord& settings, int calendar_window) {
+  weekday_header_draw(settings, calendar_window);
   mouse_hide();
   win_open(10, 19, 12, 60, kBorderDouble, kSearchAttr, kSearchAttr);
   std::vector<char> area;
@@ -175,7 +175,7 @@ void notes_find(ParameterRecord& settings) {
 
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotesFind);
-  notes_walk(store, search, area, settings);
+  notes_walk(store, search, area, settings, calendar_window);
   cur_hide();
   win_close();
   // Every viewer run ends with help defined afresh (an empty stack); when

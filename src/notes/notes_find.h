@@ -10,4 +10,4 @@
 // keys and colours (the automatic format setting the user leaves goes back
 // to them). The database stays open for the whole search; the program ends
 // when it does not open.
-void notes_find(ParameterRecord& settings);
+void notes_find(ParameterRecord& settings, int calendar_window);

@@ -56,7 +56,7 @@ std::optional<platform::ConsoleEvent> ShootingConsole::next_event(int timeout_ms
 void ServicesTest::SetUp() {
   CalendarTest::SetUp();
   show_month({1992, 3, 5});
-  weekday_header_draw();
+  weekday_header_draw(settings, loop.calendar_window);
   help_category_set(1);
   platform::attach_console(shooting);
 }

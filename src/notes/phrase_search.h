@@ -35,7 +35,8 @@ class PhraseSearch {
   const std::string& phrase() const { return folded_; }
 
  private:
+  // Whether the phrase's bytes start at `at` (all of them there).
+  bool matches_at(const char* at) const;
+
   std::string folded_;  // upper case
-  // How far the search moves on after a window that ends in each byte.
-  std::array<std::size_t, 256> shift_{};
 };

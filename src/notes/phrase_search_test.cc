@@ -84,7 +84,9 @@ TEST(PhraseSearchTest, AnEmptyPhraseMatchesTheFirstCharacterOfAnyText) {
 
 TEST(PhraseSearchTest, AgreesWithAComparisonAtEveryPosition) {
   std::mt19937 random(12);
-  const std::string letters = "abAB ";
+  // Letters in both cases, and bytes that differ from others only in bit
+  // 0x20 without being letters.
+  std::string letters;
   auto random_text = [&](int length) {
     std::string text;
     for (int i = 0; i < length; ++i) text += letters[random() % letters.size()];
@@ -101,7 +103,8 @@ TEST(PhraseSearchTest, AgreesWithAComparisonAtEveryPosition) {
     }
     return -1;
   };
-  for (int trial = 0; trial < 2000; ++trial) {
+  for (int trial = 0; trial < 4000; ++trial) {
+    letters = trial % 2 == 0 ? "abAB " : "aA@`[{ \x80\xa0\xc0\xe0";
     const std::string text = random_text(1 + static_cast<int>(random() % 200));
     const std::string phrase = random_text(1 + static_cast<int>(random() % 6));
     const auto hit = PhraseSearch(phrase).find(text);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/month_screen.h"
 #include "core/title_lines.h"
 #include "phone/phone_dial.h"
 #include "phone/phone_print.h"
@@ -65,8 +66,8 @@ bool is_command_key(int key) {
 
 // The list's key reader: the clock runs while no key waits (the key reader
 // sleeps until a key or the clock's next second).
-FormKey list_key() {
-  const int key = kbd_get_with(clock_show);
+FormKey list_key(const ParameterRecord& settings, int calendar_window) {
+  const int key = kbd_get_with([&] { clock_show(settings, calendar_window); });
   return {key, is_command_key(key)};
 }
 
@@ -79,7 +80,8 @@ struct PhoneForm {
 
 class PhoneList {
  public:
-  explicit PhoneList(ParameterRecord& settings) : settings_(settings), store_(opened()) {}
+  PhoneList(ParameterRecord& settings, int calendar_window)
+      : settings_(settings), calendar_window_(calendar_window), store_(opened()) {}
 
   void run();
 
@@ -113,6 +115,7 @@ class PhoneList {
   void find_shown();
 
   ParameterRecord& settings_;
+  int calendar_window_;
   records::PhoneStore store_;
   PhoneForm form_;
   bool stored_ = false;
@@ -158,7 +161,7 @@ int PhoneList::edit() {
   }
   form_field(5, kFieldCol, form_.telephone, kTelephonePicture, 0, 1, {}, kPhoneHelp);
   int last_key = 0;
-  form_key_hook(list_key, &last_key);
+  form_key_hook([this] { return list_key(settings_, calendar_window_); }, &last_key);
   form_read();
   return last_key;
 }
@@ -236,10 +239,11 @@ void PhoneList::search() {
 
 void PhoneList::print() {
   cur_hide();
-  please_wait_show();
+  please_wait_show(settings_, calendar_window_);
   phone_print(store_, settings_);
   first_entry();
-  title_lines_draw();
+  // The list stays open: the title lines come back over its banner.
+  title_lines_show();
 }
 
 void PhoneList::setup() {
@@ -253,7 +257,7 @@ void PhoneList::setup() {
 }
 
 void PhoneList::run() {
-  title_banner_draw();
+  title_banner_draw(settings_, calendar_window_);
   win_open(10, 19, 17, 59, kBorderDouble, 4, 3);
   first_entry();
   for (;;) {
@@ -261,7 +265,6 @@ void PhoneList::run() {
       case keys::Esc:
         cur_hide();
         win_close();
-        title_lines_draw();
         store_.close();
         return;
       case keys::Enter:
@@ -290,4 +293,6 @@ void PhoneList::run() {
 
 }  // namespace
 
-void phone_list(ParameterRecord& settings) { PhoneList(settings).run(); }
+void phone_list(ParameterRecord& settings, int calendar_window) {
+  PhoneList(settings, calendar_window).run();
+}

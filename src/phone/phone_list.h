@@ -32,5 +32,6 @@
 
 // Opens "planifex" (the program ends with "\nError reopening database in
 // phone" when it does not open) and runs the list until ESC; the database is
-// closed on return. Alt-C changes the settings it is given.
-void phone_list(ParameterRecord& settings);
+// closed on return. Alt-C changes the settings it is given; the title lines
+// and the clock are drawn in the calendar window.
+void phone_list(ParameterRecord& settings, int calendar_window);

@@ -26,4 +26,4 @@
 inline constexpr char kCalendarWorkFile[] = "ctf!@#$%.(_)";
 
 // Prints the screen as above, with the printer and margin of the settings.
-void calendar_print(const ParameterRecord& settings);
+void calendar_print(const ParameterRecord& settings, int calendar_window);

@@ -133,8 +133,8 @@ class CalendarPrintTest : public PrintTest {
     feast.line2 = holiday_name("Assumption");
     fixed_holidays().append(feast);
     show_month({1992, 8, 3});
-    title_lines_draw();
-    weekday_header_draw();
+    title_lines_draw(settings, loop.calendar_window);
+    weekday_header_draw(settings, loop.calendar_window);
     clock.set({1992, 8, 3, 21, 5, 0, 1});
     margin("5");
     set_graphics('N');
@@ -147,9 +147,10 @@ class CalendarPrintTest : public PrintTest {
     settings.set_byte(param::laser_graphics, static_cast<std::uint8_t>(answer));
   }
   void print() {
-    clock_show();
+    clock_show(settings, loop.calendar_window);
     ASSERT_TRUE(screen_testing::screen_contains("9:05:00 PM"));
-    calendar_print(settings);
+    calendar_print(settings, loop.calendar_window);
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_FALSE(fs::exists(directory / kCalendarWorkFile));
     EXPECT_FALSE(fs::is_symlink(directory / kCalendarWorkFile));
     EXPECT_FALSE(screen_testing::screen_contains("Please Wait"));
@@ -245,7 +246,8 @@ TEST_F(CalendarPrintTest, AStaleWorkFileOrALinkIsReplacedNotFollowed) {
 
 TEST_F(CalendarPrintTest, AWorkFileThatCannotBeMadePrintsNothing) {
   fs::create_directory(directory / kCalendarWorkFile);
-  calendar_print(settings);
+  calendar_print(settings, loop.calendar_window);
+  month_screen_refresh();  // as the main loop does after the command
   EXPECT_EQ(printed(), "");
   EXPECT_FALSE(fs::exists(printer_file));
   EXPECT_FALSE(screen_testing::screen_contains("Please Wait"));

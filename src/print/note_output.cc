@@ -41,14 +41,14 @@ std::string note_export_text(std::string_view text) {
 }
 
 NoteExported note_output(char mode, const CalendarDate day, const ParameterRecord& settings,
-                         const std::string& export_path) {
+                         int calendar_window, const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    note_print(day, settings);
+    note_print(day, settings, calendar_window);
     return {};
   }
   if (mode != kNoteOutputExport) return {};
   NoteExported exported;
-  please_wait_show();
+  please_wait_show(settings, calendar_window);
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
   const records::Result<std::optional<std::string>> stored =
@@ -68,6 +68,5 @@ NoteExported note_output(char mode, const CalendarDate day, const ParameterRecor
       case DiskOutcome::kFailed: exported = {NoteExport::kRefused, written.error}; break;
     }
   }
-  title_lines_draw();
   return exported;
 }

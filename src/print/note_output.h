@@ -38,7 +38,7 @@ struct NoteExported {
 // reason is not written and the caller is told why. Mode 'P' prints the note
 // on the notes printer (note_print.h); other modes do nothing.
 NoteExported note_output(char mode, CalendarDate day, const ParameterRecord& settings,
-                         const std::string& export_path = {});
+                         int calendar_window, const std::string& export_path = {});
 
 // The export file of a note's text: a line per 74-character row (the last
 // row may be shorter), the row without leading and trailing blanks, each

@@ -77,19 +77,17 @@ void note_rows_print(PrintJob& printer, std::string_view text, const std::string
 
 }  // namespace
 
-void note_print(const CalendarDate day, const ParameterRecord& settings) {
-  please_wait_show();
+void note_print(const CalendarDate day, const ParameterRecord& settings, int calendar_window) {
+  please_wait_show(settings, calendar_window);
   const std::string margin =
       margin_blanks(settings.text(param::notes_printer_margin), kNoteMarginMost);
   const NoteRead note = note_read(day);
   if (!note.found) {
     win_no_note();
-    title_lines_draw();
     return;
   }
   if (!note.read) {
     win_error(note.failure);
-    title_lines_draw();
     return;
   }
   PrintJob printer =
@@ -99,5 +97,4 @@ void note_print(const CalendarDate day, const ParameterRecord& settings) {
     note_rows_print(printer, note.text, margin);
     printer.close();
   }
-  title_lines_draw();
 }

@@ -14,4 +14,4 @@
 #include "core/parameter_record.h"
 
 // Prints the day's note with the notes printer of the settings.
-void note_print(CalendarDate day, const ParameterRecord& settings);
+void note_print(CalendarDate day, const ParameterRecord& settings, int calendar_window);

@@ -76,7 +76,7 @@ void calendar_recolour_and_fill(const ParameterRecord& settings, const LoopState
   const int active = win_active();
   win_activate(window);
   win_recolour(0, settings.calendar_colour());
-  title_lines_draw();
+  title_lines_draw(settings, window);
   grid_frame_draw();
   month_fill();
   if (active != 0) win_activate(active);
@@ -89,7 +89,7 @@ void calendar_redraw(std::uint8_t redraw, const ParameterRecord& settings, const
     return;
   }
   const int active = win_active();
-  if (redraw & kRedrawTitleLines) title_lines_draw();
+  if (redraw & kRedrawTitleLines) title_lines_draw(settings, loop.calendar_window);
   if (redraw & kRedrawMonth) month_fill();
   if (active != 0) win_activate(active);
 }

@@ -2,6 +2,7 @@
 #include "sync/ics_files.h"
 
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -51,27 +52,17 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
   ical::CalendarWriter writer(request.options);
   IcsExportDone done;
   {
-    // The notes are read first, their texts one after another in one
-    // string, then printed on several threads at once.
-    std::string texts;
-    std::vector<std::pair<CalendarDate, std::size_t>> ends;  // each note's end in texts
+    // The notes are printed on other threads while they are read.
     records::Result<records::NotesStore> store = records::NotesStore::open();
     if (!store) return store_error(store.error());
-    const records::Status read = store->each(
-        request.first, request.last, [&](const records::DayNote& note) {
-          texts += note.text;
-          ends.emplace_back(date_of_key(note.date), texts.size());
-          return records::Visit::kGoOn;
-        });
-    if (!read) return store_error(read.error());
-    std::vector<ical::DatedNote> dated;
-    dated.reserve(ends.size());
-    std::size_t start = 0;
-    for (const auto& [date, end] : ends) {
-      dated.push_back({date, std::string_view(texts).substr(start, end - start)});
-      start = end;
-    }
-    done.notes = writer.add_notes(dated);
+    std::optional<records::Status> read;
+    done.notes = writer.add_notes_read([&](const ical::CalendarWriter::NoteVisit& visit) {
+      read = store->each(request.first, request.last, [&](const records::DayNote& note) {
+        visit(date_of_key(note.date), note.text);
+        return records::Visit::kGoOn;
+      });
+    });
+    if (!*read) return store_error(read->error());
   }
   for (const records::HolidayRecord& holiday : request.holidays) {
     if (writer.add_holiday(holiday)) ++done.holidays;

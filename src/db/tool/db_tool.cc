@@ -4,21 +4,26 @@
 // Each command that changes a database takes its lock (db/db_lock.h) for as
 // long as it runs; one that only reads (dump, check, the source of copy)
 // takes the read lock, so that it runs beside the calendar and other
-// writers and sees each of their changes whole or not at all. A record that the database would store otherwise than given (a
-// value holding U+0000, too few or too many values, too long for its length
-// word or its keys) is refused before anything is stored; a command that
-// fails stores nothing (its changes are dropped, not committed).
+// writers and sees each of their changes whole or not at all. A record that
+// the database would store otherwise than given (a value holding U+0000, too
+// few or too many values, too long for its length word or its keys) is
+// refused, and a command that fails stores nothing (its changes are dropped,
+// not committed).
 #include "db/tool/db_tool.h"
 
-#include <cstdio>
+#include <cstring>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string_view>
 
 #include "db/database.h"
 #include "db/db_examine.h"
 #include "db/db_lock.h"
 #include "db/db_names.h"
+#include "db/tool/json_lines.h"
 #include "platform/os/error_text.h"
 #include "platform/os/utf8.h"
 #include "platform/os/version.h"
@@ -88,63 +93,6 @@ bool utf8_to_bytes(std::string_view utf8, std::string& bytes) {
   return true;
 }
 
-// Appends the bytes as a JSON string of the code points U+0000-U+00FF,
-// escaped as the JSON library's dump() escapes them.
-void append_json_bytes(std::string& out, std::string_view bytes) {
-  out += '"';
-  auto plain = [](unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\'; };
-  for (std::size_t i = 0; i < bytes.size();) {
-    // A run of bytes written as they are goes out in one piece.
-    std::size_t run = i;
-    while (run < bytes.size() && plain(static_cast<unsigned char>(bytes[run]))) ++run;
-    out.append(bytes.substr(i, run - i));
-    if (run == bytes.size()) break;
-    i = run + 1;
-    const auto b = static_cast<unsigned char>(bytes[run]);
-    switch (b) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (b < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", b);
-          out += escape;
-        } else {
-          platform::utf8_append(out, b);
-        }
-    }
-  }
-  out += '"';
-}
-
-void append_json_names(std::string& out, const DbNames& names) {
-  out += '[';
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += ',';
-    append_json_bytes(out, names[i]);
-  }
-  out += ']';
-}
-
 // Takes a line's JSON events into a record while they are one flat array of
 // strings of code points U+0000-U+00FF; any other event stops the parse.
 class RecordEvents : public nlohmann::json_sax<nlohmann::json> {
@@ -190,14 +138,47 @@ bool record_acceptable(const DbRecord& record, Database* db) {
   return size <= kDbMaxRecordSize;
 }
 
-// All of the stream, read in blocks.
-std::string read_all(std::istream& in) {
-  std::string text;
-  std::vector<char> block(std::size_t{1} << 16);
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
-    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-  return text;
-}
+// The lines of a stream, read a block at a time; each line without its
+// ending '\n', the last one also when no '\n' ends it.
+class Lines {
+ public:
+  explicit Lines(std::istream& in) : in_(in) {}
+  bool next(std::string_view& line) {
+    for (;;) {
+      const char* start = buffer_.data() + start_;
+      const char* end = buffer_.data() + held_;
+      if (const void* nl = std::memchr(start, '\n', static_cast<std::size_t>(end - start))) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+        line = {start, length};
+        start_ += length + 1;
+        return true;
+      }
+      if (ended_) {
+        if (start_ == held_) return false;
+        line = {start, held_ - start_};
+        start_ = held_;
+        return true;
+      }
+      // Keeps the line begun and reads the next block after it.
+      std::memmove(buffer_.data(), start, held_ - start_);
+      held_ -= start_;
+      start_ = 0;
+      if (buffer_.size() - held_ < kBlock) buffer_.resize(held_ + kBlock);
+      in_.read(buffer_.data() + held_, static_cast<std::streamsize>(buffer_.size() - held_));
+      const auto got = static_cast<std::size_t>(in_.gcount());
+      held_ += got;
+      if (got == 0) ended_ = true;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::istream& in_;
+  std::vector<char> buffer_ = std::vector<char>(kBlock);
+  std::size_t start_ = 0;
+  std::size_t held_ = 0;
+  bool ended_ = false;
+};
 
 [[noreturn]] void engine_failure() {
   const DbJournalReport& journal = db_journal_report();
@@ -232,11 +213,11 @@ class Lock {
     platform::LockRefusal refusal;
     lock_ = mode == platform::LockMode::kShared ? db::database_read_lock(name, refusal)
                                                 : db::database_lock(name, mode, refusal);
-    if (lock_ || (mode == platform::LockMode::kShared && refusal.error == 0)) return;
+    if (lock_ || (mode == platform::LockMode::kShared && refusal.number == 0)) return;
     // A reader may go on where no lock file can be made (a read-only
     // directory): nobody can change the database there either.
     if (mode == platform::LockMode::kShared &&
-        (refusal.error == EROFS || refusal.error == EACCES || refusal.error == ENOENT))
+        (refusal.number == EROFS || refusal.number == EACCES || refusal.number == ENOENT))
       return;
     if (refusal.held_by_another() && mode == platform::LockMode::kShared)
       throw Failure{"the database " + name + " is being changed by another program"};
@@ -245,7 +226,7 @@ class Lock {
                     (refusal.holder != 0 ? "by process " + std::to_string(refusal.holder)
                                          : std::string("by another program"))};
     }
-    throw Failure{"cannot lock the database " + name + ": " + platform::error_text(refusal.error)};
+    throw Failure{"cannot lock the database " + name + ": " + platform::error_text(refusal.number)};
   }
 
  private:
@@ -349,29 +330,38 @@ int cmd_add(const std::vector<std::string>& args, std::istream& in) {
   need(args, 2);
   Lock lock(args[1], platform::LockMode::kExclusive);
   Open db(args[1]);
-  // Every line is read and checked before the first record is stored. A
-  // line that is not a flat array of strings, or a record the checks
-  // refuse, is parsed again whole for the message of the whole value.
-  std::vector<DbRecord> records;
-  const std::string text = read_all(in);
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line(text.data() + start, end - start);
-    start = end + 1;
+  // Each record is stored as its line is read; a command that fails stores
+  // nothing. Every line is checked before a failure is named, so that one
+  // that is not a record is named before the engine's refusal of an
+  // earlier one. A line that is not a flat array of strings, or a record
+  // the checks refuse, is parsed again whole for the message of the whole
+  // value.
+  std::optional<Failure> refused;
+  DbRecord record;
+  Lines lines(in);
+  for (std::string_view line; lines.next(line);) {
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-    RecordEvents events;
-    if (json::sax_parse(line, &events) && record_acceptable(events.record, db.get())) {
-      records.push_back(std::move(events.record));
-      continue;
+    const DbRecord* checked = &record;
+    DbRecord parsed;
+    if (!read_flat_strings(line, record) || !record_acceptable(record, db.get())) {
+      RecordEvents events;
+      if (json::sax_parse(line, &events) && record_acceptable(events.record, db.get())) {
+        parsed = std::move(events.record);
+      } else {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_discarded()) throw Failure{"not JSON: " + std::string(line)};
+        parsed = checked_record(j, db.get());
+      }
+      checked = &parsed;
     }
-    json j = json::parse(line, nullptr, false);
-    if (j.is_discarded()) throw Failure{"not JSON: " + std::string(line)};
-    records.push_back(checked_record(j, db.get()));
+    if (refused || db_add(db.get(), nullptr, *checked) == 1) continue;
+    try {
+      engine_failure();
+    } catch (const Failure& failure) {
+      refused = failure;
+    }
   }
-  for (const DbRecord& record : records) {
-    if (db_add(db.get(), nullptr, record) != 1) engine_failure();
-  }
+  if (refused) throw *refused;
   db.close();
   return 0;
 }
@@ -402,62 +392,131 @@ int cmd_find_and(const std::vector<std::string>& args, std::istream& in, bool up
   return 0;
 }
 
+// The values of a record's bytes as split_values takes them: at most
+// `count`, each up to its 0 or the end of the bytes.
+void split_record(std::span<const std::uint8_t> bytes, std::size_t count,
+                  std::vector<std::string_view>& values) {
+  values.clear();
+  const auto* text = reinterpret_cast<const char*>(bytes.data());
+  for (std::size_t at = 0; values.size() < count && at < bytes.size();) {
+    const void* zero = std::memchr(text + at, 0, bytes.size() - at);
+    const std::size_t end = zero != nullptr
+                                ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                : bytes.size();
+    values.emplace_back(text + at, end - at);
+    at = end + 1;
+  }
+}
+
+// The key field values of an index key (its first byte dropped), as
+// key_values takes them.
+void split_key(std::string_view key, std::vector<std::string_view>& values) {
+  values.clear();
+  for (std::size_t at = 1; at < key.size();) {
+    std::size_t end = key.find('\0', at);
+    if (end == std::string_view::npos) end = key.size();
+    values.push_back(key.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+void write_strings(JsonOut& out, const std::vector<std::string_view>& values) {
+  out.text("[");
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out.text(",");
+    out.string(values[i]);
+  }
+  out.text("]");
+}
+
+// Writes the schema, then each record as it is read from the data file,
+// then each index's entries and the free blocks.
 int cmd_dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   need(args, 2);
   Lock lock(args[1], platform::LockMode::kShared);
   const ReadOnly read_only;
   Open db(args[1]);
-  Snapshot s = read_snapshot(db.get());
-  if (const std::string journal = journal_found(); !journal.empty())
-    s.problems.insert(s.problems.begin(), journal);
-  // The lines go out through one buffer, a block at a time.
-  std::string buffer;
-  auto line_done = [&] {
-    buffer += '\n';
-    if (buffer.size() >= (std::size_t{1} << 16)) {
-      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      buffer.clear();
+  const std::vector<IndexInfo> indexes = snapshot_indexes(db.get());
+  const auto field_count = static_cast<std::size_t>(db_field_count(db.get()));
+  JsonOut json_out(out);
+  for (const auto& ix : indexes) {
+    json_out.text("{\"index\":");
+    json_out.string(ix.name);
+    json_out.text(",\"number\":");
+    json_out.number(ix.number);
+    json_out.text(",\"fields\":");
+    json_out.strings(ix.fields);
+    json_out.text("}");
+    json_out.line_end();
+  }
+  // The entries wait until the records are out, each index's lines
+  // without their start ({"entry":NAME) held by the key's first byte.
+  std::vector<bool> wanted(256, false);
+  for (const auto& ix : indexes) {
+    if (ix.number > 0 && ix.number < 256) wanted[static_cast<std::size_t>(ix.number)] = true;
+  }
+  std::vector<std::unique_ptr<JsonOut>> entry_tails(256);
+  std::vector<std::pair<std::int32_t, std::int32_t>> free_blocks;
+  std::vector<std::string_view> values;
+  std::vector<std::string> problems;
+  SnapshotVisitor visitor;
+  visitor.block = [&](std::int32_t position, std::int32_t length, bool free,
+                      std::span<const std::uint8_t> bytes) {
+    if (free) {
+      free_blocks.emplace_back(position, length);
+      return;
     }
+    split_record(bytes, field_count, values);
+    json_out.text("{\"pos\":");
+    json_out.number(position);
+    json_out.text(",\"record\":");
+    write_strings(json_out, values);
+    json_out.text("}");
+    json_out.line_end();
   };
-  for (const auto& ix : s.indexes) {
-    buffer += "{\"index\":";
-    append_json_bytes(buffer, ix.name);
-    buffer += ",\"number\":" + std::to_string(ix.number) + ",\"fields\":";
-    append_json_names(buffer, ix.fields);
-    buffer += '}';
-    line_done();
-  }
-  for (const auto& b : s.blocks) {
-    if (b.free) continue;
-    buffer += "{\"pos\":" + std::to_string(b.position) + ",\"record\":";
-    append_json_names(buffer, b.record);
-    buffer += '}';
-    line_done();
-  }
-  for (const auto& ix : s.indexes) {
-    if (ix.number == 0) continue;
-    for (const auto& e : s.entries) {
-      if (!e.key.empty() && static_cast<unsigned char>(e.key[0]) == ix.number) {
-        buffer += "{\"entry\":";
-        append_json_bytes(buffer, ix.name);
-        buffer += ",\"key\":";
-        append_json_names(buffer, key_values(e.key));
-        buffer += ",\"pos\":" + std::to_string(e.value) + '}';
-        line_done();
-      }
+  visitor.entry = [&](std::string_view key, std::int32_t value) {
+    if (key.empty() || !wanted[static_cast<unsigned char>(key[0])]) return;
+    std::unique_ptr<JsonOut>& tails = entry_tails[static_cast<unsigned char>(key[0])];
+    if (!tails) tails = std::make_unique<JsonOut>();
+    split_key(key, values);
+    tails->text(",\"key\":");
+    write_strings(*tails, values);
+    tails->text(",\"pos\":");
+    tails->number(value);
+    tails->text("}");
+    tails->line_end();
+  };
+  visit_snapshot(db.get(), visitor, problems);
+  for (const auto& ix : indexes) {
+    if (ix.number <= 0 || ix.number >= 256) continue;
+    const auto& held = entry_tails[static_cast<std::size_t>(ix.number)];
+    if (!held) continue;
+    const std::string_view tails = held->held();
+    // Each tail ends with '\n', which no JSON string holds as it is.
+    for (std::size_t at = 0; at < tails.size();) {
+      const std::size_t end = tails.find('\n', at);
+      json_out.text("{\"entry\":");
+      json_out.string(ix.name);
+      json_out.text(tails.substr(at, end - at));
+      json_out.line_end();
+      at = end + 1;
     }
   }
-  for (const auto& b : s.blocks) {
-    if (!b.free) continue;
-    buffer += "{\"free\":" + std::to_string(b.position) + ",\"length\":" +
-              std::to_string(b.length) + '}';
-    line_done();
+  for (const auto& [position, length] : free_blocks) {
+    json_out.text("{\"free\":");
+    json_out.number(position);
+    json_out.text(",\"length\":");
+    json_out.number(length);
+    json_out.text("}");
+    json_out.line_end();
   }
-  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  json_out.flush();
+  if (const std::string journal = journal_found(); !journal.empty())
+    problems.insert(problems.begin(), journal);
   db.close();
   // What could not be read is said; the dump holds what could.
-  for (const auto& p : s.problems) err << "planifex-db: " << p << '\n';
-  return s.problems.empty() ? 0 : 1;
+  for (const auto& p : problems) err << "planifex-db: " << p << '\n';
+  return problems.empty() ? 0 : 1;
 }
 
 // Whether NAME is a planifex database: its name, or its fields.

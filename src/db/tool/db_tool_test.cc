@@ -239,6 +239,40 @@ TEST_F(ToolTest, RecordsTheDatabaseWouldStoreOtherwiseAreRefusedAndNothingIsStor
   EXPECT_NE(tool("dump t").out.find("\"kept\""), std::string::npos);
 }
 
+// add stores each record as its line is read, in blocks: lines that cross
+// the blocks are read whole, and a failure anywhere stores nothing, a line
+// that is no record being named before the engine's refusal of an earlier one.
+TEST_F(ToolTest, AddReadsLinesAcrossBlocksAndNamesTheFirstLineThatIsNoRecord) {
+  ASSERT_EQ(tool("create t Date Switch Note").status, 0);
+  ASSERT_EQ(tool("index t 'date & time' switch Date").status, 0);
+  std::string many;
+  for (int i = 0; i < 3000; ++i)
+    many +=
+        "[\"" + std::to_string(19950000 + i) + "\",\"N\",\"" + std::string(i % 97, 'n') + "\"]\n";
+  const std::string long_line = "[\"20000101\",\"N\",\"" + std::string(30000, 'l') + "\"]\n";
+  const std::string refused = "[\"" + std::string(500, 'k') + "\",\"N\",\"x\"]\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {many + refused + many + "not json\n" + many, "planifex-db: not JSON: not json\n"},
+      {many + refused + many, "planifex-db: Key too long for current buffer size\n"},
+  };
+  for (const auto& [input, message] : cases) {
+    const ToolRun r = tool("add t", input);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(tool("dump t").out.find("\"record\""), std::string::npos);
+  }
+  ASSERT_EQ(tool("add t", many + long_line + many.substr(0, many.size() - 1)).status, 0);
+  const ToolRun dump = tool("dump t");
+  std::size_t records = 0;
+  for (std::size_t at = 0; (at = dump.out.find("\"record\":", at)) != std::string::npos; ++at)
+    ++records;
+  EXPECT_EQ(records, 6001u);
+  EXPECT_NE(dump.out.find("[\"20000101\",\"N\",\"" + std::string(30000, 'l') + "\"]}\n"),
+            std::string::npos);
+  EXPECT_NE(dump.out.find("[\"19952999\",\"N\",\"" + std::string(2999 % 97, 'n') + "\"]}\n"),
+            std::string::npos);
+}
+
 TEST_F(ToolTest, AddTakesEveryByteAndDumpWritesItAsTheJsonLibraryDoes) {
   ASSERT_EQ(tool("create t Note").status, 0);
   std::string every;
@@ -290,9 +324,10 @@ TEST_F(ToolTest, WritersKeepEachOtherOutAndReadersGoOnBesideThem) {
   EXPECT_EQ(tool("copy t u").status, 0);
 
   // While it commits, a reader waits for the commit to end.
-  auto commit = platform::os().files().change_lock((dir_ / "T.LCK").string(),
-                                                   platform::LockMode::kExclusive, 0, refusal);
-  ASSERT_TRUE(commit);
+  auto taken = platform::os().files().change_lock((dir_ / "T.LCK").string(),
+                                                  platform::LockMode::kExclusive, 0);
+  ASSERT_TRUE(taken);
+  std::unique_ptr<platform::FileLock> commit = std::move(*taken);
   std::thread ends([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     commit.reset();

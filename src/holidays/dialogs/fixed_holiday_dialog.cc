@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/month_grid.h"
 #include "help/help.h"
 #include "holidays/dialogs/holiday_dialog.h"
 #include "holidays/dialogs/holiday_store.h"
@@ -76,5 +77,6 @@ void fixed_holiday_dialog() {
   store.close();
   help_pop();
   cur_hide();
-  if (shown_changed) holiday_month_redraw();
+  // The main loop fills the month afresh with the new list.
+  if (shown_changed) month_refill_request();
 }

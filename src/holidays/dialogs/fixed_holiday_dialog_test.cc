@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "calendar/month_grid.h"
 #include "core/parameter_record.h"
 #include "db/database.h"
 #include "db/db_engine.h"
@@ -39,6 +40,7 @@ class FixedHolidayDialogTest : public holiday_testing::HolidayDialogTest {
   }
   void run() {
     holiday_dialog('F', settings);
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
   }
   static std::string note(std::string_view key, std::string_view line1, std::string_view line2) {

@@ -4,10 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/month_grid.h"
 #include "holidays/holiday_lists.h"
 #include "records/store_ends.h"
-#include "screen/window.h"
 
 namespace {
 
@@ -84,10 +82,4 @@ HolidaySave holiday_save(records::HolidaysStore& store, const HolidayRecord& hol
     }
   }
   return HolidaySave::kStored;
-}
-
-void holiday_month_redraw() {
-  const int active = win_active();
-  month_redraw();
-  if (active != 0) win_activate(active);
 }

@@ -40,7 +40,3 @@ bool holiday_names_blank(const records::HolidayRecord& holiday);
 // program with "\nError adding record" (or "\nError deleting record" for a
 // removal) and status 1 when the change cannot be made.
 HolidaySave holiday_save(records::HolidaysStore& store, const records::HolidayRecord& holiday);
-
-// Redraws the shown month in full (the calendar window cleared, the frame,
-// every day) and makes the window that was active before active again.
-void holiday_month_redraw();

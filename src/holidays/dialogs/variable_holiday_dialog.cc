@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/month_grid.h"
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "help/help.h"
@@ -239,7 +240,8 @@ void variable_holiday_dialog(const ParameterRecord& settings) {
   VariableDialog dialog(store, settings);
   const bool changed = dialog.run();
   store.close();
-  if (changed) holiday_month_redraw();
+  // The main loop fills the month afresh with the new list.
+  if (changed) month_refill_request();
   help_pop();
   cur_hide();
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "calendar/month_grid.h"
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "help/help.h"
@@ -37,6 +38,7 @@ class VariableHolidayDialogTest : public holiday_testing::HolidayDialogTest {
   }
   void run() {
     holiday_dialog('V', settings);
+    month_screen_refresh();  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
   }
   // "Last Monday in May" named "Memorial" / "Day", then " Accept".
