@@ -57,11 +57,10 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
   // Holding the lock, no other server uses the socket: one left there by a
   // server that ended without stopping is stale.
   os.files().remove(place.socket);
-  int error = 0;
-  std::optional<platform::LocalListener> listener =
-      platform::LocalListener::listen(place.socket, &error);
+  auto listener = platform::LocalListener::listen(place.socket);
   if (!listener) {
-    err << "tocsin: cannot listen at " << place.socket << ": " << std::strerror(error)
+    err << "tocsin: cannot listen at " << place.socket << ": "
+        << std::strerror(listener.error().number)
         << not_starting;
     return 1;
   }
