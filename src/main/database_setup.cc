@@ -63,7 +63,7 @@ std::string current_directory() {
 
 // The directory the database's files are in.
 std::string database_directory() {
-  const std::string& set = records::database_directory();
+  const std::string& set = records::chosen_database_directory();
   return set.empty() ? current_directory() : set;
 }
 

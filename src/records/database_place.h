@@ -6,6 +6,8 @@
 // written there.
 #pragma once
 
+#include <string>
+
 #include "db/db_lock.h"
 #include "db/db_names.h"
 
@@ -14,10 +16,11 @@ namespace records {
 // database_path(name, ext, cwd): the path of NAME with extension ext (".DB",
 // ".IDX", ".LCK"), nullopt when the name breaks a limit.
 using db::database_path;
-// database_directory_set(directory), database_directory(): the directory
-// relative names are taken against.
-using db::database_directory;
+// database_directory_set(directory): the directory relative names are
+// taken against; chosen_database_directory(): the one set, empty when none
+// is (records::database_directory(), schema.h, tells where the files are).
 using db::database_directory_set;
+inline const std::string& chosen_database_directory() { return db::database_directory(); }
 // database_lock(name, mode, refusal, path): the lock of a database for a
 // program's run; database_read_lock(name, refusal): the shared change lock
 // a reader holds beside a running calendar.
