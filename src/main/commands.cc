@@ -76,7 +76,7 @@ auto program_commands() {
     {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return holiday_dialog('V', c.settings); },
         {1, 29, "Variable holiday", 23, 6,
          "Set a holiday that occurs on different dates of the month each year"}},
-    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return setup_menu(c.settings, c.loop, c.day); },
+    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return setup_menu(c.settings, c.loop); },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
     {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return calendar_print(c.settings, c.loop.calendar_window); },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},

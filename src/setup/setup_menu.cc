@@ -56,7 +56,7 @@ int setup_menu_choose(const ParameterRecord& settings) {
 
 std::span<const SetupMenuItem> setup_menu_items() { return kItems; }
 
-records::Outcome<> setup_menu(ParameterRecord& settings, const LoopState& loop, CalendarDate& day) {
+records::Outcome<> setup_menu(ParameterRecord& settings, const LoopState& loop) {
   for (;;) {
     const int choice = setup_menu_choose(settings);
     if (choice == -1 || choice == 'Q') break;
@@ -66,7 +66,7 @@ records::Outcome<> setup_menu(ParameterRecord& settings, const LoopState& loop, 
       case 'P': item = setup_notes_printer(settings); break;
       case 'L': item = setup_calendar_printer(settings); break;
       case 'H': item = setup_phone_and_modem(settings); break;
-      case 'S': item = colour_menu(settings, loop, day); break;
+      case 'S': item = colour_menu(settings, loop); break;
       case 'E': item = editor_keys_setup(settings); break;
       default: break;
     }
