@@ -51,10 +51,13 @@ BookRead AlarmStore::load(AlarmBook& book) {
     return result;
   }
   // Opened without waiting: a FIFO or a device of that name is refused.
-  const std::unique_ptr<platform::File> file =
-      files_.open(place_.file, platform::OpenMode::kReadOnlyNoFollow);
-  const platform::OsResult<std::uint64_t> size =
-      file ? file->size() : platform::OsError{files_.last_error()};
+  const auto opened = files_.open(place_.file, platform::OpenMode::kReadOnlyNoFollow);
+  if (!opened) {
+    result.error = place_.file + " cannot be read: " + opened.error().text();
+    return result;
+  }
+  platform::File* const file = opened->get();
+  const auto size = file->size();
   if (!size) {
     result.error = place_.file + " cannot be read: " + size.error().text();
     return result;
@@ -85,19 +88,20 @@ bool AlarmStore::save(const AlarmBook& book) {
   const std::string text = book.to_text();
   const std::string fresh = place_.file + ".new";
   files_.remove(fresh);  // left by a save that was cut short
-  std::unique_ptr<platform::File> file = files_.create_exclusive(fresh, 0600);
-  if (!file) return false;
+  const auto created = files_.create_exclusive(fresh, 0600);
+  if (!created) return false;
+  platform::File* const file = created->get();
   const bool written =
       file->write_at(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
           .ok();
   const bool synced = written && file->sync().ok();
   const bool closed = file->close().ok();
   if (!written || !synced || !closed || !files_.rename(fresh, place_.file)) {
-    files_.remove(fresh);
+    (void)files_.remove(fresh);
     return false;
   }
   // Until the folder is synced the rename may not outlive a power cut.
-  return files_.sync_directory(place_.directory);
+  return files_.sync_directory(place_.directory).ok();
 }
 
 }  // namespace tocsin

@@ -20,14 +20,13 @@ namespace {
 // server answered.
 std::optional<Reply> ask(std::string_view request, std::ostream& err) {
   platform::Os& os = platform::os();
-  std::string why;
-  platform::LocalConnection connection =
-      platform::alarm_program_connect(os.environment(), platform::own_user_id(), &why);
-  if (!connection.valid()) {
-    err << "tocsin: no alarm server is running (" << why << "); start one with: tocsin\n";
+  auto connection = platform::alarm_program_connect(os.environment(), platform::own_user_id());
+  if (!connection) {
+    err << "tocsin: no alarm server is running (" << connection.error().text()
+        << "); start one with: tocsin\n";
     return std::nullopt;
   }
-  const std::optional<std::string> text = platform::alarm_program_exchange(connection, request);
+  const auto text = platform::alarm_program_exchange(*connection, request);
   std::optional<Reply> reply = text ? reply_read(*text) : std::nullopt;
   if (!reply) err << "tocsin: the alarm server did not answer\n";
   return reply;

@@ -68,7 +68,7 @@ void AlarmServer::run(platform::LocalListener& listener, const std::function<boo
       }
     }
     const std::string_view rest = std::string_view(*client.reply).substr(client.sent);
-    const std::optional<std::size_t> sent = client.connection.send_available(rest);
+    const auto sent = client.connection.send_available(rest);
     if (sent) client.sent += *sent;
     if (!sent || client.sent == client.reply->size() || Steady::now() >= client.deadline) {
       client.done = true;
@@ -108,10 +108,11 @@ void AlarmServer::run(platform::LocalListener& listener, const std::function<boo
     std::erase_if(clients, [](const Client& client) { return client.done; });
     if (listening != no_slot && wait.ready(listening)) {
       while (clients.size() < kConnectionsMax) {
-        platform::LocalConnection connection = listener.accept(0);
-        if (!connection.valid()) break;
+        auto accepted = listener.accept(0);
+        if (!accepted) break;
+        platform::LocalConnection connection = std::move(*accepted);
         Client client;
-        client.peer = connection.peer_uid();
+        if (const auto peer = connection.peer_uid()) client.peer = *peer;
         client.connection = std::move(connection);
         client.deadline = Steady::now() + std::chrono::milliseconds(kRequestWaitMs);
         clients.push_back(std::move(client));

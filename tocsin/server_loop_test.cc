@@ -50,7 +50,7 @@ class ServerLoopTest : public ::testing::Test {
   void start(std::uint32_t owner) {
     const platform::AlarmSocketPlace place = platform::alarm_socket_place(environment, uid);
     ASSERT_EQ(platform::private_directory_make(place.directory, uid), "");
-    std::optional<platform::LocalListener> made = platform::LocalListener::listen(place.socket);
+    auto made = platform::LocalListener::listen(place.socket);
     ASSERT_TRUE(made);
     listener = std::move(*made);
     server.emplace(book, store, ringer, log, clock, owner);
@@ -65,16 +65,19 @@ class ServerLoopTest : public ::testing::Test {
   }
   // One request as a client sends it; the reply, or nothing.
   std::optional<std::string> ask(std::string_view request) {
-    platform::LocalConnection connection = platform::alarm_program_connect(environment, uid);
-    if (!connection.valid()) return std::nullopt;
-    return platform::alarm_program_exchange(connection, request);
+    auto connection = platform::alarm_program_connect(environment, uid);
+    if (!connection) return std::nullopt;
+    auto reply = platform::alarm_program_exchange(*connection, request);
+    if (!reply) return std::nullopt;
+    return std::move(*reply);
   }
   // What the server answers to bytes sent as they are.
   std::string raw(std::string_view bytes) {
-    platform::LocalConnection connection =
-        platform::local_connect(platform::alarm_socket_place(environment, uid).socket);
-    EXPECT_TRUE(connection.valid());
-    connection.send(bytes, 1000);
+    auto connected = platform::local_connect(platform::alarm_socket_place(environment, uid).socket);
+    EXPECT_TRUE(connected);
+    if (!connected) return "(no connection)";
+    platform::LocalConnection connection = std::move(*connected);
+    (void)connection.send(bytes, 1000);
     connection.shutdown_sending();
     return connection.receive_all(4096, 3000).value_or("(no reply)");
   }
@@ -146,8 +149,9 @@ TEST_F(ServerLoopTest, PeersThatSendNothingHoldNobodyUp) {
   const std::string socket = platform::alarm_socket_place(environment, uid).socket;
   std::vector<platform::LocalConnection> silent;
   for (int i = 0; i < 5; ++i) {
-    silent.push_back(platform::local_connect(socket));
-    ASSERT_TRUE(silent.back().valid());
+    auto connected = platform::local_connect(socket);
+    ASSERT_TRUE(connected);
+    silent.push_back(std::move(*connected));
   }
   // Answered within the client's own deadline, although five connections
   // before it each take the server's deadline to say nothing.

@@ -43,26 +43,24 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
   }
   // The lock, shared with the server's child when it goes into the
   // background, lives as long as the server.
-  platform::LockRefusal refusal;
-  const std::unique_ptr<platform::FileLock> lock =
-      os.files().lock(place.lock, platform::LockMode::kExclusive, refusal);
+  const platform::LockResult lock = os.files().lock(place.lock, platform::LockMode::kExclusive);
   if (!lock) {
+    const platform::LockRefusal& refusal = lock.error();
     if (refusal.held_by_another()) {
       out << "tocsin: the alarm server is already running\n";
       return 0;
     }
-    err << "tocsin: " << place.lock << " cannot be made: " << platform::error_text(refusal.error)
+    err << "tocsin: " << place.lock << " cannot be made: " << platform::error_text(refusal.number)
         << not_starting;
     return 1;
   }
   // Holding the lock, no other server uses the socket: one left there by a
   // server that ended without stopping is stale.
   os.files().remove(place.socket);
-  int error = 0;
-  std::optional<platform::LocalListener> listener =
-      platform::LocalListener::listen(place.socket, &error);
+  auto listener = platform::LocalListener::listen(place.socket);
   if (!listener) {
-    err << "tocsin: cannot listen at " << place.socket << ": " << std::strerror(error)
+    err << "tocsin: cannot listen at " << place.socket << ": "
+        << std::strerror(listener.error().number)
         << not_starting;
     return 1;
   }

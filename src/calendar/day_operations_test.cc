@@ -85,8 +85,8 @@ class DayOperationsTest : public calendar_testing::CalendarTest {
 // --- Delete ----------------------------------------------------------------
 
 TEST_F(DayOperationsTest, DeleteOnADayWithoutANoteAsksNothing) {
-  day_move_to(6);
-  day_note_delete(current_date(), true);  // the script is empty: a question would fail the test
+  day_move_to(month_view(), 6);
+  day_note_delete(highlighted, true);  // the script is empty: a question would fail the test
   EXPECT_EQ(note(6), std::nullopt);
 }
 
@@ -112,13 +112,13 @@ TEST_F(DayOperationsTest, DeleteAnswers) {
     show_month({1992, 8, 7});
     ASSERT_EQ(mark_of(7), 0x0D);
     for (std::uint16_t key : c.keys) console.key(key);
-    day_note_delete(current_date(), c.ask);
-    month_screen_refresh();  // as the main loop does after the command
+    day_note_delete(highlighted, c.ask);
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(note(7).has_value(), !c.deleted);
     EXPECT_EQ(mark_of(7), c.deleted ? ' ' : 0x0D);
     EXPECT_EQ(flag_of(7), c.deleted ? 0 : 1);
-    if (!c.deleted) day_note_delete(current_date(), false);
+    if (!c.deleted) day_note_delete(highlighted, false);
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(DayOperationsTest, DeleteQuestionWaitsOnItsDefault) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Esc);
-        day_note_delete(current_date(), true);
+        day_note_delete(highlighted, true);
       },
       {11});
   ASSERT_EQ(seen.size(), 1u);
@@ -142,25 +142,25 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   const std::string text = row("Team meeting") + row("room 4");
   add_note(1992, 8, 3, text);
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state(), parameters());
-  ASSERT_EQ(loop_state().copy_mode, 1);
+  copy_start(highlighted, loop, settings);
+  ASSERT_EQ(loop.copy_mode, 1);
   // The title centred on the top border, the text on the inside row.
   EXPECT_EQ(row_text(3, 23, 29), "[ Press ESC to end the copy ]");
   EXPECT_EQ(attr_at(3, 23), 0x0E);
   EXPECT_EQ(row_text(4, 12, 52), " Highlight the target date and press ENTER to copy  ");
   EXPECT_EQ(help::current_category(), 47);
   for (int day : {5, 9}) {
-    day_move_to(day);
-    copy_to_current(current_date(), loop_state(), parameters());
-    month_screen_refresh();  // as the main loop does after the command
+    day_move_to(month_view(), day);
+    copy_to_current(highlighted, loop, settings);
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_EQ(mark_of(day), 0x0D);
     const GridCell& cell = grid_cells()[day_cell(day)];
-    EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), parameters().highlight_colour());
+    EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), settings.highlight_colour());
   }
-  day_mode_leave(loop_state());
-  loop_state().copy_mode = 0;
+  day_mode_leave(loop);
+  loop.copy_mode = 0;
   EXPECT_EQ(row_text(4, 12, 52).find("Highlight"), std::string::npos);
-  EXPECT_TRUE(loop_state().copy_text.empty());
+  EXPECT_TRUE(loop.copy_text.empty());
   for (int day : {3, 5, 9}) {
     EXPECT_EQ(note(day), text) << day;
     EXPECT_EQ(flag_of(day), 1) << day;
@@ -172,22 +172,22 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   add_note(1992, 8, 3, row("source"));
   add_note(1992, 8, 6, row("old"));
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state(), parameters());
-  day_move_to(6);
+  copy_start(highlighted, loop, settings);
+  day_move_to(month_view(), 6);
   const auto seen = rows_while(
       [&] {
         console.key(keys::Enter);
-        copy_to_current(current_date(), loop_state(), parameters());
+        copy_to_current(highlighted, loop, settings);
       },
       {12, 13});
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].substr(17, 42), "The copy will overwrite the existing note.");
   EXPECT_EQ(seen[1].substr(17, 28), "           Continue? (Y/N) N");
   EXPECT_EQ(note(6), row("old"));
-  EXPECT_EQ(loop_state().copy_mode, 1);  // still copying
+  EXPECT_EQ(loop.copy_mode, 1);  // still copying
 
   console.key('y');
-  copy_to_current(current_date(), loop_state(), parameters());
+  copy_to_current(highlighted, loop, settings);
   EXPECT_EQ(note(6), row("source"));
 }
 
@@ -197,23 +197,25 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_start(current_date(), loop_state(), parameters());
+        copy_start(highlighted, loop, settings);
       },
-      {12, 13, 14});
-  ASSERT_EQ(seen.size(), 3u);
+      {12, 13, 14, 0});
+  ASSERT_EQ(seen.size(), 4u);
+  // The title lines are back, without " Please Wait ", behind the window.
+  EXPECT_EQ(seen[3].substr(20, 35), std::string(9, ' ') + "PLANIFEX V1.4" + std::string(13, ' '));
   EXPECT_EQ(seen[0].substr(27, 19), " Sorry, there is no");
   EXPECT_EQ(seen[1].substr(27, 20), " note for this date.");
   EXPECT_EQ(seen[2].substr(27, 17), " Press any key...");
-  EXPECT_EQ(loop_state().copy_mode, 0);
-  EXPECT_EQ(loop_state().mode_window, 0);
+  EXPECT_EQ(loop.copy_mode, 0);
+  EXPECT_EQ(loop.mode_window, 0);
   EXPECT_EQ(help::stack_depth(), depth - 1);
 }
 
 TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   add_note(1992, 8, 3, row("source"));
   show_month({1992, 8, 3});
-  copy_start(current_date(), loop_state(), parameters());
-  day_move_to(10);
+  copy_start(highlighted, loop, settings);
+  day_move_to(month_view(), 10);
   db_shutdown();
   platform::FaultyFileSystem failing;
   failing.fail_writes_after(0);
@@ -221,7 +223,7 @@ TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_to_current(current_date(), loop_state(), parameters());
+        copy_to_current(highlighted, loop, settings);
       },
       {12});
   db_shutdown();
@@ -230,7 +232,7 @@ TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   EXPECT_NE(seen[0].find("Error adding the copied note"), std::string::npos) << seen[0];
   EXPECT_EQ(mark_of(10), ' ');
   EXPECT_EQ(flag_of(10), 0);
-  EXPECT_EQ(loop_state().copy_mode, 1);
+  EXPECT_EQ(loop.copy_mode, 1);
 }
 
 // --- Go to a date -------------------------------------------------------------
@@ -262,10 +264,10 @@ TEST_F(DayOperationsTest, GoToChecksTheTypedDate) {
     console.text(c.typed).key(keys::Enter);
     if (!c.accepted) console.text("07041990").key(keys::Enter);
     date_goto(highlighted, loop);
-    month_screen_refresh();  // as the main loop does after the command
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     const CalendarDate expected = c.accepted.value_or(kFallback);
-    EXPECT_EQ(current_date(), expected);
+    EXPECT_EQ(highlighted, expected);
     const std::string title =
         std::string(month_name(expected.month)) + " " + std::to_string(expected.year);
     EXPECT_EQ(row_text(1, 2, static_cast<int>(title.size())), title);
@@ -289,10 +291,10 @@ TEST_F(DayOperationsTest, GoToShowsItsWindowAndEscLeavesTheDateAsItWas) {
   EXPECT_NE(seen[0].find("Format is mm/dd/yyyy"), std::string::npos) << seen[0];
   EXPECT_EQ(seen[1], "Enter New Date:           ");
   EXPECT_EQ(category_inside, 46);
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 8, 3}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 8, 3}));
   EXPECT_EQ(help::stack_depth(), depth);
   EXPECT_EQ(help::current_category(), 1);
-  EXPECT_EQ(win_active(), loop_state().calendar_window);
+  EXPECT_EQ(win_active(), loop.calendar_window);
 }
 
 // --- Range -------------------------------------------------------------------
@@ -308,7 +310,7 @@ class RangeTest : public DayOperationsTest {
   void SetUp() override {
     DayOperationsTest::SetUp();
     range_walk_set([this](int code, CalendarDate first, CalendarDate last) {
-      EXPECT_EQ(loop_state().range_mode, 1);  // the walk runs while the mode is on
+      EXPECT_EQ(loop.range_mode, 1);  // the walk runs while the mode is on
       walked.push_back({code, first, last});
     });
     // As the loop starts the mode: the main screen's category kept pushed.
@@ -329,37 +331,37 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
     SCOPED_TRACE(c.start);
     walked.clear();
     if (help::stack_depth() == 0) help_push_current();
-    day_move_to(c.start);
-    range_start(loop_state());
+    day_move_to(month_view(), c.start);
+    range_start(loop);
     EXPECT_EQ(help::current_category(), 48);
     EXPECT_EQ(row_text(4, 12, 49), " Highlight the start date and press the ENTER key");
-    range_step(current_date(), loop_state());
-    EXPECT_EQ(loop_state().range_awaiting_start, 0);
+    range_step(highlighted, loop);
+    EXPECT_EQ(loop.range_awaiting_start, 0);
     EXPECT_EQ(row_text(4, 12, 49).find("Highlight"), std::string::npos);
     EXPECT_EQ(row_text(21, 12, 49), " Highlight the end date and press the ENTER key  ");
     EXPECT_EQ(row_text(20, 17, 41), "[ Press ESC to abort the Range function ]");
-    day_move_to(c.end);
+    day_move_to(month_view(), c.end);
     console.key(c.answer);
-    range_step(current_date(), loop_state());
+    range_step(highlighted, loop);
     ASSERT_EQ(walked.size(), 1u);
     EXPECT_EQ(walked[0].code, c.answer == 'e' || c.answer == 'E' ? 'E' : 'P');
     EXPECT_EQ(walked[0].first, (CalendarDate{1992, 8, std::min(c.start, c.end)}));
     EXPECT_EQ(walked[0].last, (CalendarDate{1992, 8, std::max(c.start, c.end)}));
-    EXPECT_EQ(loop_state().range_mode, 0);
-    EXPECT_EQ(loop_state().mode_window, 0);
+    EXPECT_EQ(loop.range_mode, 0);
+    EXPECT_EQ(loop.mode_window, 0);
     EXPECT_EQ(help::stack_depth(), 0);
     EXPECT_EQ(help::current_category(), 1);
   }
 }
 
 TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
-  range_start(loop_state());
-  range_step(current_date(), loop_state());
-  day_move_to(5);
+  range_start(loop);
+  range_step(highlighted, loop);
+  day_move_to(month_view(), 5);
   const auto seen = rows_while(
       [&] {
         console.keys({keys::Enter, keys::Esc, 'x'}).key('p');
-        range_step(current_date(), loop_state());
+        range_step(highlighted, loop);
       },
       {12});
   ASSERT_EQ(seen.size(), 1u);
@@ -371,12 +373,12 @@ TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
 
 TEST_F(RangeTest, WithoutAWalkTheRangeEndsQuietly) {
   range_walk_set({});
-  range_start(loop_state());
-  range_step(current_date(), loop_state());
+  range_start(loop);
+  range_step(highlighted, loop);
   const auto before = screen_testing::screen_cells();
   console.key('e');
-  range_step(current_date(), loop_state());
-  EXPECT_EQ(loop_state().range_mode, 0);
+  range_step(highlighted, loop);
+  EXPECT_EQ(loop.range_mode, 0);
   EXPECT_EQ(help::stack_depth(), 0);
   // The question's window is gone, and so is the instruction window.
   EXPECT_EQ(row_text(12, 24, 29).find("Export"), std::string::npos);
@@ -386,13 +388,13 @@ TEST_F(RangeTest, WithoutAWalkTheRangeEndsQuietly) {
 
 TEST_F(RangeTest, StartingCopyInRangeModeEndsTheRangeFirst) {
   add_note(1992, 8, 3, row("x"));
-  range_start(loop_state());
-  range_step(current_date(), loop_state());  // awaiting the end, the window at the bottom
+  range_start(loop);
+  range_step(highlighted, loop);  // awaiting the end, the window at the bottom
   help_push_current();                       // the loop's push for the new command
-  copy_start(current_date(), loop_state(), parameters());
-  EXPECT_EQ(loop_state().range_mode, 0);
-  EXPECT_EQ(loop_state().range_awaiting_start, 0);
-  EXPECT_EQ(loop_state().copy_mode, 1);
+  copy_start(highlighted, loop, settings);
+  EXPECT_EQ(loop.range_mode, 0);
+  EXPECT_EQ(loop.range_awaiting_start, 0);
+  EXPECT_EQ(loop.copy_mode, 1);
   EXPECT_EQ(row_text(21, 12, 49).find("Highlight"), std::string::npos);
   EXPECT_EQ(row_text(4, 12, 50), " Highlight the target date and press ENTER to copy");
   EXPECT_EQ(help::stack_depth(), 1);

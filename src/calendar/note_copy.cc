@@ -7,6 +7,7 @@
 #include "calendar/day_operations.h"
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "help/help.h"
@@ -53,7 +54,8 @@ void copy_start(const CalendarDate day, LoopState& loop, const ParameterRecord& 
         store.read(date_key(day.year, day.month, day.day));
     if (stored) text = std::move(*stored);
   }
-  title_lines_draw(settings, loop.calendar_window);
+  // The title lines come back before the windows that follow.
+  title_lines_show();
   if (!text) {
     win_no_note();
     help_pop();

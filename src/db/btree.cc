@@ -121,8 +121,8 @@ CbtCursor* cbt_create(const std::string& path, CbtCompare compare, int block_siz
     if (!file) return fail(kCbtCannotCreate), nullptr;
     std::uint8_t word[2];
     db::btree::put16(word, static_cast<std::uint16_t>(block_size));
-    const bool written = file->write_at(0, word).ok();
-    const bool closed = file->close().ok();
+    const bool written = (*file)->write_at(0, word).ok();
+    const bool closed = (*file)->close().ok();
     if (!written || !closed) return fail(kCbtWriteFailed), nullptr;
   }
   PoolFile* pool_file = pool_open_file(path, e.pool);
@@ -224,7 +224,7 @@ int cbt_block_size(const std::string& path) {
   auto file = db::cbt_file_system().open(path, platform::OpenMode::kReadOnly);
   if (!file) return fail(kCbtCannotOpen), -1;
   std::uint8_t bytes[db::btree::kHeaderBytes];
-  if (!file->read_at(0, bytes)) return fail(kCbtReadFailed), -1;
+  if (!(*file)->read_at(0, bytes)) return fail(kCbtReadFailed), -1;
   db::CbtHeader header;
   if (!db::btree::decode_header(bytes, &header)) return fail(kCbtBadCheckWord), -1;
   return header.block_size;

@@ -266,11 +266,12 @@ CheckReport cbt_check(CbtCursor* cursor) {
 CheckReport cbt_check_file(const std::string& path, FileSystem& files) {
   Checker checker;
   checker.compare = compare_ordinary;
-  auto file = files.open(path, OpenMode::kReadOnly);
-  if (!file) {
+  auto opened = files.open(path, OpenMode::kReadOnly);
+  if (!opened) {
     checker.report.problems.push_back("invariant 1: " + path + " cannot be opened");
     return checker.report;
   }
+  std::unique_ptr<File> file = std::move(*opened);
   std::uint8_t bytes[btree::kHeaderBytes];
   if (!file->read_at(0, bytes)) {
     checker.report.problems.push_back("invariant 1: the header cannot be read");

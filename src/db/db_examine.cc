@@ -109,7 +109,7 @@ std::vector<std::string> check_database(const std::string& name) {
     const auto path = database_path(name, ".DB");
     if (error == kDbFileError && path) {
       if (auto file = file_system().open(*path, platform::OpenMode::kReadOnly)) {
-        check_data_header(*file, problems);
+        check_data_header(**file, problems);
       }
     }
     problems.push_back(std::string("cannot open: ") + db_error_text(error));

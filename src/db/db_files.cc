@@ -96,7 +96,7 @@ std::unique_ptr<DbIndex> physical_index(Database& db) {
 int read_directory(Database& db) {
   db.directory = cbt_open(db.index_path, nullptr);
   if (db.directory == nullptr && cbt_error == kCbtCannotOpen) {
-    db::database_state().os_error = db::file_system().last_error();
+    db::database_state().os_error = pool_os_error;
   }
   db.free_space = cbt_open(db.index_path, db::compare_plain);
   if (db.directory == nullptr || db.free_space == nullptr) {
@@ -261,13 +261,15 @@ std::string directory_of(const std::string& path) {
 }
 
 // Makes the new files of a database and their names durable.
-bool sync_new_files(const Database& named) {
+platform::OsResult<platform::Done> sync_new_files(const Database& named) {
   auto& e = db::database_state();
-  if (!e.syncs) return true;
+  if (!e.syncs) return platform::Done{};
   platform::FileSystem& files = e.journaling->base();
   for (const std::string& path : member_paths(named)) {
     auto file = files.open(path, platform::OpenMode::kReadWrite);
-    if (!file || !file->sync() || !file->close()) return false;
+    if (!file) return file.error();
+    if (auto synced = (*file)->sync(); !synced) return synced;
+    if (auto closed = (*file)->close(); !closed) return closed;
   }
   return files.sync_directory(directory_of(named.data_path));
 }
@@ -311,14 +313,17 @@ Database* db_open(std::string_view name) {
     // Made now rather than at the first commit, so that the database has
     // its identity from its first open on; where it cannot be made (a
     // directory the user may not write), the first commit tries again.
-    identity = db::make_identity(base, db->identity_path, 0, e.syncs);
+    if (const auto made = db::make_identity(base, db->identity_path, 0, e.syncs)) {
+      identity = *made;
+    }
   }
   db->transaction = std::make_shared<db::Transaction>(
       base, db->journal_path, db->identity_path, identity, member_paths(*db), e.syncs);
   e.journaling->enrol(db->transaction);
-  db->data = db::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
-  if (!db->data) {
-    e.os_error = base.last_error();
+  auto data = db::file_system().open(db->data_path, platform::OpenMode::kReadWrite);
+  if (data) db->data = std::move(*data);
+  if (!data) {
+    e.os_error = data.error().number;
     drop_unopened(*db);
     db_error = kDbFileNotFound;
     return nullptr;
@@ -360,7 +365,8 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
   {
     Database fresh;
     fresh.field_names = field_names;
-    fresh.data = files.create_exclusive(*data_path, 0600);
+    auto created = files.create_exclusive(*data_path, 0600);
+    if (created) fresh.data = std::move(*created);
     bool ok = fresh.data && rec_write_header(&fresh) == 1;
     if (fresh.data && !fresh.data->close()) ok = false;
     if (!ok) {
@@ -383,15 +389,21 @@ Database* db_create(std::string_view name, int block_size, const DbNames& field_
     ok = false;
     db_error = kDbCbtError;
   }
-  if (ok && !db::make_identity(files, named->identity_path, 0, db::database_state().syncs)) {
-    ok = false;
-    db::database_state().os_error = files.last_error();
-    db_error = kDbFileError;
+  if (ok) {
+    if (const auto made = db::make_identity(files, named->identity_path, 0,
+                                            db::database_state().syncs);
+        !made) {
+      ok = false;
+      db::database_state().os_error = made.error().number;
+      db_error = kDbFileError;
+    }
   }
-  if (ok && !sync_new_files(*named)) {
-    ok = false;
-    db::database_state().os_error = files.last_error();
-    db_error = kDbFileError;
+  if (ok) {
+    if (const auto synced = sync_new_files(*named); !synced) {
+      ok = false;
+      db::database_state().os_error = synced.error().number;
+      db_error = kDbFileError;
+    }
   }
   if (!ok) {
     files.remove(*data_path);

@@ -54,17 +54,22 @@ class MemoryFile final : public platform::File {
 
 class MemoryFileSystem final : public platform::FileSystem {
  public:
-  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
+  platform::OsResult<std::unique_ptr<platform::File>> open(const std::string& path,
+                                                           platform::OpenMode mode) override {
     auto it = files_.find(path);
     if (mode == platform::OpenMode::kCreate || mode == platform::OpenMode::kCreateExclusive) {
-      if (mode == platform::OpenMode::kCreateExclusive && it != files_.end()) return nullptr;
+      if (mode == platform::OpenMode::kCreateExclusive && it != files_.end())
+        return platform::OsError{EEXIST};
       files_[path].clear();
-      return std::make_unique<MemoryFile>(files_[path]);
+      return std::unique_ptr<platform::File>(std::make_unique<MemoryFile>(files_[path]));
     }
-    if (it == files_.end()) return nullptr;
-    return std::make_unique<MemoryFile>(it->second);
+    if (it == files_.end()) return platform::OsError{ENOENT};
+    return std::unique_ptr<platform::File>(std::make_unique<MemoryFile>(it->second));
   }
-  bool remove(const std::string& path) override { return files_.erase(path) > 0; }
+  platform::OsResult<platform::Done> remove(const std::string& path) override {
+    if (files_.erase(path) == 0) return platform::OsError{ENOENT};
+    return platform::Done{};
+  }
   bool exists(const std::string& path) override { return files_.count(path) > 0; }
   std::map<std::string, std::vector<std::uint8_t>> files_;
 };

@@ -75,48 +75,53 @@ std::optional<IdentityRecord> decode_identity_file(std::span<const std::uint8_t>
 }
 
 std::optional<IdentityRecord> read_identity(platform::FileSystem& files, const std::string& path) {
-  auto file = files.open(path, platform::OpenMode::kReadOnlyRegular);
-  if (!file) return std::nullopt;
-  const auto size = file->size();
+  auto opened = files.open(path, platform::OpenMode::kReadOnlyRegular);
+  if (!opened) return std::nullopt;
+  platform::File& file = **opened;
+  const auto size = file.size();
   if (!size || *size < kIdentitySlotBytes) return std::nullopt;
   std::vector<std::uint8_t> bytes(
       static_cast<std::size_t>(std::min<std::uint64_t>(*size, kFileBytes)));
-  if (!file->read_at(0, bytes)) return std::nullopt;
+  if (!file.read_at(0, bytes)) return std::nullopt;
   return decode_identity_file(bytes);
 }
 
-std::optional<IdentityRecord> make_identity(platform::FileSystem& files, const std::string& path,
-                                            std::uint64_t commit, bool syncs) {
+platform::OsResult<IdentityRecord> make_identity(platform::FileSystem& files,
+                                                 const std::string& path, std::uint64_t commit,
+                                                 bool syncs) {
   IdentityRecord record{random_identity(), commit};
   std::vector<std::uint8_t> bytes(kFileBytes, 0);
   const auto slot = encode_identity_slot(record);
   std::memcpy(bytes.data() + (commit % 2) * kIdentitySlot, slot.data(), slot.size());
   const std::string work = path + "-new";
-  files.remove(work);
+  (void)files.remove(work);
   auto file = files.create_exclusive(work, 0600);
-  if (!file) return std::nullopt;
-  const bool written = file->write_at(0, bytes) && (!syncs || file->sync());
-  if (!file->close() || !written || !files.rename(work, path) ||
-      (syncs && !files.sync_directory(directory_of(path)))) {
-    files.remove(work);
-    return std::nullopt;
+  if (!file) return file.error();
+  platform::OsResult<platform::Done> done = (*file)->write_at(0, bytes);
+  if (done && syncs) done = (*file)->sync();
+  if (auto closed = (*file)->close(); done && !closed) done = closed;
+  if (done) done = files.rename(work, path);
+  if (done && syncs) done = files.sync_directory(directory_of(path));
+  if (!done) {
+    (void)files.remove(work);
+    return done.error();
   }
   return record;
 }
 
-bool write_identity_commit(platform::FileSystem& files, const std::string& path,
-                           const IdentityRecord& record, bool syncs, int* error) {
+platform::OsResult<platform::Done> write_identity_commit(platform::FileSystem& files,
+                                                         const std::string& path,
+                                                         const IdentityRecord& record,
+                                                         bool syncs) {
   auto file = files.open(path, platform::OpenMode::kReadWrite);
-  if (!file) {
-    *error = files.last_error() != 0 ? files.last_error() : EIO;
-    return false;
-  }
+  if (!file) return file.error().number != 0 ? file.error() : platform::OsError{EIO};
   const auto slot = encode_identity_slot(record);
   platform::OsResult<platform::Done> done =
-      file->write_at((record.commit % 2) * kIdentitySlot, slot);
-  if (done && syncs) done = file->sync();
-  *error = done ? 0 : (done.error().number != 0 ? done.error().number : EIO);
-  return file->close() && done;
+      (*file)->write_at((record.commit % 2) * kIdentitySlot, slot);
+  if (done && syncs) done = (*file)->sync();
+  if (auto closed = (*file)->close(); done && !closed) done = closed;
+  if (!done && done.error().number == 0) return platform::OsError{EIO};
+  return done;
 }
 
 std::string identity_text(const Identity& identity) {

@@ -56,19 +56,21 @@ std::optional<IdentityRecord> decode_identity_slot(std::span<const std::uint8_t>
 // slot is valid.
 std::optional<IdentityRecord> decode_identity_file(std::span<const std::uint8_t> bytes);
 
-// The identity file's record; nothing when it is missing or not valid
-// (files.last_error() then tells a missing file, ENOENT, from one that
-// cannot be read). Opened without waiting, a regular file only.
+// The identity file's record; nothing when it is missing, cannot be read or
+// is not valid. Opened without waiting, a regular file only.
 std::optional<IdentityRecord> read_identity(platform::FileSystem& files, const std::string& path);
 // Makes a new identity file for a database that has none (or a damaged
 // one): a random identity, commit `commit`, written under a work name,
 // synced and renamed into place, the directory synced when `syncs`.
-std::optional<IdentityRecord> make_identity(platform::FileSystem& files, const std::string& path,
-                                            std::uint64_t commit, bool syncs);
+// The error of the step that failed otherwise.
+platform::OsResult<IdentityRecord> make_identity(platform::FileSystem& files,
+                                                 const std::string& path, std::uint64_t commit,
+                                                 bool syncs);
 // Writes commit number record.commit into its slot and syncs it when
-// `syncs`; false with files.last_error() or the file's error in *error.
-bool write_identity_commit(platform::FileSystem& files, const std::string& path,
-                           const IdentityRecord& record, bool syncs, int* error);
+// `syncs`; the error of the step that failed (EIO when it gave none).
+platform::OsResult<platform::Done> write_identity_commit(platform::FileSystem& files,
+                                                         const std::string& path,
+                                                         const IdentityRecord& record, bool syncs);
 
 // The identity as 32 lower-case hexadecimal digits.
 std::string identity_text(const Identity& identity);

@@ -19,7 +19,13 @@ std::unique_ptr<platform::FileLock> database_lock(std::string_view name, platfor
   if (path != nullptr) *path = *lock_path;
   auto& e = database_state();
   platform::FileSystem& files = e.files != nullptr ? *e.files : platform::os().files();
-  return files.lock(*lock_path, mode, refusal);
+  auto lock = files.lock(*lock_path, mode);
+  if (!lock) {
+    refusal = lock.error();
+    return nullptr;
+  }
+  refusal = platform::LockRefusal{};
+  return std::move(*lock);
 }
 
 std::unique_ptr<platform::FileLock> database_read_lock(std::string_view name,
@@ -32,9 +38,11 @@ std::unique_ptr<platform::FileLock> database_read_lock(std::string_view name,
   }
   auto& e = database_state();
   platform::FileSystem& files = e.files != nullptr ? *e.files : platform::os().files();
-  auto lock = files.change_lock(*lock_path, platform::LockMode::kShared, kChangeLockWaitMs, refusal);
-  if (!lock && (refusal.error == ENOENT || refusal.error == ENOSYS)) refusal.error = 0;
-  return lock;
+  auto lock = files.change_lock(*lock_path, platform::LockMode::kShared, kChangeLockWaitMs);
+  if (lock) return std::move(*lock);
+  refusal = lock.error();
+  if (refusal.number == ENOENT || refusal.number == ENOSYS) refusal.number = 0;
+  return nullptr;
 }
 
 }  // namespace db

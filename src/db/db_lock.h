@@ -25,7 +25,7 @@ std::unique_ptr<platform::FileLock> database_lock(std::string_view name, platfor
 // The read lock of database NAME, held while a program that does not hold
 // its lock reads it: the change lock of NAME.LCK taken shared, waiting up
 // to kChangeLockWaitMs (db/transaction.h) for a commit to end. Null with
-// refusal.error 0 when there is nothing to wait for (no lock file: no
+// refusal.number 0 when there is nothing to wait for (no lock file: no
 // program that changes the database has run there; or a file system
 // without locks); null with the reason otherwise.
 std::unique_ptr<platform::FileLock> database_read_lock(std::string_view name,

@@ -37,11 +37,10 @@ struct Finding {
   std::optional<journal::Contents> contents;
 };
 
-std::int64_t file_size(platform::FileSystem& files, const std::string& path) {
+platform::OsResult<std::uint64_t> file_size(platform::FileSystem& files, const std::string& path) {
   auto file = files.open(path, platform::OpenMode::kReadOnly);
-  if (!file) return -1;
-  const auto size = file->size();
-  return size ? static_cast<std::int64_t>(*size) : -1;
+  if (!file) return file.error();
+  return (*file)->size();
 }
 
 Finding set_aside(std::string reason) {
@@ -53,9 +52,9 @@ Finding set_aside(std::string reason) {
 
 Finding examine(platform::FileSystem& files, const JournalPaths& paths) {
   Finding found;
-  auto file = files.open(paths.journal, platform::OpenMode::kReadOnlyRegular);
-  if (!file) {
-    const int error = files.last_error();
+  auto opened = files.open(paths.journal, platform::OpenMode::kReadOnlyRegular);
+  if (!opened) {
+    const int error = opened.error().number;
     if (error == ENOENT) return found;
     if (error == EISDIR) return set_aside("it is a directory, not a journal");
     if (error == ELOOP) return set_aside("it is a symbolic link, not a journal");
@@ -64,10 +63,11 @@ Finding examine(platform::FileSystem& files, const JournalPaths& paths) {
     found.error = error != 0 ? error : EIO;
     return found;
   }
-  const auto length = file->size();
+  platform::File& file = **opened;
+  const auto length = file.size();
   std::vector<std::uint8_t> bytes(journal::kHeaderBytes);
   platform::OsResult<platform::Done> head =
-      length ? file->read_at(0, std::span(bytes).first(std::min<std::size_t>(
+      length ? file.read_at(0, std::span(bytes).first(std::min<std::size_t>(
                                     bytes.size(), static_cast<std::size_t>(*length))))
              : platform::OsResult<platform::Done>(length.error());
   if (!head) {
@@ -107,8 +107,7 @@ Finding examine(platform::FileSystem& files, const JournalPaths& paths) {
   }
   std::uint64_t room = kJournalSlack;
   for (const std::string& path : paths.files) {
-    const std::int64_t length = file_size(files, path);
-    if (length > 0) room += 2 * static_cast<std::uint64_t>(length);
+    room += 2 * file_size(files, path).value_or(0);
   }
   if (header->total > room) {
     return set_aside("it says it is " + std::to_string(header->total) +
@@ -121,7 +120,7 @@ Finding examine(platform::FileSystem& files, const JournalPaths& paths) {
     return found;
   }
   bytes.resize(static_cast<std::size_t>(size));
-  if (const auto read = file->read_at(0, bytes); !read) {
+  if (const auto read = file.read_at(0, bytes); !read) {
     found.verdict = Finding::kCannotRead;
     found.error = read.error().number != 0 ? read.error().number : EIO;
     return found;
@@ -138,14 +137,14 @@ Finding examine(platform::FileSystem& files, const JournalPaths& paths) {
   for (std::size_t i = 0; i < paths.files.size(); ++i) {
     const std::uint64_t before = contents->lengths[i];
     if (before == journal::kLengthKept) continue;
-    const std::int64_t length = file_size(files, paths.files[i]);
-    if (length < 0) {
+    const auto size = file_size(files, paths.files[i]);
+    if (!size) {
       found.verdict = Finding::kCannotRead;
-      found.error = files.last_error() != 0 ? files.last_error() : EIO;
+      found.error = size.error().number != 0 ? size.error().number : EIO;
       return found;
     }
-    if (static_cast<std::uint64_t>(length) < before ||
-        static_cast<std::uint64_t>(length) > contents->lengths_after[i]) {
+    const std::uint64_t length = *size;
+    if (length < before || length > contents->lengths_after[i]) {
       return set_aside(base_name(paths.files[i]) + " is " + std::to_string(length) +
                        " bytes long, not between " + std::to_string(before) + " and " +
                        std::to_string(contents->lengths_after[i]) +
@@ -167,21 +166,25 @@ std::string free_name(platform::FileSystem& files, const std::string& path,
 }
 
 // Copies the file's bytes into a new file `to`, synced when `syncs`.
-bool copy_file(platform::FileSystem& files, const std::string& from, const std::string& to,
-               bool syncs) {
+platform::OsResult<platform::Done> copy_file(platform::FileSystem& files, const std::string& from,
+                                             const std::string& to, bool syncs) {
   auto in = files.open(from, platform::OpenMode::kReadOnly);
-  if (!in) return false;
-  const auto length = in->size();
-  if (!length) return false;
+  if (!in) return in.error();
+  const auto length = (*in)->size();
+  if (!length) return length.error();
   const std::uint64_t size = *length;
   auto out = files.create_exclusive(to, 0600);
-  if (!out) return false;
+  if (!out) return out.error();
   std::vector<std::uint8_t> piece;
   for (std::uint64_t at = 0; at < size; at += piece.size()) {
     piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyPiece, size - at)));
-    if (!in->read_at(at, piece) || !out->write_at(at, piece)) return false;
+    if (auto read = (*in)->read_at(at, piece); !read) return read;
+    if (auto written = (*out)->write_at(at, piece); !written) return written;
   }
-  return (!syncs || out->sync()) && out->close();
+  if (syncs) {
+    if (auto synced = (*out)->sync(); !synced) return synced;
+  }
+  return (*out)->close();
 }
 
 bool play_back(platform::FileSystem& files, const JournalPaths& paths,
@@ -193,14 +196,13 @@ bool play_back(platform::FileSystem& files, const JournalPaths& paths,
     if (!touched && !has_entries) continue;
     auto file = files.open(paths.files[i], platform::OpenMode::kReadWrite);
     platform::OsResult<platform::Done> done =
-        file ? platform::OsResult<platform::Done>(platform::Done{})
-             : platform::OsError{files.last_error()};
+        file ? platform::OsResult<platform::Done>(platform::Done{}) : file.error();
     for (const journal::Entry& e : contents.entries) {
-      if (done && e.file == i) done = file->write_at(e.offset, e.bytes);
+      if (done && e.file == i) done = (*file)->write_at(e.offset, e.bytes);
     }
-    if (done && touched) done = file->truncate(contents.lengths[i]);
-    if (done && syncs) done = file->sync();
-    if (done) done = file->close();
+    if (done && touched) done = (*file)->truncate(contents.lengths[i]);
+    if (done && syncs) done = (*file)->sync();
+    if (done) done = (*file)->close();
     if (!done) {
       report.failed_path = paths.files[i];
       report.error = done.error().number;
@@ -245,30 +247,32 @@ DbJournalReport journal_recover(platform::FileSystem& files, const JournalPaths&
   const std::string directory = directory_of(paths.journal);
   if (found.verdict == Finding::kSetAside) {
     report.set_aside = free_name(files, paths.journal, ".set-aside-");
-    if (!files.rename(paths.journal, report.set_aside) ||
-        (syncs && !files.sync_directory(directory)))
-      return failed(report, paths.journal, files.last_error());
+    platform::OsResult<platform::Done> done = files.rename(paths.journal, report.set_aside);
+    if (done && syncs) done = files.sync_directory(directory);
+    if (!done) return failed(report, paths.journal, done.error().number);
     report.kind = DbJournalReport::kSetAside;
     return report;
   }
   if (found.verdict == Finding::kPlayBack) {
     for (const std::string& path : paths.files) {
       const std::string copy = free_name(files, path, ".before-playback-");
-      if (!copy_file(files, path, copy, syncs)) {
-        const int error = files.last_error();
-        files.remove(copy);
-        for (const std::string& made : report.copies) files.remove(made);
-        return failed(report, copy, error);
+      if (const auto copied = copy_file(files, path, copy, syncs); !copied) {
+        (void)files.remove(copy);
+        for (const std::string& made : report.copies) (void)files.remove(made);
+        return failed(report, copy, copied.error().number);
       }
       report.copies.push_back(copy);
     }
-    if (syncs && !files.sync_directory(directory))
-      return failed(report, directory, files.last_error());
+    if (syncs) {
+      if (const auto synced = files.sync_directory(directory); !synced)
+        return failed(report, directory, synced.error().number);
+    }
     if (!play_back(files, paths, *found.contents, syncs, report))
       return failed(report, report.failed_path, report.error);
   }
-  if (!files.remove(paths.journal) || (syncs && !files.sync_directory(directory)))
-    return failed(report, paths.journal, files.last_error());
+  platform::OsResult<platform::Done> removed = files.remove(paths.journal);
+  if (removed && syncs) removed = files.sync_directory(directory);
+  if (!removed) return failed(report, paths.journal, removed.error().number);
   report.kind = found.verdict == Finding::kPlayBack ? DbJournalReport::kPlayedBack
                                                     : DbJournalReport::kRemoved;
   return report;

@@ -13,8 +13,8 @@ void JournalingFileSystem::release(const Transaction* transaction) {
   std::erase_if(enrolled_, [&](const auto& t) { return t.get() == transaction; });
 }
 
-std::unique_ptr<platform::File> JournalingFileSystem::open(const std::string& path,
-                                                           platform::OpenMode mode) {
+platform::OsResult<std::unique_ptr<platform::File>> JournalingFileSystem::open(
+    const std::string& path, platform::OpenMode mode) {
   if (mode == platform::OpenMode::kReadWrite) {
     for (const auto& t : enrolled_) {
       if (t->owns(path)) return t->open(path);

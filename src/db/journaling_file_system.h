@@ -29,36 +29,44 @@ class JournalingFileSystem final : public platform::FileSystem {
   // An enrolled path opened for reading and writing goes through its
   // transaction; everything else, reading-only opens included (they see
   // the files as they are on the disk), goes to the file system below.
-  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override;
-  bool remove(const std::string& path) override { return base_.remove(path); }
+  platform::OsResult<std::unique_ptr<platform::File>> open(const std::string& path,
+                                                           platform::OpenMode mode) override;
+  platform::OsResult<platform::Done> remove(const std::string& path) override {
+    return base_.remove(path);
+  }
   bool exists(const std::string& path) override { return base_.exists(path); }
-  std::unique_ptr<platform::File> create_exclusive(const std::string& path,
-                                                   std::uint32_t permissions) override {
+  platform::OsResult<std::unique_ptr<platform::File>> create_exclusive(
+      const std::string& path, std::uint32_t permissions) override {
     return base_.create_exclusive(path, permissions);
   }
-  bool rename(const std::string& from, const std::string& to) override {
+  platform::OsResult<platform::Done> rename(const std::string& from,
+                                            const std::string& to) override {
     return base_.rename(from, to);
   }
   bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
-  std::optional<std::string> current_directory() override { return base_.current_directory(); }
-  bool change_directory(const std::string& path) override { return base_.change_directory(path); }
-  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+  platform::OsResult<std::string> current_directory() override {
+    return base_.current_directory();
+  }
+  platform::OsResult<platform::Done> change_directory(const std::string& path) override {
+    return base_.change_directory(path);
+  }
+  platform::OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
     return base_.list_directory(path);
   }
-  bool link(const std::string& from, const std::string& to) override {
+  platform::OsResult<platform::Done> link(const std::string& from,
+                                          const std::string& to) override {
     return base_.link(from, to);
   }
-  bool sync_directory(const std::string& path) override { return base_.sync_directory(path); }
-  std::unique_ptr<platform::FileLock> lock(const std::string& path, platform::LockMode mode,
-                                           platform::LockRefusal& refusal) override {
-    return base_.lock(path, mode, refusal);
+  platform::OsResult<platform::Done> sync_directory(const std::string& path) override {
+    return base_.sync_directory(path);
   }
-  std::unique_ptr<platform::FileLock> change_lock(const std::string& path,
-                                                  platform::LockMode mode, int wait_ms,
-                                                  platform::LockRefusal& refusal) override {
-    return base_.change_lock(path, mode, wait_ms, refusal);
+  platform::LockResult lock(const std::string& path, platform::LockMode mode) override {
+    return base_.lock(path, mode);
   }
-  int last_error() const override { return base_.last_error(); }
+  platform::LockResult change_lock(const std::string& path, platform::LockMode mode,
+                                   int wait_ms) override {
+    return base_.change_lock(path, mode, wait_ms);
+  }
 
  private:
   platform::FileSystem& base_;

@@ -16,6 +16,7 @@
 #include "platform/os/os.h"
 
 int pool_error = kPoolOk;
+int pool_os_error = 0;
 
 namespace {
 
@@ -232,7 +233,9 @@ Pool* pool_create(int buffer_size, int buffer_count, platform::FileSystem* files
   pool->files = files ? files : &platform::os().files();
   try {
     const auto count = static_cast<std::size_t>(buffer_count);
-    pool->data.reset(new std::uint8_t[count * static_cast<std::size_t>(buffer_size)]());
+    pool->data.reset(
+        static_cast<std::uint8_t*>(std::calloc(count, static_cast<std::size_t>(buffer_size))));
+    if (!pool->data) throw std::bad_alloc();
     pool->buffers.resize(count);
     pool->held.reserve(count);
     // Each buffer joins at the least recently used end.
@@ -279,20 +282,22 @@ PoolFile* pool_open_file(const std::string& path, Pool* pool) {
     pool_error = kPoolUnknownPool;
     return nullptr;
   }
-  auto file = pool->files->open(path, platform::OpenMode::kReadWrite);
-  if (!file) {
+  auto opened = pool->files->open(path, platform::OpenMode::kReadWrite);
+  pool_os_error = opened ? 0 : opened.error().number;
+  if (!opened) {
     pool_error = kPoolIoError;
     return nullptr;
   }
+  std::unique_ptr<platform::File> file = std::move(*opened);
   std::uint8_t word[2];
   if (!file->read_at(0, word)) {
-    file->close();
+    (void)file->close();
     pool_error = kPoolIoError;
     return nullptr;
   }
   int block_size = word[0] | (word[1] << 8);
   if (block_size > pool->buffer_size) {
-    file->close();
+    (void)file->close();
     pool_error = kPoolBlockTooBig;
     return nullptr;
   }

@@ -39,6 +39,9 @@ enum PoolError : int {
 };
 
 extern int pool_error;
+// The operating system's error number behind the last kPoolIoError of an
+// open (ENOENT, EACCES, ...); 0 when that failure was not an open's.
+extern int pool_os_error;
 
 // Makes a pool of `buffer_count` empty, zeroed buffers of `buffer_size`
 // bytes; files are opened through `files` (os()'s files when null).

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -38,12 +39,20 @@ struct PoolBuffer {
   int less_recent = -1;  // the neighbour towards the least recently used end
 };
 
+// The data areas come from calloc: zero like the rest, but a large pool's
+// pages are the system's zero pages until a buffer is first used, so a
+// command that uses few buffers does not touch them all.
+struct CallocFree {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+
 struct Pool {
   int buffer_size = 0;
   platform::FileSystem* files = nullptr;
   std::vector<PoolBuffer> buffers;
-  std::unique_ptr<std::uint8_t[]> data;  // the data areas, buffer after buffer
-  int most_recent = -1;                  // ends of the recency list
+  // The data areas, buffer after buffer.
+  std::unique_ptr<std::uint8_t[], CallocFree> data;
+  int most_recent = -1;  // ends of the recency list
   int least_recent = -1;
   // The buffer holding each (file, block), keyed by file << 32 | block.
   std::unordered_map<std::uint64_t, int> held;

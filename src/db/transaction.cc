@@ -90,16 +90,17 @@ bool Transaction::owns(const std::string& path) const {
   return false;
 }
 
-std::unique_ptr<platform::File> Transaction::open(const std::string& path) {
+platform::OsResult<std::unique_ptr<platform::File>> Transaction::open(const std::string& path) {
   for (std::size_t i = 0; i < paths_.size(); ++i) {
     if (paths_[i] != path) continue;
-    if (members_[i]) return nullptr;  // one open file per path
+    if (members_[i]) return platform::OsError{EBUSY};  // one open file per path
     auto file = files_.open(path, platform::OpenMode::kReadWrite);
-    if (!file) return nullptr;
-    members_[i] = std::make_unique<PendingFile>(std::move(file));
-    return std::make_unique<TransactionFile>(shared_from_this(), i);
+    if (!file) return file;
+    members_[i] = std::make_unique<PendingFile>(std::move(*file));
+    return std::unique_ptr<platform::File>(
+        std::make_unique<TransactionFile>(shared_from_this(), i));
   }
-  return nullptr;
+  return platform::OsError{ENOENT};
 }
 
 bool Transaction::changed() const {
@@ -133,20 +134,20 @@ bool Transaction::close_member(std::size_t number) {
   return ok;
 }
 
-bool Transaction::write_journal(const std::vector<std::uint8_t>& bytes) {
+platform::OsResult<platform::Done> Transaction::write_journal(
+    const std::vector<std::uint8_t>& bytes) {
   // A journal left by another run was played back when the database
   // opened; anything of that name now is stale.
-  files_.remove(journal_path_);
+  (void)files_.remove(journal_path_);
   auto journal = files_.create_exclusive(journal_path_, 0600);
-  if (!journal) return false;
-  platform::OsResult<platform::Done> written = journal->write_at(0, bytes);
-  if (written && syncs_) written = journal->sync();
-  const auto closed = journal->close();
-  if (!written || !closed) {
-    error_ = !written ? written.error().number : closed.error().number;
-    return false;
-  }
-  return !syncs_ || files_.sync_directory(directory_);
+  if (!journal) return journal.error();
+  platform::OsResult<platform::Done> written = (*journal)->write_at(0, bytes);
+  if (written && syncs_) written = (*journal)->sync();
+  const auto closed = (*journal)->close();
+  if (!written) return written;
+  if (!closed) return closed;
+  if (!syncs_) return platform::Done{};
+  return files_.sync_directory(directory_);
 }
 
 bool Transaction::put_back(const journal::Contents& contents) {
@@ -163,8 +164,9 @@ bool Transaction::put_back(const journal::Contents& contents) {
   return ok;
 }
 
-bool Transaction::remove_journal() {
-  return files_.remove(journal_path_) && (!syncs_ || files_.sync_directory(directory_));
+platform::OsResult<platform::Done> Transaction::remove_journal() {
+  if (auto removed = files_.remove(journal_path_); !removed || !syncs_) return removed;
+  return files_.sync_directory(directory_);
 }
 
 bool Transaction::commit() {
@@ -173,23 +175,24 @@ bool Transaction::commit() {
   // Other programs read between commits, never during one: the change lock
   // of the database's lock file (NAME.LCK beside NAME.JNL), when there is
   // one, is held from the journal's first byte to its removal.
-  platform::LockRefusal refusal;
   const std::string lock_path =
       journal_path_.substr(0, journal_path_.size() - std::string_view(".JNL").size()) + ".LCK";
-  const auto change_lock = files_.change_lock(lock_path, platform::LockMode::kExclusive,
-                                              kChangeLockWaitMs, refusal);
-  if (!change_lock && refusal.error != ENOENT && refusal.error != ENOSYS) {
-    fail_with(refusal.error);
+  const auto change_lock =
+      files_.change_lock(lock_path, platform::LockMode::kExclusive, kChangeLockWaitMs);
+  if (!change_lock && change_lock.error().number != ENOENT &&
+      change_lock.error().number != ENOSYS) {
+    fail_with(change_lock.error().number);
     return false;
   }
   if (!identity_) {
     // A database made before identity files, or whose file was lost: it
     // gets one before its first journal names it.
-    identity_ = make_identity(files_, identity_path_, 0, syncs_);
-    if (!identity_) {
-      fail_with(files_.last_error());
+    const auto made = make_identity(files_, identity_path_, 0, syncs_);
+    if (!made) {
+      fail_with(made.error().number);
       return false;
     }
+    identity_ = *made;
   }
   journal::Contents contents;
   contents.identity = identity_->identity;
@@ -208,13 +211,11 @@ bool Transaction::commit() {
       return false;
     }
   }
-  error_ = 0;
-  if (!write_journal(journal::encode(contents))) {
+  if (const auto written = write_journal(journal::encode(contents)); !written) {
     // Nothing of the files changed; a journal that reached the disk holds
     // what they hold, so playing it back would change nothing either.
-    const int error = error_ != 0 ? error_ : files_.last_error();
-    files_.remove(journal_path_);
-    fail_with(error);
+    (void)files_.remove(journal_path_);
+    fail_with(written.error().number);
     return false;
   }
   for (auto& m : members_) {
@@ -229,26 +230,26 @@ bool Transaction::commit() {
     if (!stored) {
       // The old bytes go back at once; when even that fails, the journal
       // stays for the next open to play back.
-      if (put_back(contents)) remove_journal();
+      if (put_back(contents)) (void)remove_journal();
       fail_with(error);
       return false;
     }
   }
   const IdentityRecord done{identity_->identity, contents.commit};
-  int error = 0;
-  if (!write_identity_commit(files_, identity_path_, done, syncs_, &error)) {
+  if (const auto written = write_identity_commit(files_, identity_path_, done, syncs_);
+      !written) {
     // The journal still undoes the change: the files go back to match the
     // identity file, which the next open reads afresh.
-    if (put_back(contents)) remove_journal();
-    fail_with(error);
+    if (put_back(contents)) (void)remove_journal();
+    fail_with(written.error().number);
     return false;
   }
   identity_ = done;
   for (auto& m : members_)
     if (m) m->changes_stored();
-  if (!remove_journal()) {
+  if (const auto removed = remove_journal(); !removed) {
     // The change is in the files, but a crash could still undo it.
-    fail_with(files_.last_error());
+    fail_with(removed.error().number);
     return false;
   }
   return true;

@@ -60,9 +60,9 @@ class Transaction : public std::enable_shared_from_this<Transaction> {
 
   bool owns(const std::string& path) const;
   // One of its files opened for reading and writing through the
-  // transaction; null when the file cannot be opened (files().last_error()
-  // says why). Closing the File commits first when anything changed.
-  std::unique_ptr<platform::File> open(const std::string& path);
+  // transaction; the error when the file cannot be opened (EBUSY while it
+  // is open already). Closing the File commits first when anything changed.
+  platform::OsResult<std::unique_ptr<platform::File>> open(const std::string& path);
 
   bool changed() const;
   // Makes every change durable (see above). True when nothing changed.
@@ -79,9 +79,9 @@ class Transaction : public std::enable_shared_from_this<Transaction> {
   void fail_with(int error);
 
  private:
-  bool write_journal(const std::vector<std::uint8_t>& bytes);
+  platform::OsResult<platform::Done> write_journal(const std::vector<std::uint8_t>& bytes);
   bool put_back(const journal::Contents& contents);
-  bool remove_journal();
+  platform::OsResult<platform::Done> remove_journal();
 
   platform::FileSystem& files_;
   std::string journal_path_;

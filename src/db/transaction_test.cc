@@ -129,8 +129,7 @@ TEST(IdentityFileTest, TheSlotWithTheLaterCommitHoldsTheNumber) {
   ASSERT_TRUE(made);
   EXPECT_NE(made->identity, Identity{});
   EXPECT_FALSE(files.exists("/d/T.ID-new"));
-  int error = 0;
-  ASSERT_TRUE(write_identity_commit(files, "/d/T.ID", {made->identity, 1}, true, &error));
+  ASSERT_TRUE(write_identity_commit(files, "/d/T.ID", {made->identity, 1}, true));
   ASSERT_TRUE(read_identity(files, "/d/T.ID"));
   EXPECT_EQ(read_identity(files, "/d/T.ID")->commit, 1u);
   EXPECT_EQ(read_identity(files, "/d/T.ID")->identity, made->identity);
@@ -140,7 +139,7 @@ TEST(IdentityFileTest, TheSlotWithTheLaterCommitHoldsTheNumber) {
 TEST(PendingFileTest, ChangesAreSeenButStayOutOfTheFileUntilWritten) {
   MemoryFileSystem files("/d");
   files.add_file("/d/F", std::string(1000, 'a'));
-  PendingFile pending(files.open("/d/F", platform::OpenMode::kReadWrite));
+  PendingFile pending(files.open("/d/F", platform::OpenMode::kReadWrite).value());
   ASSERT_EQ(pending.length(), 1000);
   EXPECT_TRUE(pending.write(10, bytes_of(std::string(20, 'a'))));
   EXPECT_FALSE(pending.changed());                    // the bytes were there already
@@ -212,8 +211,8 @@ class CommitTest : public ::testing::Test {
   bool change(platform::FileSystem& files) {
     auto transaction = std::make_shared<Transaction>(files, "/d/T.JNL", "/d/T.ID",
                                                      read_identity(files, "/d/T.ID"), paths(), true);
-    auto data = transaction->open("/d/T.DB");
-    auto index = transaction->open("/d/T.IDX");
+    auto data = transaction->open("/d/T.DB").value();
+    auto index = transaction->open("/d/T.IDX").value();
     if (!data || !index) return false;
     data->write_at(3, bytes_of("new record"));
     data->write_at(before_data_.size(), bytes_of(std::string(700, 'n')));
@@ -349,8 +348,8 @@ TEST_F(CommitTest, AFailedWritePutsTheOldBytesBackAtOnce) {
   faulty.fail_write_at(3);  // the journal goes out; the second file write fails
   auto transaction = std::make_shared<Transaction>(faulty, "/d/T.JNL", "/d/T.ID", identity_,
                                                    paths(), true);
-  auto data = transaction->open("/d/T.DB");
-  auto index = transaction->open("/d/T.IDX");
+  auto data = transaction->open("/d/T.DB").value();
+  auto index = transaction->open("/d/T.IDX").value();
   ASSERT_TRUE(data->write_at(0, bytes_of("changed")));
   ASSERT_TRUE(index->write_at(0, bytes_of("changed")));
   EXPECT_FALSE(transaction->commit());

@@ -17,17 +17,17 @@ bool DiskFault::asks() const { return !opening || disk_error_of_medium(number); 
 
 DiskResult<DiskFile> disk_file_open(const std::string& path, platform::OpenMode mode) {
   platform::FileSystem& files = platform::os().files();
-  DiskFile file = files.open(path, mode);
-  if (file) return file;
-  return DiskFault{files.last_error(), creates(mode), true};
+  auto file = files.open(path, mode);
+  if (file) return std::move(*file);
+  return DiskFault{file.error().number, creates(mode), true};
 }
 
 DiskResult<DiskFile> disk_file_create_exclusive(const std::string& path,
                                                 std::uint32_t permissions) {
   platform::FileSystem& files = platform::os().files();
-  DiskFile file = files.create_exclusive(path, permissions);
-  if (file) return file;
-  return DiskFault{files.last_error(), true, true};
+  auto file = files.create_exclusive(path, permissions);
+  if (file) return std::move(*file);
+  return DiskFault{file.error().number, true, true};
 }
 
 DiskResult<DiskBytes> disk_file_read(platform::File& file, std::size_t max_bytes) {

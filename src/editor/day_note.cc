@@ -14,6 +14,7 @@
 #include "calendar/month_grid.h"
 #include "core/app_fatal.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
 #include "disk/disk_retry.h"
@@ -57,7 +58,7 @@ EditorSession note_editor_session(
   session.header_colour = p.header_colour();
   session.auto_paragraph = static_cast<char>(p.byte(param::auto_paragraph));
   session.hooks.title_banner_draw = [&p, calendar_window] { title_banner_draw(p, calendar_window); };
-  session.hooks.title_lines_draw = [&p, calendar_window] { title_lines_draw(p, calendar_window); };
+  session.hooks.title_lines_draw = title_lines_show;
   session.hooks.clock_show = [&p, calendar_window] { clock_show(p, calendar_window); };
   session.hooks.help_suspend = [] { help_define(nullptr, 0, 0, 0, 0, 0); };
   session.hooks.help_restore = [] { help::define_default(); };
@@ -300,7 +301,6 @@ void note_edit_day(
     }
     if (!changed) {
       cur_hide();
-      title_lines_draw(settings, calendar_window);
       break;
     }
 
@@ -311,7 +311,6 @@ void note_edit_day(
     const std::optional<records::StoreError> error = note_write(key, new_text, replace, saved);
     if (!error) {
       cur_hide();
-      title_lines_draw(settings, calendar_window);
       note_mark_set(day.day, true, kSavedNoteMarkAttr);
       settings = saved;
       break;

@@ -48,7 +48,7 @@ class DayNoteTest : public CalendarTest {
     Database* db = db_open("planifex");
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(db_add(db, db_index(db, "date & time"),
-                     {"PARAMETR", "hhmmss", std::string(77, ' '), "A", parameters().stored_text()}),
+                     {"PARAMETR", "hhmmss", std::string(77, ' '), "A", settings.stored_text()}),
               1);
     db_close(db);
     show_month({1992, 8, 3});
@@ -91,8 +91,8 @@ class DayNoteTest : public CalendarTest {
 
   void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
   void edit(int day) {
-    day_move_to(day);
-    note_edit_day(current_date(), parameters(), loop_state().calendar_window);
+    day_move_to(month_view(), day);
+    note_edit_day(highlighted, settings, loop.calendar_window);
   }
 };
 
@@ -116,12 +116,12 @@ TEST_F(DayNoteTest, TypedNoteIsStoredAsRowsAndMarksTheDay) {
   EXPECT_EQ((*record)[4], row("Dentist at ten") + row("Bring the forms"));
   EXPECT_EQ(month_state().note_flags[day_cell(5) + 1], 1);
   EXPECT_EQ(month_state().mark_attr[day_cell(5)], 0x7E);
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   const GridCell& cell = grid_cells()[day_cell(5)];
   EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
   EXPECT_EQ(screen_testing::attr_at(cell.row + 2, cell.col + 1), 0x7E);
   EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920805");
-  EXPECT_EQ(std::string(parameters().text(param::last_note_date).substr(0, 8)), "19920805");
+  EXPECT_EQ(std::string(settings.text(param::last_note_date).substr(0, 8)), "19920805");
 }
 
 TEST_F(DayNoteTest, EmptiedNoteStaysStoredEmptyWithItsMark) {
@@ -219,48 +219,53 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
 class JournalAppearing final : public platform::FileSystem {
  public:
   JournalAppearing(std::string journal, int from) : journal_(std::move(journal)), from_(from) {}
-  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override {
-    refused_ = path == journal_ && ++opens_ >= from_ && from_ > 0;
-    return refused_ ? nullptr : base_.open(path, mode);
+  platform::OsResult<std::unique_ptr<platform::File>> open(const std::string& path,
+                                                           platform::OpenMode mode) override {
+    if (path == journal_ && ++opens_ >= from_ && from_ > 0) return platform::OsError{EACCES};
+    return base_.open(path, mode);
   }
-  int last_error() const override { return refused_ ? EACCES : base_.last_error(); }
-  bool remove(const std::string& path) override { return clear(), base_.remove(path); }
-  bool exists(const std::string& path) override { return clear(), base_.exists(path); }
-  std::unique_ptr<platform::File> create_exclusive(const std::string& path,
-                                                   std::uint32_t permissions) override {
-    return clear(), base_.create_exclusive(path, permissions);
+  platform::OsResult<platform::Done> remove(const std::string& path) override {
+    return base_.remove(path);
   }
-  bool rename(const std::string& from, const std::string& to) override {
-    return clear(), base_.rename(from, to);
+  bool exists(const std::string& path) override { return base_.exists(path); }
+  platform::OsResult<std::unique_ptr<platform::File>> create_exclusive(
+      const std::string& path, std::uint32_t permissions) override {
+    return base_.create_exclusive(path, permissions);
+  }
+  platform::OsResult<platform::Done> rename(const std::string& from,
+                                            const std::string& to) override {
+    return base_.rename(from, to);
   }
   bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
-  std::optional<std::string> current_directory() override { return base_.current_directory(); }
-  bool change_directory(const std::string& path) override { return base_.change_directory(path); }
-  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+  platform::OsResult<std::string> current_directory() override {
+    return base_.current_directory();
+  }
+  platform::OsResult<platform::Done> change_directory(const std::string& path) override {
+    return base_.change_directory(path);
+  }
+  platform::OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
     return base_.list_directory(path);
   }
-  bool link(const std::string& from, const std::string& to) override {
-    return clear(), base_.link(from, to);
+  platform::OsResult<platform::Done> link(const std::string& from,
+                                          const std::string& to) override {
+    return base_.link(from, to);
   }
-  bool sync_directory(const std::string& path) override {
-    return clear(), base_.sync_directory(path);
+  platform::OsResult<platform::Done> sync_directory(const std::string& path) override {
+    return base_.sync_directory(path);
   }
-  std::unique_ptr<platform::FileLock> lock(const std::string& path, platform::LockMode mode,
-                                           platform::LockRefusal& refusal) override {
-    return base_.lock(path, mode, refusal);
+  platform::LockResult lock(const std::string& path, platform::LockMode mode) override {
+    return base_.lock(path, mode);
   }
-  std::optional<std::uint64_t> free_space(const std::string& path) override {
+  platform::OsResult<std::uint64_t> free_space(const std::string& path) override {
     return base_.free_space(path);
   }
   int opens() const { return opens_; }
 
  private:
-  void clear() { refused_ = false; }
   platform::FileSystem& base_ = platform::posix_file_system();
   std::string journal_;
   int from_;
   int opens_ = 0;
-  bool refused_ = false;
 };
 
 TEST_F(DayNoteTest, AJournalThatCannotBeDealtWithAppearingWhileEditingKeepsTheText) {
@@ -538,7 +543,7 @@ TEST_F(DayNoteTest, WithoutTheDatabaseTheEditorEndsTheProgram) {
 
 TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
   // Leaving is moved from ESC to Ctrl-Z; ESC then leaves no more.
-  parameters().set_editor_key(static_cast<int>(EditorKey::Leave), platform::keys::ctrl('z'));
+  settings.set_editor_key(static_cast<int>(EditorKey::Leave), platform::keys::ctrl('z'));
   console.text("ab").key(keys::Esc).text("c").key(platform::keys::ctrl('z'));
   edit(15);
   const auto record = stored(15);

@@ -236,8 +236,8 @@ class ReadLock {
   bool take(std::string& why) {
     platform::LockRefusal refusal;
     lock_ = db::database_read_lock(records::kDatabaseName, refusal);
-    if (lock_ || refusal.error == 0) return true;
-    why = "cannot read the calendar: " + platform::error_text(refusal.error);
+    if (lock_ || refusal.number == 0) return true;
+    why = "cannot read the calendar: " + platform::error_text(refusal.number);
     return false;
   }
 
@@ -475,7 +475,7 @@ CliRun add(const Words& words, const CliContext& context) {
                                      std::to_string(refusal.holder) + "); nothing added"
                                : std::string("the calendar is open; nothing added"));
     }
-    return failed("add", "cannot lock the calendar: " + platform::error_text(refusal.error));
+    return failed("add", "cannot lock the calendar: " + platform::error_text(refusal.number));
   }
   auto store = records::NotesStore::open();
   if (!store) return failed("add", store.error().reason_with_cause());
@@ -510,7 +510,7 @@ std::optional<std::string> change_lock(std::unique_ptr<platform::FileLock>& lock
                                      "); " + std::string(done_nothing)
                                : "the calendar is open; " + std::string(done_nothing);
   }
-  return "cannot lock the calendar: " + platform::error_text(refusal.error);
+  return "cannot lock the calendar: " + platform::error_text(refusal.number);
 }
 
 std::string identity_read() {
@@ -596,9 +596,8 @@ CliRun vdir(const Words& words, const CliContext& context) {
       return failed("vdir", "no vdir named: give VDIR, or a line \"vdir = PATH\" in " +
                                 calsync::config_file_path(platform::os().environment()));
     }
-    if (!platform::os().files().list_directory(place))
-      return failed("vdir", "cannot read the vdir " + place + ": " +
-                                platform::error_text(platform::os().files().last_error()));
+    if (const auto listed = platform::os().files().list_directory(place); !listed)
+      return failed("vdir", "cannot read the vdir " + place + ": " + listed.error().text());
   }
   if (const auto why = calendar_located(words, context)) return failed("vdir", *why);
   std::unique_ptr<platform::FileLock> lock;

@@ -28,11 +28,10 @@ RunLock& run_lock() {
 const platform::StateReset lock_state([] { run_lock() = RunLock{}; });
 
 FilePresence presence(const std::string& path, int& error) {
-  platform::FileSystem& files = platform::os().files();
-  error = 0;
-  if (files.exists(path)) return FilePresence::kThere;
-  error = files.last_error();
-  return error == ENOENT || error == 0 ? FilePresence::kAbsent : FilePresence::kUnknown;
+  const auto present = platform::path_present(platform::os().files(), path);
+  error = present ? 0 : present.error().number;
+  if (present) return FilePresence::kThere;
+  return error == ENOENT ? FilePresence::kAbsent : FilePresence::kUnknown;
 }
 
 [[noreturn]] void cannot_use(const std::string& path, int error) {
@@ -60,8 +59,8 @@ void database_files_usable_or_end(const DatabaseFiles& files) {
     if (state == FilePresence::kUnknown) cannot_use(*path, errors[i]);
     if (state != FilePresence::kThere) continue;
     auto file = fs.open(*path, platform::OpenMode::kReadWrite);
-    if (!file) cannot_use(*path, fs.last_error());
-    file->close();
+    if (!file) cannot_use(*path, file.error().number);
+    (void)(*file)->close();
   }
 }
 
@@ -81,7 +80,7 @@ void database_lock_for_run(std::string_view name) {
       platform::fatal_exit("\nThe calendar in " + directory + " is already open, " + by + ".\n", 1);
     }
     platform::fatal_exit(
-        "\nCannot lock the calendar in " + path + ": " + platform::error_text(refusal.error) + "\n",
+        "\nCannot lock the calendar in " + path + ": " + platform::error_text(refusal.number) + "\n",
         1);
   }
   held.path = path;

@@ -18,6 +18,7 @@
 #include "main/startup.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
+#include "platform/os/os_result_testing.h"
 #include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "screen/screen_testing.h"
@@ -73,11 +74,11 @@ TEST_F(DatabaseDirectoryTest, TheChosenDirectoryGetsItsOwnDatabaseWhateverLiesAl
 
 TEST_F(DatabaseDirectoryTest, ADirectoryThatCannotBeMadeCurrentChangesNothing) {
   const fs::path before = fs::current_path();
-  EXPECT_FALSE(database_directory_choose((top_ / "missing").string()));
-  EXPECT_EQ(platform::os().files().last_error(), ENOENT);
+  EXPECT_EQ(platform::testing::error_number(database_directory_choose((top_ / "missing").string())),
+            ENOENT);
   std::ofstream(top_ / "plain") << "a file";
-  EXPECT_FALSE(database_directory_choose((top_ / "plain").string()));
-  EXPECT_EQ(platform::os().files().last_error(), ENOTDIR);
+  EXPECT_EQ(platform::testing::error_number(database_directory_choose((top_ / "plain").string())),
+            ENOTDIR);
   EXPECT_EQ(fs::current_path(), before);
   EXPECT_EQ(db::database_directory(), "");
 }

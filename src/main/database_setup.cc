@@ -210,13 +210,14 @@ const platform::StateReset path_search_state([] { path_searched() = true; });
 
 }  // namespace
 
-bool database_directory_choose(const std::string& directory) {
+platform::OsResult<platform::Done> database_directory_choose(const std::string& directory) {
   const std::string absolute = absolute_directory(directory);
   // "DIR/." is there only when DIR is a directory.
-  if (!platform::os().files().exists(platform::path_join(absolute, "."))) return false;
+  const auto present = platform::path_present(platform::os().files(), platform::path_join(absolute, "."));
+  if (!present) return present;
   db::database_directory_set(absolute);
   path_searched() = false;
-  return true;
+  return platform::Done{};
 }
 
 std::optional<std::string> database_directory_find(bool make) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "platform/os/os_error.h"
 
 // Takes the database of the database directory (db/db_names.h; the current
 // directory when none was chosen) when either of its files is there; else,
@@ -27,10 +28,9 @@ void database_open_or_create(std::string_view name, bool whole_check = false);
 
 // Makes the directory (relative to the current one) the database's only
 // place, reached by its full path; the current directory is left as it is
-// and the search along PATH is left out from then on. False (nothing
-// changed) when it is not a directory; the file system's last_error says
-// why.
-bool database_directory_choose(const std::string& directory);
+// and the search along PATH is left out from then on. The error (nothing
+// changed) when it is not a directory: ENOENT, ENOTDIR, EACCES, ...
+platform::OsResult<platform::Done> database_directory_choose(const std::string& directory);
 
 // The directory of the calendar's database for a run that chose none: the
 // current directory when either of its files is there, else the first

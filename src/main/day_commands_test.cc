@@ -48,9 +48,9 @@ class DayCommandsTest : public MainScreenTest {
 
   // Back on the main screen with nothing left over.
   void expect_main_screen() {
-    EXPECT_EQ(loop_state().copy_mode, 0);
-    EXPECT_EQ(loop_state().range_mode, 0);
-    EXPECT_EQ(loop_state().mode_window, 0);
+    EXPECT_EQ(loop.copy_mode, 0);
+    EXPECT_EQ(loop.range_mode, 0);
+    EXPECT_EQ(loop.mode_window, 0);
     EXPECT_EQ(win_count(), 1);
     EXPECT_EQ(help::stack_depth(), 0);
     EXPECT_EQ(help::current_category(), 1);
@@ -95,7 +95,7 @@ TEST_F(DayCommandsTest, CopyFromTheMenuAcrossAMonthEndsWithTheSlash) {
   // copY from the menu; PgDn to September 30 keeps the instruction window.
   console.key(keys::Esc).text("y").key(keys::PgDn);
   run_script();
-  EXPECT_EQ(loop_state().copy_mode, 1);
+  EXPECT_EQ(loop.copy_mode, 1);
   EXPECT_NE(row_text(4).find("Highlight the target date"), std::string::npos);
   EXPECT_EQ(help::current_category(), 47);
   console.key(keys::Enter).key(keys::Slash);
@@ -143,14 +143,14 @@ TEST_F(RangeCommandTest, StartingARangeInCopyModeEndsTheCopy) {
   console.text("y").text("n").key(keys::Enter).key(keys::Enter).text("p");
   run_script();
   EXPECT_EQ(walked, std::vector<std::string>{std::to_string('P') + " 19920803-19920803"});
-  EXPECT_TRUE(loop_state().copy_text.empty());
+  EXPECT_TRUE(loop.copy_text.empty());
   expect_main_screen();
 }
 
 TEST_F(DayCommandsTest, GoToATypedDate) {
   console.text("g").text("02291993").key(keys::Enter).text("02291992").key(keys::Enter);
   run_script();
-  EXPECT_EQ(current_date(), (CalendarDate{1992, 2, 29}));
+  EXPECT_EQ(highlighted, (CalendarDate{1992, 2, 29}));
   EXPECT_EQ(row_text(1, 2, 13), "February 1992");
   expect_main_screen();
 }
@@ -166,7 +166,7 @@ TEST_F(DayCommandsTest, TheRedrawAfterACommandKeepsTheLooksTheCommandsLeft) {
   show_month({1992, 8, 3});
   const GridCell& third = grid_cells()[day_cell(3)];
   const GridCell& fourth = grid_cells()[day_cell(4)];
-  const int highlight = parameters().highlight_colour();
+  const int highlight = settings.highlight_colour();
   ASSERT_EQ(screen_testing::attr_at(third.row + 2, third.col + 1), highlight);
 
   console.key(keys::Right).key(keys::Enter).text("x").key(keys::Esc);

@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     }
     directory = *found;
   }
-  if (!database_directory_choose(directory)) {
+  if (const auto chosen = database_directory_choose(directory); !chosen) {
     std::fprintf(stderr, "planifex: cannot use the directory %s: %s\n", directory.c_str(),
-                 platform::error_text(platform::os().files().last_error()).c_str());
+                 chosen.error().text().c_str());
     return 1;
   }
 

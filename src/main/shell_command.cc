@@ -57,7 +57,7 @@ void shell_to_dos(const ParameterRecord& settings, const LoopState& loop) {
   if (calendar_shown) please_wait_show(settings, loop.calendar_window);
   platform::FileSystem& files = platform::os().files();
   if (!files.free_space(".")) app_fatal("\nError on getdfree", 1);
-  const std::optional<std::string> directory = files.current_directory();
+  const auto directory = files.current_directory();
   const KeptScreen kept = screen_keep();
 
   const std::string shell = user_shell();

@@ -6,6 +6,7 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "disk/disk_error.h"
 #include "help/help.h"
 #include "notes/range_output.h"
@@ -50,18 +51,6 @@ bool has_note(records::NotesStore& store, const CalendarDate& day) {
   return found && *found;
 }
 
-// The highlight on the day: moved within the shown month, or the day's
-// month drawn.
-void highlight_shown(CalendarDate& highlighted, const CalendarDate& shown, const CalendarDate& day) {
-  if (day.year == shown.year && day.month == shown.month) {
-    highlighted = shown;
-    day_move_to(day.day);
-  } else {
-    highlighted = day;
-    month_redraw();
-  }
-}
-
 // The window that ends a range export: how many files were written, and
 // the directory they are in.
 void range_export_summary(int written) {
@@ -93,7 +82,10 @@ void notes_export(const CalendarDate day, const ParameterRecord& settings, int c
   const std::string path = platform::home_expanded(platform::utf8_from_cp437(name),
                                                    platform::os().environment().get("HOME"));
   const NoteExported exported = note_output(kNoteOutputExport, day, settings, calendar_window, path);
-  if (exported.outcome == NoteExport::kRefused) disk_file_refused(path, exported.error);
+  if (exported.outcome == NoteExport::kRefused) {
+    title_lines_show();
+    disk_file_refused(path, exported.error);
+  }
 }
 
 void range_export_or_print(int code, CalendarDate first, CalendarDate last,
@@ -105,7 +97,6 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last,
   }
   if (day_number(last.month, last.day, last.year) < day_number(first.month, first.day, first.year))
     std::swap(first, last);
-  const CalendarDate shown = highlighted;
   const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
   records::NotesStore store = export_store();
   int written = 0;
@@ -117,7 +108,10 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last,
       const std::string name = records::note_export_file_name(day.year, day.month, day.day);
       const NoteExported exported = note_output(mode, day, settings, loop.calendar_window, name);
       if (exported.outcome == NoteExport::kWritten) ++written;
-      if (exported.outcome == NoteExport::kRefused) disk_file_refused(name, exported.error);
+      if (exported.outcome == NoteExport::kRefused) {
+        title_lines_show();
+        disk_file_refused(name, exported.error);
+      }
       // A file that cannot be made, or an Abort, ends the walk: the next
       // day's file would meet the same.
       stopped = exported.outcome == NoteExport::kRefused || exported.outcome == NoteExport::kAborted;
@@ -127,6 +121,12 @@ void range_export_or_print(int code, CalendarDate first, CalendarDate last,
   }
   store.close();
   loop.range_mode = 0;
-  highlight_shown(highlighted, shown, last);
-  if (mode == kNoteOutputExport) range_export_summary(written);
+  // The highlight goes to the last day of the range (its month filled when
+  // it is another), shown before the summary.
+  highlighted = last;
+  day_highlight_request();
+  if (mode == kNoteOutputExport) {
+    month_screen_show();
+    range_export_summary(written);
+  }
 }

@@ -66,6 +66,7 @@ TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
   const auto before = screen_testing::screen_cells();
   console.idle().text("note.txt").key(keys::Enter);
   notes_export(highlighted, settings, loop.calendar_window);
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 20, 34), "Please enter the target file name:");
@@ -132,6 +133,12 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
       << shot_rows(shots[0]);
   EXPECT_NE(shot_rows(shots[0]).find("\xBA " + where + " "), std::string::npos)
       << shot_rows(shots[0]);
+  // Behind the window the month shows the highlight on the range's last day
+  // and the title lines without " Please Wait ".
+  const GridCell& last = grid_cells()[day_cell(7)];
+  EXPECT_EQ(shots[0].attrs(last.row, last.col, 10), notes_testing::attrs_all(parameters().highlight_colour(), 10));
+  EXPECT_EQ(shots[0].text(0, 29, 13), "PLANIFEX V1.4");
+  EXPECT_EQ(shots[0].text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help");
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
   EXPECT_EQ(file_text(directory / "03031992.EXP"), "third\n");
   EXPECT_EQ(file_text(directory / "03051992.EXP"), "fifth\nsecond row\n");
@@ -277,6 +284,7 @@ TEST_F(NoteExportTest, AReadOnlyFileSystemAsksAbortOrRetryAndAbortWritesNothing)
       .idle()
       .key(keys::typed('a'));
   notes_export(highlighted, settings, loop.calendar_window);
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 2u);
   const std::string title = disk_error_title(kDosWriteProtect, fs::current_path().string());
@@ -308,6 +316,7 @@ TEST_F(NoteExportTest, AFullDiskIsAWriteFault) {
   const auto before = screen_testing::screen_cells();
   console.text("/dev/full").key(keys::Enter).idle().key(keys::typed('a'));
   notes_export(highlighted, settings, loop.calendar_window);
+  month_screen_refresh(month_view());  // as the main loop does after the command
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(disk_error_shown(shots[0]), " Write fault error on /dev");
   EXPECT_EQ(screen_testing::screen_cells(), before);

@@ -15,7 +15,6 @@
 #include "calendar/month_grid.h"
 #include "core/app_fatal.h"
 #include "core/app_state.h"
-#include "core/title_lines.h"
 #include "disk/disk_retry.h"
 #include "help/help.h"
 #include "platform/os/file_system.h"
@@ -129,7 +128,7 @@ std::optional<FileBytes> file_read(platform::File& file, const std::string& path
 
 }  // namespace
 
-void note_import(const CalendarDate day, const ParameterRecord& settings, int calendar_window) {
+void note_import(const CalendarDate day) {
   const std::optional<std::string> name = file_name_asked();
   if (!name) return;
   platform::FileSystem& files = platform::os().files();
@@ -166,12 +165,10 @@ void note_import(const CalendarDate day, const ParameterRecord& settings, int ca
       read->too_long ? std::nullopt : note_text_from_lines(platform::text_file_decode(read->bytes));
   if (!text) {
     too_long();
-    title_lines_draw(settings, calendar_window);
     return;
   }
   if (records::note_text_trim(*text).empty()) {
     no_text(*name);
-    title_lines_draw(settings, calendar_window);
     return;
   }
 
@@ -181,9 +178,7 @@ void note_import(const CalendarDate day, const ParameterRecord& settings, int ca
   const records::Status closed = store.close();
   if (!stored || !closed) {
     not_stored(!stored ? stored.error().reason() : closed.error().reason());
-    title_lines_draw(settings, calendar_window);
     return;
   }
   note_mark_set(day.day, true, kStoredNoteMarkAttr);
-  title_lines_draw(settings, calendar_window);
 }

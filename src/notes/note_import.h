@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/calendar_dates.h"
-#include "core/parameter_record.h"
 #include "notes/import_text.h"
 
 // The I key and the main menu's Import, into the day's note. The name is
@@ -12,4 +11,4 @@
 // question and the new text is stored; a text that cannot be stored, and a
 // file without text (empty, or blank lines only), are reported in a window.
 // The program ends when the database does not open.
-void note_import(CalendarDate day, const ParameterRecord& settings, int calendar_window);
+void note_import(CalendarDate day);

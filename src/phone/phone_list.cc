@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/month_screen.h"
 #include "core/title_lines.h"
 #include "phone/phone_dial.h"
 #include "phone/phone_print.h"
@@ -241,7 +242,8 @@ void PhoneList::print() {
   please_wait_show(settings_, calendar_window_);
   phone_print(store_, settings_);
   first_entry();
-  title_lines_draw(settings_, calendar_window_);
+  // The list stays open: the title lines come back over its banner.
+  title_lines_show();
 }
 
 void PhoneList::setup() {
@@ -263,7 +265,6 @@ void PhoneList::run() {
       case keys::Esc:
         cur_hide();
         win_close();
-        title_lines_draw(settings_, calendar_window_);
         store_.close();
         return;
       case keys::Enter:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calendar/calendar_testing.h"
+#include "calendar/month_grid.h"
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "core/title_lines.h"
@@ -187,6 +188,7 @@ TEST_F(PhoneListTest, TheWindowShowsTheFirstEntryUnderItsBanner) {
   });
   keys({keys::Esc});
   phone_list(settings, loop.calendar_window);
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_EQ(looks_, (std::vector<Shown>{shown("adams", "555-0001", "12 Elm St")}));
   EXPECT_EQ(win_active(), loop.calendar_window);
   EXPECT_EQ(row_text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help");

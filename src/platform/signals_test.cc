@@ -41,7 +41,7 @@ TEST(SignalsTest, AFileSizeLimitIsAFailedWrite) {
         auto file = posix_file_system().create_exclusive(path, 0600);
         if (!file) std::exit(4);
         const std::vector<std::uint8_t> bytes(4000);
-        const auto written = file->write_at(0, bytes);
+        const auto written = (*file)->write_at(0, bytes);
         std::exit(!written && written.error().number == EFBIG ? 0 : 5);
       },
       ::testing::ExitedWithCode(0), "");

@@ -100,14 +100,12 @@ void calendar_print(const ParameterRecord& settings, int calendar_window) {
 
   const WorkFile work_file;
   if (scr_save_region(kTop, kLeft, kBottom, kRight, kCalendarWorkFile) != 0) {
-    title_lines_draw(settings, calendar_window);
     return;
   }
   const platform::OsResult<std::vector<std::uint8_t>> saved =
       platform::read_whole_file(platform::os().files(), kCalendarWorkFile, kWorkFileSize,
                                 platform::OpenMode::kReadOnlyNoFollow);
   if (!saved || saved->size() < kFirstPrinted) {
-    title_lines_draw(settings, calendar_window);
     return;
   }
 
@@ -117,7 +115,6 @@ void calendar_print(const ParameterRecord& settings, int calendar_window) {
   const bool laserjet = printer_is_laserjet(settings.text(param::calendar_printer_name));
   if (laserjet && !soft_font_download(printer, "CALENDAR.FNT", SoftFontVariant::kCalendar)) {
     printer.close();
-    title_lines_draw(settings, calendar_window);
     return;
   }
   const bool graphics = settings.byte(param::laser_graphics) == 'Y';
@@ -126,5 +123,4 @@ void calendar_print(const ParameterRecord& settings, int calendar_window) {
     printer.write(laserjet ? "\r\f\033E" : "\r\n\f");
   }
   printer.close();
-  title_lines_draw(settings, calendar_window);
 }

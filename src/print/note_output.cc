@@ -68,6 +68,5 @@ NoteExported note_output(char mode, const CalendarDate day, const ParameterRecor
       case DiskOutcome::kFailed: exported = {NoteExport::kRefused, written.error}; break;
     }
   }
-  title_lines_draw(settings, calendar_window);
   return exported;
 }

@@ -84,12 +84,10 @@ void note_print(const CalendarDate day, const ParameterRecord& settings, int cal
   const NoteRead note = note_read(day);
   if (!note.found) {
     win_no_note();
-    title_lines_draw(settings, calendar_window);
     return;
   }
   if (!note.read) {
     win_error(note.failure);
-    title_lines_draw(settings, calendar_window);
     return;
   }
   PrintJob printer =
@@ -99,5 +97,4 @@ void note_print(const CalendarDate day, const ParameterRecord& settings, int cal
     note_rows_print(printer, note.text, margin);
     printer.close();
   }
-  title_lines_draw(settings, calendar_window);
 }

@@ -75,16 +75,20 @@ std::string kept_name(platform::FileSystem& files, const std::string& path,
 
 // Keeps the original under a second name: a hard link, or a copy where the
 // file system has none.
-bool keep_original(platform::FileSystem& files, const std::string& path, std::string_view stamp,
-                   std::vector<std::string>& kept_names) {
-  if (!files.exists(path)) return true;
+platform::OsResult<platform::Done> keep_original(platform::FileSystem& files,
+                                                 const std::string& path, std::string_view stamp,
+                                                 std::vector<std::string>& kept_names) {
+  if (!files.exists(path)) return platform::Done{};
   const std::string kept = kept_name(files, path, stamp);
   kept_names.push_back(kept);
-  if (files.link(path, kept)) return true;
+  if (files.link(path, kept)) return platform::Done{};
   const auto bytes = platform::read_whole_file(files, path, kMaxDataFile);
-  if (!bytes || !platform::write_new_file(files, kept, *bytes, 0600)) return false;
+  if (!bytes) return bytes.error();
+  if (auto written = platform::write_new_file(files, kept, *bytes, 0600); !written) return written;
   auto file = files.open(kept, platform::OpenMode::kReadWrite);
-  return file && file->sync() && file->close();
+  if (!file) return file.error();
+  if (auto synced = (*file)->sync(); !synced) return synced;
+  return (*file)->close();
 }
 
 std::string directory_of(const std::string& path) {
@@ -107,7 +111,7 @@ platform::Result<RepairReport, RepairFailure> database_repair(std::string_view n
   if (damaged == nullptr) {
     return RepairFailure{
         "the data file cannot be read (" +
-        platform::error_text(db_os_error() != 0 ? db_os_error() : files.last_error()) + ")"};
+        platform::error_text(db_os_error()) + ")"};
   }
   DbSalvage salvage;
   const int salvaged = db_salvage(damaged, field_names(), salvage);
@@ -130,9 +134,11 @@ platform::Result<RepairReport, RepairFailure> database_repair(std::string_view n
   files.remove(copy_identity);
   auto why = build_copy(records);
   if (!why) why = check_copy(records);
-  if (!why && !(keep_original(files, data, stamp, done.damaged) &&
-                keep_original(files, index, stamp, done.damaged)))
-    why = "the damaged files cannot be kept (" + platform::error_text(files.last_error()) + ")";
+  if (!why) {
+    platform::OsResult<platform::Done> kept = keep_original(files, data, stamp, done.damaged);
+    if (kept) kept = keep_original(files, index, stamp, done.damaged);
+    if (!kept) why = "the damaged files cannot be kept (" + kept.error().text() + ")";
+  }
   // The database keeps its identity; the copy's goes.
   files.remove(copy_identity);
   if (why) {
@@ -142,10 +148,12 @@ platform::Result<RepairReport, RepairFailure> database_repair(std::string_view n
   }
   // Each rename replaces its file in one step: the data file first, so that
   // a crash between the two leaves the repaired records.
-  if (!files.rename(copy_data, data) || !files.rename(copy_index, index) ||
-      !files.sync_directory(directory_of(data)))
-    return RepairFailure{"the repaired files cannot be put in place (" +
-                         platform::error_text(files.last_error()) + ")"};
+  platform::OsResult<platform::Done> placed = files.rename(copy_data, data);
+  if (placed) placed = files.rename(copy_index, index);
+  if (placed) placed = files.sync_directory(directory_of(data));
+  if (!placed)
+    return RepairFailure{"the repaired files cannot be put in place (" + placed.error().text() +
+                         ")"};
   return done;
 }
 

@@ -72,8 +72,8 @@ Status database_condense(std::string_view name) {
   // left without its data file; a crash between the two leaves the new
   // data file with the old index file, which the next start's check finds
   // and repairs from the new data file.
-  if (!files.rename(copy_data, database_file(name, ".DB")))
-    return StoreError{StoreStep::kCommit, kDbOk, files.last_error(),
+  if (const auto renamed = files.rename(copy_data, database_file(name, ".DB")); !renamed)
+    return StoreError{StoreStep::kCommit, kDbOk, renamed.error().number,
                       "the copy cannot be put in place"};
   files.rename(copy_index, database_file(name, ".IDX"));
   // The database keeps its identity (NAME.ID); the copy's goes.

@@ -38,7 +38,7 @@ constexpr int kInsideWidth = 38;
 class ColourMenuTest : public setup_testing::SetupTest {
  protected:
   void run() {
-    colour_menu(settings, loop);
+    colour_menu(settings, loop, highlighted);
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(win_count(), 1);
     EXPECT_TRUE(cur_hidden());
@@ -224,7 +224,7 @@ TEST_F(ColourMenuTest, AChangedMenuColourShowsOnTheSetupMenusNextDisplay) {
     EXPECT_EQ(attr_at(11, 27), 0x14);  // the bar on "Nag string"
   });
   console.text("Q");
-  setup_menu(settings, loop);
+  setup_menu(settings, loop, highlighted);
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(stored_parameters().byte(param::menu_bg), 4);
   EXPECT_EQ(stored_parameters().byte(param::menu_fg), 1);

@@ -194,7 +194,7 @@ class Sync {
   Result<platform::Done> read_files() {
     platform::FileSystem& files = platform::os().files();
     const auto listed = files.list_directory_stamps(request_.vdir);
-    if (!listed) return os_failure("cannot read the vdir", request_.vdir, files.last_error());
+    if (!listed) return os_failure("cannot read the vdir", request_.vdir, listed.error().number);
     std::map<std::string, std::string> known;  // file name -> date
     for (const auto& [date, side] : state_.notes) known[side.file] = date;
     for (const platform::NamedStamp& listed_file : *listed) {
@@ -383,7 +383,8 @@ class Sync {
       }
       const std::string gone = !day.text ? (day.file.empty() ? old_file : day.file) : std::string();
       if (!gone.empty() && files.exists(path_of(gone))) {
-        if (!files.remove(path_of(gone))) return os_failure("cannot remove", path_of(gone), files.last_error());
+        if (const auto removed = files.remove(path_of(gone)); !removed)
+          return os_failure("cannot remove", path_of(gone), removed.error().number);
         ++done_.files_removed;
       }
       auto note = note_now_for_plan(date);
@@ -397,8 +398,8 @@ class Sync {
       const records::Status applied = store_.apply(changes);
       if (!applied) return store_failure(applied.error());
     }
-    if (!files.sync_directory(request_.vdir))
-      return os_failure("cannot make lasting", request_.vdir, files.last_error());
+    if (const auto synced = files.sync_directory(request_.vdir); !synced)
+      return os_failure("cannot make lasting", request_.vdir, synced.error().number);
     for (const auto& [date, day] : pending) {
       if (!day.text) {
         state_.notes.erase(date);
@@ -510,7 +511,8 @@ Result<int> vdir_restore(const std::string& restore_path) {
   }
   const records::Status closed = store->close();
   if (!closed) return store_failure(closed.error());
-  if (!files.remove(restore_path)) return os_failure("cannot remove", restore_path, files.last_error());
+  if (const auto removed = files.remove(restore_path); !removed)
+    return os_failure("cannot remove", restore_path, removed.error().number);
   return restored;
 }
 

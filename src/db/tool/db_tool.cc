@@ -213,11 +213,11 @@ class Lock {
     platform::LockRefusal refusal;
     lock_ = mode == platform::LockMode::kShared ? db::database_read_lock(name, refusal)
                                                 : db::database_lock(name, mode, refusal);
-    if (lock_ || (mode == platform::LockMode::kShared && refusal.error == 0)) return;
+    if (lock_ || (mode == platform::LockMode::kShared && refusal.number == 0)) return;
     // A reader may go on where no lock file can be made (a read-only
     // directory): nobody can change the database there either.
     if (mode == platform::LockMode::kShared &&
-        (refusal.error == EROFS || refusal.error == EACCES || refusal.error == ENOENT))
+        (refusal.number == EROFS || refusal.number == EACCES || refusal.number == ENOENT))
       return;
     if (refusal.held_by_another() && mode == platform::LockMode::kShared)
       throw Failure{"the database " + name + " is being changed by another program"};
@@ -226,7 +226,7 @@ class Lock {
                     (refusal.holder != 0 ? "by process " + std::to_string(refusal.holder)
                                          : std::string("by another program"))};
     }
-    throw Failure{"cannot lock the database " + name + ": " + platform::error_text(refusal.error)};
+    throw Failure{"cannot lock the database " + name + ": " + platform::error_text(refusal.number)};
   }
 
  private:

@@ -324,9 +324,10 @@ TEST_F(ToolTest, WritersKeepEachOtherOutAndReadersGoOnBesideThem) {
   EXPECT_EQ(tool("copy t u").status, 0);
 
   // While it commits, a reader waits for the commit to end.
-  auto commit = platform::os().files().change_lock((dir_ / "T.LCK").string(),
-                                                   platform::LockMode::kExclusive, 0, refusal);
-  ASSERT_TRUE(commit);
+  auto taken = platform::os().files().change_lock((dir_ / "T.LCK").string(),
+                                                  platform::LockMode::kExclusive, 0);
+  ASSERT_TRUE(taken);
+  std::unique_ptr<platform::FileLock> commit = std::move(*taken);
   std::thread ends([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     commit.reset();

@@ -11,6 +11,7 @@ namespace db::tool {
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 16;
+constexpr std::size_t kStart = std::size_t{1} << 12;  // a buffer without a stream
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
@@ -100,15 +101,19 @@ const char* read_string(const char* p, const char* end, std::string& bytes) {
 
 }  // namespace
 
+// The buffers are not cleared first: only what is written is read.
 JsonOut::JsonOut(std::ostream& out)
-    : out_(&out), buffer_(std::make_unique<char[]>(2 * kBlock)), capacity_(2 * kBlock) {}
+    : out_(&out),
+      buffer_(std::make_unique_for_overwrite<char[]>(2 * kBlock)),
+      capacity_(2 * kBlock) {}
 
-JsonOut::JsonOut() : out_(nullptr), buffer_(std::make_unique<char[]>(kBlock)), capacity_(kBlock) {}
+JsonOut::JsonOut()
+    : out_(nullptr), buffer_(std::make_unique_for_overwrite<char[]>(kStart)), capacity_(kStart) {}
 
 char* JsonOut::room(std::size_t n) {
   if (size_ + n > capacity_) {
     const std::size_t capacity = std::max(2 * capacity_, size_ + n);
-    auto bigger = std::make_unique<char[]>(capacity);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
     std::memcpy(bigger.get(), buffer_.get(), size_);
     buffer_ = std::move(bigger);
     capacity_ = capacity;

@@ -30,14 +30,15 @@ FakeAlarmProgram::FakeAlarmProgram(Environment& environment, Answer answer)
     return;
   }
   ::unlink(place.socket.c_str());
-  std::optional<LocalListener> listener = LocalListener::listen(place.socket);
+  auto listener = LocalListener::listen(place.socket);
   if (!listener) return;
   socket_path_ = place.socket;
   listening_ = true;
   thread_ = std::thread([this, l = std::move(*listener)]() mutable {
     while (!stop_) {
-      LocalConnection connection = l.accept(20);
-      if (!connection.valid()) continue;
+      auto accepted = l.accept(20);
+      if (!accepted) continue;
+      LocalConnection connection = std::move(*accepted);
       const LineRead line = connection.receive_line(kAlarmRequestMaxBytes, 1000);
       if (line.status != LineStatus::kLine) continue;
       {

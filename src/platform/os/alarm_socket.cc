@@ -2,6 +2,8 @@
 // question.
 #include "platform/os/alarm_socket.h"
 
+#include <cerrno>
+
 #include "platform/os/private_directory.h"
 
 namespace platform {
@@ -21,36 +23,36 @@ AlarmSocketPlace alarm_socket_place(Environment& environment, std::uint32_t uid)
   return place;
 }
 
-LocalConnection alarm_program_connect(Environment& environment, std::uint32_t uid,
-                                      std::string* why) {
-  auto refuse = [&](std::string reason) {
-    if (why != nullptr) *why = std::move(reason);
-    return LocalConnection();
-  };
+Result<LocalConnection, AlarmRefusal> alarm_program_connect(Environment& environment,
+                                                            std::uint32_t uid) {
   const AlarmSocketPlace place = alarm_socket_place(environment, uid);
   const std::string wrong = private_directory_check(place.directory, uid);
-  if (!wrong.empty()) return refuse("the directory " + place.directory + " " + wrong);
-  int error = 0;
-  LocalConnection connection = local_connect(place.socket, &error);
-  if (!connection.valid()) return refuse("nothing answers at " + place.socket);
-  const std::optional<std::uint32_t> peer = connection.peer_uid();
-  if (!peer || *peer != uid) return refuse("the program at " + place.socket + " is another user's");
-  return connection;
+  if (!wrong.empty()) return AlarmRefusal{EPERM, "the directory " + place.directory + " " + wrong};
+  auto connected = local_connect(place.socket);
+  if (!connected) {
+    return AlarmRefusal{connected.error().number, "nothing answers at " + place.socket};
+  }
+  const auto peer = connected->peer_uid();
+  if (!peer || *peer != uid) {
+    return AlarmRefusal{peer ? EACCES : peer.error().number,
+                        "the program at " + place.socket + " is another user's"};
+  }
+  return std::move(*connected);
 }
 
-std::optional<std::string> alarm_program_exchange(LocalConnection& connection,
-                                                  std::string_view request) {
+OsResult<std::string> alarm_program_exchange(LocalConnection& connection,
+                                             std::string_view request) {
   std::string line(request);
   line += '\n';
-  if (!connection.send(line, kAlarmExchangeMs)) return std::nullopt;
+  if (auto sent = connection.send(line, kAlarmExchangeMs); !sent) return sent.error();
   connection.shutdown_sending();
   return connection.receive_all(kAlarmReplyMaxBytes, kAlarmExchangeMs);
 }
 
 bool alarm_program_answers(Environment& environment, std::uint32_t uid) {
-  LocalConnection connection = alarm_program_connect(environment, uid);
-  if (!connection.valid()) return false;
-  const std::optional<std::string> reply = alarm_program_exchange(connection, kAlarmIdRequest);
+  auto connection = alarm_program_connect(environment, uid);
+  if (!connection) return false;
+  const auto reply = alarm_program_exchange(*connection, kAlarmIdRequest);
   return reply && *reply == std::string(kAlarmIdText) + "\n";
 }
 

@@ -70,21 +70,22 @@ TEST_F(AlarmSocketTest, OnlyAProgramOfTheSameUserThroughAPrivateDirectoryCounts)
   FakeAlarmProgram program(environment);
   ASSERT_TRUE(program.listening());
   const AlarmSocketPlace place = alarm_socket_place(environment, uid);
-  std::string why;
-  EXPECT_TRUE(alarm_program_connect(environment, uid, &why).valid()) << why;
+  const auto why = [&](std::uint32_t user) {
+    const auto connected = alarm_program_connect(environment, user);
+    return connected ? std::string() : connected.error().text();
+  };
+  EXPECT_TRUE(alarm_program_connect(environment, uid)) << why(uid);
   // Asked for another user, the directory is not that user's.
-  EXPECT_FALSE(alarm_program_connect(environment, uid + 1, &why).valid());
-  EXPECT_NE(why.find("belongs to another user"), std::string::npos) << why;
+  EXPECT_NE(why(uid + 1).find("belongs to another user"), std::string::npos) << why(uid + 1);
+  EXPECT_EQ(alarm_program_connect(environment, uid + 1).error().number, EPERM);
   ::chmod(place.directory.c_str(), 0755);
-  EXPECT_FALSE(alarm_program_connect(environment, uid, &why).valid());
-  EXPECT_NE(why.find("is open to other users"), std::string::npos) << why;
+  EXPECT_NE(why(uid).find("is open to other users"), std::string::npos) << why(uid);
   ::chmod(place.directory.c_str(), 0700);
   if (uid == 0) {
     // Root can give the directory to another user: the program listening in
     // it still runs as root, and that user does not take it for its own.
     ASSERT_EQ(::chown(place.directory.c_str(), 4242, 4242), 0);
-    EXPECT_FALSE(alarm_program_connect(environment, 4242, &why).valid());
-    EXPECT_NE(why.find("is another user's"), std::string::npos) << why;
+    EXPECT_NE(why(4242).find("is another user's"), std::string::npos) << why(4242);
   }
 }
 

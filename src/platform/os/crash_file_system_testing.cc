@@ -62,35 +62,39 @@ CrashFileSystem::Change CrashFileSystem::next_change() {
   return Change::kMade;
 }
 
-std::unique_ptr<File> CrashFileSystem::open(const std::string& path, OpenMode mode) {
-  if (creates(mode) && next_change() != Change::kMade) return nullptr;
+OsResult<std::unique_ptr<File>> CrashFileSystem::open(const std::string& path, OpenMode mode) {
+  if (creates(mode) && next_change() != Change::kMade) return OsError{EIO};
   auto base = base_.open(path, mode);
-  if (!base) return nullptr;
-  return std::make_unique<CrashFile>(*this, std::move(base));
+  if (!base) return base;
+  return std::unique_ptr<File>(std::make_unique<CrashFile>(*this, std::move(*base)));
 }
 
-std::unique_ptr<File> CrashFileSystem::create_exclusive(const std::string& path,
-                                                        std::uint32_t permissions) {
-  if (next_change() != Change::kMade) return nullptr;
+OsResult<std::unique_ptr<File>> CrashFileSystem::create_exclusive(const std::string& path,
+                                                                  std::uint32_t permissions) {
+  if (next_change() != Change::kMade) return OsError{EIO};
   auto base = base_.create_exclusive(path, permissions);
-  if (!base) return nullptr;
-  return std::make_unique<CrashFile>(*this, std::move(base));
+  if (!base) return base;
+  return std::unique_ptr<File>(std::make_unique<CrashFile>(*this, std::move(*base)));
 }
 
-bool CrashFileSystem::remove(const std::string& path) {
-  return next_change() == Change::kMade && base_.remove(path);
+OsResult<Done> CrashFileSystem::remove(const std::string& path) {
+  if (next_change() != Change::kMade) return OsError{EIO};
+  return base_.remove(path);
 }
 
-bool CrashFileSystem::rename(const std::string& from, const std::string& to) {
-  return next_change() == Change::kMade && base_.rename(from, to);
+OsResult<Done> CrashFileSystem::rename(const std::string& from, const std::string& to) {
+  if (next_change() != Change::kMade) return OsError{EIO};
+  return base_.rename(from, to);
 }
 
-bool CrashFileSystem::link(const std::string& from, const std::string& to) {
-  return next_change() == Change::kMade && base_.link(from, to);
+OsResult<Done> CrashFileSystem::link(const std::string& from, const std::string& to) {
+  if (next_change() != Change::kMade) return OsError{EIO};
+  return base_.link(from, to);
 }
 
-bool CrashFileSystem::sync_directory(const std::string& path) {
-  return !crashed_ && base_.sync_directory(path);
+OsResult<Done> CrashFileSystem::sync_directory(const std::string& path) {
+  if (crashed_) return OsError{EIO};
+  return base_.sync_directory(path);
 }
 
 }  // namespace platform::testing

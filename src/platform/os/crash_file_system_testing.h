@@ -32,25 +32,25 @@ class CrashFileSystem final : public FileSystem {
   std::int64_t changes() const { return changes_; }
   bool crashed() const { return crashed_; }
 
-  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
-  bool remove(const std::string& path) override;
+  OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
+  OsResult<Done> remove(const std::string& path) override;
   bool exists(const std::string& path) override { return base_.exists(path); }
-  std::unique_ptr<File> create_exclusive(const std::string& path,
-                                         std::uint32_t permissions) override;
-  bool rename(const std::string& from, const std::string& to) override;
+  OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
+                                                   std::uint32_t permissions) override;
+  OsResult<Done> rename(const std::string& from, const std::string& to) override;
   bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
-  std::optional<std::string> current_directory() override { return base_.current_directory(); }
-  bool change_directory(const std::string& path) override { return base_.change_directory(path); }
-  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+  OsResult<std::string> current_directory() override { return base_.current_directory(); }
+  OsResult<Done> change_directory(const std::string& path) override {
+    return base_.change_directory(path);
+  }
+  OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
     return base_.list_directory(path);
   }
-  bool link(const std::string& from, const std::string& to) override;
-  bool sync_directory(const std::string& path) override;
-  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
-                                 LockRefusal& refusal) override {
-    return base_.lock(path, mode, refusal);
+  OsResult<Done> link(const std::string& from, const std::string& to) override;
+  OsResult<Done> sync_directory(const std::string& path) override;
+  LockResult lock(const std::string& path, LockMode mode) override {
+    return base_.lock(path, mode);
   }
-  int last_error() const override { return crashed_ ? EIO : base_.last_error(); }
 
   // Used by the files this file system opens: whether the next change
   // reaches the file, and whether it is the torn one.

@@ -12,6 +12,7 @@
 #include "platform/os/fake_devices_testing.h"
 #include "platform/os/fake_processes_testing.h"
 #include "platform/os/memory_file_system_testing.h"
+#include "platform/os/os_result_testing.h"
 #include "platform/os/path_search.h"
 #include "platform/os/whole_file.h"
 
@@ -43,7 +44,7 @@ TEST(MemoryFileSystemTest, FilesAreCreatedRenamedAndRemovedAsOnPosix) {
   EXPECT_FALSE(write_whole_file(files, "/missing/f", bytes_of("x")));
 
   files.add_file("PLANIFEX.DB", "old");
-  auto reader = files.open("PLANIFEX.DB", OpenMode::kReadOnly);
+  auto reader = files.open("PLANIFEX.DB", OpenMode::kReadOnly).value();
   ASSERT_TRUE(reader);
   ASSERT_TRUE(write_whole_file(files, "NEWDB.DB", bytes_of("new")));
   EXPECT_TRUE(files.rename("NEWDB.DB", "PLANIFEX.DB"));
@@ -62,34 +63,33 @@ TEST(MemoryFileSystemTest, LinksShareBytesAndLocksKeepTheirHolders) {
   MemoryFileSystem files("/work");
   files.add_file("PLANIFEX.DB", "records");
   EXPECT_TRUE(files.link("PLANIFEX.DB", "PLANIFEX.DB.damaged"));
-  EXPECT_FALSE(files.link("PLANIFEX.DB", "PLANIFEX.DB.damaged"));
-  EXPECT_EQ(files.last_error(), EEXIST);
-  auto file = files.open("PLANIFEX.DB", OpenMode::kReadWrite);
+  EXPECT_EQ(error_number(files.link("PLANIFEX.DB", "PLANIFEX.DB.damaged")), EEXIST);
+  auto file = files.open("PLANIFEX.DB", OpenMode::kReadWrite).value();
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->truncate(3));
   EXPECT_TRUE(file->sync());
   EXPECT_EQ(files.contents("PLANIFEX.DB.damaged"), "rec");
 
-  LockRefusal refusal;
-  auto reader = files.lock("PLANIFEX.LCK", LockMode::kShared, refusal);
+  auto reader = std::move(files.lock("PLANIFEX.LCK", LockMode::kShared).value());
   ASSERT_TRUE(reader);
   EXPECT_EQ(files.permissions("PLANIFEX.LCK"), 0600u);
-  EXPECT_TRUE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
-  EXPECT_FALSE(files.lock("PLANIFEX.LCK", LockMode::kExclusive, refusal));
-  EXPECT_TRUE(refusal.held_by_another());
+  EXPECT_TRUE(files.lock("PLANIFEX.LCK", LockMode::kShared));
+  const auto refused = files.lock("PLANIFEX.LCK", LockMode::kExclusive);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().held_by_another());
   reader.reset();
-  auto writer = files.lock("PLANIFEX.LCK", LockMode::kExclusive, refusal);
+  auto writer = std::move(files.lock("PLANIFEX.LCK", LockMode::kExclusive).value());
   EXPECT_TRUE(writer);
-  EXPECT_FALSE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
+  EXPECT_FALSE(files.lock("PLANIFEX.LCK", LockMode::kShared));
   writer.reset();
-  EXPECT_TRUE(files.lock("PLANIFEX.LCK", LockMode::kShared, refusal));
+  EXPECT_TRUE(files.lock("PLANIFEX.LCK", LockMode::kShared));
 }
 
 TEST(CrashFileSystemTest, NoChangeReachesTheFilesAfterTheCrash) {
   MemoryFileSystem memory("/work");
   CrashFileSystem files(memory);
   files.crash_after(3, true);
-  auto file = files.create_exclusive("data", 0600);  // change 1
+  auto file = files.create_exclusive("data", 0600).value();  // change 1
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->write_at(0, bytes_of("ab")));  // 2
   EXPECT_TRUE(file->write_at(2, bytes_of("cd")));  // 3
@@ -101,8 +101,7 @@ TEST(CrashFileSystemTest, NoChangeReachesTheFilesAfterTheCrash) {
   EXPECT_FALSE(file->sync());
   EXPECT_FALSE(files.remove("data"));
   EXPECT_FALSE(files.rename("data", "moved"));
-  EXPECT_FALSE(files.create_exclusive("other", 0600));
-  EXPECT_EQ(files.last_error(), EIO);
+  EXPECT_EQ(error_number(files.create_exclusive("other", 0600)), EIO);
   EXPECT_EQ(memory.contents("data"), "abcdef");
   std::uint8_t read[2];
   EXPECT_TRUE(file->read_at(0, read));  // reads still see the files

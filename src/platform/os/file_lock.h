@@ -12,6 +12,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/os/error_text.h"
+#include "platform/os/result.h"
 
 namespace platform {
 
@@ -24,12 +29,13 @@ enum class LockMode : std::uint8_t {
 struct LockRefusal {
   // EWOULDBLOCK: another program holds the lock; anything else: why the
   // lock file cannot be opened or created (EACCES, EROFS, ...).
-  int error = 0;
+  int number = 0;
   // The process holding the lock exclusively, when its lock file names a
   // process that is alive; 0 when that cannot be told.
   long holder = 0;
 
-  bool held_by_another() const { return error == EWOULDBLOCK; }
+  bool held_by_another() const { return number == EWOULDBLOCK; }
+  std::string text() const { return error_text(number); }
 };
 
 // A lock held; released when the object goes.
@@ -37,5 +43,8 @@ class FileLock {
  public:
   virtual ~FileLock() = default;
 };
+
+// The lock taken, or why it could not be.
+using LockResult = Result<std::unique_ptr<FileLock>, LockRefusal>;
 
 }  // namespace platform

@@ -9,38 +9,46 @@ namespace platform {
 OsResult<Done> File::sync() { return OsError{ENOSYS}; }
 OsResult<Done> File::truncate(std::uint64_t) { return OsError{ENOSYS}; }
 
-std::unique_ptr<File> FileSystem::create_exclusive(const std::string&, std::uint32_t) {
-  return nullptr;
+OsResult<std::unique_ptr<File>> FileSystem::create_exclusive(const std::string&, std::uint32_t) {
+  return OsError{ENOSYS};
 }
-bool FileSystem::rename(const std::string&, const std::string&) { return false; }
+OsResult<Done> FileSystem::rename(const std::string&, const std::string&) {
+  return OsError{ENOSYS};
+}
 bool FileSystem::is_regular_file(const std::string&) { return false; }
-std::optional<std::string> FileSystem::current_directory() { return std::nullopt; }
-bool FileSystem::change_directory(const std::string&) { return false; }
-std::optional<std::vector<std::string>> FileSystem::list_directory(const std::string&) {
-  return std::nullopt;
+OsResult<std::string> FileSystem::current_directory() { return OsError{ENOSYS}; }
+OsResult<Done> FileSystem::change_directory(const std::string&) { return OsError{ENOSYS}; }
+OsResult<std::vector<std::string>> FileSystem::list_directory(const std::string&) {
+  return OsError{ENOSYS};
 }
-bool FileSystem::link(const std::string&, const std::string&) { return false; }
-bool FileSystem::sync_directory(const std::string&) { return false; }
-std::unique_ptr<FileLock> FileSystem::change_lock(const std::string&, LockMode, int,
-                                                  LockRefusal& refusal) {
-  refusal = LockRefusal{ENOSYS, 0};
-  return nullptr;
+OsResult<Done> FileSystem::link(const std::string&, const std::string&) {
+  return OsError{ENOSYS};
+}
+OsResult<Done> FileSystem::sync_directory(const std::string&) { return OsError{ENOSYS}; }
+LockResult FileSystem::change_lock(const std::string&, LockMode, int) {
+  return LockRefusal{ENOSYS, 0};
+}
+LockResult FileSystem::lock(const std::string&, LockMode) { return LockRefusal{ENOSYS, 0}; }
+OsResult<std::uint64_t> FileSystem::free_space(const std::string&) { return OsError{ENOSYS}; }
+OsResult<FileStamp> FileSystem::stamp(const std::string&) { return OsError{ENOSYS}; }
+
+OsResult<Done> path_present(FileSystem& files, const std::string& path) {
+  if (files.exists(path)) return Done{};
+  const auto stamped = files.stamp(path);
+  if (stamped || stamped.error().number == ENOSYS) return OsError{ENOENT};
+  return stamped.error();
 }
 
-std::unique_ptr<FileLock> FileSystem::lock(const std::string&, LockMode, LockRefusal& refusal) {
-  refusal = LockRefusal{ENOSYS, 0};
-  return nullptr;
-}
-std::optional<std::uint64_t> FileSystem::free_space(const std::string&) { return std::nullopt; }
-std::optional<FileStamp> FileSystem::stamp(const std::string&) { return std::nullopt; }
-
-std::optional<std::vector<NamedStamp>> FileSystem::list_directory_stamps(const std::string& path) {
-  const std::optional<std::vector<std::string>> names = list_directory(path);
-  if (!names) return std::nullopt;
+OsResult<std::vector<NamedStamp>> FileSystem::list_directory_stamps(const std::string& path) {
+  const auto names = list_directory(path);
+  if (!names) return names.error();
   std::vector<NamedStamp> stamps;
   stamps.reserve(names->size());
   const std::string directory = path.ends_with('/') ? path : path + "/";
-  for (const std::string& name : *names) stamps.push_back({name, stamp(directory + name)});
+  for (const std::string& name : *names) {
+    const auto stamped = stamp(directory + name);
+    stamps.push_back({name, stamped ? std::optional<FileStamp>(*stamped) : std::nullopt});
+  }
   return stamps;
 }
 

@@ -11,10 +11,9 @@
 // directory) make what was done durable, so that it outlives a crash of the
 // machine.
 //
-// A File's operations return an OsResult: on a failure, the operating
-// system's error number (ENOENT, EACCES, EROFS, ENOSPC, EFBIG, ...), so that
-// a caller can tell the user why. After a failed FileSystem operation,
-// last_error() gives that number.
+// Every operation that can fail returns an OsResult: on a failure, the
+// operating system's error number (ENOENT, EACCES, EROFS, ENOSPC, EFBIG,
+// ...), so that a caller can tell the user why.
 //
 // The database engine needs open, remove, exists, create_exclusive, rename,
 // sync_directory and lock; a file system made for it alone may leave the
@@ -83,67 +82,68 @@ struct NamedStamp {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Null when the file cannot be opened or created.
-  virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode) = 0;
-  virtual bool remove(const std::string& path) = 0;
+  // The file opened (or created); the error when it cannot be.
+  virtual OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) = 0;
+  virtual OsResult<Done> remove(const std::string& path) = 0;
+  // Whether the path names anything (a file, a directory, ...). It cannot
+  // fail: a name that cannot be looked at (a directory on the way that the
+  // user may not search) counts as missing, as every open of it would fail;
+  // stamp() tells why a name cannot be looked at.
   virtual bool exists(const std::string& path) = 0;
 
   // Creates a file that must not exist yet, for reading and writing, with the
   // given permission bits (such as 0600); a symbolic link of that name makes
-  // it fail rather than being followed. Null when it cannot be created.
-  virtual std::unique_ptr<File> create_exclusive(const std::string& path,
-                                                 std::uint32_t permissions);
+  // it fail rather than being followed.
+  virtual OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
+                                                           std::uint32_t permissions);
   // Gives the file `from` the name `to` in one step, replacing a file that
   // had that name.
-  virtual bool rename(const std::string& from, const std::string& to);
-  // True when the path names a regular file (a link to one counts).
+  virtual OsResult<Done> rename(const std::string& from, const std::string& to);
+  // Whether the path names a regular file (a link to one counts); like
+  // exists() it cannot fail, a name that cannot be looked at is none.
   virtual bool is_regular_file(const std::string& path);
-  // The absolute path of the current directory; nothing when it cannot be
+  // The absolute path of the current directory; an error when it cannot be
   // told (it was removed, or its path is too long).
-  virtual std::optional<std::string> current_directory();
-  virtual bool change_directory(const std::string& path);
-  // The names in a directory, "." and ".." left out, sorted by byte value;
-  // nothing when the directory cannot be read.
-  virtual std::optional<std::vector<std::string>> list_directory(const std::string& path);
+  virtual OsResult<std::string> current_directory();
+  virtual OsResult<Done> change_directory(const std::string& path);
+  // The names in a directory, "." and ".." left out, sorted by byte value.
+  virtual OsResult<std::vector<std::string>> list_directory(const std::string& path);
   // Gives the existing file `from` a second name `to`, which must not exist
   // yet (a hard link; a symbolic link named `from` is not followed).
-  virtual bool link(const std::string& from, const std::string& to);
+  virtual OsResult<Done> link(const std::string& from, const std::string& to);
   // Makes the names in the directory (files created, removed, renamed in
   // it) durable.
-  virtual bool sync_directory(const std::string& path);
+  virtual OsResult<Done> sync_directory(const std::string& path);
   // Takes an advisory lock on the lock file `path` (created with the
   // permissions 0600 when missing, never through a symbolic link) without
-  // waiting. Null when it cannot be had; `refusal` then says why.
-  virtual std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
-                                         LockRefusal& refusal);
+  // waiting; the refusal says why it cannot be had.
+  virtual LockResult lock(const std::string& path, LockMode mode);
   // Takes the change lock of the existing lock file `path`: a lock of its
   // own on the file's first byte, apart from lock()'s (a program that holds
   // lock() on the file takes it too), shared for a read, exclusive for a
   // change, waiting up to wait_ms for a holder of the other kind to let it
-  // go. Null when it cannot be had: refusal.error is ENOENT when the file is
-  // not there, EWOULDBLOCK when the lock was still held after the wait,
-  // ENOSYS when the file system keeps no locks.
-  virtual std::unique_ptr<FileLock> change_lock(const std::string& path, LockMode mode,
-                                                int wait_ms, LockRefusal& refusal);
+  // go. The refusal's number is ENOENT when the file is not there,
+  // EWOULDBLOCK when the lock was still held after the wait, ENOSYS when the
+  // file system keeps no locks.
+  virtual LockResult change_lock(const std::string& path, LockMode mode, int wait_ms);
   // The bytes free for the program's user on the file system that holds the
-  // path (statvfs); nothing when the system cannot tell.
-  virtual std::optional<std::uint64_t> free_space(const std::string& path);
+  // path (statvfs).
+  virtual OsResult<std::uint64_t> free_space(const std::string& path);
   // What tells the file's content from the content it had at another look
   // without reading it (its size, its last change and its inode, as stat
-  // gives them); nothing when the system cannot tell, and the caller reads
+  // gives them); an error when the system cannot tell, and the caller reads
   // the file instead.
-  virtual std::optional<FileStamp> stamp(const std::string& path);
+  virtual OsResult<FileStamp> stamp(const std::string& path);
   // The names in a directory as list_directory gives them, each with its
   // stamp as stamp() gives it (one look at the directory and a stat of each
-  // name in it, not a walk of the whole path each time); nothing when the
-  // directory cannot be read.
-  virtual std::optional<std::vector<NamedStamp>> list_directory_stamps(const std::string& path);
-  // The error number of this file system's last failed operation (an open,
-  // create, remove, rename, link, directory sync, exists, change of
-  // directory or free space that answered no); 0 when none failed or the
-  // file system cannot tell.
-  virtual int last_error() const { return 0; }
+  // name in it, not a walk of the whole path each time).
+  virtual OsResult<std::vector<NamedStamp>> list_directory_stamps(const std::string& path);
 };
+
+// Done when the path names something (exists()); otherwise why it names
+// nothing that can be looked at, as stamp() tells it (ENOENT, ENOTDIR,
+// EACCES, ...), ENOENT from a file system that cannot tell.
+OsResult<Done> path_present(FileSystem& files, const std::string& path);
 
 // The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink,
 // rename, link, fdatasync/fsync, ftruncate, flock, getcwd/chdir, opendir,
@@ -163,39 +163,38 @@ class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& base = posix_file_system()) : base_(base) {}
 
-  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
-  bool remove(const std::string& path) override { return passed(base_.remove(path)); }
-  bool exists(const std::string& path) override { return passed(base_.exists(path)); }
+  OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
+  OsResult<Done> remove(const std::string& path) override { return base_.remove(path); }
+  bool exists(const std::string& path) override { return base_.exists(path); }
   // Subject to fail_opens; writes to the new file count like any other.
-  std::unique_ptr<File> create_exclusive(const std::string& path,
-                                         std::uint32_t permissions) override;
-  bool rename(const std::string& from, const std::string& to) override {
-    return passed(base_.rename(from, to));
+  OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
+                                                   std::uint32_t permissions) override;
+  OsResult<Done> rename(const std::string& from, const std::string& to) override {
+    return base_.rename(from, to);
   }
   bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
-  std::optional<std::string> current_directory() override { return base_.current_directory(); }
-  bool change_directory(const std::string& path) override { return base_.change_directory(path); }
-  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+  OsResult<std::string> current_directory() override { return base_.current_directory(); }
+  OsResult<Done> change_directory(const std::string& path) override {
+    return base_.change_directory(path);
+  }
+  OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
     return base_.list_directory(path);
   }
-  bool link(const std::string& from, const std::string& to) override {
-    return passed(base_.link(from, to));
+  OsResult<Done> link(const std::string& from, const std::string& to) override {
+    return base_.link(from, to);
   }
-  bool sync_directory(const std::string& path) override {
-    return passed(base_.sync_directory(path));
+  OsResult<Done> sync_directory(const std::string& path) override {
+    return base_.sync_directory(path);
   }
-  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
-                                 LockRefusal& refusal) override {
-    return base_.lock(path, mode, refusal);
+  LockResult lock(const std::string& path, LockMode mode) override {
+    return base_.lock(path, mode);
   }
-  std::unique_ptr<FileLock> change_lock(const std::string& path, LockMode mode, int wait_ms,
-                                        LockRefusal& refusal) override {
-    return base_.change_lock(path, mode, wait_ms, refusal);
+  LockResult change_lock(const std::string& path, LockMode mode, int wait_ms) override {
+    return base_.change_lock(path, mode, wait_ms);
   }
-  std::optional<std::uint64_t> free_space(const std::string& path) override {
+  OsResult<std::uint64_t> free_space(const std::string& path) override {
     return base_.free_space(path);
   }
-  int last_error() const override { return error_ != 0 ? error_ : base_.last_error(); }
 
   void refuse(const std::string& path, int error) { refused_[path] = error; }
   // Makes every creation (create_exclusive) of that path fail with the
@@ -218,13 +217,9 @@ class FaultyFileSystem final : public FileSystem {
   bool next_write_ok();
 
  private:
-  // An operation passed on to the base: its own error number counts.
-  bool passed(bool result) {
-    error_ = 0;
-    return result;
-  }
-  // Whether an open of the path is refused here (error_ then says why).
-  bool open_refused(const std::string& path);
+  // The error number an open of the path is refused with here; 0 when it
+  // is not.
+  int open_refused(const std::string& path) const;
 
   FileSystem& base_;
   std::int64_t reads_ = 0;
@@ -234,7 +229,6 @@ class FaultyFileSystem final : public FileSystem {
   std::int64_t fail_after_ = -1;  // every write above this number fails
   bool fail_opens_ = false;
   bool fired_ = false;
-  int error_ = 0;  // the error of the last open refused here, 0 when the base's holds
   std::map<std::string, int> refused_;  // path -> error number of its opens
   std::map<std::string, int> creation_refused_;  // path -> error number of its creations
 };

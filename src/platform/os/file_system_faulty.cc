@@ -33,34 +33,28 @@ class FaultyFile final : public File {
 
 }  // namespace
 
-bool FaultyFileSystem::open_refused(const std::string& path) {
-  error_ = 0;
-  if (const auto refused = refused_.find(path); refused != refused_.end()) {
-    error_ = refused->second;
-  } else if (fail_opens_) {
-    error_ = EIO;
-  }
-  return error_ != 0;
+int FaultyFileSystem::open_refused(const std::string& path) const {
+  if (const auto refused = refused_.find(path); refused != refused_.end()) return refused->second;
+  return fail_opens_ ? EIO : 0;
 }
 
-std::unique_ptr<File> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
-  if (open_refused(path)) return nullptr;
+OsResult<std::unique_ptr<File>> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
+  if (const int error = open_refused(path); error != 0) return OsError{error};
   auto base = base_.open(path, mode);
-  if (!base) return nullptr;
-  return std::make_unique<FaultyFile>(*this, std::move(base));
+  if (!base) return base;
+  return std::unique_ptr<File>(std::make_unique<FaultyFile>(*this, std::move(*base)));
 }
 
-std::unique_ptr<File> FaultyFileSystem::create_exclusive(const std::string& path,
-                                                         std::uint32_t permissions) {
-  if (open_refused(path)) return nullptr;
+OsResult<std::unique_ptr<File>> FaultyFileSystem::create_exclusive(const std::string& path,
+                                                                   std::uint32_t permissions) {
+  if (const int error = open_refused(path); error != 0) return OsError{error};
   if (const auto refused = creation_refused_.find(path);
       refused != creation_refused_.end() && refused->second != 0) {
-    error_ = refused->second;
-    return nullptr;
+    return OsError{refused->second};
   }
   auto base = base_.create_exclusive(path, permissions);
-  if (!base) return nullptr;
-  return std::make_unique<FaultyFile>(*this, std::move(base));
+  if (!base) return base;
+  return std::unique_ptr<File>(std::make_unique<FaultyFile>(*this, std::move(*base)));
 }
 
 void FaultyFileSystem::fail_read_at(std::int64_t n) { fail_read_ = reads_ + n; }
@@ -71,7 +65,6 @@ void FaultyFileSystem::clear_faults() {
   fail_opens_ = false;
   fired_ = false;
   refused_.clear();
-  error_ = 0;
 }
 
 bool FaultyFileSystem::next_read_ok() {

@@ -160,7 +160,7 @@ long lock_holder(int fd) {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override {
+  OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override {
     int flags = O_CLOEXEC;
     switch (mode) {
       case OpenMode::kReadWrite: flags |= O_RDWR; break;
@@ -172,61 +172,61 @@ class PosixFileSystem final : public FileSystem {
     }
     return open_flags(path, flags, 0644);
   }
-  bool remove(const std::string& path) override {
-    return ::unlink(path.c_str()) == 0 || failed(errno);
+  OsResult<Done> remove(const std::string& path) override {
+    return done_or_errno(::unlink(path.c_str()));
   }
   bool exists(const std::string& path) override {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 || failed(errno);
+    return ::stat(path.c_str(), &st) == 0;
   }
 
-  std::unique_ptr<File> create_exclusive(const std::string& path,
-                                         std::uint32_t permissions) override {
+  OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
+                                                   std::uint32_t permissions) override {
     // The umask may take bits away, never add them.
     return open_flags(path, O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
                       static_cast<mode_t>(permissions & 07777));
   }
-  bool rename(const std::string& from, const std::string& to) override {
-    return std::rename(from.c_str(), to.c_str()) == 0 || failed(errno);
+  OsResult<Done> rename(const std::string& from, const std::string& to) override {
+    return done_or_errno(std::rename(from.c_str(), to.c_str()));
   }
   bool is_regular_file(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
-  std::optional<std::string> current_directory() override {
+  OsResult<std::string> current_directory() override {
     std::string buffer(256, '\0');
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-      if (errno != ERANGE || buffer.size() >= (1u << 20)) return std::nullopt;
+      if (errno != ERANGE || buffer.size() >= (1u << 20)) return OsError{errno};
       buffer.resize(buffer.size() * 2);
     }
     buffer.resize(buffer.find('\0'));
     return buffer;
   }
-  bool change_directory(const std::string& path) override {
-    return ::chdir(path.c_str()) == 0 || failed(errno);
+  OsResult<Done> change_directory(const std::string& path) override {
+    return done_or_errno(::chdir(path.c_str()));
   }
-  std::optional<std::vector<std::string>> list_directory(const std::string& path) override {
+  OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
     DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) return std::nullopt;
+    if (dir == nullptr) return OsError{errno};
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (name != "." && name != "..") names.emplace_back(name);
     }
-    const bool failed = errno != 0;
+    const int error = errno;
     ::closedir(dir);
-    if (failed) return std::nullopt;
+    if (error != 0) return OsError{error};
     std::sort(names.begin(), names.end());
     return names;
   }
-  bool link(const std::string& from, const std::string& to) override {
-    return ::link(from.c_str(), to.c_str()) == 0 || failed(errno);
+  OsResult<Done> link(const std::string& from, const std::string& to) override {
+    return done_or_errno(::link(from.c_str(), to.c_str()));
   }
-  bool sync_directory(const std::string& path) override {
+  OsResult<Done> sync_directory(const std::string& path) override {
     const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (fd < 0) return failed(errno);
-    const bool synced = retry([&] { return ::fsync(fd); }) == 0 || failed(errno);
+    if (fd < 0) return OsError{errno};
+    const OsResult<Done> synced = done_or_errno(retry([&] { return ::fsync(fd); }));
     ::close(fd);
     return synced;
   }
@@ -250,20 +250,15 @@ class PosixFileSystem final : public FileSystem {
     return fd;
   }
 
-  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
-                                 LockRefusal& refusal) override {
-    refusal = LockRefusal{};
+  LockResult lock(const std::string& path, LockMode mode) override {
     const bool exclusive = mode == LockMode::kExclusive;
     const int fd = open_lock_file(path, O_CREAT, exclusive);
-    if (fd < 0) {
-      refusal.error = errno;
-      return nullptr;
-    }
+    if (fd < 0) return LockRefusal{errno, 0};
     if (retry([&] { return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); }) != 0) {
-      refusal.error = errno;
+      LockRefusal refusal{errno, 0};
       if (refusal.held_by_another()) refusal.holder = lock_holder(fd);
       ::close(fd);
-      return nullptr;
+      return refusal;
     }
     if (exclusive) {
       char text[24];
@@ -271,17 +266,12 @@ class PosixFileSystem final : public FileSystem {
       retry([&] { return ::ftruncate(fd, 0); });
       retry([&] { return ::pwrite(fd, text, static_cast<std::size_t>(length), 0); });
     }
-    return std::make_unique<PosixFileLock>(fd, exclusive);
+    return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(fd, exclusive));
   }
-  std::unique_ptr<FileLock> change_lock(const std::string& path, LockMode mode, int wait_ms,
-                                        LockRefusal& refusal) override {
-    refusal = LockRefusal{};
+  LockResult change_lock(const std::string& path, LockMode mode, int wait_ms) override {
     const bool exclusive = mode == LockMode::kExclusive;
     const int fd = open_lock_file(path, 0, exclusive);
-    if (fd < 0) {
-      refusal.error = errno;
-      return nullptr;
-    }
+    if (fd < 0) return LockRefusal{errno, 0};
     // An open file description lock: it belongs to this open of the file,
     // so that lock() on the same file (flock) and other opens in this
     // process do not touch it.
@@ -300,32 +290,30 @@ class PosixFileSystem final : public FileSystem {
       const long waited_ms =
           (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
       if ((error != EAGAIN && error != EACCES && error != EINTR) || waited_ms >= wait_ms) {
-        refusal.error = error == EACCES || error == EAGAIN ? EWOULDBLOCK : error;
         ::close(fd);
-        return nullptr;
+        return LockRefusal{error == EACCES || error == EAGAIN ? EWOULDBLOCK : error, 0};
       }
       const struct timespec pause {0, 1000000};  // 1 ms
       ::nanosleep(&pause, nullptr);
     }
-    return std::make_unique<PosixFileLock>(fd, false);
+    return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(fd, false));
   }
-  std::optional<std::uint64_t> free_space(const std::string& path) override {
+  OsResult<std::uint64_t> free_space(const std::string& path) override {
     struct statvfs st;
-    if (retry([&] { return ::statvfs(path.c_str(), &st); }) != 0)
-      return failed(errno), std::nullopt;
+    if (retry([&] { return ::statvfs(path.c_str(), &st); }) != 0) return OsError{errno};
     return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
   }
-  std::optional<FileStamp> stamp(const std::string& path) override {
+  OsResult<FileStamp> stamp(const std::string& path) override {
     struct stat st;
-    if (retry([&] { return ::stat(path.c_str(), &st); }) != 0) return failed(errno), std::nullopt;
+    if (retry([&] { return ::stat(path.c_str(), &st); }) != 0) return OsError{errno};
     return FileStamp{static_cast<std::uint64_t>(st.st_size),
                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                      static_cast<std::uint64_t>(st.st_ino)};
   }
 
-  std::optional<std::vector<NamedStamp>> list_directory_stamps(const std::string& path) override {
+  OsResult<std::vector<NamedStamp>> list_directory_stamps(const std::string& path) override {
     DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) return failed(errno), std::nullopt;
+    if (dir == nullptr) return OsError{errno};
     std::vector<NamedStamp> stamps;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
@@ -347,39 +335,30 @@ class PosixFileSystem final : public FileSystem {
       }
     }
     ::closedir(dir);
-    if (failed_read) return failed(error), std::nullopt;
+    if (failed_read) return OsError{error};
     return stamps;
   }
 
-
-  int last_error() const override { return error_; }
-
  private:
-  bool failed(int error) {
-    error_ = error;
-    return false;
-  }
   // As every open, but a character device is refused too.
-  std::unique_ptr<File> open_regular(const std::string& path) {
+  OsResult<std::unique_ptr<File>> open_regular(const std::string& path) {
     const int fd = open_unblocked(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return failed(errno), nullptr;
+    if (fd < 0) return OsError{errno};
     struct stat st;
     const int error = ::fstat(fd, &st) != 0 ? errno
                       : S_ISREG(st.st_mode) ? 0
                                             : kErrorNotRegularFile;
     if (error != 0) {
       ::close(fd);
-      return failed(error), nullptr;
+      return OsError{error};
     }
-    return std::make_unique<PosixFile>(fd);
+    return std::unique_ptr<File>(std::make_unique<PosixFile>(fd));
   }
-  std::unique_ptr<File> open_flags(const std::string& path, int flags, mode_t mode) {
+  OsResult<std::unique_ptr<File>> open_flags(const std::string& path, int flags, mode_t mode) {
     const int fd = open_unblocked(path.c_str(), flags, mode);
-    if (fd < 0) return failed(errno), nullptr;
-    return std::make_unique<PosixFile>(fd);
+    if (fd < 0) return OsError{errno};
+    return std::unique_ptr<File>(std::make_unique<PosixFile>(fd));
   }
-
-  int error_ = 0;
 };
 
 }  // namespace

@@ -49,7 +49,7 @@ class PosixFileSystemTest : public ::testing::Test {
 };
 
 TEST_F(PosixFileSystemTest, CreateExclusiveGivesTheAskedPermissions) {
-  auto file = files_.create_exclusive(at("work"), 0600);
+  auto file = files_.create_exclusive(at("work"), 0600).value();
   ASSERT_TRUE(file);
   const std::uint8_t bytes[] = {1, 2, 3};
   EXPECT_TRUE(file->write_at(0, bytes));
@@ -130,25 +130,24 @@ TEST_F(PosixFileSystemTest, ListingWithStampsGivesEachNamesStamp) {
   fs::create_symlink(temp_ / "b.ics", temp_ / "link.ics");
   fs::create_symlink(temp_ / "gone", temp_ / "dangling.ics");
   const auto listed = files_.list_directory_stamps(temp_.path().string());
-  ASSERT_TRUE(listed.has_value());
+  ASSERT_TRUE(listed);
   std::vector<std::string> names;
   for (const NamedStamp& named : *listed) names.push_back(named.name);
   EXPECT_EQ(names, files_.list_directory(temp_.path().string()));
   ASSERT_EQ(names, (std::vector<std::string>{"A.ics", "b.ics", "dangling.ics", "link.ics"}));
-  EXPECT_EQ((*listed)[0].stamp, files_.stamp(at("A.ics")));
-  EXPECT_EQ((*listed)[1].stamp, files_.stamp(at("b.ics")));
+  EXPECT_EQ((*listed)[0].stamp, files_.stamp(at("A.ics")).value());
+  EXPECT_EQ((*listed)[1].stamp, files_.stamp(at("b.ics")).value());
   ASSERT_TRUE((*listed)[1].stamp.has_value());
   EXPECT_EQ((*listed)[1].stamp->size, 4u);
   EXPECT_EQ((*listed)[2].stamp, std::nullopt);
   EXPECT_EQ((*listed)[3].stamp, (*listed)[1].stamp);
-  EXPECT_FALSE(files_.list_directory_stamps(at("missing")));
-  EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_EQ(error_number(files_.list_directory_stamps(at("missing"))), ENOENT);
 }
 
 TEST_F(PosixFileSystemTest, FaultyFileSystemCountsWritesToExclusiveFiles) {
   FaultyFileSystem faulty(files_);
   faulty.fail_write_at(2);
-  auto file = faulty.create_exclusive(at("work"), 0600);
+  auto file = std::move(faulty.create_exclusive(at("work"), 0600).value());
   ASSERT_TRUE(file);
   const std::uint8_t byte[] = {7};
   EXPECT_TRUE(file->write_at(0, byte));
@@ -165,10 +164,9 @@ TEST_F(PosixFileSystemTest, LinkTruncateAndSyncs) {
   write_text(temp_ / "data", "0123456789");
   ASSERT_TRUE(files_.link(at("data"), at("kept")));
   EXPECT_EQ(file_text(temp_ / "kept"), "0123456789");
-  EXPECT_FALSE(files_.link(at("data"), at("kept")));
-  EXPECT_EQ(files_.last_error(), EEXIST);
+  EXPECT_EQ(error_number(files_.link(at("data"), at("kept"))), EEXIST);
 
-  auto file = files_.open(at("data"), OpenMode::kReadWrite);
+  auto file = files_.open(at("data"), OpenMode::kReadWrite).value();
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->truncate(4));
   EXPECT_TRUE(file->sync());
@@ -176,20 +174,17 @@ TEST_F(PosixFileSystemTest, LinkTruncateAndSyncs) {
   EXPECT_TRUE(file->close());
   EXPECT_EQ(file_text(temp_ / "kept"), "0123");  // one file, two names
   EXPECT_TRUE(files_.sync_directory(temp_.path().string()));
-  EXPECT_FALSE(files_.sync_directory(at("missing")));
-  EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_EQ(error_number(files_.sync_directory(at("missing"))), ENOENT);
 }
 
 TEST_F(PosixFileSystemTest, FailuresTellTheirErrorNumber) {
-  EXPECT_FALSE(files_.open(at("missing"), OpenMode::kReadWrite));
-  EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_EQ(error_number(files_.open(at("missing"), OpenMode::kReadWrite)), ENOENT);
   EXPECT_FALSE(files_.exists(at("missing")));
-  EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_EQ(error_number(path_present(files_, at("missing"))), ENOENT);
   write_text(temp_ / "old", "x");
-  EXPECT_FALSE(files_.create_exclusive(at("old"), 0600));
-  EXPECT_EQ(files_.last_error(), EEXIST);
+  EXPECT_EQ(error_number(files_.create_exclusive(at("old"), 0600)), EEXIST);
 
-  auto read_only = files_.open(at("old"), OpenMode::kReadOnly);
+  auto read_only = files_.open(at("old"), OpenMode::kReadOnly).value();
   ASSERT_TRUE(read_only);
   const std::uint8_t byte[] = {1};
   EXPECT_EQ(error_number(read_only->write_at(0, byte)), EBADF);
@@ -199,18 +194,18 @@ TEST_F(PosixFileSystemTest, FailuresTellTheirErrorNumber) {
 
 TEST_F(PosixFileSystemTest, LocksAreSharedForReadersAndExclusiveForOneWriter) {
   const std::string path = at("DB.LCK");
-  LockRefusal refusal;
-  auto reader = files_.lock(path, LockMode::kShared, refusal);
+  auto reader = std::move(files_.lock(path, LockMode::kShared).value());
   ASSERT_TRUE(reader);
-  auto second_reader = files_.lock(path, LockMode::kShared, refusal);
+  auto second_reader = std::move(files_.lock(path, LockMode::kShared).value());
   EXPECT_TRUE(second_reader);
-  EXPECT_FALSE(files_.lock(path, LockMode::kExclusive, refusal));
-  EXPECT_TRUE(refusal.held_by_another());
-  EXPECT_EQ(refusal.holder, 0);  // readers leave no process id
+  const LockResult refused = files_.lock(path, LockMode::kExclusive);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().held_by_another());
+  EXPECT_EQ(refused.error().holder, 0);  // readers leave no process id
   reader.reset();
   second_reader.reset();
 
-  auto writer = files_.lock(path, LockMode::kExclusive, refusal);
+  auto writer = std::move(files_.lock(path, LockMode::kExclusive).value());
   ASSERT_TRUE(writer);
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -218,50 +213,47 @@ TEST_F(PosixFileSystemTest, LocksAreSharedForReadersAndExclusiveForOneWriter) {
   EXPECT_EQ(file_text(path), std::to_string(getpid()) + "\n");
   // A second open of the lock file (as a second program makes) is refused
   // and told who holds it.
-  EXPECT_FALSE(files_.lock(path, LockMode::kShared, refusal));
-  EXPECT_TRUE(refusal.held_by_another());
-  EXPECT_EQ(refusal.holder, getpid());
+  const LockResult held = files_.lock(path, LockMode::kShared);
+  ASSERT_FALSE(held);
+  EXPECT_TRUE(held.error().held_by_another());
+  EXPECT_EQ(held.error().holder, getpid());
   writer.reset();
   EXPECT_EQ(file_text(path), "");
-  EXPECT_TRUE(files_.lock(path, LockMode::kExclusive, refusal));
+  EXPECT_TRUE(files_.lock(path, LockMode::kExclusive));
 }
 
 TEST_F(PosixFileSystemTest, LockFilesAreNeverReachedThroughALink) {
   write_text(temp_ / "victim", "keep");
   fs::create_symlink(temp_ / "victim", temp_ / "DB.LCK");
-  LockRefusal refusal;
-  EXPECT_FALSE(files_.lock(at("DB.LCK"), LockMode::kExclusive, refusal));
-  EXPECT_EQ(refusal.error, ELOOP);
+  const LockResult linked = files_.lock(at("DB.LCK"), LockMode::kExclusive);
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error().number, ELOOP);
   EXPECT_EQ(file_text(temp_ / "victim"), "keep");
   fs::create_directory(temp_ / "dir.LCK");
-  EXPECT_FALSE(files_.lock(at("dir.LCK"), LockMode::kShared, refusal));
-  EXPECT_FALSE(refusal.held_by_another());
+  const LockResult directory = files_.lock(at("dir.LCK"), LockMode::kShared);
+  ASSERT_FALSE(directory);
+  EXPECT_FALSE(directory.error().held_by_another());
 }
 
 TEST_F(PosixFileSystemTest, FaultyFileSystemRefusesNamedPathsWithTheirError) {
   write_text(temp_ / "data", "x");
   FaultyFileSystem faulty(files_);
   faulty.refuse(at("data"), EACCES);
-  EXPECT_FALSE(faulty.open(at("data"), OpenMode::kReadWrite));
-  EXPECT_EQ(faulty.last_error(), EACCES);
+  EXPECT_EQ(error_number(faulty.open(at("data"), OpenMode::kReadWrite)), EACCES);
   EXPECT_TRUE(faulty.exists(at("data")));
-  EXPECT_FALSE(faulty.open(at("missing"), OpenMode::kReadWrite));
-  EXPECT_EQ(faulty.last_error(), ENOENT);
+  EXPECT_EQ(error_number(faulty.open(at("missing"), OpenMode::kReadWrite)), ENOENT);
   faulty.clear_faults();
   EXPECT_TRUE(faulty.open(at("data"), OpenMode::kReadWrite));
 }
 
 TEST_F(PosixFileSystemTest, TheErrorsOfAFullDiskAndOfDirectories) {
   fs::create_directory(temp_ / "dir");
-  EXPECT_FALSE(files_.open(at("dir"), OpenMode::kCreate));
-  EXPECT_EQ(files_.last_error(), EISDIR);
-  EXPECT_FALSE(files_.remove(at("missing")));
-  EXPECT_EQ(files_.last_error(), ENOENT);
-  EXPECT_FALSE(files_.change_directory(at("missing")));
-  EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_EQ(error_number(files_.open(at("dir"), OpenMode::kCreate)), EISDIR);
+  EXPECT_EQ(error_number(files_.remove(at("missing"))), ENOENT);
+  EXPECT_EQ(error_number(files_.change_directory(at("missing"))), ENOENT);
 
   // The full device takes no byte: ENOSPC, the error of a full disk.
-  auto full = files_.open("/dev/full", OpenMode::kCreate);
+  auto full = files_.open("/dev/full", OpenMode::kCreate).value();
   ASSERT_TRUE(full);
   const std::uint8_t byte[] = {7};
   EXPECT_EQ(error_number(full->write_at(0, byte)), ENOSPC);
@@ -277,15 +269,14 @@ TEST_F(PosixFileSystemTest, FreeSpaceIsTheFileSystemsAndMissingForAMissingPath) 
   // Other programs write meanwhile: the same order of magnitude is enough.
   const double expected = static_cast<double>(st.f_bavail) * static_cast<double>(st.f_frsize);
   EXPECT_NEAR(static_cast<double>(*free), expected, expected * 0.1 + 1e6);
-  EXPECT_FALSE(files_.free_space(at("missing")));
-  EXPECT_EQ(files_.last_error(), ENOENT);
+  EXPECT_EQ(error_number(files_.free_space(at("missing"))), ENOENT);
   FaultyFileSystem faulty(files_);
   EXPECT_TRUE(faulty.free_space(temp_.path().string()));
 }
 
 TEST_F(PosixFileSystemTest, FaultyFileSystemReportsInjectedFaultsAsEio) {
   FaultyFileSystem faulty(files_);
-  auto file = faulty.open(at("other"), OpenMode::kCreate);
+  auto file = faulty.open(at("other"), OpenMode::kCreate).value();
   ASSERT_TRUE(file);
   faulty.fail_write_at(1);
   faulty.fail_read_at(1);
@@ -327,13 +318,14 @@ TEST_F(PosixFileSystemTest, OpensOfAFifoAreRefusedWithoutWaiting) {
   };
   auto opening = [&](OpenMode mode) {
     return [&fifo, mode](FileSystem& files) {
-      return files.open(fifo, mode) ? 0 : files.last_error();
+      const auto opened = files.open(fifo, mode);
+      return opened ? 0 : opened.error().number;
     };
   };
   auto locking = [&](LockMode mode) {
     return [&fifo, mode](FileSystem& files) {
-      LockRefusal refusal;
-      return files.lock(fifo, mode, refusal) ? 0 : refusal.error;
+      const LockResult locked = files.lock(fifo, mode);
+      return locked ? 0 : locked.error().number;
     };
   };
   const Case cases[] = {
@@ -350,18 +342,17 @@ TEST_F(PosixFileSystemTest, OpensOfAFifoAreRefusedWithoutWaiting) {
   }
   EXPECT_EQ(error_text(kErrorNotRegularFile), "not a regular file");
   // A character device is opened as before, and read in blocking mode.
-  auto zero = files_.open("/dev/zero", OpenMode::kReadOnly);
+  auto zero = files_.open("/dev/zero", OpenMode::kReadOnly).value();
   ASSERT_TRUE(zero);
   std::uint8_t bytes[3] = {1, 2, 3};
   EXPECT_TRUE(zero->read_at(0, bytes));
   EXPECT_EQ(bytes[2], 0);
   // A directory says so; a character device is no lock file.
   fs::create_directory(temp_ / "dir");
-  EXPECT_FALSE(files_.open(at("dir"), OpenMode::kReadOnly));
-  EXPECT_EQ(files_.last_error(), EISDIR);
-  LockRefusal refusal;
-  EXPECT_FALSE(files_.lock("/dev/null", LockMode::kShared, refusal));
-  EXPECT_EQ(refusal.error, kErrorNotRegularFile);
+  EXPECT_EQ(error_number(files_.open(at("dir"), OpenMode::kReadOnly)), EISDIR);
+  const LockResult device = files_.lock("/dev/null", LockMode::kShared);
+  ASSERT_FALSE(device);
+  EXPECT_EQ(device.error().number, kErrorNotRegularFile);
 }
 
 TEST_F(PosixFileSystemTest, FilesOpenedWithoutWaitingAreLeftInBlockingMode) {

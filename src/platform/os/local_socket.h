@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/os_error.h"
+
 namespace platform {
 
 class ReadyWait;
@@ -47,21 +49,21 @@ class LocalConnection {
   LocalConnection& operator=(const LocalConnection&) = delete;
 
   bool valid() const { return fd_ >= 0; }
-  // The user id of the process at the other end; nothing when it cannot be
-  // told.
-  std::optional<std::uint32_t> peer_uid() const;
-  // Sends every byte within the time; false when the peer is gone, the time
-  // ran out or the connection failed.
-  bool send(std::string_view bytes, int timeout_ms);
+  // The user id of the process at the other end; the error when it cannot
+  // be told.
+  OsResult<std::uint32_t> peer_uid() const;
+  // Sends every byte within the time; the error when the peer is gone
+  // (EPIPE), the time ran out (ETIMEDOUT) or the connection failed.
+  OsResult<Done> send(std::string_view bytes, int timeout_ms);
   // Sends what the connection takes now, without waiting: how many bytes
-  // went (0 when there is no room); nothing when the peer is gone or the
+  // went (0 when there is no room); the error when the peer is gone or the
   // connection failed.
-  std::optional<std::size_t> send_available(std::string_view bytes);
+  OsResult<std::size_t> send_available(std::string_view bytes);
   // Reads up to and including a line feed, at most max_bytes before it.
   LineRead receive_line(std::size_t max_bytes, int timeout_ms);
-  // Reads until the peer closes; nothing when more than max_bytes come, the
-  // time runs out or the connection fails.
-  std::optional<std::string> receive_all(std::size_t max_bytes, int timeout_ms);
+  // Reads until the peer closes; the error when more than max_bytes come
+  // (EFBIG), the time runs out (ETIMEDOUT) or the connection fails.
+  OsResult<std::string> receive_all(std::size_t max_bytes, int timeout_ms);
   // Says that nothing more will be sent (the peer reads its end of file).
   void shutdown_sending();
   void close();
@@ -84,14 +86,13 @@ class LocalListener {
   LocalListener& operator=(const LocalListener&) = delete;
 
   // Binds a new socket file at the path (nothing may have that name) with
-  // permissions for the owner only, and listens. Nothing when that fails,
-  // the errno value in *error (ENAMETOOLONG for a path too long for a
-  // socket address).
-  static std::optional<LocalListener> listen(const std::string& path, int* error = nullptr);
+  // permissions for the owner only, and listens. The error when that fails
+  // (ENAMETOOLONG for a path too long for a socket address).
+  static OsResult<LocalListener> listen(const std::string& path);
 
-  // The next connection, waiting at most timeout_ms (-1: without end); an
-  // invalid connection when none came in time or a signal arrived.
-  LocalConnection accept(int timeout_ms);
+  // The next connection, waiting at most timeout_ms (-1: without end); the
+  // error when none came in time (ETIMEDOUT) or a signal arrived (EINTR).
+  OsResult<LocalConnection> accept(int timeout_ms);
   const std::string& path() const { return path_; }
 
  private:
@@ -101,8 +102,8 @@ class LocalListener {
 };
 
 // Connects to the socket at the path without waiting for a busy listener;
-// an invalid connection when that fails, the errno value in *error
-// (ENOENT: no socket, ECONNREFUSED: nobody listens, EAGAIN: too busy).
-LocalConnection local_connect(const std::string& path, int* error = nullptr);
+// the error when that fails (ENOENT: no socket, ECONNREFUSED: nobody
+// listens, EAGAIN: too busy).
+OsResult<LocalConnection> local_connect(const std::string& path);
 
 }  // namespace platform

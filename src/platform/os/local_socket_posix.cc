@@ -62,14 +62,14 @@ void LocalConnection::shutdown_sending() {
   if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
 }
 
-std::optional<std::uint32_t> LocalConnection::peer_uid() const {
-  if (fd_ < 0) return std::nullopt;
+OsResult<std::uint32_t> LocalConnection::peer_uid() const {
+  if (fd_ < 0) return OsError{EBADF};
   ucred credentials{};
   socklen_t length = sizeof credentials;
-  if (::getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-      length != sizeof credentials) {
-    return std::nullopt;
+  if (::getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+    return OsError{errno};
   }
+  if (length != sizeof credentials) return OsError{EPROTO};
   return static_cast<std::uint32_t>(credentials.uid);
 }
 
@@ -86,8 +86,8 @@ bool LocalConnection::wait(bool for_writing, int timeout_ms) const {
   }
 }
 
-bool LocalConnection::send(std::string_view bytes, int timeout_ms) {
-  if (fd_ < 0) return false;
+OsResult<Done> LocalConnection::send(std::string_view bytes, int timeout_ms) {
+  if (fd_ < 0) return OsError{EBADF};
   const auto deadline = Steady::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -99,22 +99,22 @@ bool LocalConnection::send(std::string_view bytes, int timeout_ms) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!wait(true, remaining_ms(deadline, timeout_ms < 0))) return false;
+      if (!wait(true, remaining_ms(deadline, timeout_ms < 0))) return OsError{ETIMEDOUT};
       continue;
     }
-    return false;
+    return OsError{n < 0 ? errno : EIO};
   }
-  return true;
+  return Done{};
 }
 
-std::optional<std::size_t> LocalConnection::send_available(std::string_view bytes) {
-  if (fd_ < 0) return std::nullopt;
+OsResult<std::size_t> LocalConnection::send_available(std::string_view bytes) {
+  if (fd_ < 0) return OsError{EBADF};
   for (;;) {
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-    return std::nullopt;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return std::size_t{0};
+    return OsError{errno};
   }
 }
 
@@ -159,8 +159,8 @@ LineRead LocalConnection::receive_line(std::size_t max_bytes, int timeout_ms) {
   }
 }
 
-std::optional<std::string> LocalConnection::receive_all(std::size_t max_bytes, int timeout_ms) {
-  if (fd_ < 0) return std::nullopt;
+OsResult<std::string> LocalConnection::receive_all(std::size_t max_bytes, int timeout_ms) {
+  if (fd_ < 0) return OsError{EBADF};
   const bool endless = timeout_ms < 0;
   const auto deadline = Steady::now() + std::chrono::milliseconds(endless ? 0 : timeout_ms);
   std::string text;
@@ -169,16 +169,16 @@ std::optional<std::string> LocalConnection::receive_all(std::size_t max_bytes, i
     const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
       text.append(buffer, static_cast<std::size_t>(n));
-      if (text.size() > max_bytes) return std::nullopt;
+      if (text.size() > max_bytes) return OsError{EFBIG};
       continue;
     }
     // A peer that closed with bytes of ours unread resets the connection:
     // what it sent before is all there is.
     if (n == 0 || (n < 0 && errno == ECONNRESET)) return text;
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return std::nullopt;
-    if (!endless && Steady::now() >= deadline) return std::nullopt;
-    if (!wait(false, remaining_ms(deadline, endless))) return std::nullopt;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return OsError{errno};
+    if (!endless && Steady::now() >= deadline) return OsError{ETIMEDOUT};
+    if (!wait(false, remaining_ms(deadline, endless))) return OsError{ETIMEDOUT};
   }
 }
 
@@ -196,11 +196,8 @@ LocalListener& LocalListener::operator=(LocalListener&& other) noexcept {
   return *this;
 }
 
-std::optional<LocalListener> LocalListener::listen(const std::string& path, int* error) {
-  auto fail = [&](int value) -> std::optional<LocalListener> {
-    if (error != nullptr) *error = value;
-    return std::nullopt;
-  };
+OsResult<LocalListener> LocalListener::listen(const std::string& path) {
+  auto fail = [](int value) -> OsResult<LocalListener> { return OsError{value}; };
   sockaddr_un address;
   if (!socket_address(path, address)) return fail(ENAMETOOLONG);
   LocalListener listener;
@@ -224,21 +221,19 @@ std::optional<LocalListener> LocalListener::listen(const std::string& path, int*
   return listener;
 }
 
-LocalConnection LocalListener::accept(int timeout_ms) {
-  if (fd_ < 0) return {};
+OsResult<LocalConnection> LocalListener::accept(int timeout_ms) {
+  if (fd_ < 0) return OsError{EBADF};
   pollfd entry{fd_, POLLIN, 0};
   const int rc = ::poll(&entry, 1, timeout_ms);
-  if (rc <= 0) return {};  // the time ran out, or a signal came
+  if (rc == 0) return OsError{ETIMEDOUT};
+  if (rc < 0) return OsError{errno};  // a signal came: EINTR
   const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) return OsError{errno};
   return LocalConnection(fd);
 }
 
-LocalConnection local_connect(const std::string& path, int* error) {
-  auto fail = [&](int value) {
-    if (error != nullptr) *error = value;
-    return LocalConnection();
-  };
+OsResult<LocalConnection> local_connect(const std::string& path) {
+  auto fail = [](int value) -> OsResult<LocalConnection> { return OsError{value}; };
   sockaddr_un address;
   if (!socket_address(path, address)) return fail(ENAMETOOLONG);
   // Non-blocking: a listener whose queue is full answers EAGAIN at once

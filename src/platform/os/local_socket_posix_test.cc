@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/os/local_socket.h"
+#include "platform/os/os_result_testing.h"
 #include "platform/os/resident_process.h"
 #include "platform/os/temp_directory_testing.h"
 
@@ -18,15 +19,18 @@ namespace {
 class LocalSocketTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    listener = LocalListener::listen(path);
-    ASSERT_TRUE(listener);
+    auto listening = LocalListener::listen(path);
+    ASSERT_TRUE(listening);
+    listener = std::move(*listening);
   }
   // A client connected and the server's end of it.
   void connect_pair(LocalConnection& client, LocalConnection& server) {
-    client = local_connect(path);
-    ASSERT_TRUE(client.valid());
-    server = listener->accept(1000);
-    ASSERT_TRUE(server.valid());
+    auto connected = local_connect(path);
+    ASSERT_TRUE(connected);
+    client = std::move(*connected);
+    auto accepted = listener->accept(1000);
+    ASSERT_TRUE(accepted);
+    server = std::move(*accepted);
   }
 
   testing::TempDirectory temp;
@@ -82,24 +86,20 @@ TEST_F(LocalSocketTest, ALineReadEndsOnLengthCloseAndTime) {
     // A reply longer than allowed is refused whole.
     ASSERT_TRUE(server.send(std::string(300, 'y'), 1000));
     server.close();
-    EXPECT_EQ(client.receive_all(100, 1000), std::nullopt);
+    EXPECT_EQ(testing::error_number(client.receive_all(100, 1000)), EFBIG);
   }
-  EXPECT_FALSE(listener->accept(10).valid());
+  EXPECT_EQ(testing::error_number(listener->accept(10)), ETIMEDOUT);
 }
 
 TEST_F(LocalSocketTest, ListenAndConnectRefuseWhatTheyCannotUse) {
-  int error = 0;
-  EXPECT_FALSE(LocalListener::listen(path, &error));
-  EXPECT_EQ(error, EADDRINUSE);
-  EXPECT_FALSE(LocalListener::listen((temp / std::string(120, 'n')).string(), &error));
-  EXPECT_EQ(error, ENAMETOOLONG);
+  EXPECT_EQ(testing::error_number(LocalListener::listen(path)), EADDRINUSE);
+  EXPECT_EQ(testing::error_number(LocalListener::listen((temp / std::string(120, 'n')).string())),
+            ENAMETOOLONG);
 
-  EXPECT_FALSE(local_connect((temp / "none").string(), &error).valid());
-  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(testing::error_number(local_connect((temp / "none").string())), ENOENT);
   // The socket file of a listener that is gone.
   listener.reset();
-  EXPECT_FALSE(local_connect(path, &error).valid());
-  EXPECT_EQ(error, ECONNREFUSED);
+  EXPECT_EQ(testing::error_number(local_connect(path)), ECONNREFUSED);
 }
 
 }  // namespace

@@ -103,79 +103,87 @@ bool MemoryFileSystem::parent_is_directory(const std::string& absolute_path) con
   return absolute_path != "/" && directories_.count(parent_of(absolute_path)) > 0;
 }
 
-std::unique_ptr<File> MemoryFileSystem::create(const std::string& absolute_path,
-                                               std::uint32_t permissions) {
+OsResult<std::unique_ptr<File>> MemoryFileSystem::create(const std::string& absolute_path,
+                                                         std::uint32_t permissions) {
   if (!parent_is_directory(absolute_path) || directories_.count(absolute_path) > 0)
-    return failed(ENOENT), nullptr;
+    return OsError{ENOENT};
   Entry entry{std::make_shared<std::vector<std::uint8_t>>(), permissions};
   files_[absolute_path] = entry;
-  return std::make_unique<MemoryFile>(entry.bytes, true);
+  return opened(entry.bytes, true);
 }
 
-std::unique_ptr<File> MemoryFileSystem::open(const std::string& path, OpenMode mode) {
+OsResult<std::unique_ptr<File>> MemoryFileSystem::opened(
+    std::shared_ptr<std::vector<std::uint8_t>> bytes, bool writable) {
+  return std::unique_ptr<File>(std::make_unique<MemoryFile>(std::move(bytes), writable));
+}
+
+OsResult<std::unique_ptr<File>> MemoryFileSystem::open(const std::string& path, OpenMode mode) {
   const std::string name = absolute(path);
   const auto found = files_.find(name);
   switch (mode) {
     case OpenMode::kCreate:
       if (found != files_.end()) {
         found->second.bytes->clear();
-        return std::make_unique<MemoryFile>(found->second.bytes, true);
+        return opened(found->second.bytes, true);
       }
       return create(name, 0644);
     case OpenMode::kCreateExclusive:
-      return exists(name) ? failed(EEXIST), nullptr : create(name, 0644);
+      if (exists(name)) return OsError{EEXIST};
+      return create(name, 0644);
     case OpenMode::kReadWrite:
     case OpenMode::kReadOnly:
     case OpenMode::kReadOnlyNoFollow:
     case OpenMode::kReadOnlyRegular:
-      if (found == files_.end()) return failed(ENOENT), nullptr;
-      return std::make_unique<MemoryFile>(found->second.bytes, mode == OpenMode::kReadWrite);
+      if (found == files_.end()) return OsError{ENOENT};
+      return opened(found->second.bytes, mode == OpenMode::kReadWrite);
   }
-  return nullptr;
+  return OsError{EINVAL};
 }
 
-bool MemoryFileSystem::remove(const std::string& path) {
-  return files_.erase(absolute(path)) > 0 || failed(ENOENT);
+OsResult<Done> MemoryFileSystem::remove(const std::string& path) {
+  if (files_.erase(absolute(path)) == 0) return OsError{ENOENT};
+  return Done{};
 }
 
 bool MemoryFileSystem::exists(const std::string& path) {
   const std::string name = absolute(path);
-  return files_.count(name) > 0 || directories_.count(name) > 0 || failed(ENOENT);
+  return files_.count(name) > 0 || directories_.count(name) > 0;
 }
 
-std::unique_ptr<File> MemoryFileSystem::create_exclusive(const std::string& path,
-                                                         std::uint32_t permissions) {
+OsResult<std::unique_ptr<File>> MemoryFileSystem::create_exclusive(const std::string& path,
+                                                                   std::uint32_t permissions) {
   const std::string name = absolute(path);
-  return exists(name) ? failed(EEXIST), nullptr : create(name, permissions & 07777);
+  if (exists(name)) return OsError{EEXIST};
+  return create(name, permissions & 07777);
 }
 
-bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+OsResult<Done> MemoryFileSystem::rename(const std::string& from, const std::string& to) {
   const std::string source = absolute(from);
   const std::string target = absolute(to);
   const auto found = files_.find(source);
   if (found == files_.end() || !parent_is_directory(target) || directories_.count(target) > 0)
-    return failed(ENOENT);
-  if (source == target) return true;
+    return OsError{ENOENT};
+  if (source == target) return Done{};
   Entry moved = found->second;
   files_.erase(found);
   files_[target] = moved;
-  return true;
+  return Done{};
 }
 
 bool MemoryFileSystem::is_regular_file(const std::string& path) {
   return files_.count(absolute(path)) > 0;
 }
 
-bool MemoryFileSystem::change_directory(const std::string& path) {
+OsResult<Done> MemoryFileSystem::change_directory(const std::string& path) {
   const std::string name = absolute(path);
-  if (directories_.count(name) == 0) return false;
+  if (directories_.count(name) == 0) return OsError{ENOENT};
   current_ = name;
-  return true;
+  return Done{};
 }
 
-std::optional<std::vector<std::string>> MemoryFileSystem::list_directory(const std::string& path) {
+OsResult<std::vector<std::string>> MemoryFileSystem::list_directory(const std::string& path) {
   const std::string name = absolute(path);
-  if (directories_.count(name) == 0) return std::nullopt;
+  if (directories_.count(name) == 0) return OsError{ENOENT};
   std::vector<std::string> names;
   const auto add_child = [&](const std::string& entry) {
     if (entry != "/" && parent_of(entry) == name)
@@ -187,42 +195,33 @@ std::optional<std::vector<std::string>> MemoryFileSystem::list_directory(const s
   return names;
 }
 
-bool MemoryFileSystem::link(const std::string& from, const std::string& to) {
+OsResult<Done> MemoryFileSystem::link(const std::string& from, const std::string& to) {
   const auto found = files_.find(absolute(from));
   const std::string target = absolute(to);
-  if (found == files_.end() || !parent_is_directory(target)) return failed(ENOENT);
-  if (exists(target)) return failed(EEXIST);
+  if (found == files_.end() || !parent_is_directory(target)) return OsError{ENOENT};
+  if (exists(target)) return OsError{EEXIST};
   files_[target] = found->second;
-  return true;
+  return Done{};
 }
 
-bool MemoryFileSystem::sync_directory(const std::string& path) {
-  return directories_.count(absolute(path)) > 0 || failed(ENOENT);
+OsResult<Done> MemoryFileSystem::sync_directory(const std::string& path) {
+  if (directories_.count(absolute(path)) == 0) return OsError{ENOENT};
+  return Done{};
 }
 
-std::unique_ptr<FileLock> MemoryFileSystem::lock(const std::string& path, LockMode mode,
-                                                 LockRefusal& refusal) {
-  refusal = LockRefusal{};
+LockResult MemoryFileSystem::lock(const std::string& path, LockMode mode) {
   const std::string name = absolute(path);
-  if (files_.count(name) == 0) {
-    if (!create(name, 0600)) {
-      refusal.error = ENOENT;
-      return nullptr;
-    }
-  }
+  if (files_.count(name) == 0 && !create(name, 0600)) return LockRefusal{ENOENT, 0};
   std::shared_ptr<LockState>& state = locks_[name];
   if (!state) state = std::make_shared<LockState>();
   const bool exclusive = mode == LockMode::kExclusive;
-  if (state->exclusive || (exclusive && state->shared > 0)) {
-    refusal.error = EWOULDBLOCK;
-    return nullptr;
-  }
+  if (state->exclusive || (exclusive && state->shared > 0)) return LockRefusal{EWOULDBLOCK, 0};
   if (exclusive) {
     state->exclusive = true;
   } else {
     ++state->shared;
   }
-  return std::make_unique<MemoryFileLock>(state, exclusive);
+  return std::unique_ptr<FileLock>(std::make_unique<MemoryFileLock>(state, exclusive));
 }
 
 void MemoryFileSystem::add_directory(std::string_view path) {

@@ -28,21 +28,19 @@ class MemoryFileSystem final : public FileSystem {
   // The current directory is made with its parents.
   explicit MemoryFileSystem(std::string_view current_directory = "/");
 
-  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
-  bool remove(const std::string& path) override;
+  OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
+  OsResult<Done> remove(const std::string& path) override;
   bool exists(const std::string& path) override;
-  std::unique_ptr<File> create_exclusive(const std::string& path,
-                                         std::uint32_t permissions) override;
-  bool rename(const std::string& from, const std::string& to) override;
+  OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
+                                                   std::uint32_t permissions) override;
+  OsResult<Done> rename(const std::string& from, const std::string& to) override;
   bool is_regular_file(const std::string& path) override;
-  std::optional<std::string> current_directory() override { return current_; }
-  bool change_directory(const std::string& path) override;
-  std::optional<std::vector<std::string>> list_directory(const std::string& path) override;
-  bool link(const std::string& from, const std::string& to) override;
-  bool sync_directory(const std::string& path) override;
-  std::unique_ptr<FileLock> lock(const std::string& path, LockMode mode,
-                                 LockRefusal& refusal) override;
-  int last_error() const override { return error_; }
+  OsResult<std::string> current_directory() override { return current_; }
+  OsResult<Done> change_directory(const std::string& path) override;
+  OsResult<std::vector<std::string>> list_directory(const std::string& path) override;
+  OsResult<Done> link(const std::string& from, const std::string& to) override;
+  OsResult<Done> sync_directory(const std::string& path) override;
+  LockResult lock(const std::string& path, LockMode mode) override;
 
   // Set-up: a directory with its parents; a file (its parents made) with the
   // permissions 0644.
@@ -67,18 +65,15 @@ class MemoryFileSystem final : public FileSystem {
     std::uint32_t permissions = 0644;
   };
   bool parent_is_directory(const std::string& absolute_path) const;
-  std::unique_ptr<File> create(const std::string& absolute_path, std::uint32_t permissions);
-
-  bool failed(int error) {
-    error_ = error;
-    return false;
-  }
+  OsResult<std::unique_ptr<File>> create(const std::string& absolute_path,
+                                         std::uint32_t permissions);
+  static OsResult<std::unique_ptr<File>> opened(std::shared_ptr<std::vector<std::uint8_t>> bytes,
+                                                bool writable);
 
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
   std::string current_;
   std::map<std::string, std::shared_ptr<LockState>> locks_;
-  int error_ = 0;
 };
 
 }  // namespace platform::testing

@@ -126,10 +126,10 @@ std::size_t PowerCutFileSystem::new_content(std::vector<std::uint8_t> durable) {
   return contents_.size() - 1;
 }
 
-std::unique_ptr<File> PowerCutFileSystem::wrapped(std::unique_ptr<File> file,
-                                                  const std::string& name, bool fresh) {
-  if (!file) return nullptr;
-  if (name.empty()) return file;
+OsResult<std::unique_ptr<File>> PowerCutFileSystem::wrapped(OsResult<std::unique_ptr<File>> opened,
+                                                            const std::string& name, bool fresh) {
+  if (!opened || name.empty()) return opened;
+  std::unique_ptr<File> file = std::move(*opened);
   auto found = names_.find(name);
   if (fresh || found == names_.end()) {
     // A new file (or one made past this file system): nothing of it is
@@ -143,18 +143,18 @@ std::unique_ptr<File> PowerCutFileSystem::wrapped(std::unique_ptr<File> file,
     const std::size_t id = new_content();
     if (!fresh) contents_[id].since.push_back({false, 0, std::move(now)});
     names_[name] = id;
-    return std::make_unique<CutFile>(*this, std::move(file), id);
+    return std::unique_ptr<File>(std::make_unique<CutFile>(*this, std::move(file), id));
   }
-  return std::make_unique<CutFile>(*this, std::move(file), found->second);
+  return std::unique_ptr<File>(std::make_unique<CutFile>(*this, std::move(file), found->second));
 }
 
-std::unique_ptr<File> PowerCutFileSystem::open(const std::string& path, OpenMode mode) {
+OsResult<std::unique_ptr<File>> PowerCutFileSystem::open(const std::string& path, OpenMode mode) {
   const std::string name = watched_name(path);
   const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateExclusive;
-  if (creates && !step()) return nullptr;
+  if (creates && !step()) return OsError{EIO};
   const bool existed = !name.empty() && names_.count(name) > 0;
   auto file = base_.open(path, mode);
-  if (!file) return nullptr;
+  if (!file) return file;
   if (mode == OpenMode::kCreate && existed) {
     contents_[names_[name]].since.push_back({true, 0, {}});
     return wrapped(std::move(file), name, false);
@@ -162,22 +162,22 @@ std::unique_ptr<File> PowerCutFileSystem::open(const std::string& path, OpenMode
   return wrapped(std::move(file), name, creates && !existed);
 }
 
-std::unique_ptr<File> PowerCutFileSystem::create_exclusive(const std::string& path,
-                                                           std::uint32_t permissions) {
-  if (!step()) return nullptr;
-  auto file = base_.create_exclusive(path, permissions);
-  if (!file) return nullptr;
-  return wrapped(std::move(file), watched_name(path), true);
+OsResult<std::unique_ptr<File>> PowerCutFileSystem::create_exclusive(const std::string& path,
+                                                                     std::uint32_t permissions) {
+  if (!step()) return OsError{EIO};
+  return wrapped(base_.create_exclusive(path, permissions), watched_name(path), true);
 }
 
-bool PowerCutFileSystem::remove(const std::string& path) {
-  if (!step() || !base_.remove(path)) return false;
+OsResult<Done> PowerCutFileSystem::remove(const std::string& path) {
+  if (!step()) return OsError{EIO};
+  if (auto removed = base_.remove(path); !removed) return removed;
   names_.erase(watched_name(path));
-  return true;
+  return Done{};
 }
 
-bool PowerCutFileSystem::rename(const std::string& from, const std::string& to) {
-  if (!step() || !base_.rename(from, to)) return false;
+OsResult<Done> PowerCutFileSystem::rename(const std::string& from, const std::string& to) {
+  if (!step()) return OsError{EIO};
+  if (auto renamed = base_.rename(from, to); !renamed) return renamed;
   const std::string source = watched_name(from);
   const std::string target = watched_name(to);
   const auto found = names_.find(source);
@@ -188,31 +188,33 @@ bool PowerCutFileSystem::rename(const std::string& from, const std::string& to) 
   } else if (!target.empty()) {
     names_.erase(target);
   }
-  return true;
+  return Done{};
 }
 
-bool PowerCutFileSystem::link(const std::string& from, const std::string& to) {
-  if (!step() || !base_.link(from, to)) return false;
+OsResult<Done> PowerCutFileSystem::link(const std::string& from, const std::string& to) {
+  if (!step()) return OsError{EIO};
+  if (auto linked = base_.link(from, to); !linked) return linked;
   const auto found = names_.find(watched_name(from));
   const std::string target = watched_name(to);
   if (found != names_.end() && !target.empty()) names_[target] = found->second;
-  return true;
+  return Done{};
 }
 
-bool PowerCutFileSystem::sync_directory(const std::string& path) {
-  if (!step() || !base_.sync_directory(path)) return false;
+OsResult<Done> PowerCutFileSystem::sync_directory(const std::string& path) {
+  if (!step()) return OsError{EIO};
+  if (auto synced = base_.sync_directory(path); !synced) return synced;
   if (absolute_directory(path) == directory_) durable_names_ = names_;
-  return true;
+  return Done{};
 }
 
 void PowerCutFileSystem::power_off() {
   cut_ = true;
   // Every name the program made or had goes; the names on the disk come
   // back with the bytes on the disk.
-  for (const auto& [name, id] : names_) base_.remove(directory_ + "/" + name);
+  for (const auto& [name, id] : names_) (void)base_.remove(directory_ + "/" + name);
   for (const auto& [name, id] : durable_names_) {
     const std::string path = directory_ + "/" + name;
-    base_.remove(path);
+    (void)base_.remove(path);
     std::vector<std::uint8_t> bytes = contents_[id].durable;
     if (how_ == Cut::kTear) {
       const auto& since = contents_[id].since;
@@ -223,8 +225,8 @@ void PowerCutFileSystem::power_off() {
     }
     auto file = base_.create_exclusive(path, 0600);
     if (file) {
-      if (!bytes.empty()) (void)file->write_at(0, bytes);
-      (void)file->close();
+      if (!bytes.empty()) (void)(*file)->write_at(0, bytes);
+      (void)(*file)->close();
     }
   }
 }

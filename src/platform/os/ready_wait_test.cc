@@ -53,16 +53,16 @@ TEST(ReadyWaitTest, AStopSignalBeforeTheWaitEndsIt) {
 TEST(ReadyWaitTest, AConnectionWithARequestIsReadyAndAnIdleOneIsNot) {
   testing::TempDirectory temp;
   const std::string path = (temp / "socket").string();
-  std::optional<LocalListener> listener = LocalListener::listen(path);
+  auto listener = LocalListener::listen(path);
   ASSERT_TRUE(listener);
-  LocalConnection quiet_client = local_connect(path);
-  LocalConnection talking_client = local_connect(path);
+  LocalConnection quiet_client = std::move(local_connect(path).value());
+  LocalConnection talking_client = std::move(local_connect(path).value());
   ReadyWait wait;
   const std::size_t listening = wait.add(*listener);
   wait.wait(10000);
   ASSERT_TRUE(wait.ready(listening)) << "no connection within 10 seconds";
-  LocalConnection quiet = listener->accept(0);
-  LocalConnection talking = listener->accept(0);
+  LocalConnection quiet = std::move(listener->accept(0).value());
+  LocalConnection talking = std::move(listener->accept(0).value());
   ASSERT_TRUE(quiet.valid() && talking.valid());
   ASSERT_TRUE(talking_client.send("LIST\n", 1000));
   wait.clear();

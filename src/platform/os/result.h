@@ -35,6 +35,16 @@ class Result {
   const T* operator->() const { return &value(); }
 
   const E& error() const& { return std::get<1>(state_); }
+  // Whether the Result holds a value equal to `value`.
+  friend bool operator==(const Result& result, const T& value) {
+    return result.ok() && result.value() == value;
+  }
+
+  // The value, or `fallback` when the Result holds an error.
+  template <typename U>
+  T value_or(U&& fallback) const& {
+    return ok() ? value() : static_cast<T>(std::forward<U>(fallback));
+  }
 
  private:
   std::variant<T, E> state_;

@@ -66,9 +66,9 @@ std::optional<std::vector<std::uint8_t>> font_library_load(std::string_view memb
 
 std::optional<std::vector<std::uint8_t>> font_library_load(const std::filesystem::path& library,
                                                            std::string_view member_name) {
-  const std::unique_ptr<platform::File> file =
-      platform::os().files().open(library.string(), platform::OpenMode::kReadOnly);
-  if (!file) return std::nullopt;
+  const auto opened = platform::os().files().open(library.string(), platform::OpenMode::kReadOnly);
+  if (!opened) return std::nullopt;
+  platform::File* const file = opened->get();
 
   std::array<std::uint8_t, kFontLibraryDirectorySize> directory{};
   if (!file->read_at(0, directory)) return std::nullopt;
