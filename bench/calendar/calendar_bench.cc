@@ -51,6 +51,12 @@
 
 namespace {
 
+// The program's state the benchmarks run the grid on, as main's loop does.
+MonthView grid_view() {
+  ProgramState& state = program_state();
+  return {state.settings, state.loop.calendar_window, state.day};
+}
+
 namespace fs = std::filesystem;
 namespace keys = platform::keys;
 
@@ -196,8 +202,8 @@ void BM_StartupStep(benchmark::State& state) {
     switch (step) {
       case kOpenOrCreate: database_open_or_create("planifex"); break;
       case kHolidaysLoad: holidays_load(); break;
-      case kParametersLoad: parameters_load(parameters()); break;
-      default: month_redraw(); break;
+      case kParametersLoad: parameters_load(program_state().settings); break;
+      default: month_redraw(grid_view()); break;
     }
   }
   static const char* const names[] = {"database_open_or_create", "holidays_load", "parameters_load",
@@ -258,8 +264,8 @@ void BM_MonthChange(benchmark::State& state) {
   const int data = static_cast<int>(state.range(0));
   if (!start_calendar(state, data)) return;
   for (auto _ : state) {
-    current_date() = {2010, 7, 15};
-    month_navigate(keys::PgDn);
+    program_state().day = {2010, 7, 15};
+    month_navigate(grid_view(), keys::PgDn);
   }
   if (screen_row(1, 2, 11) != "August 2010") state.SkipWithError("PgDn did not show August 2010");
   state.counters["marked_days"] = marked_days();
@@ -272,11 +278,11 @@ BENCHMARK(BM_MonthChange)->Arg(kThirtyYears)->Arg(kNoNotes)->Unit(benchmark::kMi
 void BM_MonthWalk(benchmark::State& state) {
   Session session;
   if (!start_calendar(state, kThirtyYears)) return;
-  current_date() = {2000, 1, 15};
-  month_redraw();
+  program_state().day = {2000, 1, 15};
+  month_redraw(grid_view());
   for (auto _ : state) {
-    if (current_date().year >= 2020) current_date() = {1999, 12, 15};
-    month_navigate(keys::PgDn);
+    if (program_state().day.year >= 2020) program_state().day = {1999, 12, 15};
+    month_navigate(grid_view(), keys::PgDn);
   }
 }
 BENCHMARK(BM_MonthWalk)->Unit(benchmark::kMicrosecond);
@@ -287,7 +293,7 @@ void BM_MonthChangeThroughLoop(benchmark::State& state) {
   Session session;
   if (!start_calendar(state, kThirtyYears)) return;
   for (auto _ : state) {
-    current_date() = {2010, 7, 15};
+    program_state().day = {2010, 7, 15};
     session.console.key(keys::PgDn);
     main_loop_pass();
   }
@@ -301,10 +307,10 @@ void BM_HighlightMove(benchmark::State& state) {
   if (!start_calendar(state, kThirtyYears)) return;
   bool right = true;
   for (auto _ : state) {
-    month_navigate(right ? keys::Right : keys::Left);
+    month_navigate(grid_view(), right ? keys::Right : keys::Left);
     right = !right;
   }
-  if (current_date().month != 6) state.SkipWithError("the highlight left June");
+  if (program_state().day.month != 6) state.SkipWithError("the highlight left June");
 }
 BENCHMARK(BM_HighlightMove)->Unit(benchmark::kMicrosecond);
 
@@ -394,8 +400,8 @@ void BM_CarryForwardWithNothingToCarry(benchmark::State& state) {
                                                            : CarryOutcome::kNoEarlierNote;
   CarryOutcome outcome = expected;
   for (auto _ : state) {
-    parameters().set_fixed(param::last_carry_date, which == kCarriedToday ? today_key : "");
-    outcome = nag_carry_forward(parameters());
+    program_state().settings.set_fixed(param::last_carry_date, which == kCarriedToday ? today_key : "");
+    outcome = nag_carry_forward(program_state().settings);
   }
   if (outcome != expected) state.SkipWithError("the carry forward did not take the case's path");
   static const char* const names[] = {"carried already today", "latest note without marks",

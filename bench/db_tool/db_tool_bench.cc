@@ -11,12 +11,15 @@
 //         at 1, 30 and 300 years.
 // Neither side syncs more than it does by default. The rounds are
 // interleaved (each round runs every measure on both sides) and the table
-// gives the medians and the median and range of the rounds' ratios.
+// gives the medians and the median and range of the rounds' ratios, of the
+// wall-clock time and of the CPU time (user and system, from wait4), which
+// a shared machine disturbs less.
 //
 //   db_tool_bench [--rounds=N]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,10 +45,16 @@ namespace fs = std::filesystem;
 
 std::string tool;  // the planifex-db beside this program
 
+struct Spent {
+  double wall_ms = 0;
+  double cpu_ms = 0;  // user and system
+};
+
 // Runs argv with standard input from `in` and standard output to `out`
-// (both /dev/null when empty); the milliseconds from the start to the end.
-double run_ms(const std::vector<std::string>& argv, const std::string& in = "",
-              const std::string& out = "") {
+// (both /dev/null when empty); the time from the start to the end, and
+// the CPU time it took.
+Spent run_ms(const std::vector<std::string>& argv, const std::string& in = "",
+             const std::string& out = "") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY,
@@ -58,17 +67,19 @@ double run_ms(const std::vector<std::string>& argv, const std::string& in = "",
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int status = 0;
+  rusage usage{};
   const bool ok = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0 &&
-                  waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                  wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
                   WEXITSTATUS(status) == 0;
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  auto millis = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
   posix_spawn_file_actions_destroy(&actions);
   if (!ok) {
     std::fprintf(stderr, "%s did not run\n", argv[0].c_str());
     std::exit(1);
   }
-  return ms;
+  return {ms, millis(usage.ru_utime) + millis(usage.ru_stime)};
 }
 
 std::vector<DbRecord> rows(int years) {
@@ -191,13 +202,21 @@ double median(std::vector<double> v) {
 
 struct Row {
   std::string name;
-  std::vector<double> ours, theirs;
-  void print() const {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
+  std::vector<Spent> ours, theirs;
+  void add(const Spent& our, const Spent& their) {
+    ours.push_back(our);
+    theirs.push_back(their);
+  }
+  void print(double Spent::*measure) const {
+    std::vector<double> ratios, our, their;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      our.push_back(ours[i].*measure);
+      their.push_back(theirs[i].*measure);
+      ratios.push_back(our.back() / their.back());
+    }
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("%-22s %12.2f %10.2f %8.2f %6.2f-%.2f\n", name.c_str(), median(ours),
-                median(theirs), median(ratios), *low, *high);
+    std::printf("%-22s %12.2f %10.2f %8.2f %6.2f-%.2f\n", name.c_str(), median(our), median(their),
+                median(ratios), *low, *high);
   }
 };
 
@@ -227,18 +246,21 @@ int main(int argc, char** argv) {
   for (int years : sizes) dumps.push_back({"dump, " + std::to_string(years) + " years", {}, {}});
   for (int round = 0; round < rounds; ++round) {
     empty_databases();
-    add.ours.push_back(run_ms({tool, "add", "add"}, "rows.jsonl"));
-    add.theirs.push_back(run_ms({"sqlite3", "add.sqlite"}, "rows.sql"));
+    const Spent our_add = run_ms({tool, "add", "add"}, "rows.jsonl");
+    add.add(our_add, run_ms({"sqlite3", "add.sqlite"}, "rows.sql"));
     for (std::size_t k = 0; k < sizes.size(); ++k) {
       const std::string name = "y" + std::to_string(sizes[k]);
-      dumps[k].ours.push_back(run_ms({tool, "dump", name}));
-      dumps[k].theirs.push_back(run_ms({"sqlite3", name + ".sqlite", ".dump"}));
+      const Spent our_dump = run_ms({tool, "dump", name});
+      dumps[k].add(our_dump, run_ms({"sqlite3", name + ".sqlite", ".dump"}));
     }
   }
   std::printf("planifex-db against sqlite3, both as programs, %d rounds; medians in ms\n", rounds);
-  std::printf("%-22s %12s %10s %8s %11s\n", "measure", "planifex-db", "sqlite3", "ratio", "range");
-  add.print();
-  for (const Row& r : dumps) r.print();
+  for (const auto& [title, measure] :
+       {std::pair{"wall-clock time", &Spent::wall_ms}, std::pair{"CPU time", &Spent::cpu_ms}}) {
+    std::printf("%-22s %12s %10s %8s %11s\n", title, "planifex-db", "sqlite3", "ratio", "range");
+    add.print(measure);
+    for (const Row& r : dumps) r.print(measure);
+  }
   db_shutdown();
   return 0;
 }

@@ -146,8 +146,9 @@ struct Session {
     platform::attach_console(console);
     platform::attach_clock(clock);
     platform::app_state_reset();
-    loop_state().calendar_window = win_open(
-        0, 1, 24, 78, kBorderNone, parameters().calendar_colour(), parameters().calendar_colour());
+    program.loop.calendar_window = win_open(0, 1, 24, 78, kBorderNone,
+                                            program.settings.calendar_colour(),
+                                            program.settings.calendar_colour());
   }
   ~Session() {
     platform::app_state_reset();
@@ -157,6 +158,8 @@ struct Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // The settings and the calendar window the find is given.
+  ProgramState program;
   platform::ScriptedConsole console;
   platform::ManualClock clock{{2010, 6, 15, 9, 5, 0, 2}};
 };
@@ -178,7 +181,7 @@ void BM_Find(benchmark::State& state) {
   for (auto _ : state) {
     session.console.text(data.phrase(which)).key(keys::Enter);
     if (which == kFirstHit) session.console.key(keys::F2);
-    notes_find(parameters(), loop_state().calendar_window);
+    notes_find(session.program.settings, session.program.loop.calendar_window);
     if (!session.console.script_empty()) {
       state.SkipWithError("the find did not take the keys expected");
       break;
@@ -329,7 +332,7 @@ int find_once(const std::string& directory) {
   fs::current_path(directory);
   Session session;
   session.console.text(kNoHitPhrase).key(keys::Enter);
-  notes_find(parameters(), loop_state().calendar_window);
+  notes_find(session.program.settings, session.program.loop.calendar_window);
   const bool ok = session.console.script_empty();
   db_shutdown();
   return ok ? 0 : 1;

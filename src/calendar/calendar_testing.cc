@@ -2,7 +2,6 @@
 #include "calendar/calendar_testing.h"
 
 #include "calendar/month_grid.h"
-#include "core/app_state.h"
 #include "core/month_screen.h"
 #include "core/title_lines.h"
 
@@ -10,13 +9,13 @@ namespace calendar_testing {
 
 void CalendarTest::SetUp() {
   ProgramTest::SetUp();
-  month_screen_set(
-      {[this] { title_lines_draw(settings, loop.calendar_window); }, month_screen_refresh});
+  month_screen_set({[this] { title_lines_draw(settings, loop.calendar_window); },
+                    [this] { month_screen_refresh(month_view()); }});
 }
 
 void CalendarTest::show_month(CalendarDate date) {
-  current_date() = date;
-  month_redraw();
+  highlighted = date;
+  month_redraw(month_view());
   weekday_header_draw(settings, loop.calendar_window);
 }
 

@@ -85,7 +85,7 @@ class DayOperationsTest : public calendar_testing::CalendarTest {
 // --- Delete ----------------------------------------------------------------
 
 TEST_F(DayOperationsTest, DeleteOnADayWithoutANoteAsksNothing) {
-  day_move_to(6);
+  day_move_to(month_view(), 6);
   day_note_delete(highlighted, true);  // the script is empty: a question would fail the test
   EXPECT_EQ(note(6), std::nullopt);
 }
@@ -113,7 +113,7 @@ TEST_F(DayOperationsTest, DeleteAnswers) {
     ASSERT_EQ(mark_of(7), 0x0D);
     for (std::uint16_t key : c.keys) console.key(key);
     day_note_delete(highlighted, c.ask);
-    month_screen_refresh();  // as the main loop does after the command
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(note(7).has_value(), !c.deleted);
     EXPECT_EQ(mark_of(7), c.deleted ? ' ' : 0x0D);
@@ -150,9 +150,9 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   EXPECT_EQ(row_text(4, 12, 52), " Highlight the target date and press ENTER to copy  ");
   EXPECT_EQ(help::current_category(), 47);
   for (int day : {5, 9}) {
-    day_move_to(day);
+    day_move_to(month_view(), day);
     copy_to_current(highlighted, loop, settings);
-    month_screen_refresh();  // as the main loop does after the command
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_EQ(mark_of(day), 0x0D);
     const GridCell& cell = grid_cells()[day_cell(day)];
     EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), settings.highlight_colour());
@@ -173,7 +173,7 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   add_note(1992, 8, 6, row("old"));
   show_month({1992, 8, 3});
   copy_start(highlighted, loop, settings);
-  day_move_to(6);
+  day_move_to(month_view(), 6);
   const auto seen = rows_while(
       [&] {
         console.key(keys::Enter);
@@ -215,7 +215,7 @@ TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   add_note(1992, 8, 3, row("source"));
   show_month({1992, 8, 3});
   copy_start(highlighted, loop, settings);
-  day_move_to(10);
+  day_move_to(month_view(), 10);
   db_shutdown();
   platform::FaultyFileSystem failing;
   failing.fail_writes_after(0);
@@ -264,7 +264,7 @@ TEST_F(DayOperationsTest, GoToChecksTheTypedDate) {
     console.text(c.typed).key(keys::Enter);
     if (!c.accepted) console.text("07041990").key(keys::Enter);
     date_goto(highlighted, loop);
-    month_screen_refresh();  // as the main loop does after the command
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     const CalendarDate expected = c.accepted.value_or(kFallback);
     EXPECT_EQ(highlighted, expected);
@@ -331,7 +331,7 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
     SCOPED_TRACE(c.start);
     walked.clear();
     if (help::stack_depth() == 0) help_push_current();
-    day_move_to(c.start);
+    day_move_to(month_view(), c.start);
     range_start(loop);
     EXPECT_EQ(help::current_category(), 48);
     EXPECT_EQ(row_text(4, 12, 49), " Highlight the start date and press the ENTER key");
@@ -340,7 +340,7 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
     EXPECT_EQ(row_text(4, 12, 49).find("Highlight"), std::string::npos);
     EXPECT_EQ(row_text(21, 12, 49), " Highlight the end date and press the ENTER key  ");
     EXPECT_EQ(row_text(20, 17, 41), "[ Press ESC to abort the Range function ]");
-    day_move_to(c.end);
+    day_move_to(month_view(), c.end);
     console.key(c.answer);
     range_step(highlighted, loop);
     ASSERT_EQ(walked.size(), 1u);
@@ -357,7 +357,7 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
 TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
   range_start(loop);
   range_step(highlighted, loop);
-  day_move_to(5);
+  day_move_to(month_view(), 5);
   const auto seen = rows_while(
       [&] {
         console.keys({keys::Enter, keys::Esc, 'x'}).key('p');

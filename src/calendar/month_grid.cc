@@ -31,24 +31,22 @@ constexpr int kFirstSixthWeekCell = 35;
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
 
-int window() { return loop_state().calendar_window; }
-
-void print(int row, int col, int attr, std::string_view text) {
-  win_print_in(window(), row, col, attr, text);
+void print(const MonthView& v, int row, int col, int attr, std::string_view text) {
+  win_print_in(v.window, row, col, attr, text);
 }
 
 // The character the calendar window holds at a position (what other
 // windows over it show does not count).
-std::uint8_t screen_char(int row, int col) {
-  return static_cast<std::uint8_t>(win_read_cell(window(), row, col) & 0xFF);
+std::uint8_t screen_char(const MonthView& v, int row, int col) {
+  return static_cast<std::uint8_t>(win_read_cell(v.window, row, col) & 0xFF);
 }
 
 // Rewrites a run of the window's cells with their characters and a new
 // attribute, so that only the attributes change.
-void set_attributes(int row, int col, int width, int attr) {
+void set_attributes(const MonthView& v, int row, int col, int width, int attr) {
   std::string text;
-  for (int i = 0; i < width; ++i) text += static_cast<char>(screen_char(row, col + i));
-  print(row, col, attr, text);
+  for (int i = 0; i < width; ++i) text += static_cast<char>(screen_char(v, row, col + i));
+  print(v, row, col, attr, text);
 }
 
 std::string day_text(int day) {
@@ -57,17 +55,17 @@ std::string day_text(int day) {
   return text;
 }
 
-int holiday_attr() { return parameters().holiday_colour(); }
+int holiday_attr(const MonthView& v) { return v.settings.holiday_colour(); }
 
-void names_draw(const GridCell& cell, const HolidayName& line1, const HolidayName& line2) {
-  print(cell.row, cell.col - 1, holiday_attr(), holiday_name_text(line1));
-  print(cell.row + 1, cell.col - 1, holiday_attr(), holiday_name_text(line2));
+void names_draw(const MonthView& v, const GridCell& cell, const HolidayName& line1, const HolidayName& line2) {
+  print(v, cell.row, cell.col - 1, holiday_attr(v), holiday_name_text(line1));
+  print(v, cell.row + 1, cell.col - 1, holiday_attr(v), holiday_name_text(line2));
 }
 
 // Draws the variable and fixed holidays of a day. shared_star: the day lies
 // in the fifth week row while a sixth-week day shares its cell, so a fixed
 // holiday shows as "*".
-void holidays_draw(const GridCell& cell, int month, int day, int year, bool shared_star) {
+void holidays_draw(const MonthView& v, const GridCell& cell, int month, int day, int year, bool shared_star) {
   const MonthState& state = month_state();
   const int wd = (state.first_weekday + day - 1) % 7;
   const VariableHolidayList& variable = variable_holidays();
@@ -79,23 +77,23 @@ void holidays_draw(const GridCell& cell, int month, int day, int year, bool shar
             ? state.weekday_counters[wd] == entry.occurrence
             : variable_holiday_day(entry.occurrence, entry.weekday, state.first_weekday,
                                    month_length(year, month)) == day;
-    if (matches) names_draw(cell, entry.line1, entry.line2);
+    if (matches) names_draw(v, cell, entry.line1, entry.line2);
   }
   const FixedHolidayList& fixed = fixed_holidays();
   for (int i = 0, n = fixed.size(); i < n; ++i) {
     const FixedHoliday& entry = fixed[i];
     if (entry.month != month || entry.day != day) continue;
     if (shared_star) {
-      print(cell.row, cell.col + 1, parameters().byte(param::calendar_bg) * 16 + 14, "*");
+      print(v, cell.row, cell.col + 1, v.settings.byte(param::calendar_bg) * 16 + 14, "*");
     } else {
-      names_draw(cell, entry.line1, entry.line2);
+      names_draw(v, cell, entry.line1, entry.line2);
     }
     break;
   }
 }
 
-int note_mark_attr() {
-  return parameters().byte(param::note_mark_fg) | parameters().byte(param::calendar_bg) * 16;
+int note_mark_attr(const MonthView& v) {
+  return v.settings.byte(param::note_mark_fg) | v.settings.byte(param::calendar_bg) * 16;
 }
 
 // Whether the cell shows the note mark in its shared look: a cell of the
@@ -113,91 +111,105 @@ bool cell_shows_note(int cell_index) {
   return other >= 0 && state.note_flags[other + 1];
 }
 
-// Draws every day of the shown month from the month state: note marks,
-// holiday names and day numbers, the sixth week over the fifth.
-void cells_draw() {
+// The cell that shares a cell's place on the screen (the fifth week's and
+// the sixth week's), -1 when none.
+int place_partner(int cell_index) {
+  if (cell_index >= kFirstSixthWeekCell) return cell_index - 7;
+  if (cell_index + 7 >= kFirstSixthWeekCell && cell_index + 7 < kGridCells) return cell_index + 7;
+  return -1;
+}
+
+// Draws one day of the shown month: its note mark, holiday names and
+// number, a sixth-week day over the fifth week's.
+void day_draw(const MonthView& v, int day) {
   MonthState& state = month_state();
-  const CalendarDate shown{state.shown_year, state.shown_month, 1};
-  state.weekday_counters.fill(0);
-  bool sixth_week = false;
-  int row = 5;
-  int wd = state.first_weekday;
-  const int length = month_length(shown.year, shown.month);
-  const int calendar = parameters().calendar_colour();
+  const int length = month_length(state.shown_year, state.shown_month);
+  const int cell_index = day_cell(day);
+  const GridCell& cell = grid_cells()[cell_index];
+  const bool sixth_week = cell_index >= kFirstSixthWeekCell;
+  const int calendar = v.settings.calendar_colour();
+  if (state.note_flags[cell_index + 1]) print(v, cell.row + 2, cell.col, note_mark_attr(v), "\x0D");
+
+  // The days of the month before this one on its weekday.
+  const int wd = (state.first_weekday + day - 1) % 7;
+  state.weekday_counters[wd] = static_cast<std::int16_t>((day - 1) / 7);
+  const bool shared_star = !sixth_week && cell.row == kFifthWeekRow && day + 7 <= length;
+  holidays_draw(v, cell, state.shown_month, day, state.shown_year, shared_star);
+
+  if (sixth_week) {
+    print(v, cell.row + 2, cell.col + 1, calendar, "   |");
+    print(v, cell.row + 2, cell.col + 1, calendar, day_text(day));
+  } else {
+    print(v, cell.row + 2, cell.col + 6, calendar, day_text(day));
+  }
+}
+
+// Draws every day of the shown month from the month state, in day order.
+void cells_draw(const MonthView& v) {
+  const MonthState& state = month_state();
+  const int length = month_length(state.shown_year, state.shown_month);
+  for (int day = 1; day <= length; ++day) day_draw(v, day);
+}
+
+// The days whose place a fill was drawn over after the highlight left it,
+// drawn again over the left look.
+void filled_over_draw(const MonthView& v) {
+  const MonthState& state = month_state();
+  const int length = month_length(state.shown_year, state.shown_month);
   for (int day = 1; day <= length; ++day) {
     const int cell_index = day_cell(day);
-    const GridCell cell{row, grid_cells()[cell_index].col};
-    if (state.note_flags[cell_index + 1]) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
-
-    const bool shared_star = !sixth_week && row == kFifthWeekRow && day + 7 <= length;
-    holidays_draw(cell, shown.month, day, shown.year, shared_star);
-
-    if (sixth_week) {
-      print(cell.row + 2, cell.col + 1, calendar, "   |");
-      print(cell.row + 2, cell.col + 1, calendar, day_text(day));
-    } else {
-      print(cell.row + 2, cell.col + 6, calendar, day_text(day));
-    }
-
-    ++state.weekday_counters[wd];
-    wd = (wd + 1) % 7;
-    if (wd == 0) {
-      row += 4;
-      if (row > 22) {
-        row -= 4;
-        sixth_week = true;
-      }
-    }
+    const int partner = place_partner(cell_index);
+    if (state.left[cell_index].filled_over || (partner >= 0 && state.left[partner].filled_over))
+      day_draw(v, day);
   }
 }
 
 // The attributes and mark of a cell the highlight left, over the characters
-// it shows: the name rows in the holiday foreground on the calendar
-// background, the mark's attribute over the mark and the column after it.
-void left_look_draw(int cell_index) {
+// it shows, in the colours of when it was left: the name rows in the holiday
+// foreground on the calendar background, the mark's attribute over the mark
+// and the column after it.
+void left_look_draw(const MonthView& v, int cell_index) {
   const GridCell& cell = grid_cells()[cell_index];
-  const ParameterRecord& p = parameters();
-  const int name_attr = p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg);
-  set_attributes(cell.row, cell.col - 1, kCellWidth, name_attr);
-  set_attributes(cell.row + 1, cell.col - 1, kCellWidth, name_attr);
-  set_attributes(cell.row + 2, cell.col - 1, kCellWidth, p.calendar_colour());
-  const int mark_attr = p.byte(param::note_mark_fg);
-  print(cell.row + 2, cell.col, mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
-  set_attributes(cell.row + 2, cell.col, 2, mark_attr);
+  const LeftLook& look = month_state().left[cell_index];
+  set_attributes(v, cell.row, cell.col - 1, kCellWidth, look.name_attr);
+  set_attributes(v, cell.row + 1, cell.col - 1, kCellWidth, look.name_attr);
+  set_attributes(v, cell.row + 2, cell.col - 1, kCellWidth, look.calendar_attr);
+  print(v, cell.row + 2, cell.col, look.mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
+  set_attributes(v, cell.row + 2, cell.col, 2, look.mark_attr);
 }
 
 // Highlights the current day's cell, keeping the characters it covered.
-void highlight_draw() {
+void highlight_draw(const MonthView& v) {
   MonthState& state = month_state();
-  const CalendarDate today = current_date();
+  const CalendarDate today = v.day;
   const int cell_index = day_cell(today.day);
   const GridCell& cell = grid_cells()[cell_index];
   state.saved_cell = cell_index;
   for (int r = 0; r < 3; ++r) {
     for (int i = 0; i < kCellWidth; ++i)
-      state.saved_rows[r][i] = screen_char(cell.row + r, cell.col - 1 + i);
+      state.saved_rows[r][i] = screen_char(v, cell.row + r, cell.col - 1 + i);
   }
   if (state.saved_rows[2][5] == '|') {
     char text[16];
     std::snprintf(text, sizeof text, "      %d", today.day);
-    print(cell.row + 2, cell.col, parameters().calendar_colour(), text);
-    if (state.note_flags[cell_index + 1]) print(cell.row + 2, cell.col, note_mark_attr(), "\x0D");
+    print(v, cell.row + 2, cell.col, v.settings.calendar_colour(), text);
+    if (state.note_flags[cell_index + 1]) print(v, cell.row + 2, cell.col, note_mark_attr(v), "\x0D");
     const int wd = (state.first_weekday + today.day - 1) % 7;
     state.weekday_counters[wd] = static_cast<std::int16_t>((today.day - 1) / 7);
-    holidays_draw(cell, today.month, today.day, today.year, false);
+    holidays_draw(v, cell, today.month, today.day, today.year, false);
   }
-  const int highlight = parameters().highlight_colour();
-  for (int r = 0; r < 3; ++r) set_attributes(cell.row + r, cell.col - 1, kCellWidth, highlight);
+  const int highlight = v.settings.highlight_colour();
+  for (int r = 0; r < 3; ++r) set_attributes(v, cell.row + r, cell.col - 1, kCellWidth, highlight);
 }
 
 // The marks commands wrote in attributes of their own (note_mark_set).
-void marks_draw() {
+void marks_draw(const MonthView& v) {
   const MonthState& state = month_state();
   for (int cell_index = 0; cell_index < kGridCells; ++cell_index) {
     const int attr = state.mark_attr[cell_index];
     if (attr < 0) continue;
     const GridCell& cell = grid_cells()[cell_index];
-    print(cell.row + 2, cell.col, attr, state.note_flags[cell_index + 1] ? "\x0D" : " ");
+    print(v, cell.row + 2, cell.col, attr, state.note_flags[cell_index + 1] ? "\x0D" : " ");
   }
 }
 
@@ -232,22 +244,22 @@ const platform::StateReset month_state_reset([] { month_state() = MonthState{}; 
 
 int day_cell(int day) { return day + month_state().first_weekday - 1; }
 
-void grid_frame_draw() {
-  const int colour = parameters().calendar_colour();
-  win_activate(window());
+void grid_frame_draw(const MonthView& v) {
+  const int colour = v.settings.calendar_colour();
+  win_activate(v.window);
   win_hline(2, 0, 80, 0, colour);
-  for (int row = 4; row <= 20; row += 4) print(row, 0, colour, std::string(78, '\xC4'));
+  for (int row = 4; row <= 20; row += 4) print(v, row, 0, colour, std::string(78, '\xC4'));
   for (int col = 0; col <= 77; col += 11) win_vline(2, col, 23, 0, colour);
   win_hline(24, 0, 78, 0, colour);
-  for (int row = 4; row <= 20; row += 4) print(row, 0, colour, "\xC3");
+  for (int row = 4; row <= 20; row += 4) print(v, row, 0, colour, "\xC3");
 }
 
-void month_fill() {
+void month_fill(const MonthView& v) {
   records::NotesStore store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kMonthGrid);
 
   MonthState& state = month_state();
-  const CalendarDate shown = current_date();
+  const CalendarDate shown = v.day;
   state.first_weekday = weekday(day_number(shown.month, 1, shown.year));
   state.note_flags.fill(0);
   const int length = month_length(shown.year, shown.month);
@@ -259,90 +271,112 @@ void month_fill() {
   state.filled = true;
   state.shown_year = shown.year;
   state.shown_month = shown.month;
-  state.left.fill(false);
+  state.left.fill(LeftLook{});
   state.mark_attr = MonthState::no_mark_attrs();
   state.refill_due = false;
   state.rehighlight_due = false;
   month_title_set(shown.year, shown.month);
-  title_lines_draw(parameters(), window());
-  cells_draw();
-  day_highlight();
+  title_lines_draw(v.settings, v.window);
+  cells_draw(v);
+  day_highlight(v);
 }
 
-void month_redraw() {
-  win_activate(window());
-  win_clear(parameters().calendar_colour());
-  grid_frame_draw();
-  month_fill();
+void month_redraw(const MonthView& v) {
+  win_activate(v.window);
+  win_clear(v.settings.calendar_colour());
+  grid_frame_draw(v);
+  month_fill(v);
 }
 
 void month_refill_request() { month_state().refill_due = true; }
 
 void day_highlight_request() { month_state().rehighlight_due = true; }
 
-void month_screen_refresh() {
+void month_fill_over() {
   MonthState& state = month_state();
-  if (window() == 0 || !state.filled) return;
+  for (LeftLook& look : state.left) {
+    if (look.shown) look.filled_over = true;
+  }
+  if (state.saved_cell >= 0) state.mark_attr[state.saved_cell] = -1;
+}
+
+void month_looks_reset() {
+  MonthState& state = month_state();
+  state.left.fill(LeftLook{});
+  state.mark_attr = MonthState::no_mark_attrs();
+}
+
+void month_screen_refresh(const MonthView& v) {
+  MonthState& state = month_state();
+  if (v.window == 0 || !state.filled) return;
   const int active = win_active();
-  const CalendarDate date = current_date();
+  const CalendarDate date = v.day;
   if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
-    month_redraw();
+    month_redraw(v);
   } else {
-    if (state.rehighlight_due || day_cell(date.day) != state.saved_cell) day_move_to(date.day);
-    month_screen_draw();
+    if (state.rehighlight_due || day_cell(date.day) != state.saved_cell) day_move_to(v, date.day);
+    month_screen_draw(v);
   }
   state.rehighlight_due = false;
   if (active != 0) win_activate(active);
 }
 
-void month_screen_draw() {
+void month_screen_draw(const MonthView& v) {
   MonthState& state = month_state();
-  if (!state.filled || window() == 0) return;
+  if (!state.filled || v.window == 0) return;
   const int active = win_active();
   // Blanks rather than win_clear, which would move the cursor.
-  const int calendar = parameters().calendar_colour();
-  for (int row = 0; row < kWindowRows; ++row) print(row, 0, calendar, std::string(kWindowColumns, ' '));
-  title_lines_draw(parameters(), window());
-  weekday_header_draw(parameters(), window());
-  grid_frame_draw();
-  cells_draw();
+  const int calendar = v.settings.calendar_colour();
+  for (int row = 0; row < kWindowRows; ++row) print(v, row, 0, calendar, std::string(kWindowColumns, ' '));
+  title_lines_draw(v.settings, v.window);
+  weekday_header_draw(v.settings, v.window);
+  grid_frame_draw(v);
+  cells_draw(v);
   for (int cell = 0; cell < kGridCells; ++cell) {
-    if (state.left[cell] && cell != state.saved_cell) left_look_draw(cell);
+    if (state.left[cell].shown && cell != state.saved_cell) left_look_draw(v, cell);
   }
+  filled_over_draw(v);
   if (state.saved_cell >= 0) {
-    highlight_draw();
+    highlight_draw(v);
   }
-  marks_draw();
+  marks_draw(v);
   if (active != 0) win_activate(active);
 }
 
-void day_highlight() {
-  highlight_draw();
+void day_highlight(const MonthView& v) {
+  highlight_draw(v);
   month_state().mark_attr[month_state().saved_cell] = -1;
 }
 
-void day_unhighlight(int cell_index) {
+void day_unhighlight(const MonthView& v, int cell_index) {
   if (cell_index < 0 || cell_index >= kGridCells) return;
   MonthState& state = month_state();
   const GridCell& cell = grid_cells()[cell_index];
-  const int calendar = parameters().calendar_colour();
+  const int calendar = v.settings.calendar_colour();
   for (int r = 0; r < 3; ++r) {
     const auto& saved = state.saved_rows[r];
-    print(cell.row + r, cell.col - 1, calendar, std::string(saved.begin(), saved.end()));
+    print(v, cell.row + r, cell.col - 1, calendar, std::string(saved.begin(), saved.end()));
   }
-  left_look_draw(cell_index);
-  state.left[cell_index] = true;
+  const ParameterRecord& p = v.settings;
+  LeftLook& look = state.left[cell_index];
+  look.shown = true;
+  look.filled_over = false;
+  look.name_attr =
+      static_cast<std::uint8_t>(p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg));
+  look.calendar_attr = p.calendar_colour();
+  look.mark_attr = p.byte(param::note_mark_fg);
+  left_look_draw(v, cell_index);
   state.mark_attr[cell_index] = -1;
 }
 
-int cell_day(int cell_index) {
+int cell_day(const MonthView& v, int cell_index) {
   if (cell_index < 0 || cell_index >= kGridCells) return 0;
   const GridCell& cell = grid_cells()[cell_index];
   const int row = cell.row + 2;
   const int start = cell.col - 1;
-  if (screen_char(row, start + 8) == ' ') return 0;
-  const char tens = static_cast<char>(screen_char(row, start + 7));
-  const char units = static_cast<char>(screen_char(row, start + 8));
+  if (screen_char(v, row, start + 8) == ' ') return 0;
+  const char tens = static_cast<char>(screen_char(v, row, start + 7));
+  const char units = static_cast<char>(screen_char(v, row, start + 8));
   if (units < '0' || units > '9') return 0;
   return (tens >= '0' && tens <= '9' ? (tens - '0') * 10 : 0) + (units - '0');
 }
@@ -355,14 +389,14 @@ void note_mark_set(int day, bool has_note, int attr) {
   state.mark_attr[cell_index] = static_cast<std::int16_t>(attr);
 }
 
-void day_move_to(int day) {
-  day_unhighlight(month_state().saved_cell);
-  current_date().day = day;
-  day_highlight();
+void day_move_to(const MonthView& v, int day) {
+  day_unhighlight(v, month_state().saved_cell);
+  v.day.day = day;
+  day_highlight(v);
 }
 
-bool month_navigate(int key) {
-  CalendarDate& date = current_date();
+bool month_navigate(const MonthView& v, int key) {
+  CalendarDate& date = v.day;
   const CalendarDate before = date;
   const int length = month_length(date.year, date.month);
   auto previous_month = [&] {
@@ -431,7 +465,7 @@ bool month_navigate(int key) {
     case platform::keys::Home: {
       const platform::LocalDateTime now = platform::clock().now();
       date = {now.year, now.month, now.day};
-      month_redraw();
+      month_redraw(v);
       return true;
     }
     default: return false;
@@ -443,9 +477,9 @@ bool month_navigate(int key) {
   if (date.year == before.year && date.month == before.month) {
     const int day = date.day;
     date = before;
-    if (day != before.day) day_move_to(day);
+    if (day != before.day) day_move_to(v, day);
   } else {
-    month_redraw();
+    month_redraw(v);
   }
   return true;
 }

@@ -1,6 +1,6 @@
 // The month grid: the frame, one cell per day with its number, note mark and
 // holiday names, and the highlighted day; the rules by which the navigation
-// keys move the current date.
+// keys move the highlighted day.
 //
 // Cell k (0-39) lies at column 2 + 11 * (k mod 7) and row 5, 9, 13, 17 for
 // k div 7 = 0-3 and row 21 for k div 7 = 4 and 5: a sixth week shares the
@@ -17,13 +17,36 @@
 #include <array>
 #include <cstdint>
 
+#include "core/calendar_dates.h"
+#include "core/parameter_record.h"
+
 struct GridCell {
   int row;
   int col;
 };
 
+// What the grid is drawn with besides its own state (MonthState): the
+// settings' colours, the calendar window, and the highlighted day, whose
+// month is the one shown and which the navigation keys move.
+struct MonthView {
+  const ParameterRecord& settings;
+  int window;
+  CalendarDate& day;
+};
+
 inline constexpr int kGridCells = 40;
 const std::array<GridCell, kGridCells>& grid_cells();
+
+// How a cell the highlight left looks: the attributes day_unhighlight gave
+// it in the colours of then, and whether a fill was drawn over it since (a
+// new holiday or highlight colour: month_fill_over).
+struct LeftLook {
+  bool shown = false;
+  bool filled_over = false;
+  std::uint8_t name_attr = 0;
+  std::uint8_t calendar_attr = 0;
+  std::uint8_t mark_attr = 0;
+};
 
 // What the month screen shows, so that it can be drawn again from it alone:
 // the month filled (its notes looked up once), the cells the highlight left
@@ -38,7 +61,7 @@ struct MonthState {
   bool filled = false;                   // a month was filled since start
   int shown_year = 0;                    // the month filled
   int shown_month = 0;
-  std::array<bool, kGridCells> left{};  // cells drawn as the highlight left them
+  std::array<LeftLook, kGridCells> left{};  // cells drawn as the highlight left them
   // The attribute a command gave a cell's mark (note_mark_set), -1 when the
   // mark shows as the cell's look draws it.
   std::array<std::int16_t, kGridCells> mark_attr = no_mark_attrs();
@@ -58,44 +81,50 @@ MonthState& month_state();
 int day_cell(int day);
 
 // Draws the frame lines in the calendar colour.
-void grid_frame_draw();
-// Fills the shown month (the current date's) and highlights the current day.
+void grid_frame_draw(const MonthView& view);
+// Fills the shown month (the highlighted day's) and highlights that day.
 // The caller cleared the window and drew the frame. Ends the program when the
 // database cannot be opened.
-void month_fill();
+void month_fill(const MonthView& view);
 // Clears the calendar window, draws the frame and fills the month.
-void month_redraw();
-void day_highlight();
-void day_unhighlight(int cell);
+void month_redraw(const MonthView& view);
+void day_highlight(const MonthView& view);
+void day_unhighlight(const MonthView& view, int cell);
 // The day shown on the cell's third row, 0 when none.
-int cell_day(int cell);
+int cell_day(const MonthView& view, int cell);
 // Sets or clears a day's note flag and the attribute its mark (or blank) is
 // to show in (the day must be in the shown month). Nothing is drawn: the
 // main loop draws the month screen after the command (month_screen_refresh).
 void note_mark_set(int day, bool has_note, int attr);
-// Asks for the month of the current date to be looked up and filled afresh
+// Asks for the month of the highlighted day to be looked up and filled afresh
 // by the main loop's redraw after the command (a new date, changed holidays).
 void month_refill_request();
 // Asks for the highlight to be drawn afresh on the current day by the main
 // loop's redraw, as a move to it draws it (even when it stays on its cell).
 void day_highlight_request();
+// A new holiday or highlight colour: the month is to show its days drawn in
+// the new colours over what the window shows (the cells the highlight left
+// keep the rest of their look), the highlight drawn afresh.
+void month_fill_over();
+// A new calendar colour: every cell is to look as a fresh fill draws it.
+void month_looks_reset();
 // Draws the whole calendar window from the month state: the frame, every
 // cell of the filled month, the cells the highlight left, the highlighted
 // day and the marks commands wrote. The same state draws the same screen,
 // so drawing it after every command changes only what a command changed.
 // The active window stays active.
-void month_screen_draw();
+void month_screen_draw(const MonthView& view);
 // What the main loop does after every key but the navigation keys (which
-// move the highlight themselves): the month of the current date looked up
+// move the highlight themselves): the month of the highlighted day looked up
 // and filled afresh when a command changed it or asked for it
 // (month_refill_request), the highlight moved when a command moved the day,
 // then the month screen drawn (title lines included). Nothing when no month
 // is shown.
-void month_screen_refresh();
+void month_screen_refresh(const MonthView& view);
 
-// The navigation keys: moves the current date and repaints two cells, or
+// The navigation keys: moves the highlighted day and repaints two cells, or
 // redraws the month when the month or year changes. Returns false for a key
 // that is not a navigation key.
-bool month_navigate(int key);
+bool month_navigate(const MonthView& view, int key);
 // Moves the highlight to a day of the shown month (repaints two cells).
-void day_move_to(int day);
+void day_move_to(const MonthView& view, int day);

@@ -20,6 +20,11 @@ namespace core_testing {
 
 class ProgramTest : public screen_testing::KitTest {
  protected:
+  ProgramTest() : ProgramTest(program_state()) {}
+  // A fixture on the state given (a test of main passes main's).
+  explicit ProgramTest(ProgramState& state)
+      : settings(state.settings), loop(state.loop), highlighted(state.day) {}
+
   void SetUp() override;
 
   // Adds a note record for the day (any text).
@@ -27,9 +32,9 @@ class ProgramTest : public screen_testing::KitTest {
 
   // The program's state as main hands it to what it starts: the settings,
   // the loop's state, the highlighted day.
-  ParameterRecord& settings = parameters();
-  LoopState& loop = loop_state();
-  CalendarDate& highlighted = current_date();
+  ParameterRecord& settings;
+  LoopState& loop;
+  CalendarDate& highlighted;
 
   platform::testing::TempDirectory temp;
   const std::filesystem::path& directory = temp.path();

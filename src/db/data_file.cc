@@ -35,7 +35,9 @@
 // (L here is abs(L), the free block's length without its length word.)
 //
 // Invariants (numbered; the database check in db_examine.cc checks exactly
-// these and names each breach "data file: invariant N"). They hold whenever
+// these and names each breach "data file: invariant N"). Length words are
+// decoded, and the chain walked for the check and the salvage, in one place:
+// data_blocks.h. They hold whenever
 // no write failed; 5 and 6 for changes made while the index file was open.
 //  1. The file holds its whole header: N, F and the N bytes of the name
 //     block, which are exactly F names, each followed by one 0 byte.
@@ -56,6 +58,7 @@
 #include <array>
 #include <cstring>
 
+#include "db/data_blocks.h"
 #include "db/db_engine.h"
 
 namespace {
@@ -116,11 +119,11 @@ bool write_length_word(Database* db, std::int32_t position, std::int32_t word) {
   return write_bytes(db, position, w);
 }
 
-// Reads the signed length word at position; false at a short read.
-bool read_length_word(Database* db, std::int32_t position, std::int32_t& word) {
+// Reads the length word at position; false at a short read.
+bool read_length_word(Database* db, std::int32_t position, db::LengthWord& word) {
   std::uint8_t w[2];
   if (!read_bytes(db, position, w)) return false;
-  word = static_cast<std::int16_t>(db::get16(w));
+  word = db::length_word(w);
   return true;
 }
 
@@ -255,18 +258,18 @@ int rec_view(Database* db, std::int32_t position, std::size_t limit, std::int32_
   // look.
   const auto at = static_cast<std::uint64_t>(position);
   const std::uint8_t* word_bytes = db->cache.view(*db->data, at, 2);
-  const auto word = word_bytes != nullptr ? static_cast<std::int16_t>(db::get16(word_bytes)) : 0;
-  if (word <= 0) {
+  const db::LengthWord word = word_bytes != nullptr ? db::length_word(word_bytes) : db::LengthWord{};
+  if (word.free || word.length == 0) {
     db_error = kDbFileError;
     return -1;
   }
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(word), limit);
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(word.length), limit);
   const std::uint8_t* record = db->cache.view(*db->data, at, 2 + n);
   if (record == nullptr) {
     db_error = kDbFileError;
     return -1;
   }
-  length = word;
+  length = word.length;
   bytes = std::span<const std::uint8_t>(record + 2, n);
   return 1;
 }
@@ -357,13 +360,14 @@ namespace {
 // Steps from `position` over free blocks to the next record.
 std::int32_t skip_free(Database* db, std::int64_t position) {
   for (;;) {
-    std::int32_t word = 0;
+    db::LengthWord word;
     if (position > INT32_MAX - 2 ||
         !read_length_word(db, static_cast<std::int32_t>(position), word)) {
       return -3;
     }
-    if (word > 0) return static_cast<std::int32_t>(position);
-    position += 2 + (word < 0 ? -std::int64_t{word} : 0);
+    if (!word.free && word.length > 0) return static_cast<std::int32_t>(position);
+    // A free block, or a length word of 0 stepped over.
+    position += 2 + std::int64_t{word.length};
   }
 }
 
@@ -372,12 +376,12 @@ std::int32_t skip_free(Database* db, std::int64_t position) {
 std::int32_t rec_first(Database* db) { return skip_free(db, db->first_record); }
 
 std::int32_t rec_next(Database* db, std::int32_t position) {
-  std::int32_t word = 0;
+  db::LengthWord word;
   if (position < db->first_record || !read_length_word(db, position, word)) {
     db_error = kDbFileError;
     return -1;
   }
-  return skip_free(db, std::int64_t{position} + 2 + (word < 0 ? -std::int64_t{word} : word));
+  return skip_free(db, std::int64_t{position} + 2 + word.length);
 }
 
 int rec_write_header(Database* db) {

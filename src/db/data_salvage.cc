@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "db/data_blocks.h"
 #include "db/db_agreement.h"
 #include "db/db_engine.h"
 
@@ -18,72 +19,55 @@ namespace {
 // length word to be taken as damaged.
 constexpr std::size_t kLengthSlack = 4;
 
+// The salvage's questions about the blocks of a file held in memory,
+// answered by the one decoding of the data file (data_blocks.h).
 class Walk {
  public:
   Walk(std::span<const std::uint8_t> bytes, std::size_t first, std::size_t fields)
-      : bytes_(bytes), first_(first), fields_(fields) {}
+      : bytes_(bytes), data_(bytes), first_(first), fields_(fields) {}
 
-  // The block at p: its whole length (2 + abs(L)) when it is valid, 0 when
-  // it is not.
-  std::size_t block(std::size_t p) const {
-    if (p < first_ || p + 2 > bytes_.size()) return 0;
-    const auto word = static_cast<std::int16_t>(bytes_[p] | (bytes_[p + 1] << 8));
-    if (word == 0 || word == -32768) return 0;
-    const std::size_t length = word < 0 ? static_cast<std::size_t>(-word) : word;
-    if (p + 2 + length > bytes_.size()) return 0;
-    if (word > 0 && values_end(p + 2, p + 2 + length) == 0) return 0;
-    return 2 + length;
+  // The block at p: its whole length (2 + abs(L)) when it is whole, 0 when
+  // it is not (or lies before the first record).
+  std::size_t block(std::size_t p) {
+    if (p < first_) return 0;
+    const Block b = block_at(data_, static_cast<std::int64_t>(p), fields_, values_);
+    return b.whole() ? static_cast<std::size_t>(2 + b.length) : 0;
   }
-  // Where the F-th value from `at` ends (past its 0), looking no further
-  // than `limit`; 0 when the values do not end by then.
-  std::size_t values_end(std::size_t at, std::size_t limit) const {
-    limit = std::min(limit, bytes_.size());
-    for (std::size_t found = 0; found < fields_; ++found) {
-      if (at >= limit) return 0;
-      const void* zero = std::memchr(bytes_.data() + at, 0, limit - at);
-      if (zero == nullptr) return 0;
-      at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes_.data()) + 1;
-    }
-    return at;
+  bool is_record(std::size_t p) {
+    return block(p) != 0 && !length_word(bytes_.data() + p).free;
   }
-  bool is_record(std::size_t p) const {
-    return block(p) != 0 && static_cast<std::int16_t>(bytes_[p] | (bytes_[p + 1] << 8)) > 0;
-  }
-  // Whether a valid block starts at p and is followed by another or by the
+  // Whether a whole block starts at p and is followed by another or by the
   // end of the file.
-  bool chain_starts(std::size_t p) const {
+  bool chain_starts(std::size_t p) {
     const std::size_t length = block(p);
     return length != 0 && (p + length == bytes_.size() || block(p + length) != 0);
   }
   // A record at p whose length word was damaged: the end its values give,
-  // when a valid block or the end of the file follows within the slack; 0
+  // when a whole block or the end of the file follows within the slack; 0
   // otherwise.
-  std::size_t mended_end(std::size_t p) const {
+  std::size_t mended_end(std::size_t p) {
     if (p + 2 > bytes_.size()) return 0;
-    const std::size_t end = values_end(p + 2, p + 2 + kMaxBlockLength);
-    if (end == 0) return 0;
+    const std::size_t limit = std::min(bytes_.size(), p + 2 + static_cast<std::size_t>(kMaxBlockLength));
+    const std::size_t values = values_end(bytes_.subspan(p + 2, limit - (p + 2)), fields_);
+    if (values == 0) return 0;
+    const std::size_t end = p + 2 + values;
     for (std::size_t q = end; q <= end + kLengthSlack && q <= bytes_.size(); ++q) {
       if (q == bytes_.size() || chain_starts(q)) return q;
     }
     return 0;
   }
+  // The values of the record whose values begin at `at`, in [at, end).
   DbRecord record(std::size_t at, std::size_t end) const {
-    DbRecord out;
-    while (out.size() < fields_ && at < end) {
-      const void* zero = std::memchr(bytes_.data() + at, 0, end - at);
-      const std::size_t stop = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) -
-                                                        bytes_.data());
-      out.emplace_back(reinterpret_cast<const char*>(bytes_.data()) + at, stop - at);
-      at = stop + 1;
-    }
-    return out;
+    return split_values(bytes_.subspan(at, end - at), fields_);
   }
   std::size_t size() const { return bytes_.size(); }
 
  private:
   std::span<const std::uint8_t> bytes_;
+  MemoryBytes data_;
   std::size_t first_;
   std::size_t fields_;
+  std::vector<std::string_view> values_;
 };
 
 }  // namespace
@@ -92,7 +76,7 @@ Salvage salvage_records(std::span<const std::uint8_t> bytes, std::size_t first, 
                         const std::vector<SalvageEntry>& entries) {
   Salvage out;
   out.read = true;
-  const Walk walk(bytes, first, fields);
+  Walk walk(bytes, first, fields);
   // The positions the entries name that hold a record with the entry's key,
   // with the end its values give.
   std::map<std::size_t, std::size_t> named;
@@ -120,25 +104,23 @@ Salvage salvage_records(std::span<const std::uint8_t> bytes, std::size_t first, 
   out.lost_entries = lost.size();
   // Record start -> its end (past the last byte the walk gives it).
   std::map<std::size_t, std::size_t> taken;
-  std::size_t p = first;
-  while (p < walk.size()) {
-    if (const std::size_t length = walk.block(p); length != 0) {
-      if (walk.is_record(p)) taken[p] = p + length;
-      p += length;
-      continue;
+  MemoryBytes data(bytes);
+  walk_blocks(data, static_cast<std::int64_t>(first), fields, [&](const Block& b) -> std::int64_t {
+    const auto p = static_cast<std::size_t>(b.position);
+    if (b.whole()) {
+      if (!b.free) taken[p] = static_cast<std::size_t>(b.next());
+      return b.next();
     }
     if (const std::size_t end = walk.mended_end(p); end != 0) {
       taken[p] = end;
-      p = end;
-      continue;
+      return static_cast<std::int64_t>(end);
     }
     // A damaged stretch: the chain is picked up again further on.
     ++out.damaged_stretches;
     std::size_t q = p + 1;
-    while (q < walk.size() && named.count(q) == 0 && !walk.chain_starts(q))
-      ++q;
-    p = q;
-  }
+    while (q < walk.size() && named.count(q) == 0 && !walk.chain_starts(q)) ++q;
+    return static_cast<std::int64_t>(q);
+  });
   for (const auto& [at, end] : named) taken.emplace(at, end);
   for (const auto& [start, end] : taken) {
     out.positions.push_back(static_cast<std::int32_t>(start));

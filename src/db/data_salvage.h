@@ -1,8 +1,9 @@
 // Finding every record of a damaged data file that can still be read, for
 // a repair. The walk follows the block chain (data_file.cc) from the first
-// record position; a block it cannot take (a length word that is 0, over
-// 32767 or runs past the end; a record that does not hold its values within
-// its length) does not end it:
+// record position, through the data file's one walk (data_blocks.h); a
+// block it cannot take (a length word that is 0, over 32767 or runs past
+// the end; a record that does not hold its values within its length) does
+// not end it:
 //   - a record whose values are whole within a few bytes past where its
 //     length word says it ends, followed there by a valid block (or the end
 //     of the file), is taken with the length its values give (its length

@@ -1,5 +1,6 @@
 // The data file's block chain and its agreement with the index file, checked
-// from one read of the data file and one walk along the index file's leaves.
+// from one walk along the chain (data_blocks.h), which names each breach it
+// meets, and one walk along the index file's leaves.
 #include "db/db_agreement.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "db/btree_check.h"
+#include "db/data_blocks.h"
 #include "db/db_engine.h"
 
 namespace db {
@@ -90,37 +92,6 @@ class KeyHash {
   std::uint64_t word_ = 0;
   std::uint64_t length_ = 0;
   unsigned filled_ = 0;
-};
-
-// The data file read in large pieces, each holding at least the bytes asked
-// for.
-class Pieces {
- public:
-  static constexpr std::int64_t kPiece = std::int64_t{1} << 18;
-  Pieces(Database* db, std::int64_t size) : db_(db), size_(size) {}
-  // The bytes [p, p + n), n at most what is left of the file; null when
-  // they cannot be read.
-  const std::uint8_t* at(std::int64_t p, std::size_t n) {
-    const auto wanted = static_cast<std::int64_t>(n);
-    if (p < start_ || p + wanted > start_ + held_) {
-      held_ = std::min(std::max(kPiece, wanted), size_ - p);
-      if (buffer_.size() < static_cast<std::size_t>(held_))
-        buffer_.resize(static_cast<std::size_t>(held_));
-      start_ = p;
-      if (!data_read(db_->data, p, std::span(buffer_.data(), static_cast<std::size_t>(held_)))) {
-        held_ = 0;
-        return nullptr;
-      }
-    }
-    return buffer_.data() + (p - start_);
-  }
-
- private:
-  Database* db_;
-  std::int64_t size_;
-  std::vector<std::uint8_t> buffer_;
-  std::int64_t start_ = 0;
-  std::int64_t held_ = 0;
 };
 
 bool visit(void* context, std::string_view key, std::int32_t value) {
@@ -215,74 +186,52 @@ DataWalk walk_data_file(Database* db, std::vector<std::string>& problems,
   for (const auto& ix : db->indexes) {
     if (ix->number >= 1 && ix->number <= 96) indexes.push_back(ix.get());
   }
-  Pieces file(db, size);
-  std::vector<std::string_view> values(db->field_count);
-  std::int64_t p = db->first_record;
   walk.read = true;
-  if (size < p) return walk;  // invariant 1 names it
-  while (p < size) {
-    if (p + 2 > size) {
-      breach(problems, 2, "block at ", p, " has no complete length word");
-      return walk;
-    }
-    const std::uint8_t* word_bytes = file.at(p, 2);
-    if (word_bytes == nullptr) {
-      walk.read = false;
-      return walk;
-    }
-    const auto word = static_cast<std::int16_t>(get16(word_bytes));
-    if (word == 0) {
-      breach(problems, 3, "block at ", p, " has length 0");
-      return walk;
-    }
-    DataWalk::Block b;
-    b.position = static_cast<std::int32_t>(p);
-    b.free = word < 0;
-    b.length = word < 0 ? -std::int32_t{word} : word;
-    if (b.length > kMaxBlockLength) {
-      breach(problems, 3, "block at ", p, " has length ", b.length, ", over ", kMaxBlockLength);
-    }
-    if (p + 2 + b.length > size) {
-      breach(problems, 2, "block at ", p, " (length ", b.length,
-             ") runs past the end of the file (", size, " bytes)");
-      return walk;
-    }
-    std::span<const std::uint8_t> record;
-    if (!b.free) {
-      const std::uint8_t* bytes = file.at(p + 2, static_cast<std::size_t>(b.length));
-      if (bytes == nullptr) {
+  if (size < db->first_record) return walk;  // invariant 1 names it
+  PieceBytes file(db, size);
+  walk_blocks(file, db->first_record, db->field_count, [&](const Block& b) -> std::int64_t {
+    const std::int64_t p = b.position;
+    if (b.faults != 0) {
+      if (b.faults & kUnreadable) {
         walk.read = false;
-        return walk;
+        return kWalkStop;
       }
-      record = {bytes, static_cast<std::size_t>(b.length)};
-      // A record holds its F values, each ended by a 0, within its bytes.
-      const std::uint8_t* at = bytes;
-      const std::uint8_t* end = bytes + b.length;
-      std::size_t found = 0;
-      for (; found < values.size(); ++found) {
-        const auto* zero = static_cast<const std::uint8_t*>(std::memchr(at, 0, end - at));
-        if (zero == nullptr) break;
-        values[found] = {reinterpret_cast<const char*>(at), static_cast<std::size_t>(zero - at)};
-        at = zero + 1;
+      if (b.faults & kNoLengthWord) {
+        breach(problems, 2, "block at ", p, " has no complete length word");
+        return kWalkStop;
       }
-      if (found < values.size()) {
+      if (b.faults & kZeroLength) {
+        breach(problems, 3, "block at ", p, " has length 0");
+        return kWalkStop;
+      }
+      if (b.faults & kOverLong) {
+        breach(problems, 3, "block at ", p, " has length ", b.length, ", over ", kMaxBlockLength);
+      }
+      if (b.faults & kPastEnd) {
+        breach(problems, 2, "block at ", p, " (length ", b.length,
+               ") runs past the end of the file (", size, " bytes)");
+        return kWalkStop;
+      }
+      if (b.faults & kFewValues) {
         breach(problems, 4, "record at ", p, " holds fewer than ", db->field_count, " values");
-        for (; found < values.size(); ++found) values[found] = {};
       }
+    }
+    if (!b.free) {
       for (const DbIndex* ix : indexes) {
         KeyHash hash;
         hash.add(static_cast<std::uint8_t>(ix->number));
         for (std::uint16_t f : ix->fields) {
-          hash.add(values[f]);
+          hash.add(b.values[f]);
           hash.add(std::uint8_t{0});
         }
         walk.key_hashes[static_cast<std::size_t>(ix->number)].push_back(hash.value());
       }
     }
-    if (each) each(b, record);
-    walk.blocks.push_back(b);
-    p += 2 + b.length;
-  }
+    const DataWalk::Block block{static_cast<std::int32_t>(p), b.length, b.free};
+    if (each) each(block, b.bytes);
+    walk.blocks.push_back(block);
+    return b.next();
+  });
   return walk;
 }
 

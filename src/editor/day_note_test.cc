@@ -91,7 +91,7 @@ class DayNoteTest : public CalendarTest {
 
   void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
   void edit(int day) {
-    day_move_to(day);
+    day_move_to(month_view(), day);
     note_edit_day(highlighted, settings, loop.calendar_window);
   }
 };
@@ -116,7 +116,7 @@ TEST_F(DayNoteTest, TypedNoteIsStoredAsRowsAndMarksTheDay) {
   EXPECT_EQ((*record)[4], row("Dentist at ten") + row("Bring the forms"));
   EXPECT_EQ(month_state().note_flags[day_cell(5) + 1], 1);
   EXPECT_EQ(month_state().mark_attr[day_cell(5)], 0x7E);
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   const GridCell& cell = grid_cells()[day_cell(5)];
   EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
   EXPECT_EQ(screen_testing::attr_at(cell.row + 2, cell.col + 1), 0x7E);

@@ -116,6 +116,7 @@ struct Batch {
   std::vector<std::pair<CalendarDate, std::size_t>> ends;  // each note's day and end in texts
   std::string printed;
   int items = 0;
+  bool done = false;  // printed (under the printer's mutex)
 };
 
 void print_batch(const WriteOptions& options, const icaltimetype& stamp, Batch& batch) {
@@ -128,11 +129,16 @@ void print_batch(const WriteOptions& options, const icaltimetype& stamp, Batch& 
   }
 }
 
+// Gives each batch, printed, to `printed` on the thread that adds the
+// notes, in the order the notes came, as soon as it and every batch before
+// it are printed.
 class BatchPrinter {
  public:
-  BatchPrinter(const WriteOptions& options, const icaltimetype& stamp)
+  BatchPrinter(const WriteOptions& options, const icaltimetype& stamp,
+               std::function<void(Batch&)> printed)
       : options_(options),
         stamp_(stamp),
+        printed_(std::move(printed)),
         most_workers_(std::min(std::max(1u, std::thread::hardware_concurrency()), kMostThreads)),
         filling_(std::make_unique<Batch>()) {}
   ~BatchPrinter() { close(); }
@@ -140,22 +146,27 @@ class BatchPrinter {
   void add(const CalendarDate& date, std::string_view stored_text) {
     filling_->texts += stored_text;
     filling_->ends.emplace_back(date, filling_->texts.size());
-    if (filling_->ends.size() == kBatchNotes) hand_over();
+    if (filling_->ends.size() == kBatchNotes) {
+      hand_over();
+      give(false);
+    }
   }
 
-  // Every batch printed, in the order its notes came.
-  std::vector<std::unique_ptr<Batch>>& finish() {
+  // Gives every batch left, waiting for the workers.
+  void finish() {
     if (!filling_->ends.empty()) {
       if (workers_.empty()) {
         // Too few notes for a worker: printed here.
         print_batch(options_, stamp_, *filling_);
+        filling_->done = true;
+        const std::lock_guard lock(mutex_);
         batches_.push_back(std::move(filling_));
       } else {
         hand_over();
       }
     }
+    give(true);
     close();
-    return batches_;
   }
 
  private:
@@ -182,6 +193,32 @@ class BatchPrinter {
         batch = batches_[next_++].get();
       }
       print_batch(options_, stamp_, *batch);
+      {
+        const std::lock_guard lock(mutex_);
+        batch->done = true;
+      }
+      done_.notify_one();
+    }
+  }
+
+  // Gives the batches printed in order; with `wait`, every batch, waiting
+  // for each to be printed.
+  void give(bool wait) {
+    for (;;) {
+      Batch* batch = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        if (given_ == batches_.size()) return;
+        if (!batches_[given_]->done) {
+          if (!wait) return;
+          done_.wait(lock, [&] { return batches_[given_]->done; });
+        }
+        batch = batches_[given_++].get();
+      }
+      printed_(*batch);
+      // What was given is not kept.
+      batch->texts = std::string();
+      batch->printed = std::string();
     }
   }
 
@@ -196,12 +233,15 @@ class BatchPrinter {
 
   const WriteOptions& options_;
   const icaltimetype& stamp_;
+  const std::function<void(Batch&)> printed_;
   const std::size_t most_workers_;
   std::unique_ptr<Batch> filling_;
   std::mutex mutex_;
-  std::condition_variable ready_;
+  std::condition_variable ready_;  // a batch to print, or the end
+  std::condition_variable done_;   // a batch printed
   std::vector<std::unique_ptr<Batch>> batches_;  // handed over (under mutex_)
   std::size_t next_ = 0;                         // the first batch no worker took
+  std::size_t given_ = 0;                        // the first batch not given
   bool closed_ = false;
   std::vector<std::jthread> workers_;
 };
@@ -245,15 +285,44 @@ bool CalendarWriter::add_note(const CalendarDate& date, std::string_view stored_
 }
 
 int CalendarWriter::add_notes_read(const std::function<void(const NoteVisit&)>& read) {
-  BatchPrinter printer(options_, stamp_);
-  read([&](const CalendarDate& date, std::string_view stored_text) { printer.add(date, stored_text); });
+  // Sent on, what was printed before goes first.
+  if (sink_) send_kept();
   int added = 0;
-  for (std::unique_ptr<Batch>& batch : printer.finish()) {
-    added += batch->items;
-    pieces_.push_back(std::move(batch->printed));
+  {
+    BatchPrinter printer(options_, stamp_, [&](Batch& batch) {
+      added += batch.items;
+      put(std::move(batch.printed));
+    });
+    read([&](const CalendarDate& date, std::string_view stored_text) {
+      printer.add(date, stored_text);
+    });
+    printer.finish();
   }
   items_ += added;
   return added;
+}
+
+void CalendarWriter::send_to(TextSink sink) { sink_ = std::move(sink); }
+
+void CalendarWriter::put(std::string&& piece) {
+  if (!sink_) {
+    pieces_.push_back(std::move(piece));
+  } else if (!sink_refused_ && !piece.empty()) {
+    sink_refused_ = !sink_(piece);
+  }
+}
+
+void CalendarWriter::send_kept() {
+  std::vector<std::string> kept = std::move(pieces_);
+  pieces_.assign(1, std::string());
+  for (std::string& piece : kept) put(std::move(piece));
+}
+
+bool CalendarWriter::finish() {
+  if (!sink_) return true;
+  send_kept();
+  put(std::string(kCalendarEnd));
+  return !sink_refused_;
 }
 
 int CalendarWriter::add_notes(std::span<const DatedNote> notes) {

@@ -74,8 +74,19 @@ class CalendarWriter {
   // Adds the holiday's item; false for a holiday no day can have.
   bool add_holiday(const records::HolidayRecord& holiday);
 
+  // Where the text goes, piece by piece in order, once the writer is given
+  // one; false when it could not take a piece.
+  using TextSink = std::function<bool(std::string_view)>;
+  // From now on the text goes to sink instead of being kept: what was
+  // printed before at the next add_notes_read or finish, each batch of
+  // notes as soon as it and every batch before it are printed, and finish()
+  // sends the rest and the END line. Once sink refused a piece nothing more
+  // is sent, and finish() is false.
+  void send_to(TextSink sink);
+  bool finish();
+
   int items() const { return items_; }
-  // The VCALENDAR with every item added, as text.
+  // The VCALENDAR with every item added (and not sent), as text.
   std::string text() const;
   // The same, leaving the writer without its items.
   std::string take_text();
@@ -87,6 +98,13 @@ class CalendarWriter {
   // the text is these pieces one after another, and the END line.
   std::vector<std::string> pieces_;
   int items_ = 0;
+  TextSink sink_;
+  bool sink_refused_ = false;
+
+  // A printed piece to the sink, or kept.
+  void put(std::string&& piece);
+  // Every piece kept to the sink, and a new piece to print on.
+  void send_kept();
 };
 
 }  // namespace ical

@@ -134,7 +134,8 @@ TEST(CalendarWriterTest, DatesAroundTheYear3000AndAZeroByte) {
 
 // Many notes at once (printed on several threads) give the text of the same
 // notes added one by one, blank notes left out, and what is added after
-// them comes after them; so do fewer notes than a batch.
+// them comes after them, whether kept or sent on as printed; so do fewer
+// notes than a batch.
 TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
   std::vector<std::string> texts;
   std::vector<DatedNote> notes;
@@ -160,6 +161,28 @@ TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
   EXPECT_EQ(at_once.items(), 0);
   EXPECT_EQ(at_once.text(), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//PLANIFEX//PLANIFEX//EN\r\n"
                             "END:VCALENDAR\r\n");
+
+  // Sent on as it is printed: the same text, in more than one piece; a
+  // sink that refuses a piece gets nothing after it.
+  CalendarWriter sent(options());
+  std::string received;
+  int pieces = 0;
+  sent.send_to([&](std::string_view piece) {
+    received += piece;
+    ++pieces;
+    return true;
+  });
+  EXPECT_EQ(sent.add_notes(notes), added);
+  ASSERT_TRUE(sent.add_holiday(holiday));
+  EXPECT_TRUE(sent.finish());
+  EXPECT_TRUE(received == text) << "the texts differ";
+  EXPECT_GT(pieces, 2);
+  CalendarWriter refused(options());
+  int offered = 0;
+  refused.send_to([&](std::string_view) { return ++offered < 3; });
+  refused.add_notes(notes);
+  EXPECT_FALSE(refused.finish());
+  EXPECT_EQ(offered, 3);
 
   // Fewer notes than a batch are printed without a thread.
   CalendarWriter few(options());

@@ -128,8 +128,9 @@ struct Command {
 };
 
 void edit_day(int day) {
-  day_move_to(day);
-  note_edit_day(program_state().day, program_state().settings, program_state().loop.calendar_window);
+  ProgramState& state = program_state();
+  day_move_to({state.settings, state.loop.calendar_window, state.day}, day);
+  note_edit_day(state.day, state.settings, state.loop.calendar_window);
 }
 
 void engine_change(const std::function<void(Database*, DbIndex*)>& change) {

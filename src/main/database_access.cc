@@ -5,12 +5,11 @@
 #include <cerrno>
 #include <memory>
 
-#include "db/db_lock.h"
-#include "db/db_names.h"
 #include "platform/os/error_text.h"
 #include "platform/os/fatal_exit.h"
 #include "platform/os/os.h"
 #include "platform/os/state_reset.h"
+#include "records/database_place.h"
 
 namespace {
 
@@ -42,8 +41,8 @@ FilePresence presence(const std::string& path, int& error) {
 
 DatabaseFiles database_files(std::string_view name) {
   DatabaseFiles files;
-  files.data_path = db::database_path(name, ".DB").value_or(std::string(name));
-  files.index_path = db::database_path(name, ".IDX").value_or(std::string(name));
+  files.data_path = records::database_path(name, ".DB").value_or(std::string(name));
+  files.index_path = records::database_path(name, ".IDX").value_or(std::string(name));
   files.data = presence(files.data_path, files.data_error);
   files.index = presence(files.index_path, files.index_error);
   return files;
@@ -66,11 +65,11 @@ void database_files_usable_or_end(const DatabaseFiles& files) {
 
 void database_lock_for_run(std::string_view name) {
   RunLock& held = run_lock();
-  const std::string path = db::database_path(name, ".LCK").value_or(std::string(name));
+  const std::string path = records::database_path(name, ".LCK").value_or(std::string(name));
   if (held.lock && held.path == path) return;
   held = RunLock{};
   platform::LockRefusal refusal;
-  auto lock = db::database_lock(name, platform::LockMode::kExclusive, refusal);
+  auto lock = records::database_lock(name, platform::LockMode::kExclusive, refusal);
   if (!lock) {
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);

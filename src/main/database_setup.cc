@@ -23,7 +23,6 @@
 #include "core/app_state.h"
 #include "core/calendar_dates.h"
 #include "core/title_lines.h"
-#include "db/db_names.h"
 #include "holidays/holiday_lists.h"
 #include "main/clean_end.h"
 #include "main/database_access.h"
@@ -35,6 +34,7 @@
 #include "platform/os/private_directory.h"
 #include "platform/os/state_reset.h"
 #include "records/database_create.h"
+#include "records/database_place.h"
 #include "records/database_repair.h"
 #include "records/database_upkeep.h"
 #include "records/schema.h"
@@ -63,7 +63,7 @@ std::string current_directory() {
 
 // The directory the database's files are in.
 std::string database_directory() {
-  const std::string& set = db::database_directory();
+  const std::string& set = records::chosen_database_directory();
   return set.empty() ? current_directory() : set;
 }
 
@@ -215,7 +215,7 @@ platform::OsResult<platform::Done> database_directory_choose(const std::string& 
   // "DIR/." is there only when DIR is a directory.
   const auto present = platform::path_present(platform::os().files(), platform::path_join(absolute, "."));
   if (!present) return present;
-  db::database_directory_set(absolute);
+  records::database_directory_set(absolute);
   path_searched() = false;
   return platform::Done{};
 }
@@ -246,7 +246,7 @@ void database_open_or_create(std::string_view name, bool whole_check) {
   if (files.none() && path_searched()) {
     const std::string directory = database_on_path();
     if (!directory.empty()) {
-      db::database_directory_set(directory);
+      records::database_directory_set(directory);
       files = database_files(name);
     }
   }

@@ -9,8 +9,8 @@
 #include "core/app_state.h"
 #include "platform/os/os_error.h"
 
-// Takes the database of the database directory (db/db_names.h; the current
-// directory when none was chosen) when either of its files is there; else,
+// Takes the database of the database directory (records/database_place.h;
+// the current directory when none was chosen) when either of its files is there; else,
 // unless a directory was chosen, looks along PATH for PLANIFEX.DB and makes
 // that directory the database's; creates it with its two indexes and the six default holidays
 // when it is nowhere. A file that is there but cannot be opened for reading

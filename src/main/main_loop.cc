@@ -28,17 +28,17 @@ constexpr std::uint16_t kPointerCursorMask = 0x7700;
 // A left click: the day under the pointer becomes the current day and the
 // click counts as ENTER on it. Clicks outside the day cells or on empty
 // cells are ignored.
-CommandOutcome left_click() {
+CommandOutcome left_click(const MonthView& view) {
   const MouseStatus mouse = mouse_status();
   const auto& cells = grid_cells();
   for (int i = 0; i < kGridCells; ++i) {
     const GridCell& cell = cells[i];
     if (mouse.row < cell.row || mouse.row > cell.row + 2) continue;
     if (mouse.col < cell.col || mouse.col > cell.col + 10) continue;
-    const int day = cell_day(i);
+    const int day = cell_day(view, i);
     if (day == 0) return records::kGoOn;
     mouse_hide();
-    day_move_to(day);
+    day_move_to(view, day);
     mouse_show();
     return command_key_run(keys::Enter);
   }
@@ -48,18 +48,20 @@ CommandOutcome left_click() {
 }  // namespace
 
 CommandOutcome main_key_dispatch(int key) {
+  ProgramState& state = program_state();
+  const MonthView view{state.settings, state.loop.calendar_window, state.day};
   if (key == kKeyMouseRight) key = keys::Esc;
   CommandOutcome outcome = records::kGoOn;
   if (key == kKeyMouseLeft) {
-    outcome = left_click();
-  } else if (month_navigate(key)) {
+    outcome = left_click(view);
+  } else if (month_navigate(view, key)) {
     return records::kGoOn;
   } else {
     outcome = command_key_run(key);
   }
   // After any other key, command or not: the same state draws the same
   // cells, so a key that ran nothing changes nothing on the screen.
-  if (outcome) month_screen_refresh();
+  if (outcome) month_screen_refresh(view);
   return outcome;
 }
 

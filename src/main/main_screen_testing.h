@@ -26,6 +26,8 @@ namespace main_testing {
 
 class MainScreenTest : public calendar_testing::CalendarTest {
  protected:
+  // The commands the loop runs work on main's state.
+  MainScreenTest() : CalendarTest(program_state()) {}
   void SetUp() override {
     CalendarTest::SetUp();
     const char* bin = std::getenv("PLANIFEX_BIN_DIR");

@@ -62,11 +62,12 @@ void startup_run(bool whole_check) {
 
   state.loop.calendar_window = win_open(0, 1, 24, 78, kBorderNone, state.settings.calendar_colour(),
                                         state.settings.calendar_colour());
-  grid_frame_draw();
-  month_fill();
+  const MonthView view{state.settings, state.loop.calendar_window, state.day};
+  grid_frame_draw(view);
+  month_fill(view);
   help_category_set(1);
   // Commands ask for the month screen through this; main draws it.
   month_screen_set(
       {[&state] { title_lines_draw(state.settings, state.loop.calendar_window); },
-       month_screen_refresh});
+       [&state] { month_screen_refresh({state.settings, state.loop.calendar_window, state.day}); }});
 }

@@ -66,7 +66,7 @@ TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
   const auto before = screen_testing::screen_cells();
   console.idle().text("note.txt").key(keys::Enter);
   notes_export(highlighted, settings, loop.calendar_window);
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 20, 34), "Please enter the target file name:");
@@ -284,7 +284,7 @@ TEST_F(NoteExportTest, AReadOnlyFileSystemAsksAbortOrRetryAndAbortWritesNothing)
       .idle()
       .key(keys::typed('a'));
   notes_export(highlighted, settings, loop.calendar_window);
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 2u);
   const std::string title = disk_error_title(kDosWriteProtect, fs::current_path().string());
@@ -316,7 +316,7 @@ TEST_F(NoteExportTest, AFullDiskIsAWriteFault) {
   const auto before = screen_testing::screen_cells();
   console.text("/dev/full").key(keys::Enter).idle().key(keys::typed('a'));
   notes_export(highlighted, settings, loop.calendar_window);
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(disk_error_shown(shots[0]), " Write fault error on /dev");
   EXPECT_EQ(screen_testing::screen_cells(), before);

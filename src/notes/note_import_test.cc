@@ -113,7 +113,7 @@ TEST_F(NoteImportTest, AFileBecomesTheNoteOfADayWithoutOne) {
   EXPECT_EQ(shots[0].help_category, 7);
   EXPECT_EQ(stored(), row("Dentist at ten") + row("") + row("  Bring the forms"));
   EXPECT_TRUE(marked());
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   const GridCell& cell = grid_cells()[day_cell(5)];
   EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
   EXPECT_EQ(screen_testing::attr_at(cell.row + 2, cell.col + 1), 0x7E);

@@ -188,7 +188,7 @@ TEST_F(PhoneListTest, TheWindowShowsTheFirstEntryUnderItsBanner) {
   });
   keys({keys::Esc});
   phone_list(settings, loop.calendar_window);
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_EQ(looks_, (std::vector<Shown>{shown("adams", "555-0001", "12 Elm St")}));
   EXPECT_EQ(win_active(), loop.calendar_window);
   EXPECT_EQ(row_text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help");

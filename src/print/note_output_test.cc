@@ -63,7 +63,7 @@ TEST_F(NoteOutputTest, ExportWritesTheCurrentDaysNote) {
   add_note(1992, 3, 5, row("  Dentist at 10") + row("") + row("Call Anna   "));
   add_note(1992, 3, 6, row("another day"));
   note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt");
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_EQ(exported(), "Dentist at 10\n\nCall Anna\n");
   EXPECT_TRUE(console.script_empty());
   // The title lines are back, without " Please Wait ".
@@ -95,7 +95,7 @@ TEST_F(NoteOutputTest, ADayWithoutANoteIsToldAndWritesNothing) {
   });
   console.idle().key(keys::typed('x'));
   note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt");
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   kbd_idle_set({});
   EXPECT_TRUE(told) << screen_testing::screen_dump();
   EXPECT_TRUE(console.script_empty());
@@ -107,7 +107,7 @@ TEST_F(NoteOutputTest, AFileThatCannotBeWrittenEndsWithoutAMessage) {
   add_note(1992, 3, 5, row("text"));
   const auto before = screen_testing::screen_cells();
   note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "no/such/directory/note.txt");
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(screen_testing::screen_cells(), before);
 }

@@ -49,7 +49,7 @@ TEST_F(NotePrintTest, ThreeRowsWithAMarginOfFive) {
   add_note(1992, 8, 3, note_rows({"Dentist at 10", "   call Ann back   ", "**  pay the rent"}));
   margin("5");
   note_print(highlighted, settings, loop.calendar_window);
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_EQ(printed(),
             "     Dentist at 10\r\n"
             "     call Ann back\r\n"
@@ -156,7 +156,7 @@ TEST_F(NotePrintTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysNothing) {
   add_note(1992, 8, 3, note_rows({"x"}));
   settings.set_text(param::notes_printer_port, "LPT3");
   note_print(highlighted, settings, loop.calendar_window);
-  month_screen_refresh();  // as the main loop does after the command
+  month_screen_refresh(month_view());  // as the main loop does after the command
   EXPECT_TRUE(shots.empty());
   EXPECT_FALSE(std::filesystem::exists(printer_file));
   EXPECT_FALSE(screen_testing::screen_contains("Please Wait"));

@@ -9,8 +9,8 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "core/parameters_io.h"
-#include "core/title_lines.h"
 #include "screen/cursor.h"
 #include "screen/menu.h"
 #include "screen/window.h"
@@ -67,31 +67,27 @@ constexpr std::array<ColourMenuItem, 12> kItems = {{
 }};
 // clang-format on
 
-// The calendar window in the calendar colour throughout (border attribute
-// 0), its frame drawn again and the month filled: the other colours of the
-// day cells come back with the fill.
-void calendar_recolour_and_fill(const ParameterRecord& settings, const LoopState& loop) {
-  const int window = loop.calendar_window;
-  if (window == 0) return;
-  const int active = win_active();
-  win_activate(window);
-  win_recolour(0, settings.calendar_colour());
-  title_lines_draw(settings, window);
-  grid_frame_draw();
-  month_fill();
-  if (active != 0) win_activate(active);
+// A new calendar colour: every cell as a fresh fill draws it. The month
+// screen is drawn now, under the menu, by main's drawing.
+void calendar_recolour_and_fill(const LoopState& loop) {
+  if (loop.calendar_window == 0) return;
+  month_looks_reset();
+  month_screen_show();
 }
 
-void calendar_redraw(std::uint8_t redraw, const ParameterRecord& settings, const LoopState& loop) {
+void calendar_redraw(std::uint8_t redraw, const LoopState& loop) {
   if (loop.calendar_window == 0) return;
   if (redraw & kRedrawCalendar) {
-    calendar_recolour_and_fill(settings, loop);
+    calendar_recolour_and_fill(loop);
     return;
   }
-  const int active = win_active();
-  if (redraw & kRedrawTitleLines) title_lines_draw(settings, loop.calendar_window);
-  if (redraw & kRedrawMonth) month_fill();
-  if (active != 0) win_activate(active);
+  if (redraw & kRedrawMonth) {
+    // The title lines come with the month screen.
+    month_fill_over();
+    month_screen_show();
+    return;
+  }
+  if (redraw & kRedrawTitleLines) title_lines_show();
 }
 
 // Chooses the item's colours in the chart; saved and redrawn either way.
@@ -107,7 +103,7 @@ void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopS
     }
   }
   parameters_save(p);
-  calendar_redraw(item.redraw, p, loop);
+  calendar_redraw(item.redraw, loop);
 }
 
 // Builds and runs the menu once; the chosen letter, -1 on ESC.
@@ -136,7 +132,7 @@ void colours_toggle_monochrome(ParameterRecord& p, const LoopState& loop) {
     colours_set_monochrome(p);
   }
   parameters_save(p);
-  calendar_recolour_and_fill(p, loop);
+  calendar_recolour_and_fill(loop);
 }
 
 void colour_menu(ParameterRecord& settings, const LoopState& loop) {

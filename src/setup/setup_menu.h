@@ -24,6 +24,8 @@ std::span<const SetupMenuItem> setup_menu_items();
 
 // Runs the menu until "Quit" or ESC; the menu is built again after every
 // action, so that it shows the colours chosen meanwhile.
+// The settings are changed in place; the calendar (the loop's window, the
+// highlighted day's month) is drawn again in new colours.
 void setup_menu(ParameterRecord& settings, const LoopState& loop);
 
 // "Nag string": the to-do marker in an "[ Enter String ]" window, one field

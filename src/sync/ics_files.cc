@@ -49,29 +49,46 @@ const char* passed_reason(ical::ItemFate fate) {
 }  // namespace
 
 Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
+  platform::FileSystem& files = platform::os().files();
+  records::Result<records::NotesStore> store = records::NotesStore::open();
+  if (!store) return store_error(store.error());
+  // The text goes to the file piece by piece as it is printed; the notes
+  // are printed on other threads while they are read.
+  platform::OsResult<std::unique_ptr<platform::File>> opened =
+      files.open(request.path, platform::OpenMode::kCreate);
+  if (!opened) return file_error("cannot write", request.path, opened.error());
+  platform::File* const file = opened->get();
+  std::uint64_t at = 0;
+  platform::OsError write_error;
   ical::CalendarWriter writer(request.options);
+  writer.send_to([&](std::string_view piece) {
+    const platform::OsResult<platform::Done> written = file->write_at(
+        at, std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+    if (!written) write_error = written.error();
+    at += piece.size();
+    return written.ok();
+  });
   IcsExportDone done;
-  {
-    // The notes are printed on other threads while they are read.
-    records::Result<records::NotesStore> store = records::NotesStore::open();
-    if (!store) return store_error(store.error());
-    std::optional<records::Status> read;
-    done.notes = writer.add_notes_read([&](const ical::CalendarWriter::NoteVisit& visit) {
-      read = store->each(request.first, request.last, [&](const records::DayNote& note) {
-        visit(date_of_key(note.date), note.text);
-        return records::Visit::kGoOn;
-      });
+  std::optional<records::Status> read;
+  done.notes = writer.add_notes_read([&](const ical::CalendarWriter::NoteVisit& visit) {
+    read = store->each(request.first, request.last, [&](const records::DayNote& note) {
+      visit(date_of_key(note.date), note.text);
+      return records::Visit::kGoOn;
     });
-    if (!*read) return store_error(read->error());
+  });
+  if (!*read) {
+    // No part of an export is left.
+    (void)file->close();
+    (void)files.remove(request.path);
+    return store_error(read->error());
   }
   for (const records::HolidayRecord& holiday : request.holidays) {
     if (writer.add_holiday(holiday)) ++done.holidays;
   }
-  const std::string text = writer.take_text();
-  const platform::OsResult<platform::Done> written = platform::write_whole_file(
-      platform::os().files(), request.path,
-      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  if (!written) return file_error("cannot write", request.path, written.error());
+  const bool sent = writer.finish();
+  const platform::OsResult<platform::Done> closed = file->close();
+  if (!sent) return file_error("cannot write", request.path, write_error);
+  if (!closed) return file_error("cannot write", request.path, closed.error());
   return done;
 }
 

@@ -2,8 +2,9 @@
 // holidays) written to one file, and a file's items read into the notes.
 //
 // Export: one item a note (ical/calendar_writer.h), in date order, the
-// holidays after them when asked for; the file is written whole or the
-// error names it and the system's reason.
+// holidays after them when asked for; the file is written as the items are
+// printed, and a failed write is reported with the file's name and the
+// system's reason. A failed read of the notes leaves no file.
 //
 // Import: the file is read whole (at most kIcsImportLimit bytes) and parsed
 // before anything is stored; a file that does not parse is refused with its

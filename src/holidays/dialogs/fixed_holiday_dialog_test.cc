@@ -40,7 +40,7 @@ class FixedHolidayDialogTest : public holiday_testing::HolidayDialogTest {
   }
   void run() {
     holiday_dialog('F', settings);
-    month_screen_refresh();  // as the main loop does after the command
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
   }
   static std::string note(std::string_view key, std::string_view line1, std::string_view line2) {

@@ -38,7 +38,7 @@ class VariableHolidayDialogTest : public holiday_testing::HolidayDialogTest {
   }
   void run() {
     holiday_dialog('V', settings);
-    month_screen_refresh();  // as the main loop does after the command
+    month_screen_refresh(month_view());  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
   }
   // "Last Monday in May" named "Memorial" / "Day", then " Accept".
