@@ -111,57 +111,71 @@ bool cell_shows_note(int cell_index) {
   return other >= 0 && state.note_flags[other + 1];
 }
 
-// Draws every day of the shown month from the month state: note marks,
-// holiday names and day numbers, the sixth week over the fifth.
-void cells_draw(const MonthView& v) {
+// The cell that shares a cell's place on the screen (the fifth week's and
+// the sixth week's), -1 when none.
+int place_partner(int cell_index) {
+  if (cell_index >= kFirstSixthWeekCell) return cell_index - 7;
+  if (cell_index + 7 >= kFirstSixthWeekCell && cell_index + 7 < kGridCells) return cell_index + 7;
+  return -1;
+}
+
+// Draws one day of the shown month: its note mark, holiday names and
+// number, a sixth-week day over the fifth week's.
+void day_draw(const MonthView& v, int day) {
   MonthState& state = month_state();
-  const CalendarDate shown{state.shown_year, state.shown_month, 1};
-  state.weekday_counters.fill(0);
-  bool sixth_week = false;
-  int row = 5;
-  int wd = state.first_weekday;
-  const int length = month_length(shown.year, shown.month);
+  const int length = month_length(state.shown_year, state.shown_month);
+  const int cell_index = day_cell(day);
+  const GridCell& cell = grid_cells()[cell_index];
+  const bool sixth_week = cell_index >= kFirstSixthWeekCell;
   const int calendar = v.settings.calendar_colour();
+  if (state.note_flags[cell_index + 1]) print(v, cell.row + 2, cell.col, note_mark_attr(v), "\x0D");
+
+  // The days of the month before this one on its weekday.
+  const int wd = (state.first_weekday + day - 1) % 7;
+  state.weekday_counters[wd] = static_cast<std::int16_t>((day - 1) / 7);
+  const bool shared_star = !sixth_week && cell.row == kFifthWeekRow && day + 7 <= length;
+  holidays_draw(v, cell, state.shown_month, day, state.shown_year, shared_star);
+
+  if (sixth_week) {
+    print(v, cell.row + 2, cell.col + 1, calendar, "   |");
+    print(v, cell.row + 2, cell.col + 1, calendar, day_text(day));
+  } else {
+    print(v, cell.row + 2, cell.col + 6, calendar, day_text(day));
+  }
+}
+
+// Draws every day of the shown month from the month state, in day order.
+void cells_draw(const MonthView& v) {
+  const MonthState& state = month_state();
+  const int length = month_length(state.shown_year, state.shown_month);
+  for (int day = 1; day <= length; ++day) day_draw(v, day);
+}
+
+// The days whose place a fill was drawn over after the highlight left it,
+// drawn again over the left look.
+void filled_over_draw(const MonthView& v) {
+  const MonthState& state = month_state();
+  const int length = month_length(state.shown_year, state.shown_month);
   for (int day = 1; day <= length; ++day) {
     const int cell_index = day_cell(day);
-    const GridCell cell{row, grid_cells()[cell_index].col};
-    if (state.note_flags[cell_index + 1]) print(v, cell.row + 2, cell.col, note_mark_attr(v), "\x0D");
-
-    const bool shared_star = !sixth_week && row == kFifthWeekRow && day + 7 <= length;
-    holidays_draw(v, cell, shown.month, day, shown.year, shared_star);
-
-    if (sixth_week) {
-      print(v, cell.row + 2, cell.col + 1, calendar, "   |");
-      print(v, cell.row + 2, cell.col + 1, calendar, day_text(day));
-    } else {
-      print(v, cell.row + 2, cell.col + 6, calendar, day_text(day));
-    }
-
-    ++state.weekday_counters[wd];
-    wd = (wd + 1) % 7;
-    if (wd == 0) {
-      row += 4;
-      if (row > 22) {
-        row -= 4;
-        sixth_week = true;
-      }
-    }
+    const int partner = place_partner(cell_index);
+    if (state.left[cell_index].filled_over || (partner >= 0 && state.left[partner].filled_over))
+      day_draw(v, day);
   }
 }
 
 // The attributes and mark of a cell the highlight left, over the characters
-// it shows: the name rows in the holiday foreground on the calendar
-// background, the mark's attribute over the mark and the column after it.
+// it shows, in the colours of when it was left: the name rows in the holiday
+// foreground on the calendar background, the mark's attribute over the mark
+// and the column after it.
 void left_look_draw(const MonthView& v, int cell_index) {
   const GridCell& cell = grid_cells()[cell_index];
-  const ParameterRecord& p = v.settings;
-  const int name_attr = p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg);
-  set_attributes(v, cell.row, cell.col - 1, kCellWidth, name_attr);
-  set_attributes(v, cell.row + 1, cell.col - 1, kCellWidth, name_attr);
-  set_attributes(v, cell.row + 2, cell.col - 1, kCellWidth, p.calendar_colour());
-  const int mark_attr = p.byte(param::note_mark_fg);
-  print(v, cell.row + 2, cell.col, mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
-  set_attributes(v, cell.row + 2, cell.col, 2, mark_attr);
+  const LeftLook& look = month_state().left[cell_index];
+  set_attributes(v, cell.row, cell.col - 1, kCellWidth, look.name_attr);
+  set_attributes(v, cell.row + 1, cell.col - 1, kCellWidth, look.name_attr);
+  set_attributes(v, cell.row + 2, cell.col - 1, kCellWidth, look.calendar_attr);
+  print(v, cell.row + 2, cell.col, look.mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
+  set_attributes(v, cell.row + 2, cell.col, 2, look.mark_attr);
 }
 
 // Highlights the current day's cell, keeping the characters it covered.
@@ -240,9 +254,11 @@ void grid_frame_draw(const MonthView& v) {
   for (int row = 4; row <= 20; row += 4) print(v, row, 0, colour, "\xC3");
 }
 
-void month_fill(const MonthView& v) {
-  records::NotesStore store =
+records::Outcome<> month_fill(const MonthView& v) {
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kMonthGrid);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
 
   MonthState& state = month_state();
   const CalendarDate shown = v.day;
@@ -257,7 +273,7 @@ void month_fill(const MonthView& v) {
   state.filled = true;
   state.shown_year = shown.year;
   state.shown_month = shown.month;
-  state.left.fill(false);
+  state.left.fill(LeftLook{});
   state.mark_attr = MonthState::no_mark_attrs();
   state.refill_due = false;
   state.rehighlight_due = false;
@@ -265,32 +281,48 @@ void month_fill(const MonthView& v) {
   title_lines_draw(v.settings, v.window);
   cells_draw(v);
   day_highlight(v);
+  return records::kGoOn;
 }
 
-void month_redraw(const MonthView& v) {
+records::Outcome<> month_redraw(const MonthView& v) {
   win_activate(v.window);
   win_clear(v.settings.calendar_colour());
   grid_frame_draw(v);
-  month_fill(v);
+  return month_fill(v);
 }
 
 void month_refill_request() { month_state().refill_due = true; }
 
 void day_highlight_request() { month_state().rehighlight_due = true; }
 
-void month_screen_refresh(const MonthView& v) {
+void month_fill_over() {
   MonthState& state = month_state();
-  if (v.window == 0 || !state.filled) return;
+  for (LeftLook& look : state.left) {
+    if (look.shown) look.filled_over = true;
+  }
+  if (state.saved_cell >= 0) state.mark_attr[state.saved_cell] = -1;
+}
+
+void month_looks_reset() {
+  MonthState& state = month_state();
+  state.left.fill(LeftLook{});
+  state.mark_attr = MonthState::no_mark_attrs();
+}
+
+records::Outcome<> month_screen_refresh(const MonthView& v) {
+  MonthState& state = month_state();
+  if (v.window == 0 || !state.filled) return records::kGoOn;
   const int active = win_active();
   const CalendarDate date = v.day;
   if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
-    month_redraw(v);
+    if (records::Outcome<> drawn = month_redraw(v); !drawn) return drawn;
   } else {
     if (state.rehighlight_due || day_cell(date.day) != state.saved_cell) day_move_to(v, date.day);
     month_screen_draw(v);
   }
   state.rehighlight_due = false;
   if (active != 0) win_activate(active);
+  return records::kGoOn;
 }
 
 void month_screen_draw(const MonthView& v) {
@@ -305,8 +337,9 @@ void month_screen_draw(const MonthView& v) {
   grid_frame_draw(v);
   cells_draw(v);
   for (int cell = 0; cell < kGridCells; ++cell) {
-    if (state.left[cell] && cell != state.saved_cell) left_look_draw(v, cell);
+    if (state.left[cell].shown && cell != state.saved_cell) left_look_draw(v, cell);
   }
+  filled_over_draw(v);
   if (state.saved_cell >= 0) {
     highlight_draw(v);
   }
@@ -328,8 +361,15 @@ void day_unhighlight(const MonthView& v, int cell_index) {
     const auto& saved = state.saved_rows[r];
     print(v, cell.row + r, cell.col - 1, calendar, std::string(saved.begin(), saved.end()));
   }
+  const ParameterRecord& p = v.settings;
+  LeftLook& look = state.left[cell_index];
+  look.shown = true;
+  look.filled_over = false;
+  look.name_attr =
+      static_cast<std::uint8_t>(p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg));
+  look.calendar_attr = p.calendar_colour();
+  look.mark_attr = p.byte(param::note_mark_fg);
   left_look_draw(v, cell_index);
-  state.left[cell_index] = true;
   state.mark_attr[cell_index] = -1;
 }
 
@@ -359,7 +399,7 @@ void day_move_to(const MonthView& v, int day) {
   day_highlight(v);
 }
 
-bool month_navigate(const MonthView& v, int key) {
+records::Outcome<bool> month_navigate(const MonthView& v, int key) {
   CalendarDate& date = v.day;
   const CalendarDate before = date;
   const int length = month_length(date.year, date.month);
@@ -429,7 +469,7 @@ bool month_navigate(const MonthView& v, int key) {
     case platform::keys::Home: {
       const platform::LocalDateTime now = platform::clock().now();
       date = {now.year, now.month, now.day};
-      month_redraw(v);
+      if (records::Outcome<> drawn = month_redraw(v); !drawn) return drawn.error();
       return true;
     }
     default: return false;
@@ -442,8 +482,8 @@ bool month_navigate(const MonthView& v, int key) {
     const int day = date.day;
     date = before;
     if (day != before.day) day_move_to(v, day);
-  } else {
-    month_redraw(v);
+  } else if (records::Outcome<> drawn = month_redraw(v); !drawn) {
+    return drawn.error();
   }
   return true;
 }

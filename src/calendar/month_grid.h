@@ -19,6 +19,7 @@
 
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 struct GridCell {
   int row;
@@ -37,6 +38,17 @@ struct MonthView {
 inline constexpr int kGridCells = 40;
 const std::array<GridCell, kGridCells>& grid_cells();
 
+// How a cell the highlight left looks: the attributes day_unhighlight gave
+// it in the colours of then, and whether a fill was drawn over it since (a
+// new holiday or highlight colour: month_fill_over).
+struct LeftLook {
+  bool shown = false;
+  bool filled_over = false;
+  std::uint8_t name_attr = 0;
+  std::uint8_t calendar_attr = 0;
+  std::uint8_t mark_attr = 0;
+};
+
 // What the month screen shows, so that it can be drawn again from it alone:
 // the month filled (its notes looked up once), the cells the highlight left
 // (they keep the look day_unhighlight gave them until the month is filled
@@ -50,7 +62,7 @@ struct MonthState {
   bool filled = false;                   // a month was filled since start
   int shown_year = 0;                    // the month filled
   int shown_month = 0;
-  std::array<bool, kGridCells> left{};  // cells drawn as the highlight left them
+  std::array<LeftLook, kGridCells> left{};  // cells drawn as the highlight left them
   // The attribute a command gave a cell's mark (note_mark_set), -1 when the
   // mark shows as the cell's look draws it.
   std::array<std::int16_t, kGridCells> mark_attr = no_mark_attrs();
@@ -72,11 +84,11 @@ int day_cell(int day);
 // Draws the frame lines in the calendar colour.
 void grid_frame_draw(const MonthView& view);
 // Fills the shown month (the highlighted day's) and highlights that day.
-// The caller cleared the window and drew the frame. Ends the program when the
-// database cannot be opened.
-void month_fill(const MonthView& view);
+// The caller cleared the window and drew the frame. Gives back the
+// program's end when the database cannot be opened.
+records::Outcome<> month_fill(const MonthView& view);
 // Clears the calendar window, draws the frame and fills the month.
-void month_redraw(const MonthView& view);
+records::Outcome<> month_redraw(const MonthView& view);
 void day_highlight(const MonthView& view);
 void day_unhighlight(const MonthView& view, int cell);
 // The day shown on the cell's third row, 0 when none.
@@ -91,6 +103,12 @@ void month_refill_request();
 // Asks for the highlight to be drawn afresh on the current day by the main
 // loop's redraw, as a move to it draws it (even when it stays on its cell).
 void day_highlight_request();
+// A new holiday or highlight colour: the month is to show its days drawn in
+// the new colours over what the window shows (the cells the highlight left
+// keep the rest of their look), the highlight drawn afresh.
+void month_fill_over();
+// A new calendar colour: every cell is to look as a fresh fill draws it.
+void month_looks_reset();
 // Draws the whole calendar window from the month state: the frame, every
 // cell of the filled month, the cells the highlight left, the highlighted
 // day and the marks commands wrote. The same state draws the same screen,
@@ -102,12 +120,12 @@ void month_screen_draw(const MonthView& view);
 // and filled afresh when a command changed it or asked for it
 // (month_refill_request), the highlight moved when a command moved the day,
 // then the month screen drawn (title lines included). Nothing when no month
-// is shown.
-void month_screen_refresh(const MonthView& view);
+// is shown. The program's end when the month's notes cannot be looked up.
+records::Outcome<> month_screen_refresh(const MonthView& view);
 
 // The navigation keys: moves the highlighted day and repaints two cells, or
-// redraws the month when the month or year changes. Returns false for a key
-// that is not a navigation key.
-bool month_navigate(const MonthView& view, int key);
+// redraws the month when the month or year changes. Gives back false for a
+// key that is not a navigation key, or the end of a redraw.
+records::Outcome<bool> month_navigate(const MonthView& view, int key);
 // Moves the highlight to a day of the shown month (repaints two cells).
 void day_move_to(const MonthView& view, int day);

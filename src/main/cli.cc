@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "core/parameter_record.h"
-#include "db/db_lock.h"
 #include "holidays/holiday_lists.h"
 #include "ical/note_lines.h"
 #include "main/cli_dates.h"
@@ -16,6 +15,7 @@
 #include "main/database_setup.h"
 #include "platform/os/error_text.h"
 #include "platform/text_file.h"
+#include "records/database_place.h"
 #include "records/holidays_store.h"
 #include "records/note_record.h"
 #include "records/notes_store.h"
@@ -235,7 +235,7 @@ class ReadLock {
   // Waits for a change being written to be done; false when it is not.
   bool take(std::string& why) {
     platform::LockRefusal refusal;
-    lock_ = db::database_read_lock(records::kDatabaseName, refusal);
+    lock_ = records::database_read_lock(records::kDatabaseName, refusal);
     if (lock_ || refusal.number == 0) return true;
     why = "cannot read the calendar: " + platform::error_text(refusal.number);
     return false;
@@ -467,7 +467,7 @@ CliRun add(const Words& words, const CliContext& context) {
 
   platform::LockRefusal refusal;
   const auto lock =
-      db::database_lock(records::kDatabaseName, platform::LockMode::kExclusive, refusal);
+      records::database_lock(records::kDatabaseName, platform::LockMode::kExclusive, refusal);
   if (!lock) {
     if (refusal.held_by_another()) {
       return failed("add", refusal.holder != 0
@@ -503,7 +503,7 @@ CliRun add(const Words& words, const CliContext& context) {
 std::optional<std::string> change_lock(std::unique_ptr<platform::FileLock>& lock,
                                        std::string_view done_nothing) {
   platform::LockRefusal refusal;
-  lock = db::database_lock(records::kDatabaseName, platform::LockMode::kExclusive, refusal);
+  lock = records::database_lock(records::kDatabaseName, platform::LockMode::kExclusive, refusal);
   if (lock) return std::nullopt;
   if (refusal.held_by_another()) {
     return refusal.holder != 0 ? "the calendar is open (process " + std::to_string(refusal.holder) +
