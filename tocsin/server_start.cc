@@ -36,9 +36,9 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
   const platform::AlarmSocketPlace place = platform::alarm_socket_place(os.environment(), uid);
   const char* const not_starting = "; the alarm server does not start\n";
 
-  const std::string wrong = platform::private_directory_make(place.directory, uid);
-  if (!wrong.empty()) {
-    err << "tocsin: the directory " << place.directory << " " << wrong << not_starting;
+  if (const auto made = platform::private_directory_make(place.directory, uid); !made) {
+    err << "tocsin: the directory " << place.directory << " " << made.error().text()
+        << not_starting;
     return 1;
   }
   // The lock, shared with the server's child when it goes into the
