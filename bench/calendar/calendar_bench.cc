@@ -40,6 +40,7 @@
 #include "holidays/holidays_load.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"

@@ -111,57 +111,71 @@ bool cell_shows_note(int cell_index) {
   return other >= 0 && state.note_flags[other + 1];
 }
 
-// Draws every day of the shown month from the month state: note marks,
-// holiday names and day numbers, the sixth week over the fifth.
-void cells_draw(const MonthView& v) {
+// The cell that shares a cell's place on the screen (the fifth week's and
+// the sixth week's), -1 when none.
+int place_partner(int cell_index) {
+  if (cell_index >= kFirstSixthWeekCell) return cell_index - 7;
+  if (cell_index + 7 >= kFirstSixthWeekCell && cell_index + 7 < kGridCells) return cell_index + 7;
+  return -1;
+}
+
+// Draws one day of the shown month: its note mark, holiday names and
+// number, a sixth-week day over the fifth week's.
+void day_draw(const MonthView& v, int day) {
   MonthState& state = month_state();
-  const CalendarDate shown{state.shown_year, state.shown_month, 1};
-  state.weekday_counters.fill(0);
-  bool sixth_week = false;
-  int row = 5;
-  int wd = state.first_weekday;
-  const int length = month_length(shown.year, shown.month);
+  const int length = month_length(state.shown_year, state.shown_month);
+  const int cell_index = day_cell(day);
+  const GridCell& cell = grid_cells()[cell_index];
+  const bool sixth_week = cell_index >= kFirstSixthWeekCell;
   const int calendar = v.settings.calendar_colour();
+  if (state.note_flags[cell_index + 1]) print(v, cell.row + 2, cell.col, note_mark_attr(v), "\x0D");
+
+  // The days of the month before this one on its weekday.
+  const int wd = (state.first_weekday + day - 1) % 7;
+  state.weekday_counters[wd] = static_cast<std::int16_t>((day - 1) / 7);
+  const bool shared_star = !sixth_week && cell.row == kFifthWeekRow && day + 7 <= length;
+  holidays_draw(v, cell, state.shown_month, day, state.shown_year, shared_star);
+
+  if (sixth_week) {
+    print(v, cell.row + 2, cell.col + 1, calendar, "   |");
+    print(v, cell.row + 2, cell.col + 1, calendar, day_text(day));
+  } else {
+    print(v, cell.row + 2, cell.col + 6, calendar, day_text(day));
+  }
+}
+
+// Draws every day of the shown month from the month state, in day order.
+void cells_draw(const MonthView& v) {
+  const MonthState& state = month_state();
+  const int length = month_length(state.shown_year, state.shown_month);
+  for (int day = 1; day <= length; ++day) day_draw(v, day);
+}
+
+// The days whose place a fill was drawn over after the highlight left it,
+// drawn again over the left look.
+void filled_over_draw(const MonthView& v) {
+  const MonthState& state = month_state();
+  const int length = month_length(state.shown_year, state.shown_month);
   for (int day = 1; day <= length; ++day) {
     const int cell_index = day_cell(day);
-    const GridCell cell{row, grid_cells()[cell_index].col};
-    if (state.note_flags[cell_index + 1]) print(v, cell.row + 2, cell.col, note_mark_attr(v), "\x0D");
-
-    const bool shared_star = !sixth_week && row == kFifthWeekRow && day + 7 <= length;
-    holidays_draw(v, cell, shown.month, day, shown.year, shared_star);
-
-    if (sixth_week) {
-      print(v, cell.row + 2, cell.col + 1, calendar, "   |");
-      print(v, cell.row + 2, cell.col + 1, calendar, day_text(day));
-    } else {
-      print(v, cell.row + 2, cell.col + 6, calendar, day_text(day));
-    }
-
-    ++state.weekday_counters[wd];
-    wd = (wd + 1) % 7;
-    if (wd == 0) {
-      row += 4;
-      if (row > 22) {
-        row -= 4;
-        sixth_week = true;
-      }
-    }
+    const int partner = place_partner(cell_index);
+    if (state.left[cell_index].filled_over || (partner >= 0 && state.left[partner].filled_over))
+      day_draw(v, day);
   }
 }
 
 // The attributes and mark of a cell the highlight left, over the characters
-// it shows: the name rows in the holiday foreground on the calendar
-// background, the mark's attribute over the mark and the column after it.
+// it shows, in the colours of when it was left: the name rows in the holiday
+// foreground on the calendar background, the mark's attribute over the mark
+// and the column after it.
 void left_look_draw(const MonthView& v, int cell_index) {
   const GridCell& cell = grid_cells()[cell_index];
-  const ParameterRecord& p = v.settings;
-  const int name_attr = p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg);
-  set_attributes(v, cell.row, cell.col - 1, kCellWidth, name_attr);
-  set_attributes(v, cell.row + 1, cell.col - 1, kCellWidth, name_attr);
-  set_attributes(v, cell.row + 2, cell.col - 1, kCellWidth, p.calendar_colour());
-  const int mark_attr = p.byte(param::note_mark_fg);
-  print(v, cell.row + 2, cell.col, mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
-  set_attributes(v, cell.row + 2, cell.col, 2, mark_attr);
+  const LeftLook& look = month_state().left[cell_index];
+  set_attributes(v, cell.row, cell.col - 1, kCellWidth, look.name_attr);
+  set_attributes(v, cell.row + 1, cell.col - 1, kCellWidth, look.name_attr);
+  set_attributes(v, cell.row + 2, cell.col - 1, kCellWidth, look.calendar_attr);
+  print(v, cell.row + 2, cell.col, look.mark_attr, cell_shows_note(cell_index) ? "\x0D" : " ");
+  set_attributes(v, cell.row + 2, cell.col, 2, look.mark_attr);
 }
 
 // Highlights the current day's cell, keeping the characters it covered.
@@ -257,7 +271,7 @@ void month_fill(const MonthView& v) {
   state.filled = true;
   state.shown_year = shown.year;
   state.shown_month = shown.month;
-  state.left.fill(false);
+  state.left.fill(LeftLook{});
   state.mark_attr = MonthState::no_mark_attrs();
   state.refill_due = false;
   state.rehighlight_due = false;
@@ -277,6 +291,20 @@ void month_redraw(const MonthView& v) {
 void month_refill_request() { month_state().refill_due = true; }
 
 void day_highlight_request() { month_state().rehighlight_due = true; }
+
+void month_fill_over() {
+  MonthState& state = month_state();
+  for (LeftLook& look : state.left) {
+    if (look.shown) look.filled_over = true;
+  }
+  if (state.saved_cell >= 0) state.mark_attr[state.saved_cell] = -1;
+}
+
+void month_looks_reset() {
+  MonthState& state = month_state();
+  state.left.fill(LeftLook{});
+  state.mark_attr = MonthState::no_mark_attrs();
+}
 
 void month_screen_refresh(const MonthView& v) {
   MonthState& state = month_state();
@@ -305,8 +333,9 @@ void month_screen_draw(const MonthView& v) {
   grid_frame_draw(v);
   cells_draw(v);
   for (int cell = 0; cell < kGridCells; ++cell) {
-    if (state.left[cell] && cell != state.saved_cell) left_look_draw(v, cell);
+    if (state.left[cell].shown && cell != state.saved_cell) left_look_draw(v, cell);
   }
+  filled_over_draw(v);
   if (state.saved_cell >= 0) {
     highlight_draw(v);
   }
@@ -328,8 +357,15 @@ void day_unhighlight(const MonthView& v, int cell_index) {
     const auto& saved = state.saved_rows[r];
     print(v, cell.row + r, cell.col - 1, calendar, std::string(saved.begin(), saved.end()));
   }
+  const ParameterRecord& p = v.settings;
+  LeftLook& look = state.left[cell_index];
+  look.shown = true;
+  look.filled_over = false;
+  look.name_attr =
+      static_cast<std::uint8_t>(p.byte(param::calendar_bg) * 16 + p.byte(param::holiday_fg));
+  look.calendar_attr = p.calendar_colour();
+  look.mark_attr = p.byte(param::note_mark_fg);
   left_look_draw(v, cell_index);
-  state.left[cell_index] = true;
   state.mark_attr[cell_index] = -1;
 }
 

@@ -37,6 +37,17 @@ struct MonthView {
 inline constexpr int kGridCells = 40;
 const std::array<GridCell, kGridCells>& grid_cells();
 
+// How a cell the highlight left looks: the attributes day_unhighlight gave
+// it in the colours of then, and whether a fill was drawn over it since (a
+// new holiday or highlight colour: month_fill_over).
+struct LeftLook {
+  bool shown = false;
+  bool filled_over = false;
+  std::uint8_t name_attr = 0;
+  std::uint8_t calendar_attr = 0;
+  std::uint8_t mark_attr = 0;
+};
+
 // What the month screen shows, so that it can be drawn again from it alone:
 // the month filled (its notes looked up once), the cells the highlight left
 // (they keep the look day_unhighlight gave them until the month is filled
@@ -50,7 +61,7 @@ struct MonthState {
   bool filled = false;                   // a month was filled since start
   int shown_year = 0;                    // the month filled
   int shown_month = 0;
-  std::array<bool, kGridCells> left{};  // cells drawn as the highlight left them
+  std::array<LeftLook, kGridCells> left{};  // cells drawn as the highlight left them
   // The attribute a command gave a cell's mark (note_mark_set), -1 when the
   // mark shows as the cell's look draws it.
   std::array<std::int16_t, kGridCells> mark_attr = no_mark_attrs();
@@ -91,6 +102,12 @@ void month_refill_request();
 // Asks for the highlight to be drawn afresh on the current day by the main
 // loop's redraw, as a move to it draws it (even when it stays on its cell).
 void day_highlight_request();
+// A new holiday or highlight colour: the month is to show its days drawn in
+// the new colours over what the window shows (the cells the highlight left
+// keep the rest of their look), the highlight drawn afresh.
+void month_fill_over();
+// A new calendar colour: every cell is to look as a fresh fill draws it.
+void month_looks_reset();
 // Draws the whole calendar window from the month state: the frame, every
 // cell of the filled month, the cells the highlight left, the highlighted
 // day and the marks commands wrote. The same state draws the same screen,

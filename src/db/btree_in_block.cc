@@ -427,26 +427,31 @@ InBlock insert_in_leaf_block(Tree& tree, std::string_view key, std::int32_t valu
                              bool equal_keys_allowed, Path* path, bool* changed) {
   *changed = false;
   LeafSeen s;
-  if (!descend_view(tree, key, value, path, [&](NodeView v, std::uint32_t block) {
-        s.block = block;
-        s.count = view_entries(v);
-        s.p = tree.search(v, key, value, &s.exact);
-        if (s.exact) return;
-        s.next = v.next();
-        s.prev = v.prev();
-        const int p = s.p;
-        const int n = s.count;
-        if (!equal_keys_allowed) {
-          s.equal_key = (p < n && compare_keys(tree.compare(), v.key(p), key) == 0) ||
-                        (p > 0 && compare_keys(tree.compare(), v.key(p - 1), key) == 0);
-          if (s.equal_key) return;
-        }
-        s.encoded = laid_out_as_encoded(tree, v);
-        if (!s.encoded) return;
-        s.sharing = sharing_at(tree, v, p, key);
-        s.fits = s.sharing != 2 && free_bytes(v) >= cost_of(v, s.sharing, key);
-      }))
-    return InBlock::kFailed;
+  auto leaf_fn = [&](NodeView v, std::uint32_t block) {
+    s = LeafSeen{};
+    s.block = block;
+    s.count = view_entries(v);
+    s.p = tree.search(v, key, value, &s.exact);
+    if (s.exact) return;
+    s.next = v.next();
+    s.prev = v.prev();
+    const int p = s.p;
+    const int n = s.count;
+    if (!equal_keys_allowed) {
+      s.equal_key = (p < n && compare_keys(tree.compare(), v.key(p), key) == 0) ||
+                    (p > 0 && compare_keys(tree.compare(), v.key(p - 1), key) == 0);
+      if (s.equal_key) return;
+    }
+    s.encoded = laid_out_as_encoded(tree, v);
+    if (!s.encoded) return;
+    s.sharing = sharing_at(tree, v, p, key);
+    s.fits = s.sharing != 2 && free_bytes(v) >= cost_of(v, s.sharing, key);
+  };
+  // The last descent's leaf serves when the entry goes into it without
+  // moving others (the path is not needed then); else the descent is made.
+  const bool in_finger = finger_view(tree, key, value, leaf_fn) &&
+                         (s.exact || s.equal_key || (s.encoded && s.sharing != 2 && s.fits));
+  if (!in_finger && !descend_view(tree, key, value, path, leaf_fn)) return InBlock::kFailed;
   if (s.exact) return fail(kCbtDuplicateEntry), InBlock::kFailed;
   if (s.equal_key) return fail(kCbtDuplicateKey), InBlock::kFailed;
   if (!equal_keys_allowed) {

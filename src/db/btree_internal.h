@@ -53,6 +53,10 @@ struct CbtCursor {
   // since the cursor was last placed; bounds every walk.
   std::uint32_t hops = 0;
   int hop_direction = 0;
+  // The leaf the last descent of a change through this cursor reached (0:
+  // none yet): a hint for the next one, which often ends there again
+  // (finger_view).
+  std::uint32_t finger = 0;
 };
 
 namespace db {
@@ -98,9 +102,11 @@ bool fail(int code);                         // sets cbt_error, returns false
 // One operation's view of a file: its blocks and its comparison.
 class Tree {
  public:
-  explicit Tree(CbtCursor* cursor) : file_(*cursor->file), compare_(cursor->compare) {}
+  explicit Tree(CbtCursor* cursor)
+      : file_(*cursor->file), compare_(cursor->compare), finger_(cursor->finger) {}
 
   OpenFile& file() { return file_; }
+  std::uint32_t& finger() { return finger_; }
   CbtHeader& header() { return file_.header; }
   CbtCompare compare() const { return compare_; }
   int block_size() const { return file_.header.block_size; }
@@ -173,6 +179,7 @@ class Tree {
 
   OpenFile& file_;
   CbtCompare compare_;
+  std::uint32_t& finger_;
 };
 
 // Cursor corrections after an elementary change of a leaf, for every cursor
@@ -230,12 +237,44 @@ bool descend_view(Tree& tree, std::string_view key, std::int32_t value, Path* pa
       return false;
     path->blocks.push_back(block);
     path->positions.push_back(position);
-    if (is_leaf) return true;
+    if (is_leaf) {
+      tree.finger() = block;
+      return true;
+    }
     if (!has_leftmost) return fail(kCbtFreeBlockReferenced);
     position = child_position;
     block = child;
   }
   return fail(kCbtFreeBlockReferenced);
+}
+// Calls leaf_fn(NodeView, block) on the leaf a descent for (key, value)
+// would reach, when that is the leaf the file's last descent reached, as
+// its entries and its place tell without the levels above: a key after
+// its first entry (or any key, in the first leaf) and before its last (or
+// any key, in the last leaf) is the leaf's. Only a block the pool holds,
+// checked since it last changed, is looked at; the file is not read. False
+// (leaf_fn not called, no code set) when it cannot tell.
+template <typename Fn>
+bool finger_view(Tree& tree, std::string_view key, std::int32_t value, Fn&& leaf_fn) {
+  const std::uint32_t block = tree.finger();
+  if (block == 0 || block > tree.header().highest_block) return false;
+  std::uint8_t* data = pool_held_block(tree.file().pool_file, block);
+  if (data == nullptr) return false;
+  const NodeView v{data};
+  bool reached = false;
+  if ((tree.marks(data) & Tree::kBoundsChecked) != 0 && view_leaf(v)) {
+    const int n = view_entries(v);
+    reached = n > 0 &&
+              (block == tree.header().first_leaf ||
+               tree.compare_entries(key, value, v.key(0), v.value(0)) > 0) &&
+              (block == tree.header().last_leaf ||
+               tree.compare_entries(key, value, v.key(n - 1), v.value(n - 1)) < 0);
+    if (reached) leaf_fn(v, block);
+  }
+  const int saved = pool_error;
+  pool_release(tree.file().pool_file, data);
+  pool_error = saved;
+  return reached;
 }
 // The same, decoding the leaf into *leaf.
 bool descend_path(Tree& tree, std::string_view key, std::int32_t value, Path* path, Node* leaf);

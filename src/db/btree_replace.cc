@@ -36,12 +36,14 @@ bool other_equal_key(Tree& tree, std::string_view key, std::string_view old_key,
     }
     done = true;
   };
+  auto leaf_fn = [&](NodeView v, std::uint32_t) {
+    bool exact = false;
+    i = tree.search(v, key, INT32_MIN, &exact);
+    scan(v);
+  };
   static thread_local Path path;  // its levels allocated once
-  if (!descend_view(tree, key, INT32_MIN, &path, [&](NodeView v, std::uint32_t) {
-        bool exact = false;
-        i = tree.search(v, key, INT32_MIN, &exact);
-        scan(v);
-      }))
+  if (!finger_view(tree, key, INT32_MIN, leaf_fn) &&
+      !descend_view(tree, key, INT32_MIN, &path, leaf_fn))
     return false;
   while (!done) {
     if (next == 0) return true;
@@ -110,10 +112,12 @@ bool replace(CbtCursor* cursor, std::string_view old_key, std::int32_t old_value
   std::uint32_t new_leaf = 0;
   int p = 0;
   bool exists = false;
-  if (!descend_view(tree, new_key, new_value, &new_path, [&](NodeView v, std::uint32_t block) {
-        new_leaf = block;
-        p = tree.search(v, new_key, new_value, &exists);
-      }))
+  auto leaf_fn = [&](NodeView v, std::uint32_t block) {
+    new_leaf = block;
+    p = tree.search(v, new_key, new_value, &exists);
+  };
+  if (!finger_view(tree, new_key, new_value, leaf_fn) &&
+      !descend_view(tree, new_key, new_value, &new_path, leaf_fn))
     return false;
   if (exists) return fail(kCbtDuplicateEntry);
   if (!equal_keys_allowed) {

@@ -27,8 +27,9 @@ const std::uint8_t* PendingFile::stored_chunk(std::uint64_t c) {
   if (c < chunks_.size() && chunks_[c]) return chunks_[c].get();
   const std::uint64_t start = c * kChunk;
   const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, stored_length_ - start));
-  auto bytes = std::make_unique<std::uint8_t[]>(kChunk);
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
   if (!passed(file_->read_at(start, std::span<std::uint8_t>(bytes.get(), n)))) return nullptr;
+  std::fill(bytes.get() + n, bytes.get() + kChunk, std::uint8_t{0});
   if (chunks_.size() <= c) chunks_.resize(c + 1);
   chunks_[c] = std::move(bytes);
   return chunks_[c].get();
@@ -51,6 +52,22 @@ bool PendingFile::read_stored(std::uint64_t offset, std::span<std::uint8_t> out)
   }
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(from_file), out.end(), std::uint8_t{0});
   return true;
+}
+
+bool PendingFile::read_unheld(std::uint64_t offset, std::span<std::uint8_t> out) {
+  const std::uint64_t end = std::min(offset + out.size(), stored_length_);
+  for (std::uint64_t c = offset / kChunk; c * kChunk < end; ++c) {
+    if (c < chunks_.size() && chunks_[c]) continue;
+    // Not all read yet: the file answers, without keeping what it read.
+    std::size_t from_file = 0;
+    if (offset < stored_length_) {
+      from_file = static_cast<std::size_t>(end - offset);
+      if (!passed(file_->read_at(offset, out.first(from_file)))) return false;
+    }
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(from_file), out.end(), std::uint8_t{0});
+    return true;
+  }
+  return read_stored(offset, out);
 }
 
 bool PendingFile::hold(std::uint64_t page) {
@@ -98,7 +115,7 @@ bool PendingFile::read_paged(std::uint64_t offset, std::span<std::uint8_t> out) 
     } else {
       // The pages up to the next held one come from the file in one read.
       while (run_end < end && !held(run_end / kPage)) run_end = std::min(run_end + kPage, end);
-      if (!read_stored(at, std::span<std::uint8_t>(to, run_end - at))) return false;
+      if (!read_unheld(at, std::span<std::uint8_t>(to, run_end - at))) return false;
     }
     at = run_end;
   }
@@ -181,10 +198,12 @@ bool PendingFile::old_bytes(std::uint8_t file_number, std::vector<journal::Entry
     const std::uint64_t start = first * kPage;
     if (start >= stored_length_) return true;  // new bytes: the length undoes them
     const std::uint64_t end = std::min(start + count * kPage, stored_length_);
-    journal::Entry entry{file_number, start, std::vector<std::uint8_t>(end - start)};
-    for (std::size_t i = 0; i < count && i * kPage < entry.bytes.size(); ++i) {
-      std::memcpy(entry.bytes.data() + i * kPage, pages_[first + i].get() + kPage,
-                  std::min(kPage, entry.bytes.size() - i * kPage));
+    journal::Entry entry{file_number, start, {}};
+    const auto size = static_cast<std::size_t>(end - start);
+    entry.bytes.reserve(size);
+    for (std::size_t i = 0; i < count && i * kPage < size; ++i) {
+      const std::uint8_t* stored = pages_[first + i].get() + kPage;
+      entry.bytes.insert(entry.bytes.end(), stored, stored + std::min(kPage, size - i * kPage));
     }
     entries.push_back(std::move(entry));
     return true;

@@ -83,6 +83,10 @@ class PendingFile {
   // stored or dropped, so that changes scattered over the file cost a read
   // per chunk instead of one per page and per look.
   bool read_stored(std::uint64_t offset, std::span<std::uint8_t> out);
+  // read_stored for pages not held: from the kept chunks when they hold
+  // all of it, else straight from the file (a walk that changes nothing
+  // keeps nothing).
+  bool read_unheld(std::uint64_t offset, std::span<std::uint8_t> out);
   // The stored bytes of chunk c (as far as the file reaches), read once.
   const std::uint8_t* stored_chunk(std::uint64_t c);
   // Whether the file's call succeeded; its error number is kept when not.

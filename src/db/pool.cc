@@ -382,6 +382,26 @@ std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
   return data_of(pool, i);
 }
 
+std::uint8_t* pool_held_block(PoolFile* file, std::uint32_t block) {
+  const int saved = pool_error;
+  if (!check_file(file)) {
+    pool_error = saved;
+    return nullptr;
+  }
+  Pool& pool = *file->pool;
+  int i = file->recent[block % file->recent.size()];
+  if (i < 0 || static_cast<std::size_t>(i) >= pool.buffers.size() ||
+      pool.buffers[static_cast<std::size_t>(i)].file != file->handle ||
+      pool.buffers[static_cast<std::size_t>(i)].block != block) {
+    const auto at = pool.held.find(held_key(file->handle, block));
+    if (at == pool.held.end()) return nullptr;
+    i = at->second;
+  }
+  ++pool.buffers[static_cast<std::size_t>(i)].pins;
+  touch(pool, i);
+  return data_of(pool, i);
+}
+
 std::uint8_t* pool_new_block(PoolFile* file, std::uint32_t block) {
   if (!check_file(file)) return nullptr;
   Pool& pool = *file->pool;

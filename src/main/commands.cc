@@ -76,7 +76,7 @@ auto program_commands() {
     {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { holiday_dialog('V', c.settings); return kGoOn; },
         {1, 29, "Variable holiday", 23, 6,
          "Set a holiday that occurs on different dates of the month each year"}},
-    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { setup_menu(c.settings, c.loop, c.day); return kGoOn; },
+    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { setup_menu(c.settings, c.loop); return kGoOn; },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
     {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { calendar_print(c.settings, c.loop.calendar_window); return kGoOn; },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},

@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/title_lines.h"
 #include "main/command_dispatch.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

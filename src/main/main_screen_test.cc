@@ -19,6 +19,7 @@
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"
 #include "main/program_exit.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 #include "records/records_testing.h"
 #include "screen/keyboard.h"

@@ -17,6 +17,7 @@
 #include "help/help.h"
 #include "main/commands.h"
 #include "main/main_loop.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

@@ -15,6 +15,7 @@
 #include "main/calendar_vdir.h"
 #include "main/database_setup.h"
 #include "main/program_exit.h"
+#include "main/program_state.h"
 #include "notes/range_output.h"
 #include "platform/clock.h"
 #include "records/database_upkeep.h"

@@ -20,6 +20,7 @@
 #include "db/db_names.h"
 #include "holidays/holiday_lists.h"
 #include "main/calendar_vdir.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/fake_environment_testing.h"

@@ -136,7 +136,8 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
   // Behind the window the month shows the highlight on the range's last day
   // and the title lines without " Please Wait ".
   const GridCell& last = grid_cells()[day_cell(7)];
-  EXPECT_EQ(shots[0].attrs(last.row, last.col, 10), notes_testing::attrs_all(parameters().highlight_colour(), 10));
+  EXPECT_EQ(shots[0].attrs(last.row, last.col, 10),
+            notes_testing::attrs_all(settings.highlight_colour(), 10));
   EXPECT_EQ(shots[0].text(0, 29, 13), "PLANIFEX V1.4");
   EXPECT_EQ(shots[0].text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help");
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));

@@ -9,8 +9,8 @@
 
 #include "calendar/month_grid.h"
 #include "core/app_state.h"
+#include "core/month_screen.h"
 #include "core/parameters_io.h"
-#include "core/title_lines.h"
 #include "screen/cursor.h"
 #include "screen/menu.h"
 #include "screen/window.h"
@@ -67,39 +67,31 @@ constexpr std::array<ColourMenuItem, 12> kItems = {{
 }};
 // clang-format on
 
-// The calendar window in the calendar colour throughout (border attribute
-// 0), its frame drawn again and the month filled: the other colours of the
-// day cells come back with the fill.
-void calendar_recolour_and_fill(const ParameterRecord& settings, const LoopState& loop,
-                                 CalendarDate& day) {
-  const int window = loop.calendar_window;
-  if (window == 0) return;
-  const int active = win_active();
-  win_activate(window);
-  win_recolour(0, settings.calendar_colour());
-  title_lines_draw(settings, window);
-  const MonthView view{settings, window, day};
-  grid_frame_draw(view);
-  month_fill(view);
-  if (active != 0) win_activate(active);
+// A new calendar colour: every cell as a fresh fill draws it. The month
+// screen is drawn now, under the menu, by main's drawing.
+void calendar_recolour_and_fill(const LoopState& loop) {
+  if (loop.calendar_window == 0) return;
+  month_looks_reset();
+  month_screen_show();
 }
 
-void calendar_redraw(std::uint8_t redraw, const ParameterRecord& settings, const LoopState& loop,
-                     CalendarDate& day) {
+void calendar_redraw(std::uint8_t redraw, const LoopState& loop) {
   if (loop.calendar_window == 0) return;
   if (redraw & kRedrawCalendar) {
-    calendar_recolour_and_fill(settings, loop, day);
+    calendar_recolour_and_fill(loop);
     return;
   }
-  const int active = win_active();
-  if (redraw & kRedrawTitleLines) title_lines_draw(settings, loop.calendar_window);
-  if (redraw & kRedrawMonth) month_fill({settings, loop.calendar_window, day});
-  if (active != 0) win_activate(active);
+  if (redraw & kRedrawMonth) {
+    // The title lines come with the month screen.
+    month_fill_over();
+    month_screen_show();
+    return;
+  }
+  if (redraw & kRedrawTitleLines) title_lines_show();
 }
 
 // Chooses the item's colours in the chart; saved and redrawn either way.
-void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopState& loop,
-                     CalendarDate& day) {
+void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopState& loop) {
   int attribute = item.fg != nullptr ? p.attribute(*item.bg, *item.fg) : p.byte(*item.bg);
   if (item.blink_cleared) attribute &= 0x7F;
   if (colour_chart_pick(attribute, kChartTop, kChartLeft, item.chart_name)) {
@@ -111,7 +103,7 @@ void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopS
     }
   }
   parameters_save(p);
-  calendar_redraw(item.redraw, p, loop, day);
+  calendar_redraw(item.redraw, loop);
 }
 
 // Builds and runs the menu once; the chosen letter, -1 on ESC.
@@ -133,25 +125,25 @@ int colour_menu_choose(const ParameterRecord& settings) {
 
 std::span<const ColourMenuItem> colour_menu_items() { return kItems; }
 
-void colours_toggle_monochrome(ParameterRecord& p, const LoopState& loop, CalendarDate& day) {
+void colours_toggle_monochrome(ParameterRecord& p, const LoopState& loop) {
   if (p.byte(param::monochrome) == 'Y') {
     colours_set_colour(p);
   } else {
     colours_set_monochrome(p);
   }
   parameters_save(p);
-  calendar_recolour_and_fill(p, loop, day);
+  calendar_recolour_and_fill(loop);
 }
 
-void colour_menu(ParameterRecord& settings, const LoopState& loop, CalendarDate& day) {
+void colour_menu(ParameterRecord& settings, const LoopState& loop) {
   for (;;) {
     const int choice = colour_menu_choose(settings);
     if (choice == -1 || choice == kQuit) break;
     if (choice == kMonochrome) {
-      colours_toggle_monochrome(settings, loop, day);
+      colours_toggle_monochrome(settings, loop);
     } else {
       for (const ColourMenuItem& item : kItems) {
-        if (item.letter == choice && item.bg != nullptr) colour_item_run(item, settings, loop, day);
+        if (item.letter == choice && item.bg != nullptr) colour_item_run(item, settings, loop);
       }
     }
     cur_hide();

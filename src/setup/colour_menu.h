@@ -34,9 +34,8 @@ struct ColourMenuItem {
 std::span<const ColourMenuItem> colour_menu_items();
 
 // Runs the menu until "Quit" or ESC.
-void colour_menu(ParameterRecord& settings, const LoopState& loop, CalendarDate& day);
+void colour_menu(ParameterRecord& settings, const LoopState& loop);
 
 // Switches between the colour and the monochrome set (the whole set, every
 // colour chosen before replaced), saves and redraws the calendar.
-void colours_toggle_monochrome(ParameterRecord& settings, const LoopState& loop,
-                               CalendarDate& day);
+void colours_toggle_monochrome(ParameterRecord& settings, const LoopState& loop);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/month_grid.h"
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "platform/bios_keys.h"
@@ -38,7 +39,7 @@ constexpr int kInsideWidth = 38;
 class ColourMenuTest : public setup_testing::SetupTest {
  protected:
   void run() {
-    colour_menu(settings, loop, highlighted);
+    colour_menu(settings, loop);
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(win_count(), 1);
     EXPECT_TRUE(cur_hidden());
@@ -168,6 +169,39 @@ TEST_F(ColourMenuTest, EachColourItemChangesItsFieldsTheRecordAndTheScreen) {
   }
 }
 
+// A new holiday or highlight colour draws the month's days over what the
+// window shows: a cell the highlight left keeps the look it was left with
+// where no day is drawn (its name rows in the holiday foreground of then,
+// the blank beside its mark in the mark's attribute), and the main loop's
+// redraw after the menu gives every cell as the menu left it.
+TEST_F(ColourMenuTest, ANewHolidayOrHighlightColourKeepsTheLookOfACellTheHighlightLeft) {
+  const ParameterRecord start = settings;
+  for (const char letter : {'O', 'A'}) {
+    SCOPED_TRACE(letter);
+    settings = start;
+    show_month({setup_testing::kYear, setup_testing::kMonth, kToday});
+    day_move_to(month_view(), kNoteDay);
+    const int name_attr = start.byte(param::calendar_bg) * 16 + start.byte(param::holiday_fg);
+    const int mark_attr = start.byte(param::note_mark_fg);
+    console.text(std::string(1, letter)).key(keys::Right).key(keys::Down).key(keys::Enter);
+    console.text("Q");
+    run();
+    ASSERT_NE(settings.holiday_colour() == start.holiday_colour() &&
+                  settings.highlight_colour() == start.highlight_colour(),
+              true);
+    for (int c = 0; c < 10; ++c) {
+      EXPECT_EQ(attr_at(cell_row(kToday), cell_col(kToday) + c), name_attr) << c;
+      EXPECT_EQ(attr_at(cell_row(kToday) + 1, cell_col(kToday) + c), name_attr) << c;
+    }
+    EXPECT_EQ(attr_at(cell_row(kToday) + 2, cell_col(kToday) + 1), mark_attr);
+    EXPECT_EQ(attr_at(cell_row(kToday) + 2, cell_col(kToday) + 2), mark_attr);
+    EXPECT_TRUE(cell_in(kNoteDay, settings.highlight_colour()));
+    const auto menu_left = screen_testing::screen_cells();
+    month_screen_refresh(month_view());  // as the main loop does after the command
+    EXPECT_EQ(screen_testing::screen_cells(), menu_left) << screen_testing::screen_dump();
+  }
+}
+
 TEST_F(ColourMenuTest, EscInTheChartKeepsTheColourButSavesAndRedrawsTheTitleLines) {
   const ParameterRecord start = settings;
   // A change in memory only: the save after the chart writes it.
@@ -224,7 +258,7 @@ TEST_F(ColourMenuTest, AChangedMenuColourShowsOnTheSetupMenusNextDisplay) {
     EXPECT_EQ(attr_at(11, 27), 0x14);  // the bar on "Nag string"
   });
   console.text("Q");
-  setup_menu(settings, loop, highlighted);
+  setup_menu(settings, loop);
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(stored_parameters().byte(param::menu_bg), 4);
   EXPECT_EQ(stored_parameters().byte(param::menu_fg), 1);

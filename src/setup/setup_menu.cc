@@ -56,7 +56,7 @@ int setup_menu_choose(const ParameterRecord& settings) {
 
 std::span<const SetupMenuItem> setup_menu_items() { return kItems; }
 
-void setup_menu(ParameterRecord& settings, const LoopState& loop, CalendarDate& day) {
+void setup_menu(ParameterRecord& settings, const LoopState& loop) {
   for (;;) {
     const int choice = setup_menu_choose(settings);
     if (choice == -1 || choice == 'Q') break;
@@ -65,7 +65,7 @@ void setup_menu(ParameterRecord& settings, const LoopState& loop, CalendarDate& 
       case 'P': setup_notes_printer(settings); break;
       case 'L': setup_calendar_printer(settings); break;
       case 'H': setup_phone_and_modem(settings); break;
-      case 'S': colour_menu(settings, loop, day); break;
+      case 'S': colour_menu(settings, loop); break;
       case 'E': editor_keys_setup(settings); break;
       default: break;
     }

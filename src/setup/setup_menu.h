@@ -26,7 +26,7 @@ std::span<const SetupMenuItem> setup_menu_items();
 // action, so that it shows the colours chosen meanwhile.
 // The settings are changed in place; the calendar (the loop's window, the
 // highlighted day's month) is drawn again in new colours.
-void setup_menu(ParameterRecord& settings, const LoopState& loop, CalendarDate& day);
+void setup_menu(ParameterRecord& settings, const LoopState& loop);
 
 // "Nag string": the to-do marker in an "[ Enter String ]" window, one field
 // of 19 characters over the nag_string setting (a longer one is cut to 19

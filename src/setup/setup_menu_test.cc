@@ -31,7 +31,7 @@ constexpr int kInsideWidth = 35;
 class SetupMenuTest : public setup_testing::SetupTest {
  protected:
   void run() {
-    setup_menu(settings, loop, highlighted);
+    setup_menu(settings, loop);
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(win_count(), 1);
     EXPECT_TRUE(cur_hidden());
