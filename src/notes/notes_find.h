@@ -8,6 +8,7 @@
 
 // The F key and the main menu's Find, the viewer in the settings' editor
 // keys and colours (the automatic format setting the user leaves goes back
-// to them). The database stays open for the whole search; the program ends
+// to them), the weekday header and the viewer's title lines drawn in the
+// calendar window. The database stays open for the whole search; the program ends
 // when it does not open.
 void notes_find(ParameterRecord& settings, int calendar_window);

@@ -13,5 +13,6 @@
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 
-// Prints the day's note with the notes printer of the settings.
+// Prints the day's note with the notes printer of the settings; " Please
+// Wait " and the title lines are drawn in the calendar window.
 void note_print(CalendarDate day, const ParameterRecord& settings, int calendar_window);
