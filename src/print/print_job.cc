@@ -140,7 +140,7 @@ PrintJob printer_open(std::string_view port, std::string_view speed, PrinterUse 
     case PrinterTarget::Kind::kSerial: {
       platform::Opened<platform::SerialLine> opened = devices.open_serial(target.target);
       if (opened && (*opened)->is_terminal()) {
-        if ((*opened)->configure(line) != 0 && use != PrinterUse::kPhoneList) {
+        if (!(*opened)->configure(line) && use != PrinterUse::kPhoneList) {
           win_error("Error setting port speed");
         }
         return PrintJob(PrinterChannel(target.target, text, std::move(*opened)));

@@ -248,13 +248,15 @@ TEST_F(PrintJobTest, ASerialOverrideThatIsAFileIsAppendedTo) {
 class StubbornSerial final : public platform::SerialLine {
  public:
   bool is_terminal() override { return true; }
-  int configure(const platform::LineSettings&) override { return EIO; }
+  platform::OsResult<platform::Done> configure(const platform::LineSettings&) override {
+    return platform::OsError{EIO};
+  }
   platform::IoResult read_pending(std::span<std::uint8_t>) override { return {}; }
   platform::IoResult write(std::span<const std::uint8_t> bytes) override {
     return {bytes.size(), 0};
   }
   void discard_input() override {}
-  int close() override { return 0; }
+  platform::OsResult<platform::Done> close() override { return platform::Done{}; }
 };
 
 class StubbornDevices final : public platform::Devices {
