@@ -22,9 +22,10 @@
 #pragma once
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 inline constexpr char kCalendarWorkFile[] = "ctf!@#$%.(_)";
 
 // Prints the screen as above, with the printer and margin of the settings;
 // " Please Wait " and the title lines are drawn in the calendar window.
-void calendar_print(const ParameterRecord& settings, int calendar_window);
+records::Outcome<> calendar_print(const ParameterRecord& settings, int calendar_window);
