@@ -131,7 +131,7 @@ struct Command {
 void edit_day(int day) {
   ProgramState& state = program_state();
   day_move_to({state.settings, state.loop.calendar_window, state.day}, day);
-  note_edit_day(state.day, state.settings, state.loop.calendar_window);
+  EXPECT_TRUE(note_edit_day(state.day, state.settings, state.loop.calendar_window));
 }
 
 void engine_change(const std::function<void(Database*, DbIndex*)>& change) {
@@ -234,9 +234,9 @@ class CrashSequenceTest : public screen_testing::KitTest {
           try {
             if (command.runs_start_up) {
               fault_after();
-              startup_run();
+              EXPECT_TRUE(startup_run());
             } else {
-              startup_run();
+              EXPECT_TRUE(startup_run());
               fault_after();
               command.run();
             }
@@ -257,7 +257,7 @@ class CrashSequenceTest : public screen_testing::KitTest {
     // A journal played back and a repair are told in a window that waits
     // for a key.
     console.key(keys::Space);
-    startup_run();
+    EXPECT_TRUE(startup_run());
     console.clear_script();
     platform::app_state_reset();
     EXPECT_TRUE(db::check_database("planifex").empty()) << db::check_database("planifex").front();
@@ -281,7 +281,7 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
   // The database the sequence starts from: settings, holidays, five notes,
   // and the space of a sixth that was deleted.
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   platform::app_state_reset();
   engine_change([](Database* db, DbIndex* index) {
     for (int day : {1, 2, 3, 4, 7, 8}) {
@@ -332,7 +332,9 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
          });
        }},
       {"import a note", [](auto& c) { c.text("IMPORT.TXT").key(keys::Enter); },
-       [] { note_import({1992, 8, 12}); }},
+       [] {
+         EXPECT_TRUE(note_import({1992, 8, 12}));
+       }},
       {"store a holiday", [](auto&) {},
        [] {
          auto store = records::HolidaysStore::open();
@@ -344,7 +346,9 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
          if (store && store->add({"Ann Example", {"1 High Street", "Town", ""}, "555 0100"}))
            store->close();
        }},
-      {"condense", [](auto&) {}, [] { database_condense(program_state().settings, program_state().loop); }, false},
+      {"condense", [](auto&) {},
+       [] { EXPECT_TRUE(database_condense(program_state().settings, program_state().loop)); },
+       false},
       {"repair a damaged index at start-up", [](auto&) {}, [] {}, false, true},
   };
 
@@ -393,7 +397,7 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
 TEST_F(CrashSequenceTest, ANoteAndTheSettingsDateThatGoesWithItChangeInOneCommit) {
   // Settings, holidays, and a note of yesterday with two rows to carry.
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   platform::app_state_reset();
   clock.set({1992, 8, 3, 9, 5, 0, 1});
   engine_change([](Database* db, DbIndex*) {

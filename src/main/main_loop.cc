@@ -55,14 +55,15 @@ CommandOutcome main_key_dispatch(int key) {
   CommandOutcome outcome = records::kGoOn;
   if (key == kKeyMouseLeft) {
     outcome = left_click(view);
-  } else if (month_navigate(view, key)) {
-    return records::kGoOn;
   } else {
+    const records::Outcome<bool> navigated = month_navigate(view, key);
+    if (!navigated) return navigated.error();
+    if (*navigated) return records::kGoOn;
     outcome = command_key_run(key);
   }
   // After any other key, command or not: the same state draws the same
   // cells, so a key that ran nothing changes nothing on the screen.
-  if (outcome) month_screen_refresh(view);
+  if (outcome) outcome = month_screen_refresh(view);
   return outcome;
 }
 

@@ -19,7 +19,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/os/error_text.h"
-#include "platform/os/fatal_exit.h"
+#include "platform/os/end_message.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
 #include "platform/signals.h"
@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "planifex: %s\n", error.what());
     return 1;
   }
-  startup_run(command.whole_check);
+  if (const records::Outcome<> started = startup_run(command.whole_check); !started)
+    return program_ended(started.error());
   return program_ended(main_loop());
 }
