@@ -87,7 +87,7 @@ void AlarmServer::run(platform::LocalListener& listener, const std::function<boo
       shorten(static_cast<int>(std::min<std::int64_t>(seconds * 1000, INT32_MAX)));
     }
     for (const Client& client : clients) shorten(ms_until(client.deadline));
-    if (timer != nullptr) timer->arm_at(due);
+    if (timer != nullptr) (void)timer->arm_at(due);
 
     wait.clear();
     const std::size_t no_slot = SIZE_MAX;

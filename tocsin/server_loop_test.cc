@@ -49,7 +49,7 @@ class ServerLoopTest : public ::testing::Test {
   // Starts the loop with a server that takes requests from `owner`.
   void start(std::uint32_t owner) {
     const platform::AlarmSocketPlace place = platform::alarm_socket_place(environment, uid);
-    ASSERT_EQ(platform::private_directory_make(place.directory, uid), "");
+    ASSERT_TRUE(platform::private_directory_make(place.directory, uid));
     auto made = platform::LocalListener::listen(place.socket);
     ASSERT_TRUE(made);
     listener = std::move(*made);

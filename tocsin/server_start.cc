@@ -36,9 +36,9 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
   const platform::AlarmSocketPlace place = platform::alarm_socket_place(os.environment(), uid);
   const char* const not_starting = "; the alarm server does not start\n";
 
-  const std::string wrong = platform::private_directory_make(place.directory, uid);
-  if (!wrong.empty()) {
-    err << "tocsin: the directory " << place.directory << " " << wrong << not_starting;
+  if (const auto made = platform::private_directory_make(place.directory, uid); !made) {
+    err << "tocsin: the directory " << place.directory << " " << made.error().text()
+        << not_starting;
     return 1;
   }
   // The lock, shared with the server's child when it goes into the
@@ -75,15 +75,15 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
 
   if (!foreground) {
     std::int64_t child = 0;
-    switch (platform::detach_from_terminal(&child)) {
-      case platform::Detached::kParent:
-        out << "tocsin: alarm server started (process " << child << ")\n";
-        return 0;
-      case platform::Detached::kFailed:
-        err << "tocsin: cannot go into the background" << not_starting;
-        os.files().remove(place.socket);
-        return 1;
-      case platform::Detached::kChild: break;
+    const auto detached = platform::detach_from_terminal(&child);
+    if (!detached) {
+      err << "tocsin: cannot go into the background" << not_starting;
+      (void)os.files().remove(place.socket);
+      return 1;
+    }
+    if (*detached == platform::Detached::kParent) {
+      out << "tocsin: alarm server started (process " << child << ")\n";
+      return 0;
     }
   }
   platform::stop_signals_install();
@@ -101,7 +101,7 @@ int server_start(bool foreground, std::ostream& out, std::ostream& err) {
   log->line("alarm server started at " + place.socket + ", " +
             std::to_string(book.alarms().size()) + " alarm(s) pending");
   if (on_terminal) out << "tocsin: waiting for alarms; Ctrl-C stops the alarm server" << std::endl;
-  std::optional<platform::WakeTimer> timer = platform::WakeTimer::make();
+  auto timer = platform::WakeTimer::make();
   if (timer) {
     server.run(*listener, platform::stop_requested, -1, &*timer);
   } else {

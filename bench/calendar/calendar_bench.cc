@@ -40,6 +40,7 @@
 #include "holidays/holidays_load.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
@@ -48,6 +49,7 @@
 #include "platform/scripted_console.h"
 #include "platform/video_memory.h"
 #include "records/database_check.h"
+#include "records/store_ends.h"
 
 namespace {
 
@@ -55,6 +57,15 @@ namespace {
 MonthView grid_view() {
   ProgramState& state = program_state();
   return {state.settings, state.loop.calendar_window, state.day};
+}
+
+// The measured steps go on; an end means the bench's set-up is wrong, and
+// it stops saying why.
+template <typename T>
+void bench_went_on(const records::Outcome<T>& outcome) {
+  if (outcome) return;
+  std::fprintf(stderr, "the program's end:%s\n", outcome.error().message.c_str());
+  std::abort();
 }
 
 namespace fs = std::filesystem;
@@ -99,7 +110,7 @@ bool write_database(const db::sample::SampleSize& size) {
   db_shutdown();
   Session session;
   session.console.text("y");
-  startup_run();
+  bench_went_on(startup_run());
   return session.console.script_empty();
 }
 
@@ -160,7 +171,7 @@ bool start_calendar(benchmark::State& state, int data) {
     return false;
   }
   BenchFiles::get().enter(data);
-  startup_run();
+  bench_went_on(startup_run());
   if (screen_row(1, 2, 9) != "June 2010") {
     state.SkipWithError("the calendar did not show June 2010");
     return false;
@@ -176,7 +187,7 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
   if (!start_calendar(state, data)) return;
   for (auto _ : state) {
     platform::app_state_reset();
-    startup_run();
+    bench_went_on(startup_run());
   }
   state.counters["marked_days"] = marked_days();
   state.SetLabel(data_label(data));
@@ -200,10 +211,10 @@ void BM_StartupStep(benchmark::State& state) {
   if (!start_calendar(state, data)) return;
   for (auto _ : state) {
     switch (step) {
-      case kOpenOrCreate: database_open_or_create("planifex"); break;
-      case kHolidaysLoad: holidays_load(); break;
-      case kParametersLoad: parameters_load(program_state().settings); break;
-      default: month_redraw(grid_view()); break;
+      case kOpenOrCreate: bench_went_on(database_open_or_create("planifex")); break;
+      case kHolidaysLoad: bench_went_on(holidays_load()); break;
+      case kParametersLoad: bench_went_on(parameters_load(program_state().settings)); break;
+      default: bench_went_on(month_redraw(grid_view())); break;
     }
   }
   static const char* const names[] = {"database_open_or_create", "holidays_load", "parameters_load",
@@ -250,7 +261,7 @@ void BM_NoteSave(benchmark::State& state) {
         .key(keys::ctrl('y'))
         .text(++round % 2 == 0 ? "A note saved again" : "A note saved")
         .key(keys::Esc);
-    while (!session.console.script_empty()) main_loop_pass();
+    while (!session.console.script_empty()) bench_went_on(main_loop_pass());
   }
   db_set_syncs(true);
   state.SetLabel(syncs ? "with syncs" : "without syncs");
@@ -265,7 +276,7 @@ void BM_MonthChange(benchmark::State& state) {
   if (!start_calendar(state, data)) return;
   for (auto _ : state) {
     program_state().day = {2010, 7, 15};
-    month_navigate(grid_view(), keys::PgDn);
+    bench_went_on(month_navigate(grid_view(), keys::PgDn));
   }
   if (screen_row(1, 2, 11) != "August 2010") state.SkipWithError("PgDn did not show August 2010");
   state.counters["marked_days"] = marked_days();
@@ -279,10 +290,10 @@ void BM_MonthWalk(benchmark::State& state) {
   Session session;
   if (!start_calendar(state, kThirtyYears)) return;
   program_state().day = {2000, 1, 15};
-  month_redraw(grid_view());
+  bench_went_on(month_redraw(grid_view()));
   for (auto _ : state) {
     if (program_state().day.year >= 2020) program_state().day = {1999, 12, 15};
-    month_navigate(grid_view(), keys::PgDn);
+    bench_went_on(month_navigate(grid_view(), keys::PgDn));
   }
 }
 BENCHMARK(BM_MonthWalk)->Unit(benchmark::kMicrosecond);
@@ -295,7 +306,7 @@ void BM_MonthChangeThroughLoop(benchmark::State& state) {
   for (auto _ : state) {
     program_state().day = {2010, 7, 15};
     session.console.key(keys::PgDn);
-    main_loop_pass();
+    bench_went_on(main_loop_pass());
   }
 }
 BENCHMARK(BM_MonthChangeThroughLoop)->Unit(benchmark::kMicrosecond);
@@ -307,7 +318,7 @@ void BM_HighlightMove(benchmark::State& state) {
   if (!start_calendar(state, kThirtyYears)) return;
   bool right = true;
   for (auto _ : state) {
-    month_navigate(grid_view(), right ? keys::Right : keys::Left);
+    bench_went_on(month_navigate(grid_view(), right ? keys::Right : keys::Left));
     right = !right;
   }
   if (program_state().day.month != 6) state.SkipWithError("the highlight left June");
@@ -401,7 +412,7 @@ void BM_CarryForwardWithNothingToCarry(benchmark::State& state) {
   CarryOutcome outcome = expected;
   for (auto _ : state) {
     program_state().settings.set_fixed(param::last_carry_date, which == kCarriedToday ? today_key : "");
-    outcome = nag_carry_forward(program_state().settings);
+    outcome = *nag_carry_forward(program_state().settings);
   }
   if (outcome != expected) state.SkipWithError("the carry forward did not take the case's path");
   static const char* const names[] = {"carried already today", "latest note without marks",

@@ -49,9 +49,19 @@
 #include "print/note_output.h"
 #include "records/note_record.h"
 #include "records/schema.h"
+#include "records/store_ends.h"
 #include "screen/window.h"
 
 namespace {
+
+// The measured steps go on; an end means the bench's set-up is wrong, and
+// it stops saying why.
+template <typename T>
+void bench_went_on(const records::Outcome<T>& outcome) {
+  if (outcome) return;
+  std::fprintf(stderr, "the program's end:%s\n", outcome.error().message.c_str());
+  std::abort();
+}
 
 namespace fs = std::filesystem;
 namespace keys = platform::keys;
@@ -181,7 +191,7 @@ void BM_Find(benchmark::State& state) {
   for (auto _ : state) {
     session.console.text(data.phrase(which)).key(keys::Enter);
     if (which == kFirstHit) session.console.key(keys::F2);
-    notes_find(session.program.settings, session.program.loop.calendar_window);
+    bench_went_on(notes_find(session.program.settings, session.program.loop.calendar_window));
     if (!session.console.script_empty()) {
       state.SkipWithError("the find did not take the keys expected");
       break;
@@ -332,7 +342,7 @@ int find_once(const std::string& directory) {
   fs::current_path(directory);
   Session session;
   session.console.text(kNoHitPhrase).key(keys::Enter);
-  notes_find(session.program.settings, session.program.loop.calendar_window);
+  bench_went_on(notes_find(session.program.settings, session.program.loop.calendar_window));
   const bool ok = session.console.script_empty();
   db_shutdown();
   return ok ? 0 : 1;

@@ -11,6 +11,8 @@
 // sparse rasters), which the label says.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -33,8 +35,18 @@
 #include "print/fontlib/font_library.h"
 #include "print/print_job.h"
 #include "print/soft_font.h"
+#include "records/store_ends.h"
 
 namespace {
+
+// The measured steps go on; an end means the bench's set-up is wrong, and
+// it stops saying why.
+template <typename T>
+void bench_went_on(const records::Outcome<T>& outcome) {
+  if (outcome) return;
+  std::fprintf(stderr, "the program's end:%s\n", outcome.error().message.c_str());
+  std::abort();
+}
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -89,7 +101,7 @@ class PrintSession {
     platform::attach_clock(clock_);
     platform::app_state_reset();
     console.text("y");  // the colour question of the first start
-    startup_run();
+    bench_went_on(startup_run());
   }
   ~PrintSession() {
     platform::app_state_reset();
@@ -101,7 +113,7 @@ class PrintSession {
 
   void key(char letter) {
     console.text(std::string(1, letter));
-    main_loop_pass();
+    bench_went_on(main_loop_pass());
   }
 
   platform::ScriptedConsole console;

@@ -10,12 +10,12 @@ namespace calendar_testing {
 void CalendarTest::SetUp() {
   ProgramTest::SetUp();
   month_screen_set({[this] { title_lines_draw(settings, loop.calendar_window); },
-                    [this] { month_screen_refresh(month_view()); }});
+                    [this] { return month_screen_refresh(month_view()); }});
 }
 
 void CalendarTest::show_month(CalendarDate date) {
   highlighted = date;
-  month_redraw(month_view());
+  EXPECT_TRUE(month_redraw(month_view()));
   weekday_header_draw(settings, loop.calendar_window);
 }
 

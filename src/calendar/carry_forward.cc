@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_fatal.h"
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
 #include "core/parameters_io.h"
@@ -48,10 +47,10 @@ std::vector<std::string> marked_rows(std::string_view text, std::string_view nag
   return rows;
 }
 
-// Closes the store and ends the program.
-[[noreturn]] void end_with(records::NotesStore& store, records::StoreUse use) {
+// Closes the store; the program's end of the use.
+records::ProgramEnd end_with(records::NotesStore& store, records::StoreUse use) {
   store.close();
-  records::program_end_now(records::program_end(use));
+  return records::program_end(use);
 }
 
 // How many rows fit before a text of today_length in the note buffer.
@@ -60,11 +59,13 @@ std::size_t rows_that_fit(std::size_t rows, std::size_t today_length) {
   return std::min(rows, (records::kNoteTextCapacity - today_length) / kRowWidth);
 }
 
-CarryOutcome carry(const std::string& today, ParameterRecord& settings) {
+records::Outcome<CarryOutcome> carry(const std::string& today, ParameterRecord& settings) {
   if (stored_key(settings, param::last_carry_date) >= today) return CarryOutcome::kAlreadyCarried;
 
-  records::NotesStore store =
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCarryForward);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
   // A latest earlier note that cannot be looked up or read counts as none.
   const records::Result<std::optional<records::StoredNote>> earlier = store.latest_before(today);
   if (!earlier || !*earlier) return CarryOutcome::kNoEarlierNote;
@@ -74,7 +75,7 @@ CarryOutcome carry(const std::string& today, ParameterRecord& settings) {
   // Today's note is read whole, without the buffer's limit, so that none of
   // it can be lost when it is written back.
   const records::Result<std::optional<std::string>> read = store.read(today);
-  if (!read) end_with(store, records::StoreUse::kCarryReadFailed);
+  if (!read) return end_with(store, records::StoreUse::kCarryReadFailed);
   const bool today_has_note = read->has_value();
   const std::string today_text = today_has_note ? **read : std::string();
   const std::size_t carried = rows_that_fit(rows.size(), today_text.size());
@@ -91,8 +92,8 @@ CarryOutcome carry(const std::string& today, ParameterRecord& settings) {
   // Today's note and the settings that say it was carried are one commit:
   // a crash leaves both as they were or both as they are now.
   if (!store.save(today, joined, records::NoteExpect::kAny, &carried_settings)) {
-    end_with(store, today_has_note ? records::StoreUse::kCarryUpdateFailed
-                                   : records::StoreUse::kCarryAddFailed);
+    return end_with(store, today_has_note ? records::StoreUse::kCarryUpdateFailed
+                                          : records::StoreUse::kCarryAddFailed);
   }
   store.close();
   settings = carried_settings;
@@ -101,10 +102,10 @@ CarryOutcome carry(const std::string& today, ParameterRecord& settings) {
 
 }  // namespace
 
-CarryOutcome nag_carry_forward(ParameterRecord& settings) {
+records::Outcome<CarryOutcome> nag_carry_forward(ParameterRecord& settings) {
   try {
     return carry(today_key(), settings);
   } catch (const std::bad_alloc&) {
-    app_fatal("", 1);
+    return records::ProgramEnd{"", 1};
   }
 }

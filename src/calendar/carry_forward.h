@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 enum class CarryOutcome {
   kAlreadyCarried,  // last_carry_date is today or later: nothing looked up
@@ -26,6 +27,7 @@ enum class CarryOutcome {
 
 // Carries the marked rows to today's note (today by the program's clock),
 // writing the settings record with it in one commit when it did; the
-// settings given then hold the new dates too. Ends the program when the
-// database cannot be opened or today's note cannot be read or written.
-CarryOutcome nag_carry_forward(ParameterRecord& settings);
+// settings given then hold the new dates too. Gives back the program's end
+// when the database cannot be opened or today's note cannot be read or
+// written (and one with status 1 and no message when there is no memory).
+records::Outcome<CarryOutcome> nag_carry_forward(ParameterRecord& settings);

@@ -57,7 +57,7 @@ class CarryForwardTest : public calendar_testing::CalendarTest {
     if (db_find(db, index, records::parameter_key()) == 2) db_delete(db, index);
     ASSERT_EQ(db_add(db, index, records::parameter_record(block)), 1);
     db_close(db);
-    parameters_load(settings);
+    EXPECT_TRUE(parameters_load(settings));
   }
 
   // The text of a day's note, nothing when the day has none.
@@ -92,7 +92,7 @@ TEST_F(CarryForwardTest, OnlyTheMarkedRowTravelsIntoANewNote) {
   start_with();
   const std::string yesterday = rows({"** call the plumber", "paid the rent"});
   note_on(4, yesterday);
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kCarried);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kCarried);
   EXPECT_EQ(note(8, 5), row("** call the plumber"));
   EXPECT_EQ(note(8, 4), yesterday);
   EXPECT_EQ(stored_date(param::last_carry_date), "19920805");
@@ -103,7 +103,7 @@ TEST_F(CarryForwardTest, CarriedRowsComeBeforeTodaysText) {
   start_with();
   note_on(3, rows({"** first", "other", "** second"}));
   note_on(5, rows({"dentist at ten", "", "lunch"}));
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kCarried);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kCarried);
   EXPECT_EQ(note(8, 5), rows({"** first", "** second", "dentist at ten", "", "lunch"}));
 }
 
@@ -127,7 +127,7 @@ TEST_F(CarryForwardTest, WhichRowsAreMarked) {
     SCOPED_TRACE(c.nag);
     start_with(c.nag);
     note_on(4, c.earlier);
-    nag_carry_forward(settings);
+    EXPECT_TRUE(nag_carry_forward(settings));
     EXPECT_EQ(note(8, 5), c.carried);
     Database* db = db_open("planifex");
     DbIndex* index = db_index(db, "date & time");
@@ -143,29 +143,29 @@ TEST_F(CarryForwardTest, OnlyTheLatestEarlierNoteIsScanned) {
   note_on(1, row("** old item"));
   note_on(3, row("nothing marked"));
   note_on(9, row("** a later day"));
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kNothingMarked);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kNothingMarked);
   EXPECT_EQ(note(8, 5), std::nullopt);
 }
 
 TEST_F(CarryForwardTest, ASecondStartTheSameDayChangesNothing) {
   start_with();
   note_on(4, row("** item"));
-  ASSERT_EQ(nag_carry_forward(settings), CarryOutcome::kCarried);
+  ASSERT_EQ(*nag_carry_forward(settings), CarryOutcome::kCarried);
   // The earlier note gains a marked row; the next start is the same day.
   Database* db = db_open("planifex");
   DbIndex* index = db_index(db, "date & time");
   ASSERT_EQ(db_find(db, index, {"N", "19920804"}), 2);
   ASSERT_EQ(db_update(db, index, records::note_record("19920804", rows({"** item", "** new"}))), 1);
   db_close(db);
-  parameters_load(settings);
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kAlreadyCarried);
+  EXPECT_TRUE(parameters_load(settings));
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kAlreadyCarried);
   EXPECT_EQ(note(8, 5), row("** item"));
 }
 
 TEST_F(CarryForwardTest, NothingMarkedLeavesLastCarryDateAndTheNextStartLooksAgain) {
   start_with("**", "19920801");
   note_on(4, row("no marker here"));
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kNothingMarked);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kNothingMarked);
   EXPECT_EQ(stored_date(param::last_carry_date), "19920801");
   EXPECT_EQ(note(8, 5), std::nullopt);
 
@@ -174,22 +174,22 @@ TEST_F(CarryForwardTest, NothingMarkedLeavesLastCarryDateAndTheNextStartLooksAga
   ASSERT_EQ(db_find(db, index, {"N", "19920804"}), 2);
   ASSERT_EQ(db_update(db, index, records::note_record("19920804", row("** added"))), 1);
   db_close(db);
-  parameters_load(settings);
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kCarried);
+  EXPECT_TRUE(parameters_load(settings));
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kCarried);
   EXPECT_EQ(note(8, 5), row("** added"));
 }
 
 TEST_F(CarryForwardTest, ADateSetBackCarriesNothing) {
   start_with("**", "19920810");
   note_on(4, row("** item"));
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kAlreadyCarried);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kAlreadyCarried);
   EXPECT_EQ(note(8, 5), std::nullopt);
   EXPECT_EQ(stored_date(param::last_carry_date), "19920810");
 }
 
 TEST_F(CarryForwardTest, ANewDatabaseHasNothingToCarry) {
   start_with();
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kNoEarlierNote);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kNoEarlierNote);
   EXPECT_EQ(stored_date(param::last_carry_date), std::string(8, ' '));
 }
 
@@ -203,7 +203,7 @@ TEST_F(CarryForwardTest, ThirtyMarkedRowsAreAllCarriedInOrder) {
     earlier.push_back("plain " + std::to_string(i));
   }
   note_on(4, rows(earlier));
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kCarried);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kCarried);
   EXPECT_EQ(note(8, 5), rows(marked));
 }
 
@@ -217,7 +217,7 @@ TEST_F(CarryForwardTest, TodaysLongNoteIsKeptWholeWithTheRowsThatFit) {
   const std::string today_text = rows(long_note) + "a short last row";
   note_on(5, today_text);
 
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kCarried);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kCarried);
   // 11,903 characters of room: ten rows fit before 11,116 characters.
   const std::size_t fit = (records::kNoteTextCapacity - today_text.size()) / kWidth;
   ASSERT_EQ(fit, 10u);
@@ -231,7 +231,7 @@ TEST_F(CarryForwardTest, ATodaysNoteWithoutRoomForARowIsLeftAsItIs) {
   note_on(4, row("** item"));
   const std::string full(records::kNoteTextCapacity - kWidth + 1, 'x');
   note_on(5, full);
-  EXPECT_EQ(nag_carry_forward(settings), CarryOutcome::kNoRoom);
+  EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kNoRoom);
   EXPECT_EQ(note(8, 5), full);
   EXPECT_EQ(stored_date(param::last_carry_date), std::string(8, ' '));
 }
@@ -243,12 +243,12 @@ TEST_F(CarryForwardTest, FailuresEndTheProgramWithTheirMessages) {
   // be rewritten.
   const auto with_failing_writes = [this] {
     db_shutdown();
-    // On the stack: the program ends inside the carry, and the engine's
-    // closing at exit still uses it.
+    // On the stack: the child ends while the carry's end is in hand, and
+    // the engine's closing at exit still uses it.
     platform::FaultyFileSystem failing;
     failing.fail_writes_after(0);
     db::set_file_system(&failing);
-    nag_carry_forward(settings);
+    records_testing::end_as_main(records_testing::end_of(nag_carry_forward(settings)));
   };
   EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 1, directory),
             "\nError adding nag note");
@@ -256,11 +256,11 @@ TEST_F(CarryForwardTest, FailuresEndTheProgramWithTheirMessages) {
   EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 1, directory),
             "\nError updating nag note");
 
-  EXPECT_EQ(records_testing::output_of_ending(
+  EXPECT_EQ(records_testing::output_of_end(
                 [this] {
                   std::filesystem::remove("PLANIFEX.DB");
                   std::filesystem::remove("PLANIFEX.IDX");
-                  nag_carry_forward(settings);
+                  return records_testing::end_of(nag_carry_forward(settings));
                 },
                 1, directory),
             "\nError reopening database for nag read");

@@ -52,7 +52,7 @@ std::optional<CalendarDate> typed_date(std::string_view value) {
 
 }  // namespace
 
-void date_goto(CalendarDate& highlighted, const LoopState& loop) {
+records::Outcome<> date_goto(CalendarDate& highlighted, const LoopState& loop) {
   help_push_current();
   const int remembered = win_active();
   win_activate(loop.calendar_window);
@@ -78,4 +78,5 @@ void date_goto(CalendarDate& highlighted, const LoopState& loop) {
   cur_hide();
   help_pop();
   if (remembered != 0) win_activate(remembered);
+  return records::kGoOn;
 }

@@ -39,20 +39,23 @@ Answer delete_confirmed() {
 
 }  // namespace
 
-void day_note_delete(const CalendarDate day, bool ask) {
-  records::NotesStore store =
+records::Outcome<> day_note_delete(const CalendarDate day, bool ask) {
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteDelete);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
   const std::string key = date_key(day.year, day.month, day.day);
   const records::Result<bool> found = store.has(key);
-  if (!found || !*found) return;
-  if (ask && delete_confirmed() == Answer::kKeep) return;
+  if (!found || !*found) return records::kGoOn;
+  if (ask && delete_confirmed() == Answer::kKeep) return records::kGoOn;
   // The deletion is one commit.
   const records::Result<bool> removed = store.remove(key);
   if (!removed || !*removed || !store.close()) {
     // The note is still there: its mark stays.
     store.close();
     win_error("Error deleting the note");
-    return;
+    return records::kGoOn;
   }
   note_mark_set(day.day, false, kBlankMarkAttr);
+  return records::kGoOn;
 }

@@ -86,7 +86,7 @@ class DayOperationsTest : public calendar_testing::CalendarTest {
 
 TEST_F(DayOperationsTest, DeleteOnADayWithoutANoteAsksNothing) {
   day_move_to(month_view(), 6);
-  day_note_delete(highlighted, true);  // the script is empty: a question would fail the test
+  EXPECT_TRUE(day_note_delete(highlighted, true));  // the script is empty: a question would fail the test
   EXPECT_EQ(note(6), std::nullopt);
 }
 
@@ -112,13 +112,15 @@ TEST_F(DayOperationsTest, DeleteAnswers) {
     show_month({1992, 8, 7});
     ASSERT_EQ(mark_of(7), 0x0D);
     for (std::uint16_t key : c.keys) console.key(key);
-    day_note_delete(highlighted, c.ask);
-    month_screen_refresh(month_view());  // as the main loop does after the command
+    EXPECT_TRUE(day_note_delete(highlighted, c.ask));
+    EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(note(7).has_value(), !c.deleted);
     EXPECT_EQ(mark_of(7), c.deleted ? ' ' : 0x0D);
     EXPECT_EQ(flag_of(7), c.deleted ? 0 : 1);
-    if (!c.deleted) day_note_delete(highlighted, false);
+    if (!c.deleted) {
+      EXPECT_TRUE(day_note_delete(highlighted, false));
+    }
   }
 }
 
@@ -128,7 +130,7 @@ TEST_F(DayOperationsTest, DeleteQuestionWaitsOnItsDefault) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Esc);
-        day_note_delete(highlighted, true);
+        EXPECT_TRUE(day_note_delete(highlighted, true));
       },
       {11});
   ASSERT_EQ(seen.size(), 1u);
@@ -142,7 +144,7 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   const std::string text = row("Team meeting") + row("room 4");
   add_note(1992, 8, 3, text);
   show_month({1992, 8, 3});
-  copy_start(highlighted, loop, settings);
+  EXPECT_TRUE(copy_start(highlighted, loop, settings));
   ASSERT_EQ(loop.copy_mode, 1);
   // The title centred on the top border, the text on the inside row.
   EXPECT_EQ(row_text(3, 23, 29), "[ Press ESC to end the copy ]");
@@ -151,8 +153,8 @@ TEST_F(DayOperationsTest, CopyToTwoDaysThenLeaveGivesThreeMarkedDaysWithTheSameT
   EXPECT_EQ(help::current_category(), 47);
   for (int day : {5, 9}) {
     day_move_to(month_view(), day);
-    copy_to_current(highlighted, loop, settings);
-    month_screen_refresh(month_view());  // as the main loop does after the command
+    EXPECT_TRUE(copy_to_current(highlighted, loop, settings));
+    EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
     EXPECT_EQ(mark_of(day), 0x0D);
     const GridCell& cell = grid_cells()[day_cell(day)];
     EXPECT_EQ(attr_at(cell.row + 2, cell.col + 1), settings.highlight_colour());
@@ -172,12 +174,12 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   add_note(1992, 8, 3, row("source"));
   add_note(1992, 8, 6, row("old"));
   show_month({1992, 8, 3});
-  copy_start(highlighted, loop, settings);
+  EXPECT_TRUE(copy_start(highlighted, loop, settings));
   day_move_to(month_view(), 6);
   const auto seen = rows_while(
       [&] {
         console.key(keys::Enter);
-        copy_to_current(highlighted, loop, settings);
+        EXPECT_TRUE(copy_to_current(highlighted, loop, settings));
       },
       {12, 13});
   ASSERT_EQ(seen.size(), 2u);
@@ -187,7 +189,7 @@ TEST_F(DayOperationsTest, CopyOntoANoteAsksWithDefaultNo) {
   EXPECT_EQ(loop.copy_mode, 1);  // still copying
 
   console.key('y');
-  copy_to_current(highlighted, loop, settings);
+  EXPECT_TRUE(copy_to_current(highlighted, loop, settings));
   EXPECT_EQ(note(6), row("source"));
 }
 
@@ -197,7 +199,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_start(highlighted, loop, settings);
+        EXPECT_TRUE(copy_start(highlighted, loop, settings));
       },
       {12, 13, 14, 0});
   ASSERT_EQ(seen.size(), 4u);
@@ -214,7 +216,7 @@ TEST_F(DayOperationsTest, CopyOfADayWithoutANoteSaysSoAndStartsNothing) {
 TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   add_note(1992, 8, 3, row("source"));
   show_month({1992, 8, 3});
-  copy_start(highlighted, loop, settings);
+  EXPECT_TRUE(copy_start(highlighted, loop, settings));
   day_move_to(month_view(), 10);
   db_shutdown();
   platform::FaultyFileSystem failing;
@@ -223,7 +225,7 @@ TEST_F(DayOperationsTest, ACopyThatCannotBeAddedIsReportedAndLeavesNoMark) {
   const auto seen = rows_while(
       [&] {
         console.key(keys::Space);
-        copy_to_current(highlighted, loop, settings);
+        EXPECT_TRUE(copy_to_current(highlighted, loop, settings));
       },
       {12});
   db_shutdown();
@@ -263,8 +265,8 @@ TEST_F(DayOperationsTest, GoToChecksTheTypedDate) {
     show_month({1992, 8, 3});
     console.text(c.typed).key(keys::Enter);
     if (!c.accepted) console.text("07041990").key(keys::Enter);
-    date_goto(highlighted, loop);
-    month_screen_refresh(month_view());  // as the main loop does after the command
+    EXPECT_TRUE(date_goto(highlighted, loop));
+    EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
     const CalendarDate expected = c.accepted.value_or(kFallback);
     EXPECT_EQ(highlighted, expected);
@@ -285,7 +287,7 @@ TEST_F(DayOperationsTest, GoToShowsItsWindowAndEscLeavesTheDateAsItWas) {
     category_inside = help::current_category();
   });
   console.idle().text("0704").idle().key(keys::Esc);
-  date_goto(highlighted, loop);
+  EXPECT_TRUE(date_goto(highlighted, loop));
   kbd_idle_set({});
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NE(seen[0].find("Format is mm/dd/yyyy"), std::string::npos) << seen[0];
@@ -309,9 +311,10 @@ class RangeTest : public DayOperationsTest {
  protected:
   void SetUp() override {
     DayOperationsTest::SetUp();
-    range_walk_set([this](int code, CalendarDate first, CalendarDate last) {
+    range_walk_set([this](int code, CalendarDate first, CalendarDate last) -> records::Outcome<> {
       EXPECT_EQ(loop.range_mode, 1);  // the walk runs while the mode is on
       walked.push_back({code, first, last});
+      return records::kGoOn;
     });
     // As the loop starts the mode: the main screen's category kept pushed.
     help_category_set(1);
@@ -335,14 +338,14 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
     range_start(loop);
     EXPECT_EQ(help::current_category(), 48);
     EXPECT_EQ(row_text(4, 12, 49), " Highlight the start date and press the ENTER key");
-    range_step(highlighted, loop);
+    EXPECT_TRUE(range_step(highlighted, loop));
     EXPECT_EQ(loop.range_awaiting_start, 0);
     EXPECT_EQ(row_text(4, 12, 49).find("Highlight"), std::string::npos);
     EXPECT_EQ(row_text(21, 12, 49), " Highlight the end date and press the ENTER key  ");
     EXPECT_EQ(row_text(20, 17, 41), "[ Press ESC to abort the Range function ]");
     day_move_to(month_view(), c.end);
     console.key(c.answer);
-    range_step(highlighted, loop);
+    EXPECT_TRUE(range_step(highlighted, loop));
     ASSERT_EQ(walked.size(), 1u);
     EXPECT_EQ(walked[0].code, c.answer == 'e' || c.answer == 'E' ? 'E' : 'P');
     EXPECT_EQ(walked[0].first, (CalendarDate{1992, 8, std::min(c.start, c.end)}));
@@ -356,12 +359,12 @@ TEST_F(RangeTest, ForwardsAndBackwardsTheWalkGoesFromTheEarlierDayToTheLater) {
 
 TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
   range_start(loop);
-  range_step(highlighted, loop);
+  EXPECT_TRUE(range_step(highlighted, loop));
   day_move_to(month_view(), 5);
   const auto seen = rows_while(
       [&] {
         console.keys({keys::Enter, keys::Esc, 'x'}).key('p');
-        range_step(highlighted, loop);
+        EXPECT_TRUE(range_step(highlighted, loop));
       },
       {12});
   ASSERT_EQ(seen.size(), 1u);
@@ -374,10 +377,10 @@ TEST_F(RangeTest, OnlyEOrPEndsTheQuestion) {
 TEST_F(RangeTest, WithoutAWalkTheRangeEndsQuietly) {
   range_walk_set({});
   range_start(loop);
-  range_step(highlighted, loop);
+  EXPECT_TRUE(range_step(highlighted, loop));
   const auto before = screen_testing::screen_cells();
   console.key('e');
-  range_step(highlighted, loop);
+  EXPECT_TRUE(range_step(highlighted, loop));
   EXPECT_EQ(loop.range_mode, 0);
   EXPECT_EQ(help::stack_depth(), 0);
   // The question's window is gone, and so is the instruction window.
@@ -389,9 +392,9 @@ TEST_F(RangeTest, WithoutAWalkTheRangeEndsQuietly) {
 TEST_F(RangeTest, StartingCopyInRangeModeEndsTheRangeFirst) {
   add_note(1992, 8, 3, row("x"));
   range_start(loop);
-  range_step(highlighted, loop);  // awaiting the end, the window at the bottom
-  help_push_current();                       // the loop's push for the new command
-  copy_start(highlighted, loop, settings);
+  EXPECT_TRUE(range_step(highlighted, loop));  // awaiting the end, the window at the bottom
+  help_push_current();                         // the loop's push for the new command
+  EXPECT_TRUE(copy_start(highlighted, loop, settings));
   EXPECT_EQ(loop.range_mode, 0);
   EXPECT_EQ(loop.range_awaiting_start, 0);
   EXPECT_EQ(loop.copy_mode, 1);

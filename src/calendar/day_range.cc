@@ -58,13 +58,13 @@ void range_start(LoopState& state) {
   state.range_awaiting_start = 1;
 }
 
-void range_step(const CalendarDate day, LoopState& state) {
+records::Outcome<> range_step(const CalendarDate day, LoopState& state) {
   if (state.range_awaiting_start) {
     day_modes::instruction_window_open(state, kEndWindowTop, kTitle, kTitleAttr,
                                        " Highlight the end date and press the ENTER key  ");
     state.range_first = day;
     state.range_awaiting_start = 0;
-    return;
+    return records::kGoOn;
   }
   day_modes::instruction_window_close(state);
   CalendarDate first = state.range_first;
@@ -72,10 +72,13 @@ void range_step(const CalendarDate day, LoopState& state) {
   if (number_of(last) < number_of(first)) std::swap(first, last);
   const int choice = export_or_print();
   // The walk runs while range mode is still on.
-  if (installed_walk()) installed_walk()(choice, first, last);
+  if (installed_walk()) {
+    if (records::Outcome<> walked = installed_walk()(choice, first, last); !walked) return walked;
+  }
   cur_hide();
   state.range_mode = 0;
   state.range_awaiting_start = 0;
   help_pop();
   help_category_set(kMainScreenHelp);
+  return records::kGoOn;
 }

@@ -254,9 +254,11 @@ void grid_frame_draw(const MonthView& v) {
   for (int row = 4; row <= 20; row += 4) print(v, row, 0, colour, "\xC3");
 }
 
-void month_fill(const MonthView& v) {
-  records::NotesStore store =
+records::Outcome<> month_fill(const MonthView& v) {
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kMonthGrid);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
 
   MonthState& state = month_state();
   const CalendarDate shown = v.day;
@@ -279,13 +281,14 @@ void month_fill(const MonthView& v) {
   title_lines_draw(v.settings, v.window);
   cells_draw(v);
   day_highlight(v);
+  return records::kGoOn;
 }
 
-void month_redraw(const MonthView& v) {
+records::Outcome<> month_redraw(const MonthView& v) {
   win_activate(v.window);
   win_clear(v.settings.calendar_colour());
   grid_frame_draw(v);
-  month_fill(v);
+  return month_fill(v);
 }
 
 void month_refill_request() { month_state().refill_due = true; }
@@ -306,19 +309,20 @@ void month_looks_reset() {
   state.mark_attr = MonthState::no_mark_attrs();
 }
 
-void month_screen_refresh(const MonthView& v) {
+records::Outcome<> month_screen_refresh(const MonthView& v) {
   MonthState& state = month_state();
-  if (v.window == 0 || !state.filled) return;
+  if (v.window == 0 || !state.filled) return records::kGoOn;
   const int active = win_active();
   const CalendarDate date = v.day;
   if (state.refill_due || date.year != state.shown_year || date.month != state.shown_month) {
-    month_redraw(v);
+    if (records::Outcome<> drawn = month_redraw(v); !drawn) return drawn;
   } else {
     if (state.rehighlight_due || day_cell(date.day) != state.saved_cell) day_move_to(v, date.day);
     month_screen_draw(v);
   }
   state.rehighlight_due = false;
   if (active != 0) win_activate(active);
+  return records::kGoOn;
 }
 
 void month_screen_draw(const MonthView& v) {
@@ -395,7 +399,7 @@ void day_move_to(const MonthView& v, int day) {
   day_highlight(v);
 }
 
-bool month_navigate(const MonthView& v, int key) {
+records::Outcome<bool> month_navigate(const MonthView& v, int key) {
   CalendarDate& date = v.day;
   const CalendarDate before = date;
   const int length = month_length(date.year, date.month);
@@ -465,7 +469,7 @@ bool month_navigate(const MonthView& v, int key) {
     case platform::keys::Home: {
       const platform::LocalDateTime now = platform::clock().now();
       date = {now.year, now.month, now.day};
-      month_redraw(v);
+      if (records::Outcome<> drawn = month_redraw(v); !drawn) return drawn.error();
       return true;
     }
     default: return false;
@@ -478,8 +482,8 @@ bool month_navigate(const MonthView& v, int key) {
     const int day = date.day;
     date = before;
     if (day != before.day) day_move_to(v, day);
-  } else {
-    month_redraw(v);
+  } else if (records::Outcome<> drawn = month_redraw(v); !drawn) {
+    return drawn.error();
   }
   return true;
 }

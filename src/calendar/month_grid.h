@@ -19,6 +19,7 @@
 
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 struct GridCell {
   int row;
@@ -83,11 +84,11 @@ int day_cell(int day);
 // Draws the frame lines in the calendar colour.
 void grid_frame_draw(const MonthView& view);
 // Fills the shown month (the highlighted day's) and highlights that day.
-// The caller cleared the window and drew the frame. Ends the program when the
-// database cannot be opened.
-void month_fill(const MonthView& view);
+// The caller cleared the window and drew the frame. Gives back the
+// program's end when the database cannot be opened.
+records::Outcome<> month_fill(const MonthView& view);
 // Clears the calendar window, draws the frame and fills the month.
-void month_redraw(const MonthView& view);
+records::Outcome<> month_redraw(const MonthView& view);
 void day_highlight(const MonthView& view);
 void day_unhighlight(const MonthView& view, int cell);
 // The day shown on the cell's third row, 0 when none.
@@ -119,12 +120,12 @@ void month_screen_draw(const MonthView& view);
 // and filled afresh when a command changed it or asked for it
 // (month_refill_request), the highlight moved when a command moved the day,
 // then the month screen drawn (title lines included). Nothing when no month
-// is shown.
-void month_screen_refresh(const MonthView& view);
+// is shown. The program's end when the month's notes cannot be looked up.
+records::Outcome<> month_screen_refresh(const MonthView& view);
 
 // The navigation keys: moves the highlighted day and repaints two cells, or
-// redraws the month when the month or year changes. Returns false for a key
-// that is not a navigation key.
-bool month_navigate(const MonthView& view, int key);
+// redraws the month when the month or year changes. Gives back false for a
+// key that is not a navigation key, or the end of a redraw.
+records::Outcome<bool> month_navigate(const MonthView& view, int key);
 // Moves the highlight to a day of the shown month (repaints two cells).
 void day_move_to(const MonthView& view, int day);

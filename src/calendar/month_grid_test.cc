@@ -93,7 +93,7 @@ TEST_F(MonthGridTest, HighlightingASharedDayShowsItAloneWithItsHoliday) {
     for (int c = 0; c < 10; ++c) EXPECT_EQ(attr_at(21 + r, 2 + c), highlight);
   }
   // Moving away restores the shared look.
-  month_navigate(month_view(), keys::Left);
+  EXPECT_TRUE(*month_navigate(month_view(), keys::Left));
   EXPECT_EQ(highlighted.day, 22);
   EXPECT_EQ(cell_row(28, 2), "  30 | 23 ");
   EXPECT_EQ(attr_at(23, 8), settings.calendar_colour());
@@ -119,7 +119,7 @@ TEST_F(MonthGridTest, ASharedCellKeepsTheNoteMarkOfEitherDay) {
   };
   for (const auto& c : cases) {
     show_month({1992, c.month, c.highlighted});
-    month_navigate(month_view(), c.key);
+    EXPECT_TRUE(*month_navigate(month_view(), c.key));
     EXPECT_EQ(screen_testing::char_at(23, grid_cells()[c.cell].col + 1), 0x0D)
         << "after leaving " << c.month << "/" << c.highlighted;
   }
@@ -147,7 +147,7 @@ TEST_F(MonthGridTest, TheCalendarStaysWithinTheYearsOneToNineThousandNineHundred
   };
   for (const auto& c : cases) {
     show_month(c.from);
-    ASSERT_TRUE(month_navigate(month_view(), c.key));
+    ASSERT_TRUE(*month_navigate(month_view(), c.key));
     EXPECT_EQ(highlighted, c.to)
         << c.from.year << "-" << c.from.month << "-" << c.from.day << " key " << std::hex << c.key;
     const std::string title = std::string(month_name(c.to.month)) + " " + std::to_string(c.to.year);
@@ -174,8 +174,8 @@ TEST_F(MonthGridTest, HighlightUnderAnOpenWindowChangesOnlyTheCalendar) {
   // A window over the first week row, as the copy and range modes keep one.
   win_open(3, 11, 5, 64, kBorderDouble, 0x70, 0x70);
   win_print_at(0, 0, 0x70, "Move the highlight");
-  month_navigate(month_view(), keys::Right);
-  month_navigate(month_view(), keys::Right);
+  EXPECT_TRUE(*month_navigate(month_view(), keys::Right));
+  EXPECT_TRUE(*month_navigate(month_view(), keys::Right));
   win_close();
   const auto after = screen_testing::screen_cells();
   // Only the attributes of the two cells involved differ.
@@ -188,7 +188,7 @@ TEST_F(MonthGridTest, HighlightUnderAnOpenWindowChangesOnlyTheCalendar) {
 TEST_F(MonthGridTest, UnhighlightRestoresTheCellColours) {
   add_note(1992, 3, 2);
   show_month({1992, 3, 2});
-  month_navigate(month_view(), keys::Right);
+  EXPECT_TRUE(*month_navigate(month_view(), keys::Right));
   const GridCell& cell = grid_cells()[day_cell(2)];
   const ParameterRecord& p = settings;
   EXPECT_EQ(attr_at(cell.row, cell.col),
@@ -265,7 +265,7 @@ TEST_F(MonthGridTest, NavigationRules) {
   };
   for (const Case& c : cases) {
     show_month(c.from);
-    ASSERT_TRUE(month_navigate(month_view(), c.key));
+    ASSERT_TRUE(*month_navigate(month_view(), c.key));
     SCOPED_TRACE(testing::Message() << c.from.year << "-" << c.from.month << "-" << c.from.day
                                     << " key " << std::hex << c.key);
     EXPECT_EQ(highlighted, c.to);
@@ -278,13 +278,13 @@ TEST_F(MonthGridTest, NavigationRules) {
     EXPECT_EQ(attr_at(grid_cells()[cell].row + 2, grid_cells()[cell].col + 7),
               settings.highlight_colour());
   }
-  EXPECT_FALSE(month_navigate(month_view(), keys::F5));
+  EXPECT_FALSE(*month_navigate(month_view(), keys::F5));
 }
 
 TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
   clock.set({2026, 12, 20, 9, 5, 0, 0});
   show_month({1992, 7, 14});
-  month_navigate(month_view(), keys::Home);
+  EXPECT_TRUE(*month_navigate(month_view(), keys::Home));
   EXPECT_EQ(highlighted, (CalendarDate{2026, 12, 20}));
   EXPECT_EQ(row_text(1, 2, 13), "December 2026");
 }
@@ -292,7 +292,7 @@ TEST_F(MonthGridTest, HomeGoesToTheSystemDate) {
 TEST_F(MonthGridTest, WithoutTheDatabaseFillingTheMonthEndsTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([this] { month_fill(month_view()); }, 1, directory),
+  EXPECT_EQ(records_testing::output_of_end([this] { return month_fill(month_view()); }, 1, directory),
             "\nError reopening database in filldate.c");
 }
 

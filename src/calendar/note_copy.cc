@@ -40,18 +40,20 @@ bool overwrite_confirmed() {
 
 }  // namespace
 
-void copy_start(const CalendarDate day, LoopState& loop, const ParameterRecord& settings) {
+records::Outcome<> copy_start(const CalendarDate day, LoopState& loop,
+                              const ParameterRecord& settings) {
   day_modes::end_running_mode(loop);
   help_category_set(kCopyHelp);
   please_wait_show(settings, loop.calendar_window);
   std::optional<std::string> text;
   {
-    records::NotesStore store =
+    records::Outcome<records::NotesStore> opened =
         records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCopyStart);
+    if (!opened) return opened.error();
     // The whole note is read, so that a copy is the same note; one that
     // cannot be read counts as none.
     records::Result<std::optional<std::string>> stored =
-        store.read(date_key(day.year, day.month, day.day));
+        opened->read(date_key(day.year, day.month, day.day));
     if (stored) text = std::move(*stored);
   }
   // The title lines come back before the windows that follow.
@@ -59,19 +61,22 @@ void copy_start(const CalendarDate day, LoopState& loop, const ParameterRecord& 
   if (!text) {
     win_no_note();
     help_pop();
-    return;
+    return records::kGoOn;
   }
   loop.copy_text = std::move(*text);
   day_modes::instruction_window_open(loop, kInstructionTop, "[ Press ESC to end the copy ]",
                                      kInstructionTitleAttr,
                                      " Highlight the target date and press ENTER to copy");
   loop.copy_mode = 1;
+  return records::kGoOn;
 }
 
-void copy_to_current(const CalendarDate day, const LoopState& loop,
-                     const ParameterRecord& settings) {
-  records::NotesStore store =
+records::Outcome<> copy_to_current(const CalendarDate day, const LoopState& loop,
+                                   const ParameterRecord& settings) {
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kCopyTo);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
   const std::string key = date_key(day.year, day.month, day.day);
   const std::string& copy = loop.copy_text;
 
@@ -79,18 +84,19 @@ void copy_to_current(const CalendarDate day, const LoopState& loop,
   // copy.
   const records::Result<bool> found = store.has(key);
   if (found && *found) {
-    if (!overwrite_confirmed()) return;
+    if (!overwrite_confirmed()) return records::kGoOn;
     if (!store.save(key, copy, records::NoteExpect::kExisting)) {
       store.close();
-      records::program_end_now(records::program_end(records::StoreUse::kCopyUpdateFailed));
+      return records::program_end(records::StoreUse::kCopyUpdateFailed);
     }
   } else if (!found || !store.save(key, copy, records::NoteExpect::kAny) || !store.close()) {
     // Whether the day has a note is not known, or the new one is not
     // stored: the day gets no mark.
     store.close();
     win_error("Error adding the copied note");
-    return;
+    return records::kGoOn;
   }
   store.close();
   note_mark_set(day.day, true, settings.highlight_colour());
+  return records::kGoOn;
 }

@@ -1,16 +1,7 @@
-// The loop state and the current date.
+// The variable-holiday dialog's remembered choices.
 #include "core/app_state.h"
 
 #include "platform/os/state_reset.h"
-
-ProgramState& program_state() {
-  static ProgramState state;
-  return state;
-}
-
-LoopState& loop_state() { return program_state().loop; }
-
-CalendarDate& current_date() { return program_state().day; }
 
 VariableHolidayChoices& variable_holiday_choices() {
   static VariableHolidayChoices choices;
@@ -18,8 +9,7 @@ VariableHolidayChoices& variable_holiday_choices() {
 }
 
 namespace {
-const platform::StateReset loop_state_reset([] {
-  program_state() = ProgramState{};
+const platform::StateReset choices_reset([] {
   variable_holiday_choices() = VariableHolidayChoices{};
 });
 }  // namespace

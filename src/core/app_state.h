@@ -1,6 +1,8 @@
-// The state of the main screen's command loop that other commands read:
-// the highlighted day, the calendar window, and the loop's mode flags; and
-// the choices the variable-holiday dialog remembers from one use to the next.
+// The state the program's commands work on: the loop's state (the calendar
+// window, the loop's mode flags), and with it the settings and the
+// highlighted day in one ProgramState, which main owns and hands down part
+// by part; and the choices the variable-holiday dialog remembers from one
+// use to the next.
 #pragma once
 
 #include <cstdint>
@@ -28,20 +30,14 @@ struct LoopState {
 };
 
 // The state of the running program that its commands work on: the
-// settings, the loop's state and the highlighted day. Main holds the one
-// the program runs on and hands its parts to what it starts.
+// settings, the loop's state and the highlighted day (the day commands act
+// on). Main holds the one the program runs on (main/program_state.h) and
+// hands its parts to what it starts; nothing below main reaches for it.
 struct ProgramState {
   ParameterRecord settings = parameters_defaults(false);
   LoopState loop;
   CalendarDate day;
 };
-
-ProgramState& program_state();
-
-LoopState& loop_state();
-
-// The day the highlight is on; the day commands act on it.
-CalendarDate& current_date();
 
 // The last choices made in the variable-holiday dialog, kept while the
 // program runs; zero (nothing chosen) at start.

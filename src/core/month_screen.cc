@@ -22,6 +22,7 @@ void title_lines_show() {
   if (drawing().title_lines) drawing().title_lines();
 }
 
-void month_screen_show() {
-  if (drawing().month) drawing().month();
+records::Outcome<> month_screen_show() {
+  if (drawing().month) return drawing().month();
+  return records::kGoOn;
 }

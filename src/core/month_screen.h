@@ -11,14 +11,19 @@
 
 #include <functional>
 
+#include "records/store_ends.h"
+
 struct MonthScreenDrawing {
   std::function<void()> title_lines;  // rows 0 and 1 as the main screen shows them
-  std::function<void()> month;        // the whole month screen from its state
+  // The whole month screen from its state; the program's end when the
+  // month's notes cannot be looked up.
+  std::function<records::Outcome<>()> month;
 };
 
 void month_screen_set(MonthScreenDrawing drawing);
 
 // The title lines now.
 void title_lines_show();
-// The whole month screen now, title lines included.
-void month_screen_show();
+// The whole month screen now, title lines included; the drawing's end, handed
+// on.
+records::Outcome<> month_screen_show();

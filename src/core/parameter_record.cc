@@ -1,10 +1,6 @@
 // The program's settings block and its nag string.
 #include "core/parameter_record.h"
 
-#include "core/app_state.h"
-
-ParameterRecord& parameters() { return program_state().settings; }
-
 std::string parameters_nag_string(const ParameterRecord& record) {
   std::string_view text = record.text(param::nag_string);
   const auto first = text.find_first_not_of(' ');

@@ -1,6 +1,7 @@
-// The program's settings block: the one ParameterRecord read at start-up
-// and kept for the whole run, which every subsystem reads and changes in
-// place (parameters_save in core/parameters_io.h makes a change permanent).
+// The program's settings block: the ParameterRecord read at start-up and
+// kept for the whole run in main's ProgramState (core/app_state.h), handed
+// by reference to what reads or changes it (parameters_save in
+// core/parameters_io.h makes a change permanent).
 //
 // The block's format, its field table (param::), its defaults and colour
 // sets belong to the database records (records/parameter_block.h); the
@@ -18,9 +19,6 @@ using records::ParameterField;
 using records::ParameterRecord;
 using records::parameters_defaults;
 namespace param = records::param;
-
-// The program's parameter block, read at start-up and kept for the whole run.
-ParameterRecord& parameters();
 
 // The nag string proper: the 40 bytes of nag_string trimmed of leading and
 // trailing blanks (and cut at a terminator).

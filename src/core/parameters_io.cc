@@ -38,14 +38,16 @@ bool colour_question() {
   return answer != 0;
 }
 
-void parameters_load(ParameterRecord& settings) {
-  records::SettingsStore store =
+records::Outcome<> parameters_load(ParameterRecord& settings) {
+  records::Outcome<records::SettingsStore> opened =
       records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsRead);
+  if (!opened) return opened.error();
+  records::SettingsStore& store = *opened;
   const records::Result<records::StoredSettings> stored = store.load();
   // A record that cannot be looked up counts as none: a new one is stored.
   if (!stored && stored.error().step == records::StoreStep::kRead) {
     store.close();
-    records::program_end_now(records::program_end(records::StoreUse::kSettingsReadFailed));
+    return records::program_end(records::StoreUse::kSettingsReadFailed);
   }
   if (stored && stored->state == records::StoredSettings::State::kCurrent) {
     settings = stored->block;
@@ -66,16 +68,21 @@ void parameters_load(ParameterRecord& settings) {
   }
   store.close();
   nag_buffer() = parameters_nag_string(settings);
+  return records::kGoOn;
 }
 
-void parameters_save(const ParameterRecord& settings) {
-  records::SettingsStore store =
+records::Outcome<> parameters_save(const ParameterRecord& settings) {
+  records::Outcome<records::SettingsStore> opened =
       records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsWrite);
+  if (!opened) return opened.error();
+  records::SettingsStore& store = *opened;
   const records::Result<bool> saved = store.save(settings);
-  if (saved) return;  // written, or there is no record to write over
+  if (saved) return records::kGoOn;  // written, or there is no record to write over
   const records::StoreStep step = saved.error().step;
   // A record that cannot be looked up is not written.
-  if (step == records::StoreStep::kIndex || step == records::StoreStep::kFind) return;
+  if (step == records::StoreStep::kIndex || step == records::StoreStep::kFind) {
+    return records::kGoOn;
+  }
   store.close();
-  records::program_end_now(records::program_end(records::StoreUse::kSettingsWriteFailed));
+  return records::program_end(records::StoreUse::kSettingsWriteFailed);
 }

@@ -7,16 +7,17 @@
 #pragma once
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 // Reads the parameter record into settings, or creates it (asking
-// whether the screen shows colour). Ends the program when the database
-// cannot be opened or the record cannot be read.
-void parameters_load(ParameterRecord& settings);
+// whether the screen shows colour). Gives back the program's end when the
+// database cannot be opened or the record cannot be read.
+records::Outcome<> parameters_load(ParameterRecord& settings);
 
 // Writes the settings back into their record. Nothing is written when the
-// record is not there. Ends the program when the database cannot be opened
-// or the record cannot be written.
-void parameters_save(const ParameterRecord& settings);
+// record is not there. Gives back the program's end when the database
+// cannot be opened or the record cannot be written.
+records::Outcome<> parameters_save(const ParameterRecord& settings);
 
 // The colour question: true when the user sees yellow on blue (colour set).
 bool colour_question();

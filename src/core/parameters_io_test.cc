@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using records_testing::output_of_end;
 using records_testing::output_of_ending;
 
 using ParametersIoTest = core_testing::ProgramTest;
@@ -30,9 +31,9 @@ using ParametersIoTest = core_testing::ProgramTest;
 TEST_F(ParametersIoTest, WithoutTheDatabaseLoadAndSaveEndWithTheirOwnMessages) {
   fs::remove("PLANIFEX.DB");
   fs::remove("PLANIFEX.IDX");
-  EXPECT_EQ(output_of_ending([this] { parameters_load(settings); }, 1, directory),
+  EXPECT_EQ(output_of_end([this] { return parameters_load(settings); }, 1, directory),
             "\nError reopening database for param read");
-  EXPECT_EQ(output_of_ending([this] { parameters_save(settings); }, 1, directory),
+  EXPECT_EQ(output_of_end([this] { return parameters_save(settings); }, 1, directory),
             "\nError reopening database");
 }
 
@@ -44,7 +45,7 @@ TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
   const std::string output = output_of_ending(
       [this] {
         // Every write fails from here on; the file system stays in use up to
-        // the engine's closing at exit.
+        // the engine's closing at exit, so the child ends here.
         db_shutdown();
         platform::FaultyFileSystem failing;
         failing.fail_writes_after(0);
@@ -52,7 +53,7 @@ TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
         // A setting changed, so that there is something to write (bytes
         // equal to those stored are not written again).
         settings.set_byte(param::auto_paragraph, 'Y');
-        parameters_save(settings);
+        records_testing::end_as_main(parameters_save(settings));
       },
       1, directory);
   EXPECT_EQ(output, "\nError modifying parameter record");
@@ -70,7 +71,7 @@ TEST_F(ParametersIoTest, ASettingsRecordOfTwiceItsLengthIsReadAsItsLengthAndWrit
   }
   settings = parameters_defaults(true);
   // No colour question: the settings the record begins with are taken.
-  parameters_load(settings);
+  EXPECT_TRUE(parameters_load(settings));
   EXPECT_TRUE(std::ranges::equal(settings.bytes(), block.bytes()));
   EXPECT_EQ(records_testing::dumped_records(directory), std::vector<DbRecord>{fixed});
 }

@@ -1,5 +1,6 @@
-// Test support for the program's screens: a fixture with the program's state
-// as before start-up (the kit fixture's reset: the default colour parameter
+// Test support for the program's screens: a fixture with a program state
+// (core/app_state.h, the fixture's own or the one it is given) as before
+// start-up (the kit fixture's reset: the default colour parameter
 // block, empty holiday lists) and a scripted console, a temporary directory
 // holding a "planifex" database with its two indexes, and the calendar
 // window open. The directory stays current until the fixture goes, after the
@@ -20,11 +21,16 @@ namespace core_testing {
 
 class ProgramTest : public screen_testing::KitTest {
  protected:
-  ProgramTest() : ProgramTest(program_state()) {}
+  // A fixture on a state of its own, which it hands to what it tests.
+  ProgramTest() : ProgramTest(own_state_) {}
   // A fixture on the state given (a test of main passes main's).
   explicit ProgramTest(ProgramState& state)
       : settings(state.settings), loop(state.loop), highlighted(state.day) {}
 
+ private:
+  ProgramState own_state_;
+
+ protected:
   void SetUp() override;
 
   // Adds a note record for the day (any text).

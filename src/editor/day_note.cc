@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "calendar/month_grid.h"
-#include "core/app_fatal.h"
 #include "core/app_state.h"
 #include "core/month_screen.h"
 #include "core/parameter_record.h"
@@ -57,7 +56,9 @@ EditorSession note_editor_session(
   session.marked_colour = p.attribute(param::editor_hilite_bg, param::editor_hilite_fg);
   session.header_colour = p.header_colour();
   session.auto_paragraph = static_cast<char>(p.byte(param::auto_paragraph));
-  session.hooks.title_banner_draw = [&p, calendar_window] { title_banner_draw(p, calendar_window); };
+  session.hooks.title_banner_draw = [&p, calendar_window] {
+    title_banner_draw(p, calendar_window);
+  };
   session.hooks.title_lines_draw = title_lines_show;
   session.hooks.clock_show = [&p, calendar_window] { clock_show(p, calendar_window); };
   session.hooks.help_suspend = [] { help_define(nullptr, 0, 0, 0, 0, 0); };
@@ -248,14 +249,14 @@ class FaultRescue {
 
 }  // namespace
 
-void note_edit_day(
+records::Outcome<> note_edit_day(
     const CalendarDate day, ParameterRecord& settings, int calendar_window,
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line) {
   std::vector<char> buffer;
   try {
     buffer.assign(kNoteBufferSize, '\0');
   } catch (const std::bad_alloc&) {
-    app_fatal("\nInsufficient memory for editor", 1);
+    return records::ProgramEnd{"\nInsufficient memory for editor", 1};
   }
   please_wait_show(settings, calendar_window);
   const std::string key = date_key(day.year, day.month, day.day);
@@ -265,10 +266,11 @@ void note_edit_day(
   bool replace = false;
   std::size_t offset = kNewTextOffset;
   {
-    records::NotesStore store =
+    records::Outcome<records::NotesStore> store =
         records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteEditor);
+    if (!store) return store.error();
     // The engine keeps the buffer's last byte for the terminator itself.
-    const records::Result<std::optional<std::string>> stored = store.read(key, kNoteBufferSize);
+    const records::Result<std::optional<std::string>> stored = store->read(key, kNoteBufferSize);
     if (!stored) {
       replace = true;
     } else if (stored->has_value()) {
@@ -319,10 +321,11 @@ void note_edit_day(
     // The files hold the note as it was; the typed text goes to a file of
     // its own.
     if (const auto rescue = note_rescue_file_write(day, new_text)) {
-      app_fatal(failure + "\nThe note was saved in the file " + *rescue + "\n", 1);
+      return records::ProgramEnd{failure + "\nThe note was saved in the file " + *rescue + "\n", 1};
     }
     if (interruption.requested()) {
-      app_fatal(failure + "\nThe note could not be saved, nor a rescue file written.\n", 1);
+      return records::ProgramEnd{
+          failure + "\nThe note could not be saved, nor a rescue file written.\n", 1};
     }
     // Neither could be written: the editor stays open with the text, for
     // the user to make room and leave again.
@@ -334,4 +337,5 @@ void note_edit_day(
               remedy(error->os_error, directory));
   }
   interruption.finish();
+  return records::kGoOn;
 }

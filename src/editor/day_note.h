@@ -13,21 +13,22 @@
 #include "core/parameter_record.h"
 #include "editor/editor.h"
 #include "records/note_record.h"
+#include "records/store_ends.h"
 
 inline constexpr std::size_t kNoteBufferSize = records::kNoteBufferSize;
 inline constexpr std::size_t kNoteEditorCapacity = 11806;
 
-// Opens the day's note in the editor, in the colours and with the editor
-// keys of the settings; when the user changed it, writes it back, marks the day on the grid and
-// records the day as last_note_date in the settings (and the settings record, with the note in one
-// commit); the automatic format setting the user left goes to the settings too. alarm_from_line is
-// the editor's set-alarm command (the note's text and the cursor's position in it); without it the
-// command does nothing. A note that cannot be written (a full disk) is left as it was in the
-// database; the typed text goes to a rescue file and the program ends saying where, or, when no
-// rescue file can be written either, the editor stays open with a message, for the user to make
+// Opens the day's note in the editor, in the colours and with the editor keys of the settings; when
+// the user changed it, writes it back, marks the day on the grid and records the day as
+// last_note_date in the settings (and the settings record, with the note in one commit); the
+// automatic format setting the user left goes to the settings too. alarm_from_line is the editor's
+// set-alarm command (the note's text and the cursor's position in it); without it the command does
+// nothing. A note that cannot be written (a full disk) is left as it was in the database; the typed
+// text goes to a rescue file and the program's end is given back saying where (status 1), or, when
+// no rescue file can be written either, the editor stays open with a message, for the user to make
 // room and leave again. Ctrl-Break, SIGTERM and SIGHUP while the note is open save it as leaving
 // the editor does (or to its rescue file) before the program ends.
-void note_edit_day(
+records::Outcome<> note_edit_day(
     CalendarDate day, ParameterRecord& settings, int calendar_window,
     const std::function<void(std::string_view text, std::size_t position)>& alarm_from_line = {});
 

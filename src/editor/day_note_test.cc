@@ -90,15 +90,15 @@ class DayNoteTest : public CalendarTest {
   }
 
   void store_note(int day, const std::string& text) { add_note(1992, 8, day, text); }
-  void edit(int day) {
+  records::Outcome<> edit(int day) {
     day_move_to(month_view(), day);
-    note_edit_day(highlighted, settings, loop.calendar_window);
+    return note_edit_day(highlighted, settings, loop.calendar_window);
   }
 };
 
 TEST_F(DayNoteTest, UnchangedNewNoteWritesNothing) {
   console.key(keys::Esc);
-  edit(5);
+  EXPECT_TRUE(edit(5));
   EXPECT_FALSE(stored(5).has_value());
   EXPECT_EQ(month_state().note_flags[day_cell(5) + 1], 0);
   EXPECT_EQ(stored_parameters().text(param::last_note_date), std::string(8, ' '));
@@ -106,7 +106,7 @@ TEST_F(DayNoteTest, UnchangedNewNoteWritesNothing) {
 
 TEST_F(DayNoteTest, TypedNoteIsStoredAsRowsAndMarksTheDay) {
   console.text("Dentist at ten").key(keys::Enter).text("Bring the forms").key(keys::Esc);
-  edit(5);
+  EXPECT_TRUE(edit(5));
   const auto record = stored(5);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[0], "19920805");
@@ -116,7 +116,7 @@ TEST_F(DayNoteTest, TypedNoteIsStoredAsRowsAndMarksTheDay) {
   EXPECT_EQ((*record)[4], row("Dentist at ten") + row("Bring the forms"));
   EXPECT_EQ(month_state().note_flags[day_cell(5) + 1], 1);
   EXPECT_EQ(month_state().mark_attr[day_cell(5)], 0x7E);
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   const GridCell& cell = grid_cells()[day_cell(5)];
   EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
   EXPECT_EQ(screen_testing::attr_at(cell.row + 2, cell.col + 1), 0x7E);
@@ -128,7 +128,7 @@ TEST_F(DayNoteTest, EmptiedNoteStaysStoredEmptyWithItsMark) {
   store_note(7, row("x"));
   show_month({1992, 8, 3});
   console.key(keys::Del).key(keys::Esc);
-  edit(7);
+  EXPECT_TRUE(edit(7));
   const auto record = stored(7);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4], "");
@@ -145,7 +145,7 @@ TEST_F(DayNoteTest, RowsFarApartAreWrittenBackWhole) {
   show_month({1992, 8, 3});
   // A change on the first row: type a character, then take it back.
   console.text("z").key(keys::Backspace).key(keys::Esc);
-  edit(9);
+  EXPECT_TRUE(edit(9));
   const auto record = stored(9);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4], records::note_text_trim(text));
@@ -161,7 +161,7 @@ TEST_F(DayNoteTest, RowsBeyondTheEditorAreKept) {
   store_note(11, text);
   show_month({1992, 8, 3});
   console.text("A").key(keys::Esc);
-  edit(11);
+  EXPECT_TRUE(edit(11));
   const auto record = stored(11);
   ASSERT_TRUE(record.has_value());
   const std::string& saved = (*record)[4];
@@ -182,7 +182,7 @@ TEST_F(DayNoteTest, TheLongestNoteTheBufferHoldsIsSavedWhole) {
   store_note(12, text);
   show_month({1992, 8, 3});
   console.text("A").key(keys::Esc);
-  edit(12);
+  EXPECT_TRUE(edit(12));
   const auto record = stored(12);
   ASSERT_TRUE(record.has_value());
   const std::string& saved = (*record)[4];
@@ -193,18 +193,19 @@ TEST_F(DayNoteTest, TheLongestNoteTheBufferHoldsIsSavedWhole) {
 
 TEST_F(DayNoteTest, LastNoteDateFollowsTheSavedNoteEvenWhenEarlier) {
   console.text("later").key(keys::Esc);
-  edit(20);
+  EXPECT_TRUE(edit(20));
   console.text("earlier").key(keys::Esc);
-  edit(4);
+  EXPECT_TRUE(edit(4));
   EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920804");
   console.key(keys::Esc);
-  edit(25);
+  EXPECT_TRUE(edit(25));
   EXPECT_EQ(std::string(stored_parameters().text(param::last_note_date).substr(0, 8)), "19920804");
 }
 
 TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
   console.text("Call the bank").key(keys::Esc);
-  EXPECT_EXIT(with_unwritable_database([this] { edit(13); }), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(with_unwritable_database([this] { records_testing::end_as_main(edit(13)); }),
+              ::testing::ExitedWithCode(1), "");
   std::ifstream rescued(directory / "08131992.EXP");
   ASSERT_TRUE(rescued.good());
   std::string line;
@@ -277,7 +278,7 @@ TEST_F(DayNoteTest, AJournalThatCannotBeDealtWithAppearingWhileEditingKeepsTheTe
     JournalAppearing counting(journal, 0);
     db::set_file_system(&counting);
     console.text("x").key(keys::Esc);
-    edit(14);
+    EXPECT_TRUE(edit(14));
     opens = counting.opens();
     db_shutdown();
     db::set_file_system(nullptr);
@@ -289,7 +290,7 @@ TEST_F(DayNoteTest, AJournalThatCannotBeDealtWithAppearingWhileEditingKeepsTheTe
         db_shutdown();
         JournalAppearing appearing(journal, opens);  // at the save's open
         db::set_file_system(&appearing);
-        edit(13);
+        records_testing::end_as_main(edit(13));
       },
       1, directory);
   EXPECT_NE(output.find("the journal " + journal +
@@ -323,7 +324,7 @@ TEST_F(DayNoteTest, ARescueFileThatCannotBeBesideTheDatabaseGoesToTheStartDirect
         files.refuse((store / "08131992.EXP").string(), EACCES);
         platform::ScopedOs os;
         os.use(files);
-        with_unwritable_database([this] { edit(13); });
+        with_unwritable_database([this] { records_testing::end_as_main(edit(13)); });
       },
       1, directory);
   EXPECT_NE(output.find("\nThe note was saved in the file " +
@@ -342,7 +343,8 @@ TEST_F(DayNoteTest, TheRescueFileIsNeverWrittenThroughALinkOrOverAFile) {
   std::filesystem::create_symlink(directory / "victim", directory / "08131992.EXP");
   std::ofstream(directory / "08131992.E01") << "an older rescue";
   console.text("Call the bank").key(keys::Esc);
-  EXPECT_EXIT(with_unwritable_database([this] { edit(13); }), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(with_unwritable_database([this] { records_testing::end_as_main(edit(13)); }),
+              ::testing::ExitedWithCode(1), "");
   std::ifstream victim(directory / "victim");
   std::string kept;
   std::getline(victim, kept);
@@ -380,7 +382,7 @@ TEST_F(DayNoteTest, WhenNeitherTheNoteNorItsRescueCanBeWrittenTheEditorStaysOpen
       .key(keys::typed('a'))
       .key(keys::Space)
       .key(keys::Esc);
-  edit(13);
+  EXPECT_TRUE(edit(13));
   EXPECT_TRUE(disk_error_shown);
   db_shutdown();
   db::set_file_system(nullptr);
@@ -445,7 +447,7 @@ TEST_F(DayNoteTest, ANoteThatCannotBeSavedIsToldItsCauseAndWhatToDo) {
     console.text("Call the bank").key(keys::Esc);
     if (c.asks) console.idle().key(keys::typed('a'));
     console.idle().key(keys::Space).key(keys::Esc);
-    edit(day);
+    EXPECT_TRUE(edit(day));
     db_shutdown();
     db::set_file_system(nullptr);
     kbd_idle_set({});
@@ -499,7 +501,7 @@ class DayNoteInterruptionTest : public DayNoteTest {
     int ended = 0;
     kbd_terminate_handler_set([&] { ++ended; });
     kbd_break_handler_set([&] { ++ended; });
-    edit(day);
+    EXPECT_TRUE(edit(day));
     platform::attach_console(console);
     platform::signal_reset_for_tests();
     return ended == 1;
@@ -537,7 +539,7 @@ TEST_F(DayNoteInterruptionTest, AnUnchangedNoteIsLeftAsItWas) {
 TEST_F(DayNoteTest, WithoutTheDatabaseTheEditorEndsTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([this] { edit(5); }, 1, directory),
+  EXPECT_EQ(records_testing::output_of_end([this] { return edit(5); }, 1, directory),
             "\nError reopening database in procentr.c");
 }
 
@@ -545,7 +547,7 @@ TEST_F(DayNoteTest, TheEditorObeysTheKeysOfTheSettings) {
   // Leaving is moved from ESC to Ctrl-Z; ESC then leaves no more.
   settings.set_editor_key(static_cast<int>(EditorKey::Leave), platform::keys::ctrl('z'));
   console.text("ab").key(keys::Esc).text("c").key(platform::keys::ctrl('z'));
-  edit(15);
+  EXPECT_TRUE(edit(15));
   const auto record = stored(15);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ((*record)[4].substr(0, 3), "abc");
@@ -566,7 +568,7 @@ TEST_F(DayNoteTest, ARescueFileOnAFullDiskAsksAbortOrRetry) {
           if (at.found()) std::printf("[%s]", screen_testing::row_text(at.row, at.col, 22).c_str());
           full.clear_faults();
         });
-        with_unwritable_database([this] { edit(13); });
+        with_unwritable_database([this] { records_testing::end_as_main(edit(13)); });
       },
       1, directory);
   EXPECT_EQ(output.substr(0, 24), "[ Write fault error on ]");

@@ -79,7 +79,7 @@ bool key_change(EditorKeyTable& keys, int row) {
 
 }  // namespace
 
-void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks) {
+records::Outcome<> editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks) {
   win_open(kTop, kLeft, kBottom, kRight, kBorderSingle, kBorderAttr, kInsideAttr);
   win_title(kTitle, kTitleCentre, kTitleAttr);
   const std::optional<KeyNameTable> names =
@@ -88,7 +88,7 @@ void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks)
     win_puts("\nInsufficient memory for keycode table");
     kbd_wait();
     win_close();
-    return;
+    return records::kGoOn;
   }
   for (int row = 1; row <= kEditorKeysSetupRows; ++row) {
     win_print_at(row, kLabelCol, kInsideAttr, kEditorKeysSetupTable[row - 1].label);
@@ -110,15 +110,18 @@ void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks)
     } else if (key == platform::keys::Enter && key_change(keys, row)) {
       name_show(*names, keys, row);
       bar_paint(row, kBarAttr);
-      if (hooks.save) hooks.save();
+      if (hooks.save) {
+        if (records::Outcome<> saved = hooks.save(); !saved) return saved;
+      }
     }
   }
   win_close();
+  return records::kGoOn;
 }
 
 }  // namespace editor
 
-void editor_keys_setup(ParameterRecord& settings) {
+records::Outcome<> editor_keys_setup(ParameterRecord& settings) {
   const auto field = [&settings] {
     return std::span<std::uint8_t, kEditorKeysSize>(settings.raw(param::editor_keys).data(),
                                                     kEditorKeysSize);
@@ -129,7 +132,7 @@ void editor_keys_setup(ParameterRecord& settings) {
   editor::EditorKeysSetupHooks hooks;
   hooks.save = [&] {
     editor_keys_write(keys, field());
-    parameters_save(settings);
+    return parameters_save(settings);
   };
-  editor::editor_keys_screen(keys, hooks);
+  return editor::editor_keys_screen(keys, hooks);
 }

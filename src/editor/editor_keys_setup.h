@@ -10,6 +10,7 @@
 #include "core/parameter_record.h"
 #include "editor/editor_keys.h"
 #include "editor/key_names.h"
+#include "records/store_ends.h"
 
 namespace editor {
 
@@ -22,17 +23,20 @@ inline constexpr int kEditorKeysSetupRows = 15;
 extern const std::array<EditorKeysSetupRow, kEditorKeysSetupRows> kEditorKeysSetupTable;
 
 struct EditorKeysSetupHooks {
-  // Called after every change, with the table already holding it.
-  std::function<void()> save;
+  // Called after every change, with the table already holding it; an end
+  // it gives back ends the screen and is handed on.
+  std::function<records::Outcome<>()> save;
   // Gives the expanded key name table; nothing means no memory for it.
   std::function<std::optional<KeyNameTable>()> expand_names = key_name_table_expand;
 };
 
-// Runs the screen on `keys` until ESC.
-void editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks);
+// Runs the screen on `keys` until ESC, or until a save gives back the
+// program's end (given back in turn).
+records::Outcome<> editor_keys_screen(EditorKeyTable& keys, const EditorKeysSetupHooks& hooks);
 
 }  // namespace editor
 
 // The screen on the settings: each change goes into their `editor_keys`
-// field and the parameter record is written back at once.
-void editor_keys_setup(ParameterRecord& settings);
+// field and the parameter record is written back at once. Gives back the
+// program's end when the record cannot be written.
+records::Outcome<> editor_keys_setup(ParameterRecord& settings);

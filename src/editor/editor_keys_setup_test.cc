@@ -29,9 +29,10 @@ class EditorKeysSetupTest : public screen_testing::KitTest {
     KitTest::SetUp();
     mouse_support(kMouseOn);
     table = editor_keys_default();
-    hooks.save = [this] {
+    hooks.save = [this]() -> records::Outcome<> {
       ++saves;
       saved = table;
+      return records::kGoOn;
     };
   }
   void look(std::function<void()> check) {
@@ -43,7 +44,7 @@ class EditorKeysSetupTest : public screen_testing::KitTest {
     for (int c : codes) console.key(static_cast<std::uint16_t>(c));
   }
   void run() {
-    editor::editor_keys_screen(table, hooks);
+    EXPECT_TRUE(editor::editor_keys_screen(table, hooks));
     EXPECT_TRUE(console.script_empty());
   }
   // The row of the list (1-15) that has the bar, 0 when none or several.
@@ -195,12 +196,12 @@ class EditorKeysSetupOnDatabaseTest : public calendar_testing::CalendarTest {};
 
 TEST_F(EditorKeysSetupOnDatabaseTest, SavesTheNewKeyInTheParameterRecord) {
   console.text("y");  // the colour question of a new parameter record
-  parameters_load(settings);
+  EXPECT_TRUE(parameters_load(settings));
   ASSERT_TRUE(console.script_empty());
   console.keys({keys::Down, keys::Down, keys::Enter, platform::keys::alt('X')});
   console.keys({keys::Up, keys::Enter, keys::Enter});  // a change given up
   console.key(keys::Esc);
-  editor_keys_setup(settings);
+  EXPECT_TRUE(editor_keys_setup(settings));
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(settings.editor_key(static_cast<int>(EditorKey::ExtendedChar)), 0x2D00);
   EXPECT_EQ(
@@ -209,7 +210,7 @@ TEST_F(EditorKeysSetupOnDatabaseTest, SavesTheNewKeyInTheParameterRecord) {
 
   // What is stored reads back the same; the other keys kept their defaults.
   settings = parameters_defaults(false);
-  parameters_load(settings);
+  EXPECT_TRUE(parameters_load(settings));
   EXPECT_TRUE(console.script_empty());
   const auto stored = editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize>(
       settings.raw(param::editor_keys).data(), kEditorKeysSize));

@@ -6,13 +6,15 @@
 #include "records/holidays_store.h"
 #include "records/store_ends.h"
 
-void holidays_load() {
+records::Outcome<> holidays_load() {
   FixedHolidayList& fixed = fixed_holidays();
   VariableHolidayList& variable = variable_holidays();
   fixed.clear();
   variable.clear();
-  records::HolidaysStore store =
+  records::Outcome<records::HolidaysStore> opened =
       records::opened_or_end(records::HolidaysStore::open(), records::StoreUse::kHolidaysLoad);
+  if (!opened) return opened.error();
+  records::HolidaysStore& store = *opened;
   // Each list takes at most 25; a record that cannot be read (or no index
   // to read by) ends the loading of its kind.
   static_cast<void>(
@@ -25,4 +27,5 @@ void holidays_load() {
         variable.append(variable_holiday_entry(holiday));
         return variable.size() < kHolidaysLoaded ? records::Visit::kGoOn : records::Visit::kStop;
       }));
+  return records::kGoOn;
 }

@@ -57,7 +57,7 @@ TEST_F(HolidaysLoadTest, TakesTheFirstTwentyFiveOfEachKindInKeyOrder) {
   ASSERT_EQ(db_add(db_, index_, records::note_record("19920803", "a note")), 1);
   ASSERT_EQ(db_close(db_), 1);
 
-  holidays_load();
+  EXPECT_TRUE(holidays_load());
   const FixedHolidayList& fixed = fixed_holidays();
   ASSERT_EQ(fixed.size(), 25);
   EXPECT_EQ(fixed[0].month, 1);
@@ -95,7 +95,7 @@ TEST_F(HolidaysLoadTest, DamagedRecordsArePassedOverAndTheRestAreLoaded) {
   add(records::variable_holiday(11, 4, 5, "Thanks-", "giving"));
   ASSERT_EQ(db_close(db_), 1);
 
-  holidays_load();
+  EXPECT_TRUE(holidays_load());
   const FixedHolidayList& fixed = fixed_holidays();
   ASSERT_EQ(fixed.size(), 3);
   EXPECT_EQ(holiday_name_text(fixed[0].line1), "New Years ");
@@ -115,7 +115,7 @@ TEST_F(HolidaysLoadTest, NoDatabaseEndsTheProgramWithItsMessage) {
   ASSERT_EQ(db_close(db_), 1);
   fs::remove("PLANIFEX.DB");
   fs::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([] { holidays_load(); }, 1, temp_.path()),
+  EXPECT_EQ(records_testing::output_of_end([] { return holidays_load(); }, 1, temp_.path()),
             "\nError reopening database in load holidays function");
 }
 

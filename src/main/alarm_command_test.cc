@@ -52,16 +52,16 @@ TEST_F(AlarmCommandTest, TheLetterAndTheMenuItemOpenTheAlarmDialog) {
     }
   });
   console.text("a").idle();
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   console.key(keys::Esc).text("a").idle();
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_EQ(notices, 2);
   EXPECT_EQ(help::stack_depth(), 0);
 
   program.emplace(environment);
   ASSERT_TRUE(program->listening());
   console.text("a").text("0715p").text("word").key(keys::Enter);
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_EQ(processes.started().size(), 1u);
   EXPECT_EQ(processes.started()[0].command.argv, (Words{"tocsin", "07:15p", "word"}));
 }
@@ -78,7 +78,7 @@ TEST_F(AlarmCommandTest, CtrlAInADaysNoteHandsTheLinesAlarmToTocsin) {
   console.key(keys::Enter).key(keys::Down).key(keys::ctrl('a'));
   console.key(keys::Enter).key(keys::Enter);  // the prefilled time and message
   console.key(keys::Esc);                     // leaves the editor
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   std::string message = "10:30 Dr Weiss";
   message.resize(40, ' ');
   ASSERT_EQ(processes.started().size(), 1u);

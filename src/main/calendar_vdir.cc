@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/parameter_record.h"
+#include "main/program_state.h"
 #include "platform/os/state_reset.h"
 #include "screen/dialogs.h"
 #include "sync/vdir_config.h"

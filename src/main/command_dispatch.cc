@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "core/parameter_record.h"
 #include "help/help.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 
 namespace {

@@ -45,45 +45,45 @@ auto program_commands() {
     //     menu item: row, column, text, help category, leading blanks, description
     {'A', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { alarm_dialog(c.settings, c.loop.calendar_window); return kGoOn; },
         {0, 1, "Alarm", 2, 34, "Set alarm"}},
-    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { notes_find(c.settings, c.loop.calendar_window); return kGoOn; },
+    {'F', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return notes_find(c.settings, c.loop.calendar_window); },
         {0, 8, "Find", 3, 30, "Find a text string"}},
     // Prints with print code 'P'.
-    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_print(c.day, c.settings, c.loop.calendar_window); return kGoOn; },
+    {'P', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return note_print(c.day, c.settings, c.loop.calendar_window); },
         {0, 14, "Prtnote", 4, 22, "Send today's notes to the printer"}},
     // Alt-X is exit.
-    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { notes_export(c.day, c.settings, c.loop.calendar_window); return kGoOn; },
+    {'X', kNotByAlt, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return notes_export(c.day, c.settings, c.loop.calendar_window); },
         {0, 23, "eXport", 6, 22, "Export today's notes to ASCII file"}},
-    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { note_import(c.day); return kGoOn; },
+    {'I', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return note_import(c.day); },
         {0, 31, "Import", 7, 20, "Import ASCII file into today's notes"}},
     {'D', kLetterAnyWay, kNoKey, kPushPop, kByLetter,
-        [](const CommandContext& c, bool ask) { day_note_delete(c.day, ask); return kGoOn; },
+        [](const CommandContext& c, bool ask) { return day_note_delete(c.day, ask); },
         {0, 39, "Delete", 8, 24, "Delete Highlighted day's notes"}},
     // Ctrl-C is Ctrl-Break, never a command.
-    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { database_condense(c.settings, c.loop); return kGoOn; },
+    {'C', kNotByCtrl, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return database_condense(c.settings, c.loop); },
         {0, 47, "Condense", 9, 20, "Remove unused space from the database"}},
     {'N', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { range_start(c.loop); return kGoOn; },
         {0, 57, "raNge", 48, 22, "Print or export a range of notes"}},
-    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { shell_to_dos(c.settings, c.loop); return kGoOn; },
+    {'S', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { return shell_to_dos(c.settings, c.loop); },
         {0, 64, "Shell", 11, 25, "Temporarily exit to the shell"}},
     {'E', kLetterAnyWay, keys::AltX, kUntouched, kByLetter,
         [](const CommandContext& c, bool ask) { return exit_to_dos(ask, c.settings, c.loop); },
         {0, 72, "Exit", 12, 18, "Terminate PLANIFEX and return to the shell"}},
-    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { phone_list(c.settings, c.loop.calendar_window); return kGoOn; },
+    {'O', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return phone_list(c.settings, c.loop.calendar_window); },
         {1, 2, "phOne list", 10, 23, "View or edit the telephone list"}},
-    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { holiday_dialog('F', c.settings); return kGoOn; },
+    {'H', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return holiday_dialog('F', c.settings); },
         {1, 14, "fixed Holiday", 16, 6,
          "Set a holiday that occurs on the same date of the month every year"}},
-    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { holiday_dialog('V', c.settings); return kGoOn; },
+    {'V', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return holiday_dialog('V', c.settings); },
         {1, 29, "Variable holiday", 23, 6,
          "Set a holiday that occurs on different dates of the month each year"}},
-    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { setup_menu(c.settings, c.loop); return kGoOn; },
+    {'T', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return setup_menu(c.settings, c.loop); },
         {1, 57, "seTup", 39, 27, "Set calendar parameters"}},
-    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { calendar_print(c.settings, c.loop.calendar_window); return kGoOn; },
+    {'L', kLetterAnyWay, kNoKey, kPushPop, kNever, [](const CommandContext& c, bool) { return calendar_print(c.settings, c.loop.calendar_window); },
         {1, 64, "prtcaL", 24, 31, "Print calendar"}},
-    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { copy_start(c.day, c.loop, c.settings); return kGoOn; },
+    {'Y', kLetterAnyWay, kNoKey, kKeptForMode, kNever, [](const CommandContext& c, bool) { return copy_start(c.day, c.loop, c.settings); },
         {1, 72, "copY", 47, 28, "Copy note to other days"}},
     // Go to a date typed by the user.
-    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { date_goto(c.day, c.loop); return kGoOn; }, {}},
+    {'G', kLetterAnyWay, kNoKey, kUntouched, kNever, [](const CommandContext& c, bool) { return date_goto(c.day, c.loop); }, {}},
   });
   // clang-format on
 }
@@ -93,11 +93,11 @@ auto program_key_commands() {
   return std::to_array<MainKeyCommand>({
     // keys, modes, help, after, handler
     // The next step of the range.
-    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](const CommandContext& c, bool) { range_step(c.day, c.loop); return kGoOn; }},
+    {{keys::Enter}, kInRangeMode, kUntouched, kNothing, [](const CommandContext& c, bool) { return range_step(c.day, c.loop); }},
     // Copies the note to the highlighted day.
-    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](const CommandContext& c, bool) { copy_to_current(c.day, c.loop, c.settings); return kGoOn; }},
+    {{keys::Enter}, kInCopyMode, kUntouched, kNothing, [](const CommandContext& c, bool) { return copy_to_current(c.day, c.loop, c.settings); }},
     {{keys::Enter}, kOutsideModes, kPushPop, kNothing,
-        [](const CommandContext& c, bool) { note_edit_day(c.day, c.settings, c.loop.calendar_window, alarm_from_line); return kGoOn; }},
+        [](const CommandContext& c, bool) { return note_edit_day(c.day, c.settings, c.loop.calendar_window, alarm_from_line); }},
     // The handler closes the mode's instruction window and releases the
     // copy's note buffer.
     {{keys::Esc, keys::Slash}, kInCopyMode | kInRangeMode, kUntouched, kLeaveMode,

@@ -89,7 +89,7 @@ TEST_F(MainScreenTest, EveryLetterReachesItsRowByTheWaysTheRowGivesAndNoOther) {
       reached.clear();
       const std::uint16_t key = way.key(letter);
       console.key(key);
-      main_loop_pass();
+      EXPECT_TRUE(main_loop_pass());
       const char expected = expected_row(key, letter, way.bit);
       SCOPED_TRACE(std::string(1, letter) + " by " + way.name);
       if (expected == 0) {
@@ -171,7 +171,7 @@ TEST_F(MainScreenTest, MenuShowsEveryRowAtItsPlaceWithItsDescriptionAndHelp) {
     kbd_push(seen.size() == items.size() ? keys::Esc : keys::Right);
   });
   console.key(keys::Esc);
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_EQ(seen.size(), items.size());
   // The bar starts on "Exit".
   EXPECT_TRUE(seen.contains('E'));
@@ -217,7 +217,7 @@ TEST_F(MainScreenTest, HelpIsCategoryOneAfterEveryCommandByLetterAndFromTheMenu)
       depth_inside = -1;
       if (from_menu) console.key(keys::Esc);
       console.text(std::string(1, lower(command.letter)));
-      main_loop_pass();
+      EXPECT_TRUE(main_loop_pass());
       const bool pushed = from_menu || command.help != CommandHelp::kUntouched;
       EXPECT_EQ(depth_inside, pushed ? 1 : 0);
       if (command.help == CommandHelp::kKeptForMode) {
@@ -225,7 +225,7 @@ TEST_F(MainScreenTest, HelpIsCategoryOneAfterEveryCommandByLetterAndFromTheMenu)
         EXPECT_EQ(help::stack_depth(), 1);
         EXPECT_NE(loop_mode(), kOutsideModes);
         console.key(keys::Esc);
-        main_loop_pass();
+        EXPECT_TRUE(main_loop_pass());
         EXPECT_EQ(loop_mode(), kOutsideModes);
       }
       EXPECT_EQ(help::stack_depth(), 0);
@@ -284,7 +284,7 @@ TEST_F(MainScreenTest, EnterAndEscapeFollowTheLoopsMode) {
     } else {
       console.key(static_cast<std::uint16_t>(c.key));
     }
-    main_loop_pass();
+    EXPECT_TRUE(main_loop_pass());
     // Outside the modes ENTER pushes the category itself; in them the
     // mode's push is the one on the stack.
     EXPECT_EQ(ran, std::vector<std::string>{c.runs});
@@ -315,7 +315,7 @@ TEST_F(MainScreenTest, CommandsWithoutHandlerDoNothingByLetterOrFromTheMenu) {
       const auto before = screen_testing::screen_cells();
       if (from_menu) console.key(keys::Esc);
       console.text(std::string(1, lower(command.letter)));
-      main_loop_pass();
+      EXPECT_TRUE(main_loop_pass());
       EXPECT_EQ(screen_testing::screen_cells(), before);
       EXPECT_EQ(help::stack_depth(), 0);
       EXPECT_EQ(help::current_category(), 1);

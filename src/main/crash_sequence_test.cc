@@ -34,7 +34,9 @@
 #include "db/db_examine.h"
 #include "editor/day_note.h"
 #include "main/database_setup.h"
+#include "main/program_state.h"
 #include "main/startup.h"
+#include "notes/note_import.h"
 #include "platform/bios_keys.h"
 #include "platform/os/bytes_testing.h"
 #include "platform/os/crash_file_system_testing.h"
@@ -43,7 +45,6 @@
 #include "platform/os/state_reset.h"
 #include "platform/os/temp_directory_testing.h"
 #include "records/database_check.h"
-#include "notes/note_import.h"
 #include "records/holidays_store.h"
 #include "records/parameter_block.h"
 #include "records/phone_store.h"
@@ -130,7 +131,7 @@ struct Command {
 void edit_day(int day) {
   ProgramState& state = program_state();
   day_move_to({state.settings, state.loop.calendar_window, state.day}, day);
-  note_edit_day(state.day, state.settings, state.loop.calendar_window);
+  EXPECT_TRUE(note_edit_day(state.day, state.settings, state.loop.calendar_window));
 }
 
 void engine_change(const std::function<void(Database*, DbIndex*)>& change) {
@@ -233,9 +234,9 @@ class CrashSequenceTest : public screen_testing::KitTest {
           try {
             if (command.runs_start_up) {
               fault_after();
-              startup_run();
+              EXPECT_TRUE(startup_run());
             } else {
-              startup_run();
+              EXPECT_TRUE(startup_run());
               fault_after();
               command.run();
             }
@@ -256,7 +257,7 @@ class CrashSequenceTest : public screen_testing::KitTest {
     // A journal played back and a repair are told in a window that waits
     // for a key.
     console.key(keys::Space);
-    startup_run();
+    EXPECT_TRUE(startup_run());
     console.clear_script();
     platform::app_state_reset();
     EXPECT_TRUE(db::check_database("planifex").empty()) << db::check_database("planifex").front();
@@ -280,7 +281,7 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
   // The database the sequence starts from: settings, holidays, five notes,
   // and the space of a sixth that was deleted.
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   platform::app_state_reset();
   engine_change([](Database* db, DbIndex* index) {
     for (int day : {1, 2, 3, 4, 7, 8}) {
@@ -331,7 +332,9 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
          });
        }},
       {"import a note", [](auto& c) { c.text("IMPORT.TXT").key(keys::Enter); },
-       [] { note_import({1992, 8, 12}); }},
+       [] {
+         EXPECT_TRUE(note_import({1992, 8, 12}));
+       }},
       {"store a holiday", [](auto&) {},
        [] {
          auto store = records::HolidaysStore::open();
@@ -343,7 +346,9 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
          if (store && store->add({"Ann Example", {"1 High Street", "Town", ""}, "555 0100"}))
            store->close();
        }},
-      {"condense", [](auto&) {}, [] { database_condense(program_state().settings, program_state().loop); }, false},
+      {"condense", [](auto&) {},
+       [] { EXPECT_TRUE(database_condense(program_state().settings, program_state().loop)); },
+       false},
       {"repair a damaged index at start-up", [](auto&) {}, [] {}, false, true},
   };
 
@@ -392,7 +397,7 @@ TEST_F(CrashSequenceTest, EveryCrashLeavesTheStateBeforeOrAfterTheCommand) {
 TEST_F(CrashSequenceTest, ANoteAndTheSettingsDateThatGoesWithItChangeInOneCommit) {
   // Settings, holidays, and a note of yesterday with two rows to carry.
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   platform::app_state_reset();
   clock.set({1992, 8, 3, 9, 5, 0, 1});
   engine_change([](Database* db, DbIndex*) {

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "platform/os/error_text.h"
-#include "platform/os/fatal_exit.h"
 #include "platform/os/os.h"
 #include "platform/os/state_reset.h"
 #include "records/database_place.h"
@@ -33,8 +32,8 @@ FilePresence presence(const std::string& path, int& error) {
   return error == ENOENT ? FilePresence::kAbsent : FilePresence::kUnknown;
 }
 
-[[noreturn]] void cannot_use(const std::string& path, int error) {
-  platform::fatal_exit("\nCannot open " + path + ": " + platform::error_text(error) + "\n", 1);
+records::ProgramEnd cannot_use(const std::string& path, int error) {
+  return {"\nCannot open " + path + ": " + platform::error_text(error) + "\n", 1};
 }
 
 }  // namespace
@@ -48,25 +47,26 @@ DatabaseFiles database_files(std::string_view name) {
   return files;
 }
 
-void database_files_usable_or_end(const DatabaseFiles& files) {
+records::Outcome<> database_files_usable_or_end(const DatabaseFiles& files) {
   platform::FileSystem& fs = platform::os().files();
   const std::pair<const std::string*, FilePresence> each[] = {{&files.data_path, files.data},
                                                               {&files.index_path, files.index}};
   const int errors[] = {files.data_error, files.index_error};
   for (int i = 0; i < 2; ++i) {
     const auto [path, state] = each[i];
-    if (state == FilePresence::kUnknown) cannot_use(*path, errors[i]);
+    if (state == FilePresence::kUnknown) return cannot_use(*path, errors[i]);
     if (state != FilePresence::kThere) continue;
     auto file = fs.open(*path, platform::OpenMode::kReadWrite);
-    if (!file) cannot_use(*path, file.error().number);
+    if (!file) return cannot_use(*path, file.error().number);
     (void)(*file)->close();
   }
+  return records::kGoOn;
 }
 
-void database_lock_for_run(std::string_view name) {
+records::Outcome<> database_lock_for_run(std::string_view name) {
   RunLock& held = run_lock();
   const std::string path = records::database_path(name, ".LCK").value_or(std::string(name));
-  if (held.lock && held.path == path) return;
+  if (held.lock && held.path == path) return records::kGoOn;
   held = RunLock{};
   platform::LockRefusal refusal;
   auto lock = records::database_lock(name, platform::LockMode::kExclusive, refusal);
@@ -76,12 +76,14 @@ void database_lock_for_run(std::string_view name) {
     if (refusal.held_by_another()) {
       const std::string by = refusal.holder != 0 ? "by process " + std::to_string(refusal.holder)
                                                  : std::string("by another program");
-      platform::fatal_exit("\nThe calendar in " + directory + " is already open, " + by + ".\n", 1);
+      return records::ProgramEnd{
+          "\nThe calendar in " + directory + " is already open, " + by + ".\n", 1};
     }
-    platform::fatal_exit(
+    return records::ProgramEnd{
         "\nCannot lock the calendar in " + path + ": " + platform::error_text(refusal.number) + "\n",
-        1);
+        1};
   }
   held.path = path;
   held.lock = std::move(lock);
+  return records::kGoOn;
 }

@@ -5,7 +5,8 @@
 //
 // Only the absence of both files lets a new database be made; a file that
 // is there but cannot be opened for reading and writing ends the program
-// with its name and the reason, before anything is touched.
+// with its name and the reason (the end is given back), before anything is
+// touched.
 //
 // Invariants: at most one lock is held, on the database of the directory it
 // names; the state reset lets it go (as the end of a run does).
@@ -13,6 +14,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "records/store_ends.h"
 
 // Whether a file is there, as far as the file system tells.
 enum class FilePresence { kThere, kAbsent, kUnknown };
@@ -30,12 +33,12 @@ struct DatabaseFiles {
 // The files of database `name` in the current directory.
 DatabaseFiles database_files(std::string_view name);
 
-// Ends the program (status 1) with a message naming the file and the reason
-// when a file of the database is there but cannot be opened for reading and
-// writing, or cannot even be looked at.
-void database_files_usable_or_end(const DatabaseFiles& files);
+// The program's end (status 1) with a message naming the file and the
+// reason when a file of the database is there but cannot be opened for
+// reading and writing, or cannot even be looked at.
+records::Outcome<> database_files_usable_or_end(const DatabaseFiles& files);
 
 // Takes the lock of database `name` for the rest of the run (nothing when
 // this run holds it already). When another program holds it, or it cannot be
-// taken, the program ends (status 1) saying so and by which process.
-void database_lock_for_run(std::string_view name);
+// taken, the program's end (status 1) saying so and by which process.
+records::Outcome<> database_lock_for_run(std::string_view name);

@@ -47,7 +47,7 @@ TEST_F(DatabaseDirectoryTest, TheChosenDirectoryGetsItsOwnDatabaseWhateverLiesAl
   // A database along PATH, as a start in diary/ makes it.
   fs::current_path(top_ / "diary");
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   platform::app_state_reset();
 
   fs::current_path(top_ / "home");
@@ -57,7 +57,7 @@ TEST_F(DatabaseDirectoryTest, TheChosenDirectoryGetsItsOwnDatabaseWhateverLiesAl
   ASSERT_TRUE(database_directory_choose("../chosen"));
   EXPECT_EQ(db::database_directory(), (top_ / "chosen").lexically_normal().string());
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "home"));
   EXPECT_TRUE(fs::exists(top_ / "chosen" / "PLANIFEX.DB"));
   EXPECT_TRUE(fs::exists(top_ / "chosen" / "PLANIFEX.IDX"));
@@ -67,7 +67,7 @@ TEST_F(DatabaseDirectoryTest, TheChosenDirectoryGetsItsOwnDatabaseWhateverLiesAl
   // The next run looks along PATH again unless it chooses.
   platform::app_state_reset();
   fs::current_path(top_ / "home");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   EXPECT_EQ(fs::canonical(db::database_directory()), fs::canonical(top_ / "diary"));
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "home"));
 }
@@ -128,14 +128,14 @@ TEST_F(DatabaseDirectoryTest, AStartFromAnotherDirectoryUsesTheSameCalendarAndSt
   fs::current_path(top_ / "home");
   ASSERT_TRUE(database_directory_choose(database_directory_find().value_or("")));
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   EXPECT_TRUE(fs::exists(data / "planifex" / "PLANIFEX.DB"));
   EXPECT_FALSE(fs::exists(top_ / "home" / "PLANIFEX.DB"));
 
   platform::app_state_reset();
   fs::current_path(top_ / "diary");
   ASSERT_TRUE(database_directory_choose(database_directory_find().value_or("")));
-  startup_run();  // no colour question: the same calendar
+  EXPECT_TRUE(startup_run());  // no colour question: the same calendar
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "diary"));
   EXPECT_FALSE(fs::exists(top_ / "diary" / "PLANIFEX.DB"));

@@ -28,7 +28,6 @@
 #include "main/database_access.h"
 #include "platform/clock.h"
 #include "platform/os/error_text.h"
-#include "platform/os/fatal_exit.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
 #include "platform/os/private_directory.h"
@@ -51,10 +50,10 @@ void message_window(std::string_view text) {
   win_close();
 }
 
-[[noreturn]] void index_failure(std::string_view text) {
+records::ProgramEnd index_failure(std::string_view text) {
   message_window(text);
   records::engine_end();
-  std::exit(1);
+  return {"", 1};
 }
 
 std::string current_directory() {
@@ -135,13 +134,14 @@ void repair_told(const records::RepairReport& report) {
   win_message(text + "in " + database_directory() + ". Press any key...");
 }
 
-// Opens the database and checks it; repairs it when it is damaged. Ends the
-// program when it cannot be opened or repaired.
-void open_checked(std::string_view name, const DatabaseFiles& files, bool whole_check) {
+// Opens the database and checks it; repairs it when it is damaged. The
+// program's end when it cannot be opened or repaired.
+records::Outcome<> open_checked(std::string_view name, const DatabaseFiles& files,
+                                bool whole_check) {
   if (files.data == FilePresence::kAbsent) {
-    platform::fatal_exit("\nThe calendar's data file " + files.data_path +
-                             " is missing beside its index file " + files.index_path + ".\n",
-                         1);
+    return records::ProgramEnd{"\nThe calendar's data file " + files.data_path +
+                                   " is missing beside its index file " + files.index_path + ".\n",
+                               1};
   }
   // The record of the last clean end goes before anything is written, and
   // the files' stamps are taken before the open may play a journal back.
@@ -162,42 +162,45 @@ void open_checked(std::string_view name, const DatabaseFiles& files, bool whole_
     // A journal that cannot be played back, or a file that cannot be read:
     // the files cannot be used as they are, nor repaired.
     if (journal.kind == DbJournalReport::kFailed) {
-      platform::fatal_exit("\nThe journal " + journal.journal +
-                               " beside the calendar's files cannot be dealt with (" +
-                               journal.reason + "): " + journal.failed_path + ": " +
-                               platform::error_text(journal.error) + "\n",
-                           1);
+      return records::ProgramEnd{"\nThe journal " + journal.journal +
+                                     " beside the calendar's files cannot be dealt with (" +
+                                     journal.reason + "): " + journal.failed_path + ": " +
+                                     platform::error_text(journal.error) + "\n",
+                                 1};
     }
     if (check.not_opened->os_error != 0) {
-      platform::fatal_exit("\nCannot open " + files.data_path + ": " +
-                               platform::error_text(check.not_opened->os_error) + "\n",
-                           1);
+      return records::ProgramEnd{"\nCannot open " + files.data_path + ": " +
+                                     platform::error_text(check.not_opened->os_error) + "\n",
+                                 1};
     }
   }
   journal_told(journal);
-  if (check.problems.empty()) return;
+  if (check.problems.empty()) return records::kGoOn;
   const auto repaired = records::database_repair(name, repair_stamp());
   if (!repaired) {
-    platform::fatal_exit("\nThe calendar's database in " + database_directory() + " is damaged (" +
-                             check.problems.front() + ") and could not be repaired: " +
-                             repaired.error().reason + ".\nIts files were left as they were.\n",
-                         1);
+    return records::ProgramEnd{"\nThe calendar's database in " + database_directory() +
+                                   " is damaged (" + check.problems.front() +
+                                   ") and could not be repaired: " + repaired.error().reason +
+                                   ".\nIts files were left as they were.\n",
+                               1};
   }
   repair_told(*repaired);
+  return records::kGoOn;
 }
 
-void database_create(std::string_view name) {
+records::Outcome<> database_create(std::string_view name) {
   const auto created = records::database_create(name);
-  if (created) return;
+  if (created) return records::kGoOn;
   switch (created.error()) {
     case records::CreateFailure::kFiles:
       message_window("Error Creating file. Press any key...");
-      return;
+      return records::kGoOn;
     case records::CreateFailure::kDateIndex:
-      index_failure("Error Creating date index. Press any key...");
+      return index_failure("Error Creating date index. Press any key...");
     case records::CreateFailure::kPhoneIndex:
-      index_failure("Error Creating phone index. Press any key...");
+      return index_failure("Error Creating phone index. Press any key...");
   }
+  return records::kGoOn;
 }
 
 // Whether the database is looked for along PATH; not once a directory was
@@ -241,7 +244,7 @@ std::string database_data_directory() {
   return platform::path_join(platform::path_join(*home, ".local/share"), "planifex");
 }
 
-void database_open_or_create(std::string_view name, bool whole_check) {
+records::Outcome<> database_open_or_create(std::string_view name, bool whole_check) {
   DatabaseFiles files = database_files(name);
   if (files.none() && path_searched()) {
     const std::string directory = database_on_path();
@@ -250,21 +253,20 @@ void database_open_or_create(std::string_view name, bool whole_check) {
       files = database_files(name);
     }
   }
-  database_files_usable_or_end(files);
-  database_lock_for_run(name);
-  if (files.none()) {
-    database_create(name);
-  } else {
-    open_checked(name, files, whole_check);
-  }
+  if (records::Outcome<> usable = database_files_usable_or_end(files); !usable) return usable;
+  if (records::Outcome<> locked = database_lock_for_run(name); !locked) return locked;
+  if (files.none()) return database_create(name);
+  return open_checked(name, files, whole_check);
 }
 
-void database_condense(const ParameterRecord& settings, const LoopState& loop) {
+records::Outcome<> database_condense(const ParameterRecord& settings, const LoopState& loop) {
   if (loop.calendar_window != 0) please_wait_show(settings, loop.calendar_window);
   // A condense that cannot be made leaves the database as it was (or, past
   // the data file's rename, for the next start's check to repair): the
   // calendar goes on with it, as it always has, without a message.
   (void)records::database_condense(records::kDatabaseName);
-  database_open_or_create(records::kDatabaseName);
+  if (records::Outcome<> opened = database_open_or_create(records::kDatabaseName); !opened)
+    return opened;
   if (loop.calendar_window != 0) title_lines_draw(settings, loop.calendar_window);
+  return records::kGoOn;
 }

@@ -8,6 +8,7 @@
 
 #include "core/app_state.h"
 #include "platform/os/os_error.h"
+#include "records/store_ends.h"
 
 // Takes the database of the database directory (records/database_place.h;
 // the current directory when none was chosen) when either of its files is there; else,
@@ -21,10 +22,10 @@
 // the data file) is rebuilt from its data file, the damaged files kept
 // beside; one that cannot be rebuilt ends the program, its files left as
 // they were. Leaves the database closed. Ends the program when an index
-// cannot be created. The whole database is checked when whole_check is set,
+// cannot be created. Every end of the program is given back, for main. The whole database is checked when whole_check is set,
 // and when its record of the last clean end asks for it (main/clean_end.h);
 // else what start-up reads is.
-void database_open_or_create(std::string_view name, bool whole_check = false);
+records::Outcome<> database_open_or_create(std::string_view name, bool whole_check = false);
 
 // Makes the directory (relative to the current one) the database's only
 // place, reached by its full path; the current directory is left as it is
@@ -46,5 +47,6 @@ std::string database_data_directory();
 
 // Copies every record into a new database NEWDB through "Physical Index" and,
 // only when the copy succeeded and holds every record, puts it in place of
-// PLANIFEX.DB and PLANIFEX.IDX; then opens (or creates) the database again.
-void database_condense(const ParameterRecord& settings, const LoopState& loop);
+// PLANIFEX.DB and PLANIFEX.IDX; then opens (or creates) the database again,
+// giving back the end when that fails.
+records::Outcome<> database_condense(const ParameterRecord& settings, const LoopState& loop);

@@ -61,13 +61,13 @@ TEST_F(DayCommandsTest, DeleteAsksByItsLetterButNotFromTheMenu) {
   add_note(1992, 8, 3, row("keep or not"));
   show_month({1992, 8, 3});
   console.text("d").text("n").key(keys::Enter);
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(note(3), row("keep or not"));
   EXPECT_EQ(flag_of(3), 1);
 
   // The menu's Delete: ESC opens the menu, D chooses the item.
   console.key(keys::Esc).text("d");
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(note(3), std::nullopt);
   EXPECT_EQ(flag_of(3), 0);
   expect_main_screen();
@@ -80,7 +80,7 @@ TEST_F(DayCommandsTest, CopyTheThirdToTheFifthAndTheNinthThenEsc) {
   console.text("y").keys({keys::Right, keys::Right, keys::Enter});
   console.keys({keys::Right, keys::Right, keys::Right, keys::Right, keys::Enter});
   console.key(keys::Esc);
-  run_script();
+  EXPECT_TRUE(run_script());
   for (int day : {3, 5, 9}) {
     EXPECT_EQ(note(day), text) << day;
     EXPECT_EQ(flag_of(day), 1) << day;
@@ -94,12 +94,12 @@ TEST_F(DayCommandsTest, CopyFromTheMenuAcrossAMonthEndsWithTheSlash) {
   show_month({1992, 8, 31});
   // copY from the menu; PgDn to September 30 keeps the instruction window.
   console.key(keys::Esc).text("y").key(keys::PgDn);
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(loop.copy_mode, 1);
   EXPECT_NE(row_text(4).find("Highlight the target date"), std::string::npos);
   EXPECT_EQ(help::current_category(), 47);
   console.key(keys::Enter).key(keys::Slash);
-  run_script();
+  EXPECT_TRUE(run_script());
   Database* db = db_open("planifex");
   DbIndex* index = db_index(db, "date & time");
   EXPECT_EQ(db_find(db, index, {"N", "19920930"}), 2);
@@ -111,9 +111,10 @@ class RangeCommandTest : public DayCommandsTest {
  protected:
   void SetUp() override {
     DayCommandsTest::SetUp();
-    range_walk_set([this](int code, CalendarDate first, CalendarDate last) {
+    range_walk_set([this](int code, CalendarDate first, CalendarDate last) -> records::Outcome<> {
       walked.push_back(std::to_string(code) + " " + date_key(first.year, first.month, first.day) +
                        "-" + date_key(last.year, last.month, last.day));
+      return records::kGoOn;
     });
   }
   std::vector<std::string> walked;
@@ -123,7 +124,7 @@ TEST_F(RangeCommandTest, ABackwardsRangeIsWalkedFromTheEarlierDay) {
   show_month({1992, 8, 12});
   console.text("n").key(keys::Enter);
   console.keys({keys::Up, keys::Left, keys::Enter}).text("e");
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(walked, std::vector<std::string>{std::to_string('E') + " 19920804-19920812"});
   expect_main_screen();
 }
@@ -131,7 +132,7 @@ TEST_F(RangeCommandTest, ABackwardsRangeIsWalkedFromTheEarlierDay) {
 TEST_F(RangeCommandTest, EscBeforeTheEndDayAbortsTheRange) {
   show_month({1992, 8, 12});
   console.key(keys::Esc).text("n").key(keys::Enter).key(keys::Right).key(keys::Esc);
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_TRUE(walked.empty());
   EXPECT_EQ(row_text(21).find("Highlight the end date"), std::string::npos);
   expect_main_screen();
@@ -141,7 +142,7 @@ TEST_F(RangeCommandTest, StartingARangeInCopyModeEndsTheCopy) {
   add_note(1992, 8, 3, row("x"));
   show_month({1992, 8, 3});
   console.text("y").text("n").key(keys::Enter).key(keys::Enter).text("p");
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(walked, std::vector<std::string>{std::to_string('P') + " 19920803-19920803"});
   EXPECT_TRUE(loop.copy_text.empty());
   expect_main_screen();
@@ -149,7 +150,7 @@ TEST_F(RangeCommandTest, StartingARangeInCopyModeEndsTheCopy) {
 
 TEST_F(DayCommandsTest, GoToATypedDate) {
   console.text("g").text("02291993").key(keys::Enter).text("02291992").key(keys::Enter);
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(highlighted, (CalendarDate{1992, 2, 29}));
   EXPECT_EQ(row_text(1, 2, 13), "February 1992");
   expect_main_screen();
@@ -170,7 +171,7 @@ TEST_F(DayCommandsTest, TheRedrawAfterACommandKeepsTheLooksTheCommandsLeft) {
   ASSERT_EQ(screen_testing::attr_at(third.row + 2, third.col + 1), highlight);
 
   console.key(keys::Right).key(keys::Enter).text("x").key(keys::Esc);
-  run_script();
+  EXPECT_TRUE(run_script());
   ASSERT_EQ(flag_of(4), 1);
   EXPECT_EQ(screen_testing::char_at(fourth.row + 2, fourth.col + 1), 0x0D);
   EXPECT_EQ(screen_testing::attr_at(fourth.row + 2, fourth.col + 1), 0x7E);
@@ -184,17 +185,17 @@ TEST_F(DayCommandsTest, TheRedrawAfterACommandKeepsTheLooksTheCommandsLeft) {
   // same cells.
   const auto before = screen_testing::screen_cells();
   console.key(keys::Esc).key(keys::Esc);
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(screen_testing::screen_cells(), before) << screen_testing::screen_dump();
 
   console.text("d").key(keys::Enter);
-  run_script();
+  EXPECT_TRUE(run_script());
   ASSERT_EQ(flag_of(4), 0);
   EXPECT_EQ(screen_testing::char_at(fourth.row + 2, fourth.col + 1), ' ');
   EXPECT_EQ(screen_testing::attr_at(fourth.row + 2, fourth.col + 1), 0x70);
   const auto deleted = screen_testing::screen_cells();
   console.key(keys::Esc).key(keys::Esc);
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(screen_testing::screen_cells(), deleted) << screen_testing::screen_dump();
   expect_main_screen();
 }

@@ -30,12 +30,12 @@ namespace keys = platform::keys;
 class FatalEndsTest : public main_testing::MainScreenTest {
  protected:
   // Runs keys through the main loop until they are used up.
-  std::function<void()> keys_run(std::string_view typed) {
+  std::function<CommandOutcome()> keys_run(std::string_view typed) {
     return [this, text = std::string(typed)] {
       for (const char c : text) {
         console.key(c == '\n' ? keys::Enter : keys::typed(static_cast<unsigned char>(c)));
       }
-      run_script();
+      return run_script();
     };
   }
 };
@@ -44,7 +44,7 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
   std::ofstream(directory / "in.txt") << "text\n";
   const struct Case {
     const char* what;
-    std::function<void()> body;
+    std::function<CommandOutcome()> body;
     std::string message;
     bool database_gone = true;
   } cases[] = {
@@ -61,17 +61,20 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
       {"PgDn, the next month",
        [this] {
          console.key(keys::PgDn);
-         run_script();
+         return run_script();
        },
        "\nError reopening database in filldate.c"},
-      {"reading the settings", [this] { parameters_load(settings); },
+      {"reading the settings", [this] { return parameters_load(settings); },
        "\nError reopening database for param read"},
-      {"writing the settings", [this] { parameters_save(settings); }, "\nError reopening database"},
-      {"loading the holidays", [] { holidays_load(); },
+      {"writing the settings", [this] { return parameters_save(settings); },
+       "\nError reopening database"},
+      {"loading the holidays", [] { return holidays_load(); },
        "\nError reopening database in load holidays function"},
-      {"the to-do carry forward", [this] { nag_carry_forward(settings); },
+      {"the to-do carry forward",
+       [this] { return records_testing::end_of(nag_carry_forward(settings)); },
        "\nError reopening database for nag read"},
-      {"a serial printer speed", [] { printer_open("COM2", "1234", PrinterUse::kNotes); },
+      {"a serial printer speed",
+       [] { return records_testing::end_of(printer_open("COM2", "1234", PrinterUse::kNotes)); },
        "\nInvalid speed set\n1234", false},
       {"the free space before a shell",
        [this] {
@@ -79,18 +82,20 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
          platform::testing::MemoryFileSystem files("/home");
          platform::ScopedOs os;
          os.use(files);
-         shell_to_dos(settings, loop);
+         // The child ends while the file system is in use.
+         records_testing::end_as_main(shell_to_dos(settings, loop));
+         return records::kGoOn;
        },
        "\nError on getdfree", false},
   };
   for (const Case& c : cases) {
-    const std::string output = records_testing::output_of_ending(
+    const std::string output = records_testing::output_of_end(
         [&] {
           if (c.database_gone) {
             fs::remove("PLANIFEX.DB");
             fs::remove("PLANIFEX.IDX");
           }
-          c.body();
+          return c.body();
         },
         1, directory);
     EXPECT_EQ(output, c.message) << c.what;

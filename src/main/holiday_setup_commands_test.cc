@@ -71,12 +71,12 @@ TEST_F(HolidaySetupCommandsTest, HOpensTheFixedHolidayDialogByLetterAndFromTheMe
   look([] { EXPECT_TRUE(screen_contains("Holiday name:")); });
   help_titled("[ Fixed Holidays ]");
   console.key(keys::Esc);
-  run_script();
+  EXPECT_TRUE(run_script());
   expect_main_screen();
 
   console.key(keys::Esc).text("h");
   console.text("0815").text("Summer").key(keys::Enter).text("Fair").key(keys::Enter);
-  run_script();
+  EXPECT_TRUE(run_script());
   expect_main_screen();
   EXPECT_EQ(names_of(15), "Summer    |Fair      ");
 }
@@ -86,13 +86,13 @@ TEST_F(HolidaySetupCommandsTest, VOpensTheVariableHolidayDialogByLetterAndFromTh
   look([] { EXPECT_TRUE(screen_contains(" holiday Name")); });
   help_titled("[ Fixed Holidays ]");
   console.key(keys::Esc);
-  run_script();
+  EXPECT_TRUE(run_script());
   expect_main_screen();
 
   // The last Friday in August: the 28th in 1992.
   console.key(keys::Esc).text("v").text("DF").text("OL").text("MG");
   console.text("N").text("Late").key(keys::Enter).text("Summer").key(keys::Enter).text("A");
-  run_script();
+  EXPECT_TRUE(run_script());
   expect_main_screen();
   EXPECT_EQ(names_of(28), "Late      |Summer    ");
 }
@@ -108,7 +108,7 @@ TEST_F(HolidaySetupCommandsTest, TOpensTheSetupMenuByLetterAndFromTheMenu) {
     look([] { EXPECT_TRUE(screen_contains("[ Screen Colors Setup ]")); });
     help_titled("[ Calendar Color ]");
     console.text("Q").text("Q");
-    run_script();
+    EXPECT_TRUE(run_script());
     expect_main_screen();
   }
 }

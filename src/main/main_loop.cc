@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/title_lines.h"
 #include "main/command_dispatch.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -54,14 +55,15 @@ CommandOutcome main_key_dispatch(int key) {
   CommandOutcome outcome = records::kGoOn;
   if (key == kKeyMouseLeft) {
     outcome = left_click(view);
-  } else if (month_navigate(view, key)) {
-    return records::kGoOn;
   } else {
+    const records::Outcome<bool> navigated = month_navigate(view, key);
+    if (!navigated) return navigated.error();
+    if (*navigated) return records::kGoOn;
     outcome = command_key_run(key);
   }
   // After any other key, command or not: the same state draws the same
   // cells, so a key that ran nothing changes nothing on the screen.
-  if (outcome) month_screen_refresh(view);
+  if (outcome) outcome = month_screen_refresh(view);
   return outcome;
 }
 

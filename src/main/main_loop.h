@@ -14,4 +14,3 @@ CommandOutcome main_loop_pass();
 
 // Carries out one key of the main screen as the loop does.
 CommandOutcome main_key_dispatch(int key);
-

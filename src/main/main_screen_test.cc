@@ -19,6 +19,7 @@
 #include "main/main_loop.h"
 #include "main/main_screen_testing.h"
 #include "main/program_exit.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 #include "records/records_testing.h"
 #include "screen/keyboard.h"
@@ -56,7 +57,7 @@ TEST_F(MainScreenTest, MenuShowsTheDescriptionOfTheCurrentItem) {
       checked_shell_description = true;
     }
   });
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_TRUE(checked_exit_description);
   EXPECT_TRUE(checked_shell_description);
   EXPECT_EQ(opened, 1);
@@ -82,7 +83,7 @@ TEST_F(MainScreenTest, RightButtonAndSlashOpenTheMenuLikeEsc) {
       console.key(static_cast<std::uint16_t>(key));
     }
     console.idle();
-    main_loop_pass();
+    EXPECT_TRUE(main_loop_pass());
     EXPECT_TRUE(shown) << std::hex << key;
     EXPECT_EQ(help::stack_depth(), 0);
   }
@@ -97,13 +98,13 @@ TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
   };
   const GridCell& cell = grid_cells()[day_cell(12)];
   console.click(cell.row + 1, cell.col + 4);
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_EQ(opened, (CalendarDate{1992, 8, 12}));
   // A click on a horizontal frame line or an empty cell does nothing.
   opened = {};
   console.click(8, 20);
   console.click(grid_cells()[0].row, grid_cells()[0].col + 3);
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(opened, CalendarDate{});
   EXPECT_EQ(highlighted.day, 12);
 }
@@ -111,7 +112,7 @@ TEST_F(MainScreenTest, LeftClickOnADayOpensItsNote) {
 TEST_F(MainScreenTest, HelpAfterAMenuCommandShowsTheMainCategory) {
   handler_of('T') = [](const CommandContext&, bool) -> CommandOutcome { return records::kGoOn; };
   console.key(keys::Esc).text("t");
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_EQ(help::current_category(), 1);
   EXPECT_EQ(help::stack_depth(), 0);
   EXPECT_TRUE(f1_opens_help());
@@ -124,7 +125,7 @@ TEST_F(MainScreenTest, LetterCommandsPushAndPopTheHelpCategory) {
     return records::kGoOn;
   };
   console.text("f");
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_EQ(depth_inside, 1);
   EXPECT_EQ(help::stack_depth(), 0);
 }
@@ -134,7 +135,7 @@ TEST_F(MainScreenTest, AltXAsksBeforeExit) {
   bool asked = false;
   kbd_idle_set([&] { asked = asked || row_text(12, 28, 25) == "Exit PLANIFEX? (Y or N) Y"; });
   console.key(keys::alt('x')).idle().text("n").key(keys::Enter);
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_TRUE(asked);
   EXPECT_NE(loop.calendar_window, 0);
   EXPECT_EQ(screen_testing::screen_cells(), before);
@@ -162,7 +163,8 @@ TEST_F(MainScreenTest, ExitReturnsToTheDirectoryOfTheStart) {
         std::filesystem::current_path(directory / "found");
         std::atexit(
             [] { std::fprintf(stderr, "ended in %s\n", std::filesystem::current_path().c_str()); });
-        records_testing::end_as_main(exit_to_dos(false, program_state().settings, program_state().loop));
+        records_testing::end_as_main(
+            exit_to_dos(false, program_state().settings, program_state().loop));
       },
       ::testing::ExitedWithCode(0), "ended in " + start + "\n");
 }
@@ -204,13 +206,13 @@ TEST_F(MainScreenTest, LettersWithCtrlAndAlt) {
   };
   console.text("x").text("X").key(keys::ctrl('x'));
   console.text("f").key(keys::ctrl('f')).key(keys::alt('f'));
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(exports, 3);
   EXPECT_EQ(finds, 3);
   // Ctrl-C is no condense: the database files stay as they are.
   const auto size = std::filesystem::file_size(directory / "PLANIFEX.IDX");
   console.key(keys::ctrl('c'));
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(std::filesystem::file_size(directory / "PLANIFEX.IDX"), size);
 }
 
@@ -221,9 +223,9 @@ TEST_F(MainScreenTest, DeleteAsksOnlyWhenStartedByItsLetter) {
     return records::kGoOn;
   };
   console.text("d");
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   console.key(keys::Esc).text("d");
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_EQ(asked, (std::vector<bool>{true, false}));
 }
 
@@ -238,7 +240,7 @@ TEST_F(MainScreenTest, CondenseKeepsEveryRecordInSmallerFiles) {
   db_close(db);
   const auto data_before = std::filesystem::file_size(directory / "PLANIFEX.DB");
   console.text("c");
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_LT(std::filesystem::file_size(directory / "PLANIFEX.DB"), data_before);
   EXPECT_FALSE(std::filesystem::exists(directory / "NEWDB.DB"));
   db = db_open("planifex");

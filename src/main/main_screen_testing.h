@@ -17,6 +17,7 @@
 #include "help/help.h"
 #include "main/commands.h"
 #include "main/main_loop.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -40,9 +41,14 @@ class MainScreenTest : public calendar_testing::CalendarTest {
     show_month({1992, 8, 3});
     weekday_header_draw(settings, loop.calendar_window);
   }
-  // Runs passes of the loop until the script is used up.
-  void run_script() {
-    while (!console.script_empty()) main_loop_pass();
+  // Runs passes of the loop until the script is used up or a command ends
+  // the program; gives back that end.
+  CommandOutcome run_script() {
+    while (!console.script_empty()) {
+      CommandOutcome outcome = main_loop_pass();
+      if (!outcome) return outcome;
+    }
+    return records::kGoOn;
   }
   // Presses F1 on the main screen in one pass of the loop and tells whether
   // the help window came up over it; help is closed again with ESC.
@@ -54,7 +60,7 @@ class MainScreenTest : public calendar_testing::CalendarTest {
     });
     console.key(platform::keys::F1).idle();
     console.key(platform::keys::F5);  // a key the main screen ignores, to end the pass
-    main_loop_pass();
+    EXPECT_TRUE(main_loop_pass());
     kbd_idle_set({});
     return titled;
   }

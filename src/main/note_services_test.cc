@@ -62,7 +62,7 @@ TEST_F(MainScreenTest, EachPromptShowsItsOwnHelpByLetterAndFromTheMenu) {
           .idle()
           .key(keys::Esc)   // leaves help
           .key(keys::Esc);  // leaves the prompt
-      main_loop_pass();
+      EXPECT_TRUE(main_loop_pass());
       kbd_idle_set({});
       EXPECT_TRUE(console.script_empty());
       EXPECT_TRUE(prompted);
@@ -79,18 +79,18 @@ TEST_F(MainScreenTest, ANoteIsFoundExportedAndImportedOnAnotherDay) {
   add_note(1992, 8, 3, row("Pick up the TICKETS") + row("  at the station"));
   // The viewer takes the ESC after the phrase: the note was found.
   console.text("f").text("tickets").key(keys::Enter).idle().key(keys::Esc);
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(help::current_category(), 1);
   EXPECT_EQ(help::stack_depth(), 0);
 
   console.text("x").text("tickets.txt").key(keys::Enter);
-  main_loop_pass();
+  EXPECT_TRUE(main_loop_pass());
   EXPECT_EQ(platform::testing::file_text(directory / "tickets.txt"),
             "Pick up the TICKETS\nat the station\n");
 
   console.key(keys::Right).text("i").text("tickets.txt").key(keys::Enter);
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(highlighted, (CalendarDate{1992, 8, 4}));
   Database* db = db_open("planifex");
   DbIndex* index = db_index(db, "date & time");

@@ -36,7 +36,7 @@ TEST_F(MainScreenTest, OAndTheMenuItemOpenThePhoneListAndEscGivesTheMainScreenBa
     if (from_menu) console.key(keys::Esc);
     console.text(from_menu ? "o" : "O").key(kLookKey);
     console.key(keys::Tab).key(kLookKey).key(keys::Esc);
-    main_loop_pass();
+    EXPECT_TRUE(main_loop_pass());
     EXPECT_EQ(seen.title, " Press F1 for help ");
     EXPECT_EQ(seen.category, 10);
     EXPECT_EQ(seen.depth, 1);

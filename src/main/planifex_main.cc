@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "planifex: %s\n", error.what());
     return 1;
   }
-  startup_run(command.whole_check);
+  if (const records::Outcome<> started = startup_run(command.whole_check); !started)
+    return program_ended(started.error());
   return program_ended(main_loop());
 }

@@ -28,7 +28,7 @@ class PrintCommandsTest : public main_testing::MainScreenTest {
   }
   std::string printed() const { return platform::testing::file_text(directory / "printer"); }
   void run_once() {
-    main_loop_pass();
+    EXPECT_TRUE(main_loop_pass());
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(win_count(), 1);
     EXPECT_EQ(help::stack_depth(), 0);

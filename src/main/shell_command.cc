@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "core/app_fatal.h"
 #include "core/app_state.h"
 #include "core/title_lines.h"
 #include "platform/interactive_child.h"
@@ -52,11 +51,11 @@ std::string user_shell() {
 
 }  // namespace
 
-void shell_to_dos(const ParameterRecord& settings, const LoopState& loop) {
+CommandOutcome shell_to_dos(const ParameterRecord& settings, const LoopState& loop) {
   const bool calendar_shown = loop.calendar_window != 0;
   if (calendar_shown) please_wait_show(settings, loop.calendar_window);
   platform::FileSystem& files = platform::os().files();
-  if (!files.free_space(".")) app_fatal("\nError on getdfree", 1);
+  if (!files.free_space(".")) return records::ProgramEnd{"\nError on getdfree", 1};
   const auto directory = files.current_directory();
   const KeptScreen kept = screen_keep();
 
@@ -72,4 +71,5 @@ void shell_to_dos(const ParameterRecord& settings, const LoopState& loop) {
     win_error("The shell could not be started:\n" + shown_path(shell) + "\n" +
               platform::error_text(status.value) + ".");
   }
+  return records::kGoOn;
 }

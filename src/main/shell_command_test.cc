@@ -53,7 +53,7 @@ TEST_F(ShellCommandTest, TheShellRunsAndTheCalendarComesBackAsItWas) {
   const auto before = screen_testing::screen_cells();
   const fs::path here = fs::current_path();
   console.key(keys::typed('s'));
-  run_script();
+  EXPECT_TRUE(run_script());
   EXPECT_EQ(file_text(directory / "went.txt"), "/\n");
   EXPECT_EQ(console.suspends(), 1);
   EXPECT_EQ(console.given_back(), "Type EXIT to return to calendar\n");
@@ -72,10 +72,10 @@ TEST_F(ShellCommandTest, WithoutSHELLTheSystemShellRuns) {
     } else {
       environment_.set("SHELL", setting);
     }
-    shell_to_dos(settings, loop);
+    EXPECT_TRUE(shell_to_dos(settings, loop));
   }
   environment_.set("SHELL", "/usr/bin/fish");
-  shell_to_dos(settings, loop);
+  EXPECT_TRUE(shell_to_dos(settings, loop));
   ASSERT_EQ(processes.started().size(), 3u);
   EXPECT_EQ(processes.started()[0].command.argv, std::vector<std::string>{"/bin/sh"});
   EXPECT_EQ(processes.started()[1].command.argv, std::vector<std::string>{"/bin/sh"});
@@ -88,7 +88,7 @@ TEST_F(ShellCommandTest, AShellThatCannotStartIsReportedInAWindow) {
   std::vector<std::string> shown;
   kbd_idle_set([&] { shown.push_back(screen_testing::screen_dump()); });
   console.key(keys::typed('S')).idle().key(keys::Enter);
-  run_script();
+  EXPECT_TRUE(run_script());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("[ Error ]"), std::string::npos) << shown[0];
   EXPECT_NE(shown[0].find("The shell could not be started:"), std::string::npos) << shown[0];

@@ -15,6 +15,7 @@
 #include "main/calendar_vdir.h"
 #include "main/database_setup.h"
 #include "main/program_exit.h"
+#include "main/program_state.h"
 #include "notes/range_output.h"
 #include "platform/clock.h"
 #include "records/database_upkeep.h"
@@ -25,7 +26,7 @@
 #include "screen/video.h"
 #include "screen/window.h"
 
-void startup_run(bool whole_check) {
+records::Outcome<> startup_run(bool whole_check) {
   ProgramState& state = program_state();
   start_directory_remember();
   kbd_break_handler_set(ctrl_break_handler);
@@ -37,22 +38,25 @@ void startup_run(bool whole_check) {
   // The engine runs with the program's pool (unless a test started it
   // already).
   records::engine_start();
-  database_open_or_create(records::kDatabaseName, whole_check);
-  holidays_load();
+  if (records::Outcome<> opened = database_open_or_create(records::kDatabaseName, whole_check);
+      !opened)
+    return opened;
+  if (records::Outcome<> loaded = holidays_load(); !loaded) return loaded;
 
   help::define_default();
   // A range's E and P choices walk the range through the export and print
   // services, which sit above the day operations.
   range_walk_set([&state](int code, CalendarDate first, CalendarDate last) {
-    range_export_or_print(code, first, last, state.day, state.loop, state.settings);
+    return range_export_or_print(code, first, last, state.day, state.loop, state.settings);
   });
   kbd_idle_set([&state] { clock_show(state.settings, state.loop.calendar_window); },
                clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
-  parameters_load(state.settings);
+  if (records::Outcome<> loaded = parameters_load(state.settings); !loaded) return loaded;
   calendar_vdir_sync(VdirMoment::kStart);
-  nag_carry_forward(state.settings);
+  if (const records::Outcome<CarryOutcome> carried = nag_carry_forward(state.settings); !carried)
+    return carried.error();
 
   scr_cls(state.settings.byte(param::calendar_fg));
   cur_hide();
@@ -64,10 +68,13 @@ void startup_run(bool whole_check) {
                                         state.settings.calendar_colour());
   const MonthView view{state.settings, state.loop.calendar_window, state.day};
   grid_frame_draw(view);
-  month_fill(view);
+  if (records::Outcome<> filled = month_fill(view); !filled) return filled;
   help_category_set(1);
   // Commands ask for the month screen through this; main draws it.
-  month_screen_set(
-      {[&state] { title_lines_draw(state.settings, state.loop.calendar_window); },
-       [&state] { month_screen_refresh({state.settings, state.loop.calendar_window, state.day}); }});
+  month_screen_set({[&state] { title_lines_draw(state.settings, state.loop.calendar_window); },
+                    [&state] {
+                      return month_screen_refresh(
+                          {state.settings, state.loop.calendar_window, state.day});
+                    }});
+  return records::kGoOn;
 }

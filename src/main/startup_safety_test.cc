@@ -35,6 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using records_testing::output_of_end;
 using records_testing::output_of_ending;
 
 class StartupSafetyTest : public screen_testing::KitTest {
@@ -52,11 +53,11 @@ class StartupSafetyTest : public screen_testing::KitTest {
   // run as far as the program's state goes.
   void first_start() {
     console.text("y");
-    startup_run();
+    EXPECT_TRUE(startup_run());
     platform::app_state_reset();
   }
   void start_again() {
-    startup_run();
+    EXPECT_TRUE(startup_run());
     EXPECT_TRUE(console.script_empty());
     platform::app_state_reset();
   }
@@ -143,7 +144,7 @@ TEST_F(StartupSafetyTest, FilesThatCannotBeOpenedEndTheProgramUntouched) {
           db_shutdown();
           db_shutdown();
           db::set_file_system(&refusing);
-          startup_run();
+          records_testing::end_as_main(startup_run());
         },
         1, temp_.path());
     EXPECT_EQ(output, "\nCannot open " + at(c.file) + ": " + c.reason + "\n");
@@ -165,7 +166,7 @@ TEST_F(StartupSafetyTest, AMissingIndexFileIsRepairedAndAMissingDataFileEndsTheP
 
   const std::string index = platform::testing::file_text(at("PLANIFEX.IDX"));
   fs::remove("PLANIFEX.DB");
-  EXPECT_EQ(output_of_ending([] { startup_run(); }, 1, temp_.path()),
+  EXPECT_EQ(output_of_end([] { return startup_run(); }, 1, temp_.path()),
             "\nThe calendar's data file " + at("PLANIFEX.DB") +
                 " is missing beside its index file " + at("PLANIFEX.IDX") + ".\n");
   EXPECT_FALSE(fs::exists("PLANIFEX.DB"));
@@ -348,7 +349,7 @@ TEST_F(StartupSafetyTest, ARepairThatCannotBeMadeLeavesTheFilesAsTheyWere) {
         refusing.refuse(at("NEWDB.DB"), EACCES);
         db_shutdown();
         db::set_file_system(&refusing);
-        startup_run();
+        records_testing::end_as_main(startup_run());
       },
       1, temp_.path());
   EXPECT_NE(output.find("could not be repaired: the copy cannot be created"), std::string::npos)
@@ -365,7 +366,7 @@ TEST_F(StartupSafetyTest, ASecondProgramOnTheSameFilesIsToldWhoHasThem) {
   platform::LockRefusal refusal;
   auto held = db::database_lock("planifex", platform::LockMode::kExclusive, refusal);
   ASSERT_TRUE(held);
-  EXPECT_EQ(output_of_ending([] { startup_run(); }, 1, temp_.path()),
+  EXPECT_EQ(output_of_end([] { return startup_run(); }, 1, temp_.path()),
             "\nThe calendar in " + fs::canonical(temp_.path()).string() +
                 " is already open, by process " + std::to_string(getpid()) + ".\n");
   held.reset();

@@ -20,6 +20,7 @@
 #include "db/db_names.h"
 #include "holidays/holiday_lists.h"
 #include "main/calendar_vdir.h"
+#include "main/program_state.h"
 #include "platform/bios_keys.h"
 #include "platform/os/command_testing.h"
 #include "platform/os/fake_environment_testing.h"
@@ -72,7 +73,7 @@ class StartupTest : public screen_testing::KitTest {
 
 TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   EXPECT_TRUE(fs::exists("PLANIFEX.DB"));
   EXPECT_TRUE(fs::exists("PLANIFEX.IDX"));
 
@@ -131,7 +132,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDatabaseWithSettingsAndHolidays) {
 
 TEST_F(StartupTest, AnswerNStoresTheMonochromeSet) {
   console.text("n");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 1u);
   EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
@@ -140,7 +141,7 @@ TEST_F(StartupTest, AnswerNStoresTheMonochromeSet) {
 
 TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   // Make the stored block one of another version.
   {
     Database* db = db_open("planifex");
@@ -157,7 +158,7 @@ TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
   restart();
   // The answer N can only have been read by the question.
   console.text("n");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 1u);
   EXPECT_EQ(dated[0][4], parameters_defaults(true).stored_text());
@@ -165,7 +166,7 @@ TEST_F(StartupTest, RecordOfAnotherVersionIsReplacedAfterAskingAgain) {
 
 TEST_F(StartupTest, TheCarryForwardRunsBeforeTheMonthIsDrawn) {
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   {
     Database* db = db_open("planifex");
     DbIndex* index = db_index(db, "date & time");
@@ -175,7 +176,7 @@ TEST_F(StartupTest, TheCarryForwardRunsBeforeTheMonthIsDrawn) {
     db_close(db);
   }
   restart();
-  startup_run();
+  EXPECT_TRUE(startup_run());
   const std::vector<DbRecord> dated = records("date & time", "N");
   ASSERT_EQ(dated.size(), 2u);
   EXPECT_EQ(dated[1][0], "19920803");
@@ -189,7 +190,7 @@ TEST_F(StartupTest, TheCarryForwardRunsBeforeTheMonthIsDrawn) {
 // notes reach their files, and a file changed elsewhere changes its note.
 TEST_F(StartupTest, ANamedVdirIsSyncedAtStart) {
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   std::string text = "Dentist";
   text.resize(74, ' ');
   {
@@ -203,7 +204,7 @@ TEST_F(StartupTest, ANamedVdirIsSyncedAtStart) {
   const fs::path vdir = top_ / "vdir";
   fs::create_directory(vdir);
   calendar_vdir_set(vdir.string());
-  startup_run();
+  EXPECT_TRUE(startup_run());
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(vdir)) files.push_back(entry.path());
   ASSERT_EQ(files.size(), 1u);
@@ -217,7 +218,7 @@ TEST_F(StartupTest, ANamedVdirIsSyncedAtStart) {
   std::ofstream(files[0], std::ios::trunc) << changed;
   restart();
   calendar_vdir_set(vdir.string());
-  startup_run();
+  EXPECT_TRUE(startup_run());
   const std::vector<DbRecord> dated = records("date & time", "N");
   ASSERT_FALSE(dated.empty());
   std::string moved = "Dentist at ten";
@@ -229,14 +230,14 @@ TEST_F(StartupTest, DatabaseOnThePathIsUsed) {
   fs::create_directory(top_ / "diary");
   fs::current_path(top_ / "diary");
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   restart();
   fs::current_path(top_ / "home");
   platform::testing::FakeEnvironment environment(
       {{"PATH", "/nonexistent:" + (top_ / "diary").string()}});
   platform::ScopedOs os;
   os.use(environment);
-  startup_run();  // no question: the settings are found
+  EXPECT_TRUE(startup_run());  // no question: the settings are found
   EXPECT_EQ(fs::canonical(db::database_directory()), fs::canonical(top_ / "diary"));
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(top_ / "home"));
   EXPECT_FALSE(fs::exists(top_ / "home" / "PLANIFEX.DB"));
@@ -244,7 +245,7 @@ TEST_F(StartupTest, DatabaseOnThePathIsUsed) {
 
 TEST_F(StartupTest, DamagedIndexFileIsRebuiltWithEveryRecord) {
   console.text("y");
-  startup_run();
+  EXPECT_TRUE(startup_run());
   {
     Database* db = db_open("planifex");
     DbIndex* index = db_index(db, "date & time");
@@ -257,7 +258,7 @@ TEST_F(StartupTest, DamagedIndexFileIsRebuiltWithEveryRecord) {
     damage << "not an index file";
   }
   console.key(platform::keys::Space);  // the window that tells what the repair kept
-  startup_run();
+  EXPECT_TRUE(startup_run());
   const std::vector<DbRecord> dated = records("date & time", "AN");
   ASSERT_EQ(dated.size(), 2u);
   EXPECT_EQ(dated[0][0], "PARAMETR");

@@ -27,7 +27,7 @@ constexpr int kPromptAttr = 0x30;
 constexpr int kFileNameHelp = 20;
 constexpr int kFileNameLength = 40;
 
-records::NotesStore export_store() {
+records::Outcome<records::NotesStore> export_store() {
   return records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteExport);
 }
 
@@ -66,8 +66,10 @@ void range_export_summary(int written) {
 
 }  // namespace
 
-void notes_export(const CalendarDate day, const ParameterRecord& settings, int calendar_window) {
-  records::NotesStore store = export_store();
+records::Outcome<> notes_export(const CalendarDate day, const ParameterRecord& settings,
+                                int calendar_window) {
+  records::Outcome<records::NotesStore> store = export_store();
+  if (!store) return store.error();
   win_open(10, 19, 13, 60, kBorderDouble, kPromptAttr, kPromptAttr);
   cur_show();
   win_puts("Please enter the target file name:\n");
@@ -77,56 +79,65 @@ void notes_export(const CalendarDate day, const ParameterRecord& settings, int c
   help_pop();
   cur_hide();
   win_close();
-  store.close();
-  if (length < 0) return;
+  store->close();
+  if (length < 0) return records::kGoOn;
   const std::string path = platform::home_expanded(platform::utf8_from_cp437(name),
                                                    platform::os().environment().get("HOME"));
-  const NoteExported exported = note_output(kNoteOutputExport, day, settings, calendar_window, path);
-  if (exported.outcome == NoteExport::kRefused) {
+  const records::Outcome<NoteExported> exported =
+      note_output(kNoteOutputExport, day, settings, calendar_window, path);
+  if (!exported) return exported.error();
+  if (exported->outcome == NoteExport::kRefused) {
     title_lines_show();
-    disk_file_refused(path, exported.error);
+    disk_file_refused(path, exported->error);
   }
+  return records::kGoOn;
 }
 
-void range_export_or_print(int code, CalendarDate first, CalendarDate last,
-                           CalendarDate& highlighted, LoopState& loop,
-                           const ParameterRecord& settings) {
+records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarDate last,
+                                         CalendarDate& highlighted, LoopState& loop,
+                                         const ParameterRecord& settings) {
   if (!date_is_valid(first) || !date_is_valid(last)) {
     loop.range_mode = 0;
-    return;
+    return records::kGoOn;
   }
   if (day_number(last.month, last.day, last.year) < day_number(first.month, first.day, first.year))
     std::swap(first, last);
   const char mode = code == kRangeExport ? kNoteOutputExport : kNoteOutputPrint;
-  records::NotesStore store = export_store();
+  records::Outcome<records::NotesStore> store = export_store();
+  if (!store) return store.error();
   int written = 0;
   bool stopped = false;
   for (CalendarDate day = first; !stopped; day = next_day(day)) {
     highlighted = day;
-    if (has_note(store, day)) {
-      store.close();
+    if (has_note(*store, day)) {
+      store->close();
       const std::string name = records::note_export_file_name(day.year, day.month, day.day);
-      const NoteExported exported = note_output(mode, day, settings, loop.calendar_window, name);
-      if (exported.outcome == NoteExport::kWritten) ++written;
-      if (exported.outcome == NoteExport::kRefused) {
+      const records::Outcome<NoteExported> exported =
+          note_output(mode, day, settings, loop.calendar_window, name);
+      if (!exported) return exported.error();
+      if (exported->outcome == NoteExport::kWritten) ++written;
+      if (exported->outcome == NoteExport::kRefused) {
         title_lines_show();
-        disk_file_refused(name, exported.error);
+        disk_file_refused(name, exported->error);
       }
       // A file that cannot be made, or an Abort, ends the walk: the next
       // day's file would meet the same.
-      stopped = exported.outcome == NoteExport::kRefused || exported.outcome == NoteExport::kAborted;
+      stopped =
+          exported->outcome == NoteExport::kRefused || exported->outcome == NoteExport::kAborted;
       store = export_store();
+      if (!store) return store.error();
     }
     if (day == last) break;
   }
-  store.close();
+  store->close();
   loop.range_mode = 0;
   // The highlight goes to the last day of the range (its month filled when
   // it is another), shown before the summary.
   highlighted = last;
   day_highlight_request();
   if (mode == kNoteOutputExport) {
-    month_screen_show();
+    if (records::Outcome<> drawn = month_screen_show(); !drawn) return drawn;
     range_export_summary(written);
   }
+  return records::kGoOn;
 }

@@ -26,6 +26,7 @@
 #include "platform/os/bytes_testing.h"
 #include "platform/os/fake_environment_testing.h"
 #include "platform/os/os.h"
+#include "records/records_testing.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -65,8 +66,8 @@ TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
   add_note(1992, 3, 5, row("  Dentist at ten") + row("") + row("Bring the forms"));
   const auto before = screen_testing::screen_cells();
   console.idle().text("note.txt").key(keys::Enter);
-  notes_export(highlighted, settings, loop.calendar_window);
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 20, 34), "Please enter the target file name:");
@@ -81,14 +82,14 @@ TEST_F(NoteExportTest, TheNoteGoesToTheFileNamed) {
 TEST_F(NoteExportTest, EscWritesNothing) {
   add_note(1992, 3, 5, row("text"));
   console.text("note.txt").key(keys::Esc);
-  notes_export(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
   EXPECT_TRUE(files().empty());
   EXPECT_EQ(win_count(), 1);
 }
 
 TEST_F(NoteExportTest, ADayWithoutANoteIsToldAndNoFileIsMade) {
   console.text("note.txt").key(keys::Enter).idle().key(keys::Space);
-  notes_export(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(12, 27, 19), " Sorry, there is no");
@@ -112,7 +113,7 @@ TEST_F(NoteExportTest, TheNameIsAPathAsTypedAndNeverACommand) {
   for (const Case& c : cases) {
     for (const char ch : c.typed) console.key(keys::typed(static_cast<unsigned char>(ch)));
     console.key(keys::Enter);
-    notes_export(highlighted, settings, loop.calendar_window);
+    EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
     EXPECT_EQ(file_text(c.written), "text\n") << c.typed;
   }
   EXPECT_FALSE(fs::exists(directory / "pwned"));
@@ -125,7 +126,8 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
   add_note(1992, 3, 8, row("after the range"));
   loop.range_mode = 1;
   console.idle().key(keys::Space);
-  range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings);
+  EXPECT_TRUE(
+      range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings));
   // The walk ends with a window that says what it wrote, and where.
   ASSERT_EQ(shots.size(), 1u);
   const std::string where = fs::current_path().string();
@@ -136,7 +138,8 @@ TEST_F(NoteExportTest, ARangeWritesAFileForEachDayThatHasANote) {
   // Behind the window the month shows the highlight on the range's last day
   // and the title lines without " Please Wait ".
   const GridCell& last = grid_cells()[day_cell(7)];
-  EXPECT_EQ(shots[0].attrs(last.row, last.col, 10), notes_testing::attrs_all(parameters().highlight_colour(), 10));
+  EXPECT_EQ(shots[0].attrs(last.row, last.col, 10),
+            notes_testing::attrs_all(settings.highlight_colour(), 10));
   EXPECT_EQ(shots[0].text(0, 29, 13), "PLANIFEX V1.4");
   EXPECT_EQ(shots[0].text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help");
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
@@ -153,7 +156,8 @@ TEST_F(NoteExportTest, ARangeGivenBackwardsIsWalkedFromTheEarlierDay) {
   add_note(1992, 3, 3, row("third"));
   add_note(1992, 3, 5, row("fifth"));
   console.idle().key(keys::Space);
-  range_export_or_print(kRangeExport, {1992, 3, 7}, {1992, 3, 1}, highlighted, loop, settings);
+  EXPECT_TRUE(
+      range_export_or_print(kRangeExport, {1992, 3, 7}, {1992, 3, 1}, highlighted, loop, settings));
   EXPECT_EQ(files(), (std::set<std::string>{"03031992.EXP", "03051992.EXP"}));
   EXPECT_EQ(highlighted, (CalendarDate{1992, 3, 7}));
 }
@@ -162,7 +166,8 @@ TEST_F(NoteExportTest, ARangeInAnotherMonthLeavesThatMonthShown) {
   add_note(1992, 12, 31, row("new year's eve"));
   add_note(1993, 1, 1, row("new year"));
   console.idle().key(keys::Space);
-  range_export_or_print(kRangeExport, {1992, 12, 30}, {1993, 1, 2}, highlighted, loop, settings);
+  EXPECT_TRUE(range_export_or_print(kRangeExport, {1992, 12, 30}, {1993, 1, 2}, highlighted, loop,
+                                    settings));
   EXPECT_EQ(files(), (std::set<std::string>{"12311992.EXP", "01011993.EXP"}));
   EXPECT_EQ(highlighted, (CalendarDate{1993, 1, 2}));
   EXPECT_TRUE(screen_testing::screen_contains("January 1993"));
@@ -178,7 +183,8 @@ TEST_F(NoteExportTest, ARangeToPrintPrintsEveryNoteInItAndWritesNoExportFiles) {
   add_note(1992, 3, 3, row("third") + row("  indented"));
   add_note(1992, 3, 5, row("fifth"));
   add_note(1992, 3, 9, row("after the range"));
-  range_export_or_print(kRangePrint, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings);
+  EXPECT_TRUE(
+      range_export_or_print(kRangePrint, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings));
   EXPECT_EQ(files(), std::set<std::string>{"printer.out"});
   // Each note: its rows without their blanks after the margin, each line
   // ended by CR LF, then a form feed.
@@ -218,7 +224,7 @@ TEST_F(NoteExportTest, AFileThatCannotBeCreatedIsNamedWithTheReason) {
     shots.clear();
     const auto before = screen_testing::screen_cells();
     console.text(c.typed).key(keys::Enter).idle().key(keys::Space);
-    notes_export(highlighted, settings, loop.calendar_window);
+    EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
     EXPECT_TRUE(console.script_empty()) << c.typed;
     ASSERT_EQ(shots.size(), 1u) << c.typed;
     const std::string rows = shot_rows(shots[0]);
@@ -244,7 +250,7 @@ TEST_F(NoteExportTest, ALeadingTildeIsTheHomeDirectory) {
   fs::create_directory(directory / "a~");
   for (const auto& [typed, written] : cases) {
     console.text(typed).key(keys::Enter);
-    notes_export(highlighted, settings, loop.calendar_window);
+    EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
     EXPECT_EQ(file_text(written), "text\n") << typed;
   }
   EXPECT_FALSE(fs::exists(directory / "~"));
@@ -259,7 +265,8 @@ TEST_F(NoteExportTest, ARangeIntoADirectoryThatRefusesStopsAtTheFirstFile) {
   faulty.refuse("03031992.EXP", EACCES);
   faulty.refuse("03051992.EXP", EACCES);
   console.idle().key(keys::Space).idle().key(keys::Space);
-  range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings);
+  EXPECT_TRUE(
+      range_export_or_print(kRangeExport, {1992, 3, 1}, {1992, 3, 7}, highlighted, loop, settings));
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_NE(shot_rows(shots[0]).find((fs::current_path() / "03031992.EXP").string()),
@@ -283,8 +290,8 @@ TEST_F(NoteExportTest, AReadOnlyFileSystemAsksAbortOrRetryAndAbortWritesNothing)
       .key(keys::typed('r'))
       .idle()
       .key(keys::typed('a'));
-  notes_export(highlighted, settings, loop.calendar_window);
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 2u);
   const std::string title = disk_error_title(kDosWriteProtect, fs::current_path().string());
@@ -304,7 +311,7 @@ TEST_F(NoteExportTest, AWriteThatFailsIsMadeAgainOnRetry) {
   os.use(faulty);
   faulty.fail_write_at(1);
   console.text("note.txt").key(keys::Enter).idle().key(keys::typed('R'));
-  notes_export(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(disk_error_shown(shots[0]),
             disk_error_title(kDosWriteFault, fs::current_path().string()));
@@ -315,8 +322,8 @@ TEST_F(NoteExportTest, AFullDiskIsAWriteFault) {
   add_note(1992, 3, 5, row("text"));
   const auto before = screen_testing::screen_cells();
   console.text("/dev/full").key(keys::Enter).idle().key(keys::typed('a'));
-  notes_export(highlighted, settings, loop.calendar_window);
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(notes_export(highlighted, settings, loop.calendar_window));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(disk_error_shown(shots[0]), " Write fault error on /dev");
   EXPECT_EQ(screen_testing::screen_cells(), before);
@@ -329,7 +336,7 @@ TEST_F(NoteExportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
   EXPECT_EXIT(
       {
         std::freopen("stdout.txt", "w", stdout);
-        notes_export(highlighted, settings, loop.calendar_window);
+        records_testing::end_as_main(notes_export(highlighted, settings, loop.calendar_window));
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database in module EXPORT");

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "calendar/month_grid.h"
-#include "core/app_fatal.h"
 #include "core/app_state.h"
 #include "disk/disk_retry.h"
 #include "help/help.h"
@@ -105,71 +104,77 @@ void not_stored(std::string_view reason) {
 
 // The file's bytes up to kReadLimit; too_long when there is more and no
 // Ctrl-Z ends the text before it. Nothing when the user gave the read up;
-// the program ends with status 1 when there is no memory for the bytes.
+// the program's end (status 1, no message) when there is no memory for the
+// bytes.
 struct FileBytes {
   std::vector<std::uint8_t> bytes;
   bool too_long = false;
 };
 
-std::optional<FileBytes> file_read(platform::File& file, const std::string& path) {
+records::Outcome<std::optional<FileBytes>> file_read(platform::File& file,
+                                                     const std::string& path) {
   DiskRead read;
   try {
     read = disk_read_file(file, path, kReadLimit);
   } catch (const std::bad_alloc&) {
-    app_fatal("", 1);
+    return records::ProgramEnd{"", 1};
   }
-  if (read.outcome != DiskOutcome::kDone) return std::nullopt;
+  if (read.outcome != DiskOutcome::kDone) return std::optional<FileBytes>();
   FileBytes taken;
   taken.bytes = std::move(read.bytes);
   taken.too_long =
       !read.whole && std::find(taken.bytes.begin(), taken.bytes.end(), 0x1A) == taken.bytes.end();
-  return taken;
+  return std::optional<FileBytes>(std::move(taken));
 }
 
 }  // namespace
 
-void note_import(const CalendarDate day) {
+records::Outcome<> note_import(const CalendarDate day) {
   const std::optional<std::string> name = file_name_asked();
-  if (!name) return;
+  if (!name) return records::kGoOn;
   platform::FileSystem& files = platform::os().files();
   const std::string path = platform::home_expanded(platform::utf8_from_cp437(*name),
                                                    platform::os().environment().get("HOME"));
   std::unique_ptr<platform::File> file;
   if (files.is_regular_file(path)) {
     DiskOpened opened = disk_open(path, platform::OpenMode::kReadOnly);
-    if (opened.outcome == DiskOutcome::kAborted) return;
+    if (opened.outcome == DiskOutcome::kAborted) return records::kGoOn;
     file = std::move(opened.file);
   }
   if (file == nullptr) {
     could_not_open(*name);
-    return;
+    return records::kGoOn;
   }
 
-  records::NotesStore store =
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNoteImport);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
   const std::string key = date_key(day.year, day.month, day.day);
   const records::Result<bool> found = store.has(key);
   if (!found) {
     store.close();
     not_stored(found.error().reason());
-    return;
+    return records::kGoOn;
   }
   const bool replace = *found;
-  if (replace && !overwrite_confirmed()) return;
+  if (replace && !overwrite_confirmed()) return records::kGoOn;
 
   // A read the user gave up stops the import without a further message.
-  const std::optional<FileBytes> read = file_read(*file, path);
+  const records::Outcome<std::optional<FileBytes>> taken = file_read(*file, path);
+  if (!taken) return taken.error();
+  const std::optional<FileBytes>& read = *taken;
   file.reset();
-  if (!read) return;
+  if (!read) return records::kGoOn;
   const std::optional<std::string> text =
       read->too_long ? std::nullopt : note_text_from_lines(platform::text_file_decode(read->bytes));
   if (!text) {
     too_long();
-    return;
+    return records::kGoOn;
   }
   if (records::note_text_trim(*text).empty()) {
     no_text(*name);
-    return;
+    return records::kGoOn;
   }
 
   // The note is one commit: a failure leaves the old note as it was.
@@ -178,7 +183,8 @@ void note_import(const CalendarDate day) {
   const records::Status closed = store.close();
   if (!stored || !closed) {
     not_stored(!stored ? stored.error().reason() : closed.error().reason());
-    return;
+    return records::kGoOn;
   }
   note_mark_set(day.day, true, kStoredNoteMarkAttr);
+  return records::kGoOn;
 }

@@ -25,6 +25,7 @@
 #include "platform/os/file_system.h"
 #include "platform/os/os.h"
 #include "print/note_output.h"
+#include "records/records_testing.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -95,7 +96,7 @@ class NoteImportTest : public notes_testing::ServicesTest {
   void import(const std::string& name, std::initializer_list<std::uint16_t> answer = {}) {
     console.text(name).key(keys::Enter);
     for (const std::uint16_t key : answer) key == 0 ? console.idle() : console.key(key);
-    note_import(highlighted);
+    EXPECT_TRUE(note_import(highlighted));
     EXPECT_TRUE(console.script_empty());
   }
   std::optional<std::string> stored() const { return stored_note(1992, 3, 5); }
@@ -113,7 +114,7 @@ TEST_F(NoteImportTest, AFileBecomesTheNoteOfADayWithoutOne) {
   EXPECT_EQ(shots[0].help_category, 7);
   EXPECT_EQ(stored(), row("Dentist at ten") + row("") + row("  Bring the forms"));
   EXPECT_TRUE(marked());
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   const GridCell& cell = grid_cells()[day_cell(5)];
   EXPECT_EQ(screen_testing::char_at(cell.row + 2, cell.col + 1), 0x0D);
   EXPECT_EQ(screen_testing::attr_at(cell.row + 2, cell.col + 1), 0x7E);
@@ -143,7 +144,7 @@ TEST_F(NoteImportTest, ATooLongFileLeavesTheOldNote) {
   write("long.txt", file);
   add_note(1992, 3, 5, row("old text"));
   console.text("long.txt").key(keys::Enter).key(keys::typed('Y')).idle().key(keys::Enter);
-  note_import(highlighted);
+  EXPECT_TRUE(note_import(highlighted));
   EXPECT_TRUE(console.script_empty());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 21, 27), "Not enough memory for file.");
@@ -155,7 +156,7 @@ TEST_F(NoteImportTest, ATooLongFileLeavesTheOldNote) {
 TEST_F(NoteImportTest, AVeryLargeFileIsTooLongWithoutBeingReadWhole) {
   write("large.txt", std::string(1 << 20, 'z'));
   console.text("large.txt").key(keys::Enter).idle().key(keys::Enter);
-  note_import(highlighted);
+  EXPECT_TRUE(note_import(highlighted));
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].text(11, 21, 27), "Not enough memory for file.");
   EXPECT_FALSE(stored().has_value());
@@ -193,7 +194,7 @@ TEST_F(NoteImportTest, AFileThatDoesNotOpenIsNamedInAWindow) {
   for (const std::string name : {"missing.txt", "folder"}) {
     shots.clear();
     console.text(name).key(keys::Enter).idle().key(keys::Enter);
-    note_import(highlighted);
+    EXPECT_TRUE(note_import(highlighted));
     EXPECT_TRUE(console.script_empty());
     ASSERT_EQ(shots.size(), 1u) << name;
     // The window is the name's length + 18 wide, centred on column 40.
@@ -212,7 +213,7 @@ TEST_F(NoteImportTest, EscAtThePromptImportsNothing) {
   write("in.txt", "text\n");
   const auto before = screen_testing::screen_cells();
   console.text("in.txt").key(keys::Esc);
-  note_import(highlighted);
+  EXPECT_TRUE(note_import(highlighted));
   EXPECT_FALSE(stored().has_value());
   EXPECT_EQ(screen_testing::screen_cells(), before);
 }
@@ -235,7 +236,7 @@ TEST_F(NoteImportTest, AFileWithoutTextIsReportedAndStoresNothing) {
     shots.clear();
     write("empty.txt", c.bytes);
     console.text("empty.txt").key(keys::Enter).idle().key(keys::Enter);
-    note_import(highlighted);
+    EXPECT_TRUE(note_import(highlighted));
     EXPECT_TRUE(console.script_empty());
     ASSERT_EQ(shots.size(), 1u);
     // The window is the name's length + 22 wide, centred on column 40.
@@ -250,7 +251,7 @@ TEST_F(NoteImportTest, AFileWithoutTextIsReportedAndStoresNothing) {
   // A day's note stays as it was.
   add_note(1992, 3, 5, row("old text"));
   console.text("empty.txt").key(keys::Enter).key(keys::typed('y')).idle().key(keys::Enter);
-  note_import(highlighted);
+  EXPECT_TRUE(note_import(highlighted));
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(stored(), row("old text"));
 }
@@ -270,7 +271,8 @@ TEST_F(NoteImportTest, ANoteExportedAndImportedAgainIsTheSameNote) {
                                    "ber") +
                                row("\xB3 \xAB \xB3");
   ASSERT_EQ(stored(), imported);
-  note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "back.txt");
+  EXPECT_TRUE(
+      note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "back.txt"));
   EXPECT_EQ(file_text(directory / "back.txt"), file_text(directory / "hand.txt"));
   // Every code of the page (the tab's 0x09 and the line ends' 0x0A, 0x0D
   // among them), over full rows, a blank row and a shorter row.
@@ -280,7 +282,8 @@ TEST_F(NoteImportTest, ANoteExportedAndImportedAgainIsTheSameNote) {
                            row(codes.substr(148, 74)) + row(codes.substr(222));
   add_note(1992, 3, 6, note);
   highlighted = {1992, 3, 6};
-  note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "codes.txt");
+  EXPECT_TRUE(
+      note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "codes.txt"));
   highlighted = {1992, 3, 7};
   import("codes.txt");
   EXPECT_EQ(stored_note(1992, 3, 7), note);
@@ -294,7 +297,7 @@ TEST_F(NoteImportTest, AStoreThatFailsKeepsTheOldNoteAndSaysSo) {
   failing.fail_writes_after(0);
   db::set_file_system(&failing);
   console.text("in.txt").key(keys::Enter).key(keys::typed('y')).idle().key(keys::Enter);
-  note_import(highlighted);
+  EXPECT_TRUE(note_import(highlighted));
   db_shutdown();
   db::set_file_system(nullptr);
   EXPECT_TRUE(console.script_empty());
@@ -353,7 +356,7 @@ TEST_F(NoteImportTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
       {
         std::freopen("stdout.txt", "w", stdout);
         console.text("in.txt").key(keys::Enter);
-        note_import(highlighted);
+        records_testing::end_as_main(note_import(highlighted));
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(file_text(directory / "stdout.txt"), "\nError reopening database");

@@ -144,7 +144,7 @@ void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vec
 
 }  // namespace
 
-void notes_find(ParameterRecord& settings, int calendar_window) {
+records::Outcome<> notes_find(ParameterRecord& settings, int calendar_window) {
   weekday_header_draw(settings, calendar_window);
   mouse_hide();
   win_open(10, 19, 12, 60, kBorderDouble, kSearchAttr, kSearchAttr);
@@ -155,7 +155,7 @@ void notes_find(ParameterRecord& settings, int calendar_window) {
     win_puts("Sorry, not enough memory to load text");
     kbd_wait();
     win_close();
-    return;
+    return records::kGoOn;
   }
   win_title(" Enter phrase to find ", kTitleCentre, kPromptTitleAttr);
   cur_show();
@@ -167,14 +167,16 @@ void notes_find(ParameterRecord& settings, int calendar_window) {
   if (answer != 0) {
     cur_hide();
     win_close();
-    return;
+    return records::kGoOn;
   }
   const PhraseSearch search(trimmed(typed));
   win_clear(kSearchAttr);
   win_puts("SEARCHING...");
 
-  records::NotesStore store =
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotesFind);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
   notes_walk(store, search, area, settings, calendar_window);
   cur_hide();
   win_close();
@@ -182,4 +184,5 @@ void notes_find(ParameterRecord& settings, int calendar_window) {
   // none ran, this gives back the category the command found.
   help_pop();
   store.close();
+  return records::kGoOn;
 }

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 // The F key and the main menu's Find, the viewer in the settings' editor
 // keys and colours (the automatic format setting the user leaves goes back
-// to them). The database stays open for the whole search; the program ends
-// when it does not open.
-void notes_find(ParameterRecord& settings, int calendar_window);
+// to them). The database stays open for the whole search; the program's
+// end is given back when it does not open.
+records::Outcome<> notes_find(ParameterRecord& settings, int calendar_window);

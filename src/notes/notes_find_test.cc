@@ -19,6 +19,7 @@
 #include "platform/os/bytes_testing.h"
 #include "records/holiday_record.h"
 #include "records/phone_record.h"
+#include "records/records_testing.h"
 #include "screen/screen_testing.h"
 #include "screen/window.h"
 
@@ -40,7 +41,7 @@ class NotesFindTest : public notes_testing::ServicesTest {
   void find(const std::string& phrase, const std::vector<std::uint16_t>& viewer_keys) {
     console.text(phrase).key(keys::Enter);
     for (const std::uint16_t key : viewer_keys) console.idle().key(key);
-    notes_find(settings, loop.calendar_window);
+    EXPECT_TRUE(notes_find(settings, loop.calendar_window));
     EXPECT_TRUE(console.script_empty());
   }
   // The date in the title of each viewer shown (the title is on screen row 3).
@@ -158,7 +159,7 @@ TEST_F(NotesFindTest, ThePromptHasItsHelpAndEscSearchesNothing) {
   add_note(1992, 3, 2, row("tea"));
   const auto before = screen_testing::screen_cells();
   console.idle().key(keys::Esc);
-  notes_find(settings, loop.calendar_window);
+  EXPECT_TRUE(notes_find(settings, loop.calendar_window));
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_NE(shots[0].text(10).find(" Enter phrase to find "), std::string::npos)
       << shots[0].text(10);
@@ -185,7 +186,7 @@ TEST_F(NotesFindTest, TheProgramEndsWhenTheDatabaseDoesNotOpen) {
       {
         std::freopen("stdout.txt", "w", stdout);
         console.text("tea").key(keys::Enter);
-        notes_find(settings, loop.calendar_window);
+        records_testing::end_as_main(notes_find(settings, loop.calendar_window));
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(platform::testing::file_text(directory / "stdout.txt"),

@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 // The choices of the range's question.
 inline constexpr int kRangeExport = 'E';
@@ -18,7 +19,8 @@ inline constexpr int kRangePrint = 'P';
 // other code to the notes printer with the settings given. Days without a
 // note give nothing. Clears the loop's range_mode at the end and leaves the
 // highlight on the range's last day (the month redrawn when that day is in
-// another month). The program ends when the database does not open.
-void range_export_or_print(int code, CalendarDate first, CalendarDate last,
-                           CalendarDate& highlighted, LoopState& loop,
-                           const ParameterRecord& settings);
+// another month). The program's end is given back when the database does
+// not open.
+records::Outcome<> range_export_or_print(int code, CalendarDate first, CalendarDate last,
+                                         CalendarDate& highlighted, LoopState& loop,
+                                         const ParameterRecord& settings);

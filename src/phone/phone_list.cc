@@ -12,6 +12,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/month_screen.h"
 #include "core/title_lines.h"
@@ -80,15 +81,19 @@ struct PhoneForm {
 
 class PhoneList {
  public:
-  PhoneList(ParameterRecord& settings, int calendar_window)
-      : settings_(settings), calendar_window_(calendar_window), store_(opened()) {}
+  PhoneList(ParameterRecord& settings, int calendar_window, records::PhoneStore store)
+      : settings_(settings), calendar_window_(calendar_window), store_(std::move(store)) {}
 
-  void run();
-
- private:
-  static records::PhoneStore opened() {
+  // The store of the list, or the program's end when it does not open.
+  static records::Outcome<records::PhoneStore> opened() {
     return records::opened_or_end(records::PhoneStore::open(), records::StoreUse::kPhoneList);
   }
+
+  records::Outcome<> run();
+
+ private:
+  // Opens the store again after it was closed.
+  records::Outcome<> reopen();
 
   // Reads the record the index stands on: the form shows it when it is a
   // phone entry, else a blank form. The read's answer.
@@ -101,14 +106,14 @@ class PhoneList {
 
   void next();
   void previous();
-  void save();
-  void remove();
+  records::Outcome<> save();
+  records::Outcome<> remove();
   void search();
-  void print();
-  void setup();
+  records::Outcome<> print();
+  records::Outcome<> setup();
   // Whether the change (one commit) was made; when not, the engine has
   // dropped it and the store is opened again.
-  bool commit(const records::Status& changed);
+  records::Outcome<bool> commit(const records::Status& changed);
   // Stands the index on the entry the form shows, when it is still stored
   // as it was shown (after the database was opened again); stored_ says
   // whether it is.
@@ -180,10 +185,17 @@ void PhoneList::previous() {
   load_current();
 }
 
-bool PhoneList::commit(const records::Status& changed) {
+records::Outcome<> PhoneList::reopen() {
+  records::Outcome<records::PhoneStore> store = opened();
+  if (!store) return store.error();
+  store_ = std::move(*store);
+  return records::kGoOn;
+}
+
+records::Outcome<bool> PhoneList::commit(const records::Status& changed) {
   if (changed) return true;
   store_.close();
-  store_ = opened();
+  if (records::Outcome<> reopened = reopen(); !reopened) return reopened.error();
   return false;
 }
 
@@ -192,22 +204,25 @@ void PhoneList::find_shown() {
   stored_ = store_.find_again(shown_);
 }
 
-void PhoneList::save() {
+records::Outcome<> PhoneList::save() {
   const records::PhoneRecord entry{form_.name, form_.address, form_.telephone};
   const records::Status saved = stored_ ? store_.replace_current(entry) : store_.add(entry);
-  if (commit(saved)) {
+  const records::Outcome<bool> committed = commit(saved);
+  if (!committed) return committed.error();
+  if (*committed) {
     blank();
-    return;
+    return records::kGoOn;
   }
   win_error(stored_ ? "Error updating the phone entry" : "Error adding the phone entry");
   // The typed entry stays on the form; the engine dropped the failed change,
   // so the entry it was typed over is stored as it was, and saving again
   // replaces it.
   find_shown();
+  return records::kGoOn;
 }
 
-void PhoneList::remove() {
-  if (!stored_) return;
+records::Outcome<> PhoneList::remove() {
+  if (!stored_) return records::kGoOn;
   cur_show();
   win_open(13, 23, 15, 55, kBorderDouble, 0x70, 0x30);
   win_puts("Delete this entry? (Y or N) ");
@@ -218,11 +233,14 @@ void PhoneList::remove() {
   }
   win_close();
   cur_hide();
-  if (answer == 'Y' && !commit(store_.remove_current())) {
-    win_error("Error deleting the phone entry");
+  if (answer == 'Y') {
+    const records::Outcome<bool> committed = commit(store_.remove_current());
+    if (!committed) return committed.error();
+    if (!*committed) win_error("Error deleting the phone entry");
   }
   store_.first();
   load_current();
+  return records::kGoOn;
 }
 
 void PhoneList::search() {
@@ -237,40 +255,43 @@ void PhoneList::search() {
   load_current();
 }
 
-void PhoneList::print() {
+records::Outcome<> PhoneList::print() {
   cur_hide();
   please_wait_show(settings_, calendar_window_);
-  phone_print(store_, settings_);
+  if (records::Outcome<> printed = phone_print(store_, settings_); !printed) return printed;
   first_entry();
   // The list stays open: the title lines come back over its banner.
   title_lines_show();
+  return records::kGoOn;
 }
 
-void PhoneList::setup() {
+records::Outcome<> PhoneList::setup() {
   // The dialog writes the parameter record back, through a store of its
   // own: the list's is closed meanwhile.
   store_.close();
-  printer_modem_setup(settings_);
+  if (records::Outcome<bool> set = printer_modem_setup(settings_); !set) return set.error();
   win_close();
-  store_ = opened();
+  if (records::Outcome<> reopened = reopen(); !reopened) return reopened;
   first_entry();
+  return records::kGoOn;
 }
 
-void PhoneList::run() {
+records::Outcome<> PhoneList::run() {
   title_banner_draw(settings_, calendar_window_);
   win_open(10, 19, 17, 59, kBorderDouble, 4, 3);
   first_entry();
   for (;;) {
+    records::Outcome<> step = records::kGoOn;
     switch (const int key = edit(); key) {
       case keys::Esc:
         cur_hide();
         win_close();
         store_.close();
-        return;
+        return records::kGoOn;
       case keys::Enter:
-      case keys::CtrlEnter: save(); break;
+      case keys::CtrlEnter: step = save(); break;
       case keys::GreyPlus: blank(); break;
-      case keys::GreyMinus: remove(); break;
+      case keys::GreyMinus: step = remove(); break;
       case keys::PgDn: next(); break;
       case keys::PgUp: previous(); break;
       case keys::CtrlHome: first_entry(); break;
@@ -282,17 +303,20 @@ void PhoneList::run() {
       case kCtrlS:
       case kAltF:
       case kCtrlF: search(); break;
-      case kAltP: print(); break;
+      case kAltP: step = print(); break;
       case kAltD:
       case kCtrlD: phone_dial(form_.telephone, settings_); break;
-      case kAltC: setup(); break;
+      case kAltC: step = setup(); break;
       default: break;
     }
+    if (!step) return step;
   }
 }
 
 }  // namespace
 
-void phone_list(ParameterRecord& settings, int calendar_window) {
-  PhoneList(settings, calendar_window).run();
+records::Outcome<> phone_list(ParameterRecord& settings, int calendar_window) {
+  records::Outcome<records::PhoneStore> store = PhoneList::opened();
+  if (!store) return store.error();
+  return PhoneList(settings, calendar_window, std::move(*store)).run();
 }

@@ -29,9 +29,11 @@
 #pragma once
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
-// Opens "planifex" (the program ends with "\nError reopening database in
-// phone" when it does not open) and runs the list until ESC; the database is
-// closed on return. Alt-C changes the settings it is given; the title lines
-// and the clock are drawn in the calendar window.
-void phone_list(ParameterRecord& settings, int calendar_window);
+// Opens "planifex" and runs the list until ESC; the database is closed on
+// return. Alt-C changes the settings it is given; the title lines and the
+// clock are drawn in the calendar window. Gives back the program's end
+// ("\nError reopening database in phone") when the database does not open,
+// or later does not open again.
+records::Outcome<> phone_list(ParameterRecord& settings, int calendar_window);

@@ -187,8 +187,8 @@ TEST_F(PhoneListTest, TheWindowShowsTheFirstEntryUnderItsBanner) {
     EXPECT_EQ(row_text(1, 2, 11), "August 1992");
   });
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_EQ(looks_, (std::vector<Shown>{shown("adams", "555-0001", "12 Elm St")}));
   EXPECT_EQ(win_active(), loop.calendar_window);
   EXPECT_EQ(row_text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help");
@@ -198,7 +198,7 @@ TEST_F(PhoneListTest, TypedEntriesAreStoredWithTheirLinesAndTheFormIsBlankAfterw
   type_entry("Smith, John", "(555) 123-4567-890123", "1 Main Street");
   look();
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   EXPECT_EQ(looks_, (std::vector<Shown>{kBlank}));
   const std::vector<DbRecord> all = phone_index();
   ASSERT_EQ(all.size(), 1u);
@@ -218,7 +218,7 @@ TEST_F(PhoneListTest, ABlankFormIsStoredAndPagingToItShowsItBlank) {
   keys({keys::PgDn});
   look();
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   // The blank name sorts first.
   EXPECT_EQ(looks_, (std::vector<Shown>{kBlank, shown("Brown", "555-2222")}));
   EXPECT_EQ(entries(), (std::vector<std::string>{entry(""), entry("Brown", "555-2222")}));
@@ -236,7 +236,7 @@ TEST_F(PhoneListTest, PagingPastTheLastEntryAmongVariableHolidaysAddsAFreshEntry
   look();
   type_entry("Young", "555-7777");
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   EXPECT_EQ(looks_, (std::vector<Shown>{kBlank, kBlank, kBlank}));
   EXPECT_EQ(entries(),
             (std::vector<std::string>{entry("Adams", "555-0001"), entry("Young", "555-7777")}));
@@ -261,7 +261,7 @@ TEST_F(PhoneListTest, PagingVisitsEntriesOfOneNameInTurnAndStopsAtTheEnds) {
   keys({keys::CtrlEnd});
   look();
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   const std::vector<Shown> expected = {shown("Adams", "555-0001"), shown("Baker", "555-0002"),
                                        shown("Baker", "555-0003"), shown("Baker", "555-0003"),
                                        shown("Adams", "555-0001"), shown("Baker", "555-0003")};
@@ -283,7 +283,7 @@ TEST_F(PhoneListTest, SavingAShownEntryReplacesItAndPagingGoesOnFromTheEntryAfte
   keys({keys::PgDn});  // the update left the index on Clark: PgDn passes it
   look();
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   EXPECT_EQ(entries(),
             (std::vector<std::string>{entry("Adams", "555-0001"), entry("Baker", "555-9999"),
                                       entry("Clark", "555-0003")}));
@@ -300,7 +300,7 @@ TEST_F(PhoneListTest, AfterAnAddPagingGoesOnFromTheNewEntry) {
   keys({keys::PgUp, keys::PgUp});
   look();
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   EXPECT_EQ(looks_, (std::vector<Shown>{shown("Clark", "555-0003"), shown("Adams", "555-0001")}));
 }
 
@@ -315,7 +315,7 @@ TEST_F(PhoneListTest, GreyMinusOnABlankFormAsksNothingAndDeletesNothing) {
   keys({keys::CtrlEnter, keys::GreyMinus});
   look();
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   EXPECT_EQ(looks_, (std::vector<Shown>{kBlank, kBlank, kBlank}));
   EXPECT_EQ(entries(), (std::vector<std::string>{entry(""), entry("Adams", "555-0001")}));
   EXPECT_EQ(phone_index().size(), 3u);
@@ -336,7 +336,7 @@ TEST_F(PhoneListTest, GreyMinusAsksAboutTheEntryShownUntilYOrN) {
   console.text("Y");
   look();
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   // After the question the index goes to its first record, the entry of
   // Adams here (no holidays lie before it).
   EXPECT_EQ(looks_, (std::vector<Shown>{shown("Adams", "555-0001"), shown("Adams", "555-0001")}));
@@ -363,7 +363,7 @@ TEST_F(PhoneListTest, SearchFindsANameTypedInOtherCaseOrTheNextOne) {
   keys({keys::PgUp, keys::alt('f'), keys::Esc});  // ESC: the same entry again
   look();
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   EXPECT_EQ(looks_, (std::vector<Shown>{shown("McDonald", "555-0004"), shown("Zimmer", "555-0009"),
                                         kBlank, shown("Zimmer", "555-0009")}));
 }
@@ -402,7 +402,7 @@ TEST_F(PhoneListTest, ASaveThatFailsIsReportedAndTheTypedEntryStaysToBeSavedAgai
     keys({keys::CtrlEnter});  // saved again
     look();
     keys({keys::Esc});
-    phone_list(settings, loop.calendar_window);
+    EXPECT_TRUE(phone_list(settings, loop.calendar_window));
     db_shutdown();
     db::set_file_system(nullptr);
     EXPECT_EQ(message, c.message);
@@ -455,7 +455,7 @@ TEST_F(PhoneListTest, DialingUsesTheWholeTypedNumberBeforeItIsSaved) {
   keys({keys::ctrl('d')});
   console.idle(20).key(keys::Space);
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   ASSERT_EQ(devices.fake.serials().size(), 2u);
   const platform::testing::FakeSerialRecord& line = devices.fake.serials()[0];
   EXPECT_EQ(line.path, "/dev/modem");
@@ -483,7 +483,7 @@ TEST_F(PhoneListTest, AltPPrintsEveryEntryAndShowsTheFirstOneAgain) {
   look();
   act([] { EXPECT_EQ(row_text(1, 22, 36), "ESC = Menu  ENTER = Notes  F1 = Help"); });
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   EXPECT_EQ(platform::testing::file_text(printer),
             "  Adams\r\n  1 Elm St\r\n  555-0001\r\n\r\n"
             "  Baker\r\n  555-0002\r\n\r\n\x0C\x1B"
@@ -510,7 +510,7 @@ TEST_F(PhoneListTest, AltCRunsTheSetupWithTheListsDatabaseClosedAndReopensIt) {
   keys({keys::GreyPlus});
   type_entry("Clark", "555-0003");
   keys({keys::Esc});
-  phone_list(settings, loop.calendar_window);
+  EXPECT_TRUE(phone_list(settings, loop.calendar_window));
   EXPECT_NE(title.find("[ Printer/Modem Setup ]"), std::string::npos) << title;
   EXPECT_EQ(looks_, (std::vector<Shown>{shown("Adams", "555-0001"), shown("Adams", "555-0001")}));
   EXPECT_EQ(entries(),

@@ -18,22 +18,25 @@ bool hewlett_packard(std::string_view name) {
 
 }  // namespace
 
-void phone_print(records::PhoneStore& store, const ParameterRecord& settings) {
-  PrintJob printer =
+records::Outcome<> phone_print(records::PhoneStore& store, const ParameterRecord& settings) {
+  records::Outcome<PrintJob> opened =
       printer_open(settings.text(param::phone_printer_port),
                    settings.text(param::serial_printer_speed), PrinterUse::kPhoneList);
+  if (!opened) return opened.error();
+  PrintJob& printer = *opened;
   if (hewlett_packard(settings.text(param::phone_printer_name))) {
     if (!soft_font_download(printer, "PHONE.FNT", SoftFontVariant::kPhone)) {
       printer.close();
-      return;
+      return records::kGoOn;
     }
   } else if (const std::string_view setup = settings.text(param::phone_printer_setup);
              !setup.empty() && !printer.write(setup) && printer.aborted()) {
     printer.close();
-    return;
+    return records::kGoOn;
   }
   const bool listed = phone_list_write(
       store, phone_print_layout(settings), [&](std::string_view bytes) { return printer.write(bytes); });
   if (listed || !printer.aborted()) printer.write(kPhoneListEnd);
   printer.close();
+  return records::kGoOn;
 }

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 #include "records/phone_store.h"
 
 struct PhonePrintLayout {
@@ -43,8 +44,9 @@ bool phone_list_write(records::PhoneStore& store, const PhonePrintLayout& layout
 // write that fails otherwise (the printer is not open) ends the list,
 // and the closing form feed and ESC "E" are still sent. The printer is
 // closed on return; the store stays open, standing after the last entry
-// printed.
-void phone_print(records::PhoneStore& store, const ParameterRecord& settings);
+// printed. Gives back the program's end when the printer's serial speed is
+// none of the five.
+records::Outcome<> phone_print(records::PhoneStore& store, const ParameterRecord& settings);
 
 // The closing of a printed list: a form feed, ESC "E".
 inline constexpr std::string_view kPhoneListEnd =

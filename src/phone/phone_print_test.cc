@@ -58,7 +58,7 @@ class PhonePrintTest : public PrintTest {
   void print() {
     records::Result<records::PhoneStore> store = records::PhoneStore::open();
     ASSERT_TRUE(store.ok());
-    phone_print(*store, settings);
+    EXPECT_TRUE(phone_print(*store, settings));
     ASSERT_TRUE(store->close().ok());
   }
 };

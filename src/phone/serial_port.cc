@@ -97,10 +97,11 @@ int serial_set_line(SerialDriver& driver, int entry, std::uint32_t speed, int pa
     driver.detach();
     return -2;
   }
-  const int error = driver.line_->configure({speed, data_bits, stop_bits, parity_of(parity)});
-  if (error != 0) {
+  const auto configured =
+      driver.line_->configure({speed, data_bits, stop_bits, parity_of(parity)});
+  if (!configured) {
     driver.detach();
-    return error == EINVAL ? -2 : -1;
+    return configured.error().number == EINVAL ? -2 : -1;
   }
   return 0;
 }

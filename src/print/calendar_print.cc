@@ -94,28 +94,30 @@ bool page_print(PrintJob& printer, std::span<const std::uint8_t> cells,
 
 }  // namespace
 
-void calendar_print(const ParameterRecord& settings, int calendar_window) {
+records::Outcome<> calendar_print(const ParameterRecord& settings, int calendar_window) {
   const std::string margin = margin_blanks(settings.text(param::notes_printer_margin), kMarginMost);
   please_wait_show(settings, calendar_window);
 
   const WorkFile work_file;
   if (scr_save_region(kTop, kLeft, kBottom, kRight, kCalendarWorkFile) != 0) {
-    return;
+    return records::kGoOn;
   }
   const platform::OsResult<std::vector<std::uint8_t>> saved =
       platform::read_whole_file(platform::os().files(), kCalendarWorkFile, kWorkFileSize,
                                 platform::OpenMode::kReadOnlyNoFollow);
   if (!saved || saved->size() < kFirstPrinted) {
-    return;
+    return records::kGoOn;
   }
 
-  PrintJob printer =
+  records::Outcome<PrintJob> opened =
       printer_open(settings.text(param::calendar_printer_port),
                    settings.text(param::calendar_serial_speed), PrinterUse::kCalendar);
+  if (!opened) return opened.error();
+  PrintJob& printer = *opened;
   const bool laserjet = printer_is_laserjet(settings.text(param::calendar_printer_name));
   if (laserjet && !soft_font_download(printer, "CALENDAR.FNT", SoftFontVariant::kCalendar)) {
     printer.close();
-    return;
+    return records::kGoOn;
   }
   const bool graphics = settings.byte(param::laser_graphics) == 'Y';
   const std::span<const std::uint8_t> cells = std::span(*saved).subspan(kFirstPrinted);
@@ -123,4 +125,5 @@ void calendar_print(const ParameterRecord& settings, int calendar_window) {
     printer.write(laserjet ? "\r\f\033E" : "\r\n\f");
   }
   printer.close();
+  return records::kGoOn;
 }

@@ -22,8 +22,9 @@
 #pragma once
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 inline constexpr char kCalendarWorkFile[] = "ctf!@#$%.(_)";
 
 // Prints the screen as above, with the printer and margin of the settings.
-void calendar_print(const ParameterRecord& settings, int calendar_window);
+records::Outcome<> calendar_print(const ParameterRecord& settings, int calendar_window);

@@ -149,8 +149,8 @@ class CalendarPrintTest : public PrintTest {
   void print() {
     clock_show(settings, loop.calendar_window);
     ASSERT_TRUE(screen_testing::screen_contains("9:05:00 PM"));
-    calendar_print(settings, loop.calendar_window);
-    month_screen_refresh(month_view());  // as the main loop does after the command
+    EXPECT_TRUE(calendar_print(settings, loop.calendar_window));
+    EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
     EXPECT_FALSE(fs::exists(directory / kCalendarWorkFile));
     EXPECT_FALSE(fs::is_symlink(directory / kCalendarWorkFile));
     EXPECT_FALSE(screen_testing::screen_contains("Please Wait"));
@@ -246,8 +246,8 @@ TEST_F(CalendarPrintTest, AStaleWorkFileOrALinkIsReplacedNotFollowed) {
 
 TEST_F(CalendarPrintTest, AWorkFileThatCannotBeMadePrintsNothing) {
   fs::create_directory(directory / kCalendarWorkFile);
-  calendar_print(settings, loop.calendar_window);
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(calendar_print(settings, loop.calendar_window));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_EQ(printed(), "");
   EXPECT_FALSE(fs::exists(printer_file));
   EXPECT_FALSE(screen_testing::screen_contains("Please Wait"));

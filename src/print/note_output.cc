@@ -40,17 +40,21 @@ std::string note_export_text(std::string_view text) {
   return lines;
 }
 
-NoteExported note_output(char mode, const CalendarDate day, const ParameterRecord& settings,
-                         int calendar_window, const std::string& export_path) {
+records::Outcome<NoteExported> note_output(char mode, const CalendarDate day,
+                                           const ParameterRecord& settings, int calendar_window,
+                                           const std::string& export_path) {
   if (mode == kNoteOutputPrint) {
-    note_print(day, settings, calendar_window);
-    return {};
+    if (records::Outcome<> printed = note_print(day, settings, calendar_window); !printed)
+      return printed.error();
+    return NoteExported{};
   }
-  if (mode != kNoteOutputExport) return {};
+  if (mode != kNoteOutputExport) return NoteExported{};
   NoteExported exported;
   please_wait_show(settings, calendar_window);
-  records::NotesStore store =
+  records::Outcome<records::NotesStore> opened =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
+  if (!opened) return opened.error();
+  records::NotesStore& store = *opened;
   const records::Result<std::optional<std::string>> stored =
       store.read(date_key(day.year, day.month, day.day), kNoteRecordBuffer);
   store.close();

@@ -13,6 +13,7 @@
 
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 inline constexpr char kNoteOutputExport = 'X';
 inline constexpr char kNoteOutputPrint = 'P';
@@ -36,9 +37,12 @@ struct NoteExported {
 // pressed and writes nothing. A disk error while the file is written asks
 // Abort or Retry (disk/disk_retry.h); a file that cannot be created for another
 // reason is not written and the caller is told why. Mode 'P' prints the note
-// on the notes printer (note_print.h); other modes do nothing.
-NoteExported note_output(char mode, CalendarDate day, const ParameterRecord& settings,
-                         int calendar_window, const std::string& export_path = {});
+// on the notes printer (note_print.h); other modes do nothing. The
+// program's end is given back when the database does not open (or the
+// notes printer's serial speed is none of the five).
+records::Outcome<NoteExported> note_output(char mode, CalendarDate day,
+                                           const ParameterRecord& settings, int calendar_window,
+                                           const std::string& export_path = {});
 
 // The export file of a note's text: a line per 74-character row (the last
 // row may be shorter), the row without leading and trailing blanks, each

@@ -62,8 +62,8 @@ TEST(NoteExportTextTest, RowsLoseTheirBlanksAndBecomeLines) {
 TEST_F(NoteOutputTest, ExportWritesTheCurrentDaysNote) {
   add_note(1992, 3, 5, row("  Dentist at 10") + row("") + row("Call Anna   "));
   add_note(1992, 3, 6, row("another day"));
-  note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt");
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt"));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_EQ(exported(), "Dentist at 10\n\nCall Anna\n");
   EXPECT_TRUE(console.script_empty());
   // The title lines are back, without " Please Wait ".
@@ -72,7 +72,8 @@ TEST_F(NoteOutputTest, ExportWritesTheCurrentDaysNote) {
 
 TEST_F(NoteOutputTest, AnEmptyNoteGivesAnEmptyFile) {
   add_note(1992, 3, 5, "");
-  note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt");
+  EXPECT_TRUE(
+      note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt"));
   ASSERT_TRUE(std::filesystem::exists(directory / "note.txt"));
   EXPECT_EQ(exported(), "");
 }
@@ -80,7 +81,8 @@ TEST_F(NoteOutputTest, AnEmptyNoteGivesAnEmptyFile) {
 TEST_F(NoteOutputTest, AFileOfTheSameNameIsReplaced) {
   std::ofstream(directory / "note.txt") << "an older and longer text\nof two lines\n";
   add_note(1992, 3, 5, row("new"));
-  note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt");
+  EXPECT_TRUE(
+      note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt"));
   EXPECT_EQ(exported(), "new\n");
 }
 
@@ -94,8 +96,8 @@ TEST_F(NoteOutputTest, ADayWithoutANoteIsToldAndWritesNothing) {
            screen_testing::row_text(14, 27, 17) == " Press any key...";
   });
   console.idle().key(keys::typed('x'));
-  note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt");
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "note.txt"));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   kbd_idle_set({});
   EXPECT_TRUE(told) << screen_testing::screen_dump();
   EXPECT_TRUE(console.script_empty());
@@ -106,8 +108,8 @@ TEST_F(NoteOutputTest, ADayWithoutANoteIsToldAndWritesNothing) {
 TEST_F(NoteOutputTest, AFileThatCannotBeWrittenEndsWithoutAMessage) {
   add_note(1992, 3, 5, row("text"));
   const auto before = screen_testing::screen_cells();
-  note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "no/such/directory/note.txt");
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(note_output(kNoteOutputExport, highlighted, settings, loop.calendar_window, "no/such/directory/note.txt"));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(screen_testing::screen_cells(), before);
 }

@@ -31,8 +31,8 @@ std::string_view without_blanks(std::string_view row) {
   return row.substr(first, row.find_last_not_of(' ') - first + 1);
 }
 
-// The stored text of the day's note; nothing when the day has none.
-// Ends the program when the database cannot be opened.
+// The stored text of the day's note; nothing when the day has none. The
+// program's end when the database cannot be opened.
 struct NoteRead {
   bool found = false;
   bool read = false;
@@ -40,12 +40,13 @@ struct NoteRead {
   std::string failure;  // why a note found could not be read
 };
 
-NoteRead note_read(const CalendarDate& day) {
-  records::NotesStore store =
+records::Outcome<NoteRead> note_read(const CalendarDate& day) {
+  records::Outcome<records::NotesStore> store =
       records::opened_or_end(records::NotesStore::open(), records::StoreUse::kNotePrint);
+  if (!store) return store.error();
   NoteRead note;
   records::Result<std::optional<std::string>> stored =
-      store.read(date_key(day.year, day.month, day.day), kNoteReadLimit);
+      store->read(date_key(day.year, day.month, day.day), kNoteReadLimit);
   if (!stored) {
     // A note that cannot be looked up counts as none.
     if (stored.error().step != records::StoreStep::kRead) return note;
@@ -77,24 +78,29 @@ void note_rows_print(PrintJob& printer, std::string_view text, const std::string
 
 }  // namespace
 
-void note_print(const CalendarDate day, const ParameterRecord& settings, int calendar_window) {
+records::Outcome<> note_print(const CalendarDate day, const ParameterRecord& settings,
+                              int calendar_window) {
   please_wait_show(settings, calendar_window);
   const std::string margin =
       margin_blanks(settings.text(param::notes_printer_margin), kNoteMarginMost);
-  const NoteRead note = note_read(day);
+  const records::Outcome<NoteRead> read = note_read(day);
+  if (!read) return read.error();
+  const NoteRead& note = *read;
   if (!note.found) {
     win_no_note();
-    return;
+    return records::kGoOn;
   }
   if (!note.read) {
     win_error(note.failure);
-    return;
+    return records::kGoOn;
   }
-  PrintJob printer =
+  records::Outcome<PrintJob> printer =
       printer_open(settings.text(param::notes_printer_port),
                    settings.text(param::serial_printer_speed), PrinterUse::kNotes);
-  if (printer.is_open()) {
-    note_rows_print(printer, note.text, margin);
-    printer.close();
+  if (!printer) return printer.error();
+  if (printer->is_open()) {
+    note_rows_print(*printer, note.text, margin);
+    printer->close();
   }
+  return records::kGoOn;
 }

@@ -12,6 +12,10 @@
 
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
-// Prints the day's note with the notes printer of the settings.
-void note_print(CalendarDate day, const ParameterRecord& settings, int calendar_window);
+// Prints the day's note with the notes printer of the settings. Gives back
+// the program's end when the database does not open or the printer's
+// serial speed is none of the five.
+records::Outcome<> note_print(CalendarDate day, const ParameterRecord& settings,
+                              int calendar_window);

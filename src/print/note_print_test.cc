@@ -48,8 +48,8 @@ class NotePrintTest : public PrintTest {
 TEST_F(NotePrintTest, ThreeRowsWithAMarginOfFive) {
   add_note(1992, 8, 3, note_rows({"Dentist at 10", "   call Ann back   ", "**  pay the rent"}));
   margin("5");
-  note_print(highlighted, settings, loop.calendar_window);
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_EQ(printed(),
             "     Dentist at 10\r\n"
             "     call Ann back\r\n"
@@ -78,7 +78,7 @@ TEST_F(NotePrintTest, MarginsOutsideZeroToTwentyGiveNone) {
     SCOPED_TRACE(c.setting);
     std::filesystem::remove(printer_file);
     margin(c.setting);
-    note_print(highlighted, settings, loop.calendar_window);
+    EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
     EXPECT_EQ(printed(), c.expected);
   }
 }
@@ -86,14 +86,14 @@ TEST_F(NotePrintTest, MarginsOutsideZeroToTwentyGiveNone) {
 TEST_F(NotePrintTest, BlankRowsPrintEmptyAndAShortLastRowPrints) {
   add_note(1992, 8, 3, note_rows({"top", "", "      "}) + "  tail of an import  ");
   margin("2");
-  note_print(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
   EXPECT_EQ(printed(), "  top\r\n  \r\n  \r\n  tail of an import\r\n\f");
 }
 
 TEST_F(NotePrintTest, AnEmptyNotePrintsTheFormFeed) {
   add_note(1992, 8, 3, "");
   margin("5");
-  note_print(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
   EXPECT_EQ(printed(), "\f");
 }
 
@@ -106,7 +106,7 @@ TEST_F(NotePrintTest, ADayWithoutANoteSaysSo) {
     attrs = screen_testing::row_attrs(12, 26, 3);
   });
   console.idle().key('x');
-  note_print(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
   ASSERT_EQ(rows.size(), 5u);
   // The inside is 24 columns wide.
   auto inside = [](std::string text) {
@@ -131,14 +131,14 @@ TEST_F(NotePrintTest, AbortStopsTheNoteWithoutTheFormFeed) {
   // Writes: margin, row, line feed for each row; the fifth is "second".
   devices.fail_write_at(5, EIO);
   answer('a');
-  note_print(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
   ASSERT_EQ(devices.outputs().size(), 1u);
   EXPECT_EQ(devices.outputs()[0].bytes, " first\r\n ");
   EXPECT_TRUE(devices.outputs()[0].closed);
   EXPECT_EQ(shots.size(), 1u);
 
   // The next run prints the whole note.
-  note_print(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
   EXPECT_EQ(devices.outputs()[1].bytes, " first\r\n second\r\n third\r\n\f");
 }
 
@@ -147,7 +147,7 @@ TEST_F(NotePrintTest, AFullDeviceAsksAndRetryGoesOn) {
   environment.set("PLANIFEX_LPT1", "/dev/full");
   answer('r');
   answer('A');
-  note_print(highlighted, settings, loop.calendar_window);
+  EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
   EXPECT_EQ(shots.size(), 2u);
   EXPECT_TRUE(shot_shows(0, " Printer error "));
 }
@@ -155,8 +155,8 @@ TEST_F(NotePrintTest, AFullDeviceAsksAndRetryGoesOn) {
 TEST_F(NotePrintTest, APrinterThatCannotBeOpenedPrintsNothingAndSaysNothing) {
   add_note(1992, 8, 3, note_rows({"x"}));
   settings.set_text(param::notes_printer_port, "LPT3");
-  note_print(highlighted, settings, loop.calendar_window);
-  month_screen_refresh(month_view());  // as the main loop does after the command
+  EXPECT_TRUE(note_print(highlighted, settings, loop.calendar_window));
+  EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
   EXPECT_TRUE(shots.empty());
   EXPECT_FALSE(std::filesystem::exists(printer_file));
   EXPECT_FALSE(screen_testing::screen_contains("Please Wait"));

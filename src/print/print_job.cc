@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_fatal.h"
 #include "platform/os/os.h"
 #include "platform/os/serial_speeds.h"
 #include "print/printer_error.h"
@@ -116,31 +115,32 @@ void PrintJob::close() {
   }
 }
 
-PrintJob printer_open(std::string_view port, std::string_view speed, PrinterUse use) {
+records::Outcome<PrintJob> printer_open(std::string_view port, std::string_view speed,
+                                       PrinterUse use) {
   platform::LineSettings line;
   if (begins_com(port)) {
     const std::optional<std::uint32_t> bps = printer_speed(speed);
-    if (!bps) app_fatal("\nInvalid speed set\n" + std::string(speed), 1);
+    if (!bps) return records::ProgramEnd{"\nInvalid speed set\n" + std::string(speed), 1};
     line.speed = *bps;
   }
   const bool text = use == PrinterUse::kNotes;
   const PrinterTarget target = printer_target(port);
   platform::Devices& devices = platform::os().devices();
   switch (target.kind) {
-    case PrinterTarget::Kind::kNone: return {};
+    case PrinterTarget::Kind::kNone: return PrintJob();
     case PrinterTarget::Kind::kOutput: {
       const bool command = target.target.starts_with('|');
       platform::Opened<platform::ByteDevice> opened = devices.open_output(target.target);
       if (!opened) {
         if (command) report_command_not_started(target.target, opened.error().number);
-        return {};
+        return PrintJob();
       }
       return PrintJob(PrinterChannel(target.target, command, text, std::move(*opened)));
     }
     case PrinterTarget::Kind::kSerial: {
       platform::Opened<platform::SerialLine> opened = devices.open_serial(target.target);
       if (opened && (*opened)->is_terminal()) {
-        if ((*opened)->configure(line) != 0 && use != PrinterUse::kPhoneList) {
+        if (!(*opened)->configure(line) && use != PrinterUse::kPhoneList) {
           win_error("Error setting port speed");
         }
         return PrintJob(PrinterChannel(target.target, text, std::move(*opened)));
@@ -148,11 +148,11 @@ PrintJob printer_open(std::string_view port, std::string_view speed, PrinterUse 
       // A path that is no serial device (a file the output goes to) is
       // written like a parallel printer's.
       if (opened) (*opened)->close();
-      if (!opened && !target.from_override) return {};
+      if (!opened && !target.from_override) return PrintJob();
       platform::Opened<platform::ByteDevice> output = devices.open_output(target.target);
-      if (!output) return {};
+      if (!output) return PrintJob();
       return PrintJob(PrinterChannel(target.target, false, text, std::move(*output)));
     }
   }
-  return {};
+  return PrintJob();
 }

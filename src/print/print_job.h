@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "print/printer_channel.h"
+#include "records/store_ends.h"
 
 class PrintJob {
  public:
@@ -53,12 +54,13 @@ class PrintJob {
 
 // Opens the printer of the port. For a port whose name begins "COM" (any
 // case) the speed text must begin with one of the serial printer's speeds
-// (platform/os/serial_speeds.h), else the program ends with "\nInvalid
-// speed set" and the text (status 1); the line is then set to that speed, 8
+// (platform/os/serial_speeds.h), else the program's end is given back:
+// "\nInvalid speed set" and the text (status 1); the line is then set to that speed, 8
 // data bits, 1 stop bit, no parity. A line that cannot be set to the speed
 // is reported for notes and the calendar page; the phone list goes on
 // quietly. A printer that cannot be opened (also a FIFO, a socket or a
 // directory, which are no printers) gives a job that is not open, without a
 // message, except a print command that cannot be started: that is shown in
 // an error window.
-PrintJob printer_open(std::string_view port, std::string_view speed, PrinterUse use);
+records::Outcome<PrintJob> printer_open(std::string_view port, std::string_view speed,
+                                       PrinterUse use);

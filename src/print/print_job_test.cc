@@ -28,11 +28,11 @@ using print_testing::PrintTest;
 class PrintJobTest : public PrintTest {};
 
 TEST_F(PrintJobTest, NotesAreATextStreamTheOtherRunsRaw) {
-  PrintJob notes = printer_open("LPT1", "", PrinterUse::kNotes);
+  PrintJob notes = *printer_open("LPT1", "", PrinterUse::kNotes);
   ASSERT_TRUE(notes.is_open());
   EXPECT_TRUE(notes.write("one\ntwo\n\f"));
   notes.close();
-  PrintJob page = printer_open("lpt1", "", PrinterUse::kCalendar);
+  PrintJob page = *printer_open("lpt1", "", PrinterUse::kCalendar);
   EXPECT_TRUE(page.write("a\nb\r\n"));
   page.close();
   EXPECT_EQ(printed(), "one\r\ntwo\r\n\fa\nb\r\n");
@@ -41,7 +41,7 @@ TEST_F(PrintJobTest, NotesAreATextStreamTheOtherRunsRaw) {
 
 TEST_F(PrintJobTest, AFullDeviceAsksAbortOrRetry) {
   environment.set("PLANIFEX_LPT1", "/dev/full");
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kCalendar);
   ASSERT_TRUE(printer.is_open());
   answer('r');
   answer('x');
@@ -58,14 +58,14 @@ TEST_F(PrintJobTest, AFullDeviceAsksAbortOrRetry) {
   EXPECT_EQ(win_count(), 1);
 
   // The next run is a job of its own: the Abort does not reach it.
-  PrintJob next = printer_open("LPT1", "", PrinterUse::kNotes);
+  PrintJob next = *printer_open("LPT1", "", PrinterUse::kNotes);
   EXPECT_FALSE(next.aborted());
 }
 
 TEST_F(PrintJobTest, TheQuestionWindowAndItsCursor) {
   platform::testing::FakeDevices devices;
   os.use(devices);
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kNotes);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kNotes);
   devices.fail_write_at(1, EIO);
   std::vector<std::string> rows;
   std::string title_attrs, question_attrs;
@@ -98,7 +98,7 @@ TEST_F(PrintJobTest, TheQuestionWindowAndItsCursor) {
 TEST_F(PrintJobTest, RetryWritesWhatDidNotGo) {
   platform::testing::FakeDevices devices;
   os.use(devices);
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kNotes);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kNotes);
   devices.fail_write_at(2, EIO);
   answer('R');
   EXPECT_TRUE(printer.write("first\n"));
@@ -117,7 +117,7 @@ TEST_F(PrintJobTest, ACommandThatEndedIsStartedAgainWithTheWholeJob) {
   // "true" reads nothing: once the pipe is full the write fails with EPIPE
   // when the command ends, however fast it ends.
   environment.set("PLANIFEX_LPT1", "|true");
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kCalendar);
   ASSERT_TRUE(printer.is_open());
   answer('r');
   answer('a');
@@ -134,7 +134,7 @@ TEST_F(PrintJobTest, AQueueThatRefusesTheJobIsAskedAgainWithTheWholeJob) {
   os.use(processes);
   environment.set("PLANIFEX_LPT1", "|lp -o raw");
   processes.answer(ExitStatus::exited(1));
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kNotes);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kNotes);
   ASSERT_TRUE(printer.is_open());
   EXPECT_TRUE(printer.write("a\n"));
   EXPECT_TRUE(printer.write("b\n"));
@@ -156,7 +156,7 @@ TEST_F(PrintJobTest, AbortOnARefusedJobEndsIt) {
   os.use(processes);
   environment.set("PLANIFEX_LPT1", "|lp");
   processes.answer(ExitStatus::exited(2));
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kCalendar);
   EXPECT_TRUE(printer.write("page"));
   answer('a');
   printer.close();
@@ -169,7 +169,7 @@ TEST_F(PrintJobTest, AJobGivenUpBeforeItsFirstByteIsNoRefusal) {
   os.use(processes);
   environment.set("PLANIFEX_LPT1", "|lp");
   processes.answer(ExitStatus::exited(1));
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kCalendar);
   printer.close();
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(processes.started().size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(PrintJobTest, APrintCommandThatCannotBeStartedIsShown) {
   environment.set("PLANIFEX_LPT1", "|lpr -P office");
   processes.answer(ExitStatus::not_started(ENOENT));
   console.idle().key(' ');
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kNotes);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kNotes);
   EXPECT_FALSE(printer.is_open());
   EXPECT_FALSE(printer.write("x"));
   ASSERT_EQ(shots.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(PrintJobTest, APrintCommandThatCannotBeStartedIsShown) {
 TEST_F(PrintJobTest, APrinterThatCannotBeOpenedWritesNothingAndSaysNothing) {
   environment.set("PLANIFEX_LPT1", (directory / "no-such-dir" / "out").string());
   for (const char* port : {"LPT1", "LPT3", "", "COM9"}) {
-    PrintJob printer = printer_open(port, "1200", PrinterUse::kCalendar);
+    PrintJob printer = *printer_open(port, "1200", PrinterUse::kCalendar);
     EXPECT_FALSE(printer.is_open()) << port;
     EXPECT_FALSE(printer.write("x"));
     printer.close();
@@ -220,7 +220,7 @@ TEST_F(PrintJobTest, SerialPrintersRunAtTheChosenSpeed) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port);
-    PrintJob printer = printer_open(c.port, c.speed, PrinterUse::kNotes);
+    PrintJob printer = *printer_open(c.port, c.speed, PrinterUse::kNotes);
     EXPECT_TRUE(printer.write("x\n"));
     printer.close();
     const platform::testing::FakeSerialRecord& line = devices.serials().back();
@@ -237,7 +237,7 @@ TEST_F(PrintJobTest, SerialPrintersRunAtTheChosenSpeed) {
 
 TEST_F(PrintJobTest, ASerialOverrideThatIsAFileIsAppendedTo) {
   environment.set("PLANIFEX_COM2", (directory / "com2.out").string());
-  PrintJob printer = printer_open("COM2", "2400 ", PrinterUse::kCalendar);
+  PrintJob printer = *printer_open("COM2", "2400 ", PrinterUse::kCalendar);
   ASSERT_TRUE(printer.is_open());
   EXPECT_TRUE(printer.write("raw\n"));
   printer.close();
@@ -248,13 +248,15 @@ TEST_F(PrintJobTest, ASerialOverrideThatIsAFileIsAppendedTo) {
 class StubbornSerial final : public platform::SerialLine {
  public:
   bool is_terminal() override { return true; }
-  int configure(const platform::LineSettings&) override { return EIO; }
+  platform::OsResult<platform::Done> configure(const platform::LineSettings&) override {
+    return platform::OsError{EIO};
+  }
   platform::IoResult read_pending(std::span<std::uint8_t>) override { return {}; }
   platform::IoResult write(std::span<const std::uint8_t> bytes) override {
     return {bytes.size(), 0};
   }
   void discard_input() override {}
-  int close() override { return 0; }
+  platform::OsResult<platform::Done> close() override { return platform::Done{}; }
 };
 
 class StubbornDevices final : public platform::Devices {
@@ -271,14 +273,14 @@ TEST_F(PrintJobTest, ASpeedTheLineRefusesIsShownExceptForThePhoneList) {
   StubbornDevices devices;
   os.use(devices);
   console.idle().key(' ');
-  PrintJob notes = printer_open("COM1", "1200", PrinterUse::kNotes);
+  PrintJob notes = *printer_open("COM1", "1200", PrinterUse::kNotes);
   EXPECT_TRUE(notes.is_open());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_TRUE(shot_shows(0, "Error setting port speed"));
   console.idle().key(' ');
-  PrintJob page = printer_open("COM1", "1200", PrinterUse::kCalendar);
+  PrintJob page = *printer_open("COM1", "1200", PrinterUse::kCalendar);
   EXPECT_EQ(shots.size(), 2u);
-  PrintJob phones = printer_open("COM1", "1200", PrinterUse::kPhoneList);
+  PrintJob phones = *printer_open("COM1", "1200", PrinterUse::kPhoneList);
   EXPECT_TRUE(phones.is_open());
   EXPECT_EQ(shots.size(), 2u);
 }
@@ -286,8 +288,11 @@ TEST_F(PrintJobTest, ASpeedTheLineRefusesIsShownExceptForThePhoneList) {
 TEST_F(PrintJobTest, ASpeedThatIsNoneOfTheFiveEndsTheProgram) {
   for (const char* speed : {"1000", "", " 1200", "12000"}) {
     SCOPED_TRACE(speed);
-    EXPECT_EQ(records_testing::output_of_ending(
-                  [speed] { printer_open("COM2", speed, PrinterUse::kNotes); }, 1, directory),
+    EXPECT_EQ(records_testing::output_of_end(
+                  [speed] {
+                    return records_testing::end_of(printer_open("COM2", speed, PrinterUse::kNotes));
+                  },
+                  1, directory),
               std::string("\nInvalid speed set\n") + speed);
   }
 }

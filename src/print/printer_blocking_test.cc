@@ -66,7 +66,7 @@ TEST_F(PrinterBlockingTest, AFifoIsNoPrinterWithOrWithoutAReader) {
   environment.set("PLANIFEX_LPT1", path);
   bool open_without_reader = true;
   returns_within_deadline("printer_open of a FIFO with no reader", [&] {
-    open_without_reader = printer_open("LPT1", "", PrinterUse::kNotes).is_open();
+    open_without_reader = printer_open("LPT1", "", PrinterUse::kNotes)->is_open();
   });
   EXPECT_FALSE(open_without_reader);
 
@@ -74,7 +74,7 @@ TEST_F(PrinterBlockingTest, AFifoIsNoPrinterWithOrWithoutAReader) {
   ASSERT_GE(reader, 0);
   bool open_with_reader = true;
   returns_within_deadline("printer_open of a FIFO with a reader", [&] {
-    open_with_reader = printer_open("LPT1", "", PrinterUse::kNotes).is_open();
+    open_with_reader = printer_open("LPT1", "", PrinterUse::kNotes)->is_open();
   });
   ::close(reader);
   EXPECT_FALSE(open_with_reader);
@@ -93,7 +93,7 @@ TEST_F(PrinterBlockingTest, ADeviceThatTakesNoByteAsksAbortOrRetry) {
   bool written = true;
   bool aborted = false;
   returns_within_deadline("a 1 MiB job to a terminal nobody reads", [&] {
-    PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+    PrintJob printer = *printer_open("LPT1", "", PrinterUse::kCalendar);
     ASSERT_TRUE(printer.is_open());
     written = printer.write(std::string(1 << 20, 'x'));
     aborted = printer.aborted();
@@ -112,7 +112,7 @@ TEST_F(PrinterBlockingTest, ACommandThatDoesNotEndIsAskedAboutAfterTheTimeOut) {
   answer('a');
   bool written = false;
   returns_within_deadline("closing the job of |/bin/sleep 30", [&] {
-    PrintJob printer = printer_open("LPT1", "", PrinterUse::kNotes);
+    PrintJob printer = *printer_open("LPT1", "", PrinterUse::kNotes);
     ASSERT_TRUE(printer.is_open());
     written = printer.write("page\n");
     printer.close();
@@ -139,7 +139,7 @@ TEST_F(PrinterBlockingTest, CtrlBreakOffersAbortWhileTheClockAndTheTerminateHand
   const KbdHandler previous_terminate = kbd_terminate_handler_set([&] { ++terminates; });
   console.idle().key('A');
   returns_within_deadline("closing the job of |/bin/sleep 30 after Ctrl-Break", [&] {
-    PrintJob printer = printer_open("LPT1", "", PrinterUse::kNotes);
+    PrintJob printer = *printer_open("LPT1", "", PrinterUse::kNotes);
     ASSERT_TRUE(printer.is_open());
     printer.write("page\n");
     printer.close();

@@ -155,7 +155,7 @@ int printer_setup_dialog(char kind, ParameterRecord& settings) {
   return result;
 }
 
-bool printer_modem_setup(ParameterRecord& settings) {
+records::Outcome<bool> printer_modem_setup(ParameterRecord& settings) {
   const PrinterFields& fields = printer_fields('O');
   PrinterTexts texts(settings, fields);
   std::string lines = number_text("%ld", settings.byte(*fields.lines));
@@ -198,6 +198,6 @@ bool printer_modem_setup(ParameterRecord& settings) {
   if (printer_is_laserjet(settings.text(*fields.name))) {
     settings.set_byte(param::laser_graphics, 'Y');
   }
-  parameters_save(settings);
+  if (records::Outcome<> saved = parameters_save(settings); !saved) return saved.error();
   return true;
 }

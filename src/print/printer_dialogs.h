@@ -37,9 +37,11 @@
 #pragma once
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 // Returns form_read's answer: 0 accepted, 1 ESC.
 int printer_setup_dialog(char kind, ParameterRecord& settings);
 
-// True when the settings were accepted and written back.
-bool printer_modem_setup(ParameterRecord& settings);
+// True when the settings were accepted and written back; the program's end
+// when they cannot be written.
+records::Outcome<bool> printer_modem_setup(ParameterRecord& settings);

@@ -252,7 +252,7 @@ class PrinterModemSetupTest : public PrinterDialogTest {
 TEST_F(PrinterModemSetupTest, ShowsThePhonePrinterAndTheModem) {
   look_at(4, 11);
   console.key(keys::Esc);
-  EXPECT_FALSE(printer_modem_setup(settings));
+  EXPECT_FALSE(*printer_modem_setup(settings));
   ASSERT_EQ(seen.size(), 8u);
   EXPECT_NE(title.find("[ Printer/Modem Setup ]"), std::string::npos) << title;
   EXPECT_EQ(seen[0], row_of("Printer Port", "LPT1"));
@@ -276,7 +276,7 @@ TEST_F(PrinterModemSetupTest, AcceptedSettingsAreWrittenBack) {
   console.keys({keys::Up, keys::Up, keys::Home}).text("com3");
   console.keys({keys::Up, keys::Up, keys::Up, keys::Home}).text("99");
   console.key(keys::CtrlEnter);
-  EXPECT_TRUE(printer_modem_setup(settings));
+  EXPECT_TRUE(*printer_modem_setup(settings));
   win_close();
   for (const ParameterRecord& block : {settings, stored()}) {
     EXPECT_EQ(block.byte(param::dial_mode), 'P');
@@ -295,7 +295,7 @@ TEST_F(PrinterModemSetupTest, OddSpeedsPortsAndNames) {
   console.keys({keys::Up, keys::Up, keys::Home}).text("COM9");
   console.keys({keys::Up, keys::Up, keys::Up, keys::Home, 0x1615}).text("0");
   console.key(keys::CtrlEnter);
-  EXPECT_TRUE(printer_modem_setup(settings));
+  EXPECT_TRUE(*printer_modem_setup(settings));
   win_close();
   EXPECT_EQ(settings.word(param::modem_speed), 1200);
   EXPECT_EQ(settings.word(param::modem_port_base), 0x3F8);
@@ -303,7 +303,7 @@ TEST_F(PrinterModemSetupTest, OddSpeedsPortsAndNames) {
 
   // An HP Laserjet phone printer makes the calendar page print its frame.
   console.key(keys::Enter).idle().keys({keys::Down, keys::Enter, keys::CtrlEnter});
-  EXPECT_TRUE(printer_modem_setup(settings));
+  EXPECT_TRUE(*printer_modem_setup(settings));
   win_close();
   EXPECT_EQ(setting(param::phone_printer_name), "HP Laserjet");
   EXPECT_EQ(stored().byte(param::laser_graphics), 'Y');

@@ -38,13 +38,13 @@ class SoftFontTest : public PrintTest {
 };
 
 TEST_F(SoftFontTest, EachVariantSendsTheMemberBetweenItsCommands) {
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kPhoneList);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kPhoneList);
   EXPECT_TRUE(soft_font_download(printer, "PHONE.FNT", SoftFontVariant::kPhone));
   printer.close();
   EXPECT_EQ(printed(), "\033*c0D" + text_of(phone) + "\033*c0D\033*c4F\033(0X");
   std::filesystem::remove(printer_file);
 
-  printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  printer = *printer_open("LPT1", "", PrinterUse::kCalendar);
   EXPECT_TRUE(soft_font_download(printer, "calendar.fnt", SoftFontVariant::kCalendar));
   printer.close();
   EXPECT_EQ(printed(), "\033E\033*c0D" + text_of(calendar) + "\033*c4F\033(52T\033(s0P");
@@ -52,7 +52,7 @@ TEST_F(SoftFontTest, EachVariantSendsTheMemberBetweenItsCommands) {
 }
 
 TEST_F(SoftFontTest, AMemberThatCannotBeLoadedIsSaidAndNothingIsSent) {
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kCalendar);
   console.idle().key(' ');
   EXPECT_FALSE(soft_font_download(printer, "OTHER.FNT", SoftFontVariant::kCalendar));
   std::filesystem::remove(directory / kFontLibraryFileName);
@@ -71,7 +71,7 @@ TEST_F(SoftFontTest, AMemberThatCannotBeLoadedIsSaidAndNothingIsSent) {
 TEST_F(SoftFontTest, AbortInTheMiddleSendsNoMore) {
   platform::testing::FakeDevices devices;
   os.use(devices);
-  PrintJob printer = printer_open("LPT1", "", PrinterUse::kCalendar);
+  PrintJob printer = *printer_open("LPT1", "", PrinterUse::kCalendar);
   devices.fail_write_at(2, EIO);
   answer('a');
   EXPECT_FALSE(soft_font_download(printer, "CALENDAR.FNT", SoftFontVariant::kCalendar));

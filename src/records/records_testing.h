@@ -45,6 +45,13 @@ inline constexpr int kWentOnStatus = 99;
 // child's; an outcome that goes on ends the child with kWentOnStatus.
 [[noreturn]] void end_as_main(const records::Outcome<>& outcome);
 
+// The end an outcome holds, as an Outcome<> (kGoOn when it holds a value).
+template <typename T>
+records::Outcome<> end_of(const records::Outcome<T>& outcome) {
+  if (outcome) return records::kGoOn;
+  return outcome.error();
+}
+
 // Runs `body` in a death-test child whose standard output goes to a file in
 // `directory`, ends the child as main ends the program with the end the
 // body gives back, expects it to end with `status`, and answers what it

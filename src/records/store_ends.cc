@@ -4,8 +4,6 @@
 #include <array>
 #include <utility>
 
-#include "platform/os/fatal_exit.h"
-
 namespace records {
 
 namespace {
@@ -62,7 +60,5 @@ std::optional<ProgramEnd> reopen_end(StoreUse use, const StoreError& error) {
   if (error.step != StoreStep::kOpen) return std::nullopt;
   return program_end(use);
 }
-
-void program_end_now(const ProgramEnd& end) { platform::fatal_exit(end.message, end.status); }
 
 }  // namespace records

@@ -67,9 +67,13 @@ struct ProgramEnd {
 };
 
 // What a step that may end the program gives back: its value (Done when it
-// has none) to go on with, or the end.
+// has none) to go on with, or the end. An Outcome is never dropped unread:
+// an end left on the floor would let the program go on.
 template <typename T = platform::Done>
-using Outcome = platform::Result<T, ProgramEnd>;
+class [[nodiscard]] Outcome : public platform::Result<T, ProgramEnd> {
+ public:
+  using platform::Result<T, ProgramEnd>::Result;
+};
 
 // The value of an Outcome<> that goes on.
 inline constexpr platform::Done kGoOn{};
@@ -81,20 +85,9 @@ ProgramEnd program_end(StoreUse use);
 // every other error.
 std::optional<ProgramEnd> reopen_end(StoreUse use, const StoreError& error);
 
-// Ends the program (the terminal given back first).
-[[noreturn]] void program_end_now(const ProgramEnd& end);
-
-// The store, when it opened; else the program ends with the reopen end of
-// that use.
-template <typename Store>
-Store opened_or_end(Result<Store> store, StoreUse use) {
-  if (!store) program_end_now(reopen_end(use, store.error()).value_or(program_end(use)));
-  return std::move(store).value();
-}
-
 // The store, when it opened; else the reopen end of that use.
 template <typename Store>
-Outcome<Store> opened_or_ended(Result<Store> store, StoreUse use) {
+Outcome<Store> opened_or_end(Result<Store> store, StoreUse use) {
   if (!store) return reopen_end(use, store.error()).value_or(program_end(use));
   return std::move(store).value();
 }

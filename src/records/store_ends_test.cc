@@ -38,6 +38,15 @@ TEST(StoreEndsTest, OnlyADatabaseThatDidNotOpenIsAReopenEnd) {
     }
   }
   EXPECT_EQ(records::program_end(StoreUse::kCarryAddFailed).message, "\nError adding nag note");
+  // A store that did not open gives back its use's end; one that did, itself.
+  const records::Outcome<int> not_opened = records::opened_or_end(
+      records::Result<int>(records::StoreError{StoreStep::kOpen, 10, 0, "x"}), StoreUse::kNotesFind);
+  ASSERT_FALSE(not_opened);
+  EXPECT_EQ(not_opened.error(), (records::ProgramEnd{"\nError reopening database in find.c", 1}));
+  const records::Outcome<int> opened =
+      records::opened_or_end(records::Result<int>(7), StoreUse::kNotesFind);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*opened, 7);
   EXPECT_EQ(records::program_end(StoreUse::kHolidayDeleteFailed).message,
             "\nError deleting record");
 }
@@ -47,7 +56,7 @@ TEST(StoreEndsTest, TheEndGivesTheTerminalBackThenPrintsItsMessage) {
   const std::string output = records_testing::output_of_ending(
       [] {
         platform::fatal_exit_restore_set([] { std::fputs("[restored]", stdout); });
-        records::program_end_now(records::program_end(StoreUse::kNotesFind));
+        records_testing::end_as_main(records::program_end(StoreUse::kNotesFind));
       },
       1, directory.path());
   EXPECT_EQ(output, "[restored]\nError reopening database in find.c");

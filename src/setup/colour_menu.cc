@@ -69,29 +69,27 @@ constexpr std::array<ColourMenuItem, 12> kItems = {{
 
 // A new calendar colour: every cell as a fresh fill draws it. The month
 // screen is drawn now, under the menu, by main's drawing.
-void calendar_recolour_and_fill(const LoopState& loop) {
-  if (loop.calendar_window == 0) return;
+records::Outcome<> calendar_recolour_and_fill(const LoopState& loop) {
+  if (loop.calendar_window == 0) return records::kGoOn;
   month_looks_reset();
-  month_screen_show();
+  return month_screen_show();
 }
 
-void calendar_redraw(std::uint8_t redraw, const LoopState& loop) {
-  if (loop.calendar_window == 0) return;
-  if (redraw & kRedrawCalendar) {
-    calendar_recolour_and_fill(loop);
-    return;
-  }
+records::Outcome<> calendar_redraw(std::uint8_t redraw, const LoopState& loop) {
+  if (loop.calendar_window == 0) return records::kGoOn;
+  if (redraw & kRedrawCalendar) return calendar_recolour_and_fill(loop);
   if (redraw & kRedrawMonth) {
     // The title lines come with the month screen.
     month_fill_over();
-    month_screen_show();
-    return;
+    return month_screen_show();
   }
   if (redraw & kRedrawTitleLines) title_lines_show();
+  return records::kGoOn;
 }
 
 // Chooses the item's colours in the chart; saved and redrawn either way.
-void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopState& loop) {
+records::Outcome<> colour_item_run(const ColourMenuItem& item, ParameterRecord& p,
+                                   const LoopState& loop) {
   int attribute = item.fg != nullptr ? p.attribute(*item.bg, *item.fg) : p.byte(*item.bg);
   if (item.blink_cleared) attribute &= 0x7F;
   if (colour_chart_pick(attribute, kChartTop, kChartLeft, item.chart_name)) {
@@ -102,8 +100,8 @@ void colour_item_run(const ColourMenuItem& item, ParameterRecord& p, const LoopS
       p.set_byte(*item.bg, static_cast<std::uint8_t>(attribute));
     }
   }
-  parameters_save(p);
-  calendar_redraw(item.redraw, loop);
+  if (records::Outcome<> saved = parameters_save(p); !saved) return saved;
+  return calendar_redraw(item.redraw, loop);
 }
 
 // Builds and runs the menu once; the chosen letter, -1 on ESC.
@@ -125,28 +123,31 @@ int colour_menu_choose(const ParameterRecord& settings) {
 
 std::span<const ColourMenuItem> colour_menu_items() { return kItems; }
 
-void colours_toggle_monochrome(ParameterRecord& p, const LoopState& loop) {
+records::Outcome<> colours_toggle_monochrome(ParameterRecord& p, const LoopState& loop) {
   if (p.byte(param::monochrome) == 'Y') {
     colours_set_colour(p);
   } else {
     colours_set_monochrome(p);
   }
-  parameters_save(p);
-  calendar_recolour_and_fill(loop);
+  if (records::Outcome<> saved = parameters_save(p); !saved) return saved;
+  return calendar_recolour_and_fill(loop);
 }
 
-void colour_menu(ParameterRecord& settings, const LoopState& loop) {
+records::Outcome<> colour_menu(ParameterRecord& settings, const LoopState& loop) {
   for (;;) {
     const int choice = colour_menu_choose(settings);
     if (choice == -1 || choice == kQuit) break;
+    records::Outcome<> done = records::kGoOn;
     if (choice == kMonochrome) {
-      colours_toggle_monochrome(settings, loop);
+      done = colours_toggle_monochrome(settings, loop);
     } else {
       for (const ColourMenuItem& item : kItems) {
-        if (item.letter == choice && item.bg != nullptr) colour_item_run(item, settings, loop);
+        if (item.letter == choice && item.bg != nullptr) done = colour_item_run(item, settings, loop);
       }
     }
+    if (!done) return done;
     cur_hide();
   }
   cur_hide();
+  return records::kGoOn;
 }

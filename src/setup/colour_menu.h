@@ -9,6 +9,7 @@
 
 #include "core/app_state.h"
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 // What the calendar screen redraws after a colour item (bits).
 inline constexpr std::uint8_t kRedrawTitleLines = 1;  // the title lines
@@ -34,8 +35,8 @@ struct ColourMenuItem {
 std::span<const ColourMenuItem> colour_menu_items();
 
 // Runs the menu until "Quit" or ESC.
-void colour_menu(ParameterRecord& settings, const LoopState& loop);
+records::Outcome<> colour_menu(ParameterRecord& settings, const LoopState& loop);
 
 // Switches between the colour and the monochrome set (the whole set, every
 // colour chosen before replaced), saves and redraws the calendar.
-void colours_toggle_monochrome(ParameterRecord& settings, const LoopState& loop);
+records::Outcome<> colours_toggle_monochrome(ParameterRecord& settings, const LoopState& loop);

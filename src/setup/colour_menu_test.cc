@@ -39,7 +39,7 @@ constexpr int kInsideWidth = 38;
 class ColourMenuTest : public setup_testing::SetupTest {
  protected:
   void run() {
-    colour_menu(settings, loop);
+    EXPECT_TRUE(colour_menu(settings, loop));
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(win_count(), 1);
     EXPECT_TRUE(cur_hidden());
@@ -197,7 +197,7 @@ TEST_F(ColourMenuTest, ANewHolidayOrHighlightColourKeepsTheLookOfACellTheHighlig
     EXPECT_EQ(attr_at(cell_row(kToday) + 2, cell_col(kToday) + 2), mark_attr);
     EXPECT_TRUE(cell_in(kNoteDay, settings.highlight_colour()));
     const auto menu_left = screen_testing::screen_cells();
-    month_screen_refresh(month_view());  // as the main loop does after the command
+    EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
     EXPECT_EQ(screen_testing::screen_cells(), menu_left) << screen_testing::screen_dump();
   }
 }
@@ -258,7 +258,7 @@ TEST_F(ColourMenuTest, AChangedMenuColourShowsOnTheSetupMenusNextDisplay) {
     EXPECT_EQ(attr_at(11, 27), 0x14);  // the bar on "Nag string"
   });
   console.text("Q");
-  setup_menu(settings, loop);
+  EXPECT_TRUE(setup_menu(settings, loop));
   EXPECT_TRUE(console.script_empty());
   EXPECT_EQ(stored_parameters().byte(param::menu_bg), 4);
   EXPECT_EQ(stored_parameters().byte(param::menu_fg), 1);

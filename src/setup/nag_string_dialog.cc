@@ -27,7 +27,7 @@ void nag_string_store(ParameterRecord& p, const std::string& text) {
 
 }  // namespace
 
-void nag_string_dialog(ParameterRecord& p) {
+records::Outcome<> nag_string_dialog(ParameterRecord& p) {
   win_open(11, 30, 13, 50, kBorderSingle, 14, 7);
   win_title("[ Enter String ]", kTitleCentre, 14);
   std::string text(p.text(param::nag_string));
@@ -37,5 +37,5 @@ void nag_string_dialog(ParameterRecord& p) {
   win_close();
   cur_hide();
   nag_string_store(p, text);
-  parameters_save(p);
+  return parameters_save(p);
 }

@@ -6,18 +6,19 @@
 #include "screen/cursor.h"
 #include "screen/window.h"
 
-void setup_notes_printer(ParameterRecord& settings) {
+records::Outcome<> setup_notes_printer(ParameterRecord& settings) {
   printer_setup_dialog('P', settings);
-  parameters_save(settings);
+  return parameters_save(settings);
 }
 
-void setup_calendar_printer(ParameterRecord& settings) {
+records::Outcome<> setup_calendar_printer(ParameterRecord& settings) {
   printer_setup_dialog('L', settings);
-  parameters_save(settings);
+  return parameters_save(settings);
 }
 
-void setup_phone_and_modem(ParameterRecord& settings) {
-  printer_modem_setup(settings);
+records::Outcome<> setup_phone_and_modem(ParameterRecord& settings) {
+  if (records::Outcome<bool> set = printer_modem_setup(settings); !set) return set.error();
   win_close();
   cur_hide();
+  return records::kGoOn;
 }

@@ -56,19 +56,22 @@ int setup_menu_choose(const ParameterRecord& settings) {
 
 std::span<const SetupMenuItem> setup_menu_items() { return kItems; }
 
-void setup_menu(ParameterRecord& settings, const LoopState& loop) {
+records::Outcome<> setup_menu(ParameterRecord& settings, const LoopState& loop) {
   for (;;) {
     const int choice = setup_menu_choose(settings);
     if (choice == -1 || choice == 'Q') break;
+    records::Outcome<> item = records::kGoOn;
     switch (choice) {
-      case 'N': nag_string_dialog(settings); break;
-      case 'P': setup_notes_printer(settings); break;
-      case 'L': setup_calendar_printer(settings); break;
-      case 'H': setup_phone_and_modem(settings); break;
-      case 'S': colour_menu(settings, loop); break;
-      case 'E': editor_keys_setup(settings); break;
+      case 'N': item = nag_string_dialog(settings); break;
+      case 'P': item = setup_notes_printer(settings); break;
+      case 'L': item = setup_calendar_printer(settings); break;
+      case 'H': item = setup_phone_and_modem(settings); break;
+      case 'S': item = colour_menu(settings, loop); break;
+      case 'E': item = editor_keys_setup(settings); break;
       default: break;
     }
+    if (!item) return item;
   }
   cur_hide();
+  return records::kGoOn;
 }

@@ -9,6 +9,7 @@
 
 #include "core/app_state.h"
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 // An item of the setup menu.
 struct SetupMenuItem {
@@ -26,10 +27,10 @@ std::span<const SetupMenuItem> setup_menu_items();
 // action, so that it shows the colours chosen meanwhile.
 // The settings are changed in place; the calendar (the loop's window, the
 // highlighted day's month) is drawn again in new colours.
-void setup_menu(ParameterRecord& settings, const LoopState& loop);
+records::Outcome<> setup_menu(ParameterRecord& settings, const LoopState& loop);
 
 // "Nag string": the to-do marker in an "[ Enter String ]" window, one field
 // of 19 characters over the nag_string setting (a longer one is cut to 19
 // as the field shows it). The field's text is written back and saved however
 // the window is left.
-void nag_string_dialog(ParameterRecord& settings);
+records::Outcome<> nag_string_dialog(ParameterRecord& settings);

@@ -31,7 +31,7 @@ constexpr int kInsideWidth = 35;
 class SetupMenuTest : public setup_testing::SetupTest {
  protected:
   void run() {
-    setup_menu(settings, loop);
+    EXPECT_TRUE(setup_menu(settings, loop));
     EXPECT_TRUE(console.script_empty());
     EXPECT_EQ(win_count(), 1);
     EXPECT_TRUE(cur_hidden());
@@ -94,7 +94,7 @@ TEST_F(SetupMenuTest, TheItemsAndLettersOfTheMenu) {
 
 TEST_F(SetupMenuTest, ALongNagStringIsCutTo19AndWrittenBackEvenOnEsc) {
   settings.set_fixed(param::nag_string, "abcdefghijklmnopqrstuvwxyz0123");
-  parameters_save(settings);
+  EXPECT_TRUE(parameters_save(settings));
   console.text("N");
   look([] {
     EXPECT_NE(row_text(11, 30, 21).find("[ Enter String ]"), std::string::npos);

@@ -28,7 +28,7 @@ void SetupTest::SetUp() {
              records::holiday_record(records::fixed_holiday(kMonth, kHolidayDay, "Picnic", "Day"))),
       1);
   ASSERT_EQ(db_close(db), 1);
-  holidays_load();
+  EXPECT_TRUE(holidays_load());
   add_note(kYear, kMonth, kNoteDay);
   show_month({kYear, kMonth, kToday});
 }

@@ -52,11 +52,13 @@ int number_at(const std::string& digits, std::size_t at) {
 
 }  // namespace
 
-void fixed_holiday_dialog() {
+records::Outcome<> fixed_holiday_dialog() {
   help_push_current();
   help_category_set(kHolidayHelp);
-  records::HolidaysStore store =
+  records::Outcome<records::HolidaysStore> opened =
       records::opened_or_end(records::HolidaysStore::open(), records::StoreUse::kHolidaySet);
+  if (!opened) return opened.error();
+  records::HolidaysStore& store = *opened;
   TypedHoliday typed;
   bool shown_changed = false;
   for (int mode = 0; form_run(typed, mode); mode = 1) {
@@ -67,7 +69,9 @@ void fixed_holiday_dialog() {
     }
     const records::HolidayRecord holiday = records::fixed_holiday(
         number_at(typed.date, 0), number_at(typed.date, 2), typed.line1, typed.line2);
-    if (holiday_save(store, holiday) == HolidaySave::kNotShown) {
+    const records::Outcome<HolidaySave> saved = holiday_save(store, holiday);
+    if (!saved) return saved.error();
+    if (*saved == HolidaySave::kNotShown) {
       win_error(kFixedNotShownText);
     } else {
       shown_changed = true;
@@ -79,4 +83,5 @@ void fixed_holiday_dialog() {
   cur_hide();
   // The main loop fills the month afresh with the new list.
   if (shown_changed) month_refill_request();
+  return records::kGoOn;
 }

@@ -39,8 +39,8 @@ class FixedHolidayDialogTest : public holiday_testing::HolidayDialogTest {
     console.text(date).text(line1).key(keys::Enter).text(line2).key(keys::Enter);
   }
   void run() {
-    holiday_dialog('F', settings);
-    month_screen_refresh(month_view());  // as the main loop does after the command
+    EXPECT_TRUE(holiday_dialog('F', settings));
+    EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
   }
   static std::string note(std::string_view key, std::string_view line1, std::string_view line2) {
@@ -259,7 +259,7 @@ TEST_F(FixedHolidayDialogTest, AHolidayStoredBeyondTheLoadedListIsReplacedNotDou
 TEST_F(FixedHolidayDialogTest, FailuresOfTheDatabaseEndTheProgram) {
   std::filesystem::remove("PLANIFEX.DB");
   std::filesystem::remove("PLANIFEX.IDX");
-  EXPECT_EQ(records_testing::output_of_ending([this] { holiday_dialog('F', settings); }, 1, directory),
+  EXPECT_EQ(records_testing::output_of_end([this] { return holiday_dialog('F', settings); }, 1, directory),
             "\nError reopening database in set holiday function");
 }
 
@@ -270,7 +270,7 @@ TEST_F(FixedHolidayDialogTest, AFailedAddEndsTheProgram) {
     failing.fail_writes_after(0);
     db::set_file_system(&failing);
     type("0704", "Picnic", "");
-    holiday_dialog('F', settings);
+    records_testing::end_as_main(holiday_dialog('F', settings));
   };
   EXPECT_EQ(records_testing::output_of_ending(with_failing_writes, 1, directory),
             "\nError adding record");

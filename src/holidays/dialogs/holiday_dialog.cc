@@ -20,9 +20,10 @@ int two_digits(std::string_view text) {
 
 }  // namespace
 
-void holiday_dialog(char kind, const ParameterRecord& settings) {
-  if (kind == 'F') fixed_holiday_dialog();
-  if (kind == 'V') variable_holiday_dialog(settings);
+records::Outcome<> holiday_dialog(char kind, const ParameterRecord& settings) {
+  if (kind == 'F') return fixed_holiday_dialog();
+  if (kind == 'V') return variable_holiday_dialog(settings);
+  return records::kGoOn;
 }
 
 int holiday_date_valid(std::string_view text) {

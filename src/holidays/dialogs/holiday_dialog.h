@@ -9,11 +9,13 @@
 #include <string_view>
 
 #include "core/parameter_record.h"
+#include "records/store_ends.h"
 
 // kind 'F': the fixed-holiday dialog (the H key, "fixed Holiday");
 // kind 'V': the variable-holiday dialog ("Variable holiday"). Other kinds do
-// nothing.
-void holiday_dialog(char kind, const ParameterRecord& settings);
+// nothing. The program's end is given back when the database does not open
+// or a holiday cannot be stored.
+records::Outcome<> holiday_dialog(char kind, const ParameterRecord& settings);
 
 // The check of the "Date:" field: the four digits typed (month, then day).
 // 0 when the month is 1-12 and the day exists in that month in some year
@@ -21,5 +23,5 @@ void holiday_dialog(char kind, const ParameterRecord& settings);
 int holiday_date_valid(std::string_view text);
 
 // The two dialogs.
-void fixed_holiday_dialog();
-void variable_holiday_dialog(const ParameterRecord& settings);
+records::Outcome<> fixed_holiday_dialog();
+records::Outcome<> variable_holiday_dialog(const ParameterRecord& settings);

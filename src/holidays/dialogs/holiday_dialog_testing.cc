@@ -23,7 +23,7 @@ void HolidayDialogTest::store(const std::vector<records::HolidayRecord>& holiday
   for (const records::HolidayRecord& holiday : holidays)
     ASSERT_EQ(db_add(db, index, records::holiday_record(holiday)), 1);
   ASSERT_EQ(db_close(db), 1);
-  holidays_load();
+  EXPECT_TRUE(holidays_load());
 }
 
 std::vector<DbRecord> HolidayDialogTest::stored(char kind) const {

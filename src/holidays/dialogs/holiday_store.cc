@@ -32,9 +32,9 @@ int variable_entry_of(const HolidayRecord& holiday) {
   return -1;
 }
 
-[[noreturn]] void end_with(records::HolidaysStore& store, records::StoreUse use) {
+records::ProgramEnd end_with(records::HolidaysStore& store, records::StoreUse use) {
   store.close();
-  records::program_end_now(records::program_end(use));
+  return records::program_end(use);
 }
 
 // The entry shows the holiday's names, or nothing once it is removed (a
@@ -54,7 +54,8 @@ bool holiday_names_blank(const HolidayRecord& holiday) {
   return begins_blank(holiday.line1) && begins_blank(holiday.line2);
 }
 
-HolidaySave holiday_save(records::HolidaysStore& store, const HolidayRecord& holiday) {
+records::Outcome<HolidaySave> holiday_save(records::HolidaysStore& store,
+                                           const HolidayRecord& holiday) {
   const bool fixed = holiday.kind == RecordKind::FixedHoliday;
   const int entry = fixed ? fixed_entry_of(holiday) : variable_entry_of(holiday);
   const bool blank = holiday_names_blank(holiday);
@@ -62,7 +63,9 @@ HolidaySave holiday_save(records::HolidaysStore& store, const HolidayRecord& hol
 
   // Each change is one commit: a failure leaves the holiday stored as it
   // was.
-  if (blank && !store.remove(holiday)) end_with(store, records::StoreUse::kHolidayDeleteFailed);
+  if (blank && !store.remove(holiday)) {
+    return end_with(store, records::StoreUse::kHolidayDeleteFailed);
+  }
   if (entry >= 0) {
     if (fixed) {
       entry_names_set(fixed_holidays(), entry, holiday, blank);
@@ -72,7 +75,7 @@ HolidaySave holiday_save(records::HolidaysStore& store, const HolidayRecord& hol
   }
   if (blank) return HolidaySave::kRemoved;
 
-  if (!store.put(holiday)) end_with(store, records::StoreUse::kHolidayAddFailed);
+  if (!store.put(holiday)) return end_with(store, records::StoreUse::kHolidayAddFailed);
   if (entry < 0) {
     if (list_full) return HolidaySave::kNotShown;
     if (fixed) {

@@ -18,6 +18,7 @@
 
 #include "records/holiday_record.h"
 #include "records/holidays_store.h"
+#include "records/store_ends.h"
 
 enum class HolidaySave {
   kStored,    // added (and shown), replacing a stored one of its key
@@ -36,7 +37,9 @@ inline constexpr std::string_view kVariableNotShownText =
 // Whether the name lines count as blank: both begin with a blank.
 bool holiday_names_blank(const records::HolidayRecord& holiday);
 
-// Saves the holiday through the store and updates its list. Ends the
-// program with "\nError adding record" (or "\nError deleting record" for a
-// removal) and status 1 when the change cannot be made.
-HolidaySave holiday_save(records::HolidaysStore& store, const records::HolidayRecord& holiday);
+// Saves the holiday through the store and updates its list. Gives back the
+// program's end, "\nError adding record" (or "\nError deleting record" for
+// a removal) and status 1, with the store closed, when the change cannot be
+// made.
+records::Outcome<HolidaySave> holiday_save(records::HolidaysStore& store,
+                                           const records::HolidayRecord& holiday);

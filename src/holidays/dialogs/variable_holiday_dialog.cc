@@ -9,6 +9,7 @@
 // that the menu ends too and the dialog stores nothing. " Accept" saves once
 // month, occurrence and weekday are chosen, and ends the menu.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,9 @@ class VariableDialog {
     return changed_;
   }
 
+  // The program's end when a save could not be made (the menu ended there).
+  const std::optional<records::ProgramEnd>& end() const { return end_; }
+
  private:
   // A horizontal sub-menu of choices at screen rows 6-8; the chosen index
   // (0-based), -1 on ESC.
@@ -216,7 +220,12 @@ class VariableDialog {
     }
     const records::HolidayRecord holiday = records::variable_holiday(
         choices.month, choices.occurrence, choices.weekday, choices.line1, choices.line2);
-    if (holiday_save(store_, holiday) == HolidaySave::kNotShown) {
+    const records::Outcome<HolidaySave> saved = holiday_save(store_, holiday);
+    if (!saved) {
+      end_ = saved.error();
+      return 1;
+    }
+    if (*saved == HolidaySave::kNotShown) {
       win_error(kVariableNotShownText);
     } else {
       changed_ = true;
@@ -228,20 +237,25 @@ class VariableDialog {
   const ParameterRecord& settings_;
   int summary_ = 0;
   bool changed_ = false;
+  std::optional<records::ProgramEnd> end_;  // the end a save gave back
 };
 
 }  // namespace
 
-void variable_holiday_dialog(const ParameterRecord& settings) {
+records::Outcome<> variable_holiday_dialog(const ParameterRecord& settings) {
   help_push_current();
   help_category_set(kHolidayHelp);
-  records::HolidaysStore store =
+  records::Outcome<records::HolidaysStore> opened =
       records::opened_or_end(records::HolidaysStore::open(), records::StoreUse::kHolidaySet);
+  if (!opened) return opened.error();
+  records::HolidaysStore& store = *opened;
   VariableDialog dialog(store, settings);
   const bool changed = dialog.run();
+  if (dialog.end()) return *dialog.end();
   store.close();
   // The main loop fills the month afresh with the new list.
   if (changed) month_refill_request();
   help_pop();
   cur_hide();
+  return records::kGoOn;
 }

@@ -37,8 +37,8 @@ class VariableHolidayDialogTest : public holiday_testing::HolidayDialogTest {
     show_month({2026, 5, 1});
   }
   void run() {
-    holiday_dialog('V', settings);
-    month_screen_refresh(month_view());  // as the main loop does after the command
+    EXPECT_TRUE(holiday_dialog('V', settings));
+    EXPECT_TRUE(month_screen_refresh(month_view()));  // as the main loop does after the command
     EXPECT_TRUE(console.script_empty());
   }
   // "Last Monday in May" named "Memorial" / "Day", then " Accept".

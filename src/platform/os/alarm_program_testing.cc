@@ -26,7 +26,7 @@ FakeAlarmProgram::FakeAlarmProgram(Environment& environment, Answer answer)
     : answer_(std::move(answer)) {
   const AlarmSocketPlace place = alarm_socket_place(environment, own_user_id());
   if (!directories_make(place.directory) ||
-      !private_directory_make(place.directory, own_user_id()).empty()) {
+      !private_directory_make(place.directory, own_user_id())) {
     return;
   }
   ::unlink(place.socket.c_str());

@@ -23,19 +23,21 @@ AlarmSocketPlace alarm_socket_place(Environment& environment, std::uint32_t uid)
   return place;
 }
 
-Result<LocalConnection, AlarmRefusal> alarm_program_connect(Environment& environment,
-                                                            std::uint32_t uid) {
+Result<LocalConnection, Refusal> alarm_program_connect(Environment& environment,
+                                                       std::uint32_t uid) {
   const AlarmSocketPlace place = alarm_socket_place(environment, uid);
-  const std::string wrong = private_directory_check(place.directory, uid);
-  if (!wrong.empty()) return AlarmRefusal{EPERM, "the directory " + place.directory + " " + wrong};
+  if (const auto checked = private_directory_check(place.directory, uid); !checked) {
+    return Refusal{checked.error().number,
+                   "the directory " + place.directory + " " + checked.error().text()};
+  }
   auto connected = local_connect(place.socket);
   if (!connected) {
-    return AlarmRefusal{connected.error().number, "nothing answers at " + place.socket};
+    return Refusal{connected.error().number, "nothing answers at " + place.socket};
   }
   const auto peer = connected->peer_uid();
   if (!peer || *peer != uid) {
-    return AlarmRefusal{peer ? EACCES : peer.error().number,
-                        "the program at " + place.socket + " is another user's"};
+    return Refusal{peer ? EACCES : peer.error().number,
+                   "the program at " + place.socket + " is another user's"};
   }
   return std::move(*connected);
 }

@@ -49,20 +49,12 @@ struct AlarmSocketPlace {
 
 AlarmSocketPlace alarm_socket_place(Environment& environment, std::uint32_t uid);
 
-// Why no alarm program could be reached: the system's error number (the
-// connect's, EPERM for a directory that is not private, EACCES for a
-// program of another user) and the reason as the program words it.
-struct AlarmRefusal {
-  int number = 0;
-  std::string reason;
-  const std::string& text() const { return reason; }
-};
-
 // Connects to the alarm program of the user `uid`: the directory must be
 // private to that user, and the process at the other end must run as that
-// user; the refusal otherwise.
-Result<LocalConnection, AlarmRefusal> alarm_program_connect(Environment& environment,
-                                                            std::uint32_t uid);
+// user; the refusal otherwise, its number the connect's, the directory
+// check's or EACCES for a program of another user.
+Result<LocalConnection, Refusal> alarm_program_connect(Environment& environment,
+                                                       std::uint32_t uid);
 
 // Sends the request line over a connection made by alarm_program_connect and
 // reads the whole reply; the error when no complete reply came in time.

@@ -35,11 +35,11 @@ class FakeSerial final : public SerialLine {
   ~FakeSerial() override { close(); }
 
   bool is_terminal() override { return record_.terminal; }
-  int configure(const LineSettings& settings) override {
-    if (!record_.terminal) return ENOTTY;
-    if (const int refused = serial_settings_check(settings); refused != 0) return refused;
+  OsResult<Done> configure(const LineSettings& settings) override {
+    if (!record_.terminal) return OsError{ENOTTY};
+    if (auto refused = serial_settings_check(settings); !refused) return refused;
     record_.settings = settings;
-    return 0;
+    return Done{};
   }
   IoResult read_pending(std::span<std::uint8_t> into) override {
     if (record_.closed) return {0, EBADF};
@@ -55,9 +55,9 @@ class FakeSerial final : public SerialLine {
     return {bytes.size(), 0};
   }
   void discard_input() override { record_.input.clear(); }
-  int close() override {
+  OsResult<Done> close() override {
     record_.closed = true;
-    return 0;
+    return Done{};
   }
 
  private:

@@ -161,8 +161,8 @@ TEST(FakeDevicesTest, ASerialLineTalksToAScriptedModem) {
     if (self.written.ends_with("ATZ\r")) self.input += "ATZ\r\r\nOK\r\n";
   };
   EXPECT_TRUE(line->is_terminal());
-  EXPECT_EQ(line->configure({600, 8, 1, Parity::kNone}), 0);
-  EXPECT_EQ(line->configure({1000, 8, 1, Parity::kNone}), EINVAL);
+  EXPECT_TRUE(line->configure({600, 8, 1, Parity::kNone}));
+  EXPECT_EQ(testing::error_number(line->configure({1000, 8, 1, Parity::kNone})), EINVAL);
   EXPECT_EQ(modem.settings->speed, 600u);
   EXPECT_TRUE(line->write(bytes_of("ATZ\r")).ok());
   std::uint8_t buffer[4];
@@ -177,7 +177,7 @@ TEST(FakeDevicesTest, ASerialLineTalksToAScriptedModem) {
   devices.serials_are_terminals(false);
   auto file = std::move(*devices.open_serial("/tmp/not-a-port"));
   EXPECT_FALSE(file->is_terminal());
-  EXPECT_EQ(file->configure({}), ENOTTY);
+  EXPECT_EQ(testing::error_number(file->configure({})), ENOTTY);
 }
 
 }  // namespace

@@ -11,20 +11,24 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/os_error.h"
+
 namespace platform {
 
-// Checks that the directory is private to the user; "" when it is, else
-// what is wrong with it, as a phrase ("does not exist", "belongs to another
-// user", ...).
-std::string private_directory_check(const std::string& path, std::uint32_t uid);
+// Checks that the directory is private to the user; else what is wrong
+// with it, as a phrase ("does not exist", "belongs to another user", ...)
+// with the error number behind it (the system's, or EPERM for a directory
+// that is there but not private).
+Result<Done, Refusal> private_directory_check(const std::string& path, std::uint32_t uid);
 
 // Makes the directory with mode 0700 when it does not exist (its parent
 // must), then checks it as above.
-std::string private_directory_make(const std::string& path, std::uint32_t uid);
+Result<Done, Refusal> private_directory_make(const std::string& path, std::uint32_t uid);
 
 // Makes every directory of the absolute path that does not exist yet, each
 // with mode 0700 (as the XDG base directories ask); directories already
-// there are left as they are. False when one cannot be made.
-bool directories_make(const std::string& path);
+// there are left as they are. The error when one cannot be made (EINVAL
+// for a relative path, ENOTDIR when the path ends in no directory).
+OsResult<Done> directories_make(const std::string& path);
 
 }  // namespace platform

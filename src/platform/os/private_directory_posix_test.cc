@@ -47,13 +47,17 @@ TEST_F(PrivateDirectoryTest, OnlyAnOwnDirectoryClosedToOthersIsPrivate) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(private_directory_check(at(c.name), c.uid), c.wrong) << c.name;
+    const auto checked = private_directory_check(at(c.name), c.uid);
+    EXPECT_EQ(checked ? std::string() : checked.error().text(), c.wrong) << c.name;
   }
   // Made when missing, with the owner's permissions only; one already there
   // is checked, not changed.
-  EXPECT_EQ(private_directory_make(at("made"), uid), "");
+  EXPECT_TRUE(private_directory_make(at("made"), uid));
   EXPECT_EQ(fs::status(temp / "made").permissions(), fs::perms::owner_all);
-  EXPECT_EQ(private_directory_make(at("open"), uid), "is open to other users");
+  const auto open = private_directory_make(at("open"), uid);
+  ASSERT_FALSE(open);
+  EXPECT_EQ(open.error().text(), "is open to other users");
+  EXPECT_EQ(open.error().number, EPERM);
 }
 
 TEST_F(PrivateDirectoryTest, DirectoriesOfAPathAreMadeClosedToOthers) {
@@ -62,9 +66,9 @@ TEST_F(PrivateDirectoryTest, DirectoriesOfAPathAreMadeClosedToOthers) {
   EXPECT_TRUE(fs::is_directory(deep));
   EXPECT_EQ(fs::status(temp / "state").permissions(), fs::perms::owner_all);
   EXPECT_TRUE(directories_make(deep.string()));  // already there
-  EXPECT_FALSE(directories_make("relative/path"));
+  EXPECT_EQ(directories_make("relative/path").error().number, EINVAL);
   { std::ofstream(temp / "file") << "x"; }
-  EXPECT_FALSE(directories_make(at("file") + "/below"));
+  EXPECT_EQ(directories_make(at("file") + "/below").error().number, ENOTDIR);
 }
 
 }  // namespace

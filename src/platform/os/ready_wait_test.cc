@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 TEST(ReadyWaitTest, AWakeTimerIsReadyAtItsMomentAndNotBefore) {
-  std::optional<WakeTimer> timer = WakeTimer::make();
+  auto timer = WakeTimer::make();
   ASSERT_TRUE(timer);
   struct Case {
     std::optional<std::int64_t> moment;

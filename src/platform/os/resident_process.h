@@ -8,6 +8,8 @@
 // progress returns early. SIGPIPE is ignored.
 #pragma once
 
+#include "platform/os/os_error.h"
+
 #include <cstdint>
 
 namespace platform {
@@ -20,7 +22,6 @@ std::int64_t own_process_id();
 enum class Detached : std::uint8_t {
   kParent,  // the caller goes on as the original process; the child runs
   kChild,   // the caller goes on as the detached child
-  kFailed,  // nothing changed
 };
 
 // Splits the process in two. The child leaves the terminal and its session
@@ -30,7 +31,8 @@ enum class Detached : std::uint8_t {
 // Standard output and error are flushed first, so nothing buffered is
 // written twice. *child_pid, when given, gets the child's process id in the
 // parent.
-Detached detach_from_terminal(std::int64_t* child_pid = nullptr);
+// The error (nothing changed) when the process cannot be split.
+OsResult<Detached> detach_from_terminal(std::int64_t* child_pid = nullptr);
 
 void stop_signals_install();
 // True once a stop signal arrived.

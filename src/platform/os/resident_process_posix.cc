@@ -40,10 +40,10 @@ std::uint32_t own_user_id() { return static_cast<std::uint32_t>(::getuid()); }
 
 std::int64_t own_process_id() { return static_cast<std::int64_t>(::getpid()); }
 
-Detached detach_from_terminal(std::int64_t* child_pid) {
+OsResult<Detached> detach_from_terminal(std::int64_t* child_pid) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
-  if (pid < 0) return Detached::kFailed;
+  if (pid < 0) return OsError{errno};
   if (pid > 0) {
     if (child_pid != nullptr) *child_pid = pid;
     return Detached::kParent;

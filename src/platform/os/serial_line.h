@@ -17,6 +17,7 @@
 #include <span>
 
 #include "platform/os/io_result.h"
+#include "platform/os/os_error.h"
 
 namespace platform {
 
@@ -36,10 +37,10 @@ inline constexpr int kSerialWriteStallMs = kWriteStallMs;
 // 19200, 38400, 57600, 115200).
 bool serial_speed_supported(std::uint32_t speed);
 
-// 0 when the settings can be made on this system, else EINVAL (a speed not
-// supported, data bits outside 5-8, stop bits outside 1-2, or mark and
+// Done when the settings can be made on this system, else EINVAL (a speed
+// not supported, data bits outside 5-8, stop bits outside 1-2, or mark and
 // space parity where termios has no CMSPAR).
-int serial_settings_check(const LineSettings& settings);
+OsResult<Done> serial_settings_check(const LineSettings& settings);
 
 class SerialLine {
  public:
@@ -47,18 +48,17 @@ class SerialLine {
   // True when the device is a terminal device (a serial port or a pseudo
   // terminal) rather than, say, a plain file.
   virtual bool is_terminal() = 0;
-  // 0 on success, else an errno value: EINVAL for settings
+  // The error when the line cannot be set: EINVAL for settings
   // serial_settings_check refuses, ENOTTY when the device is no terminal.
-  virtual int configure(const LineSettings& settings) = 0;
+  virtual OsResult<Done> configure(const LineSettings& settings) = 0;
   // Takes up to into.size() bytes that have arrived; done 0 when none have.
   virtual IoResult read_pending(std::span<std::uint8_t> into) = 0;
   virtual IoResult write(std::span<const std::uint8_t> bytes) = 0;
   // Drops whatever has arrived and not been read yet (what a modem sent
   // after the line's last reader stopped listening).
   virtual void discard_input() = 0;
-  // 0, or the errno value of a failed close. Reading and writing after it
-  // give EBADF.
-  virtual int close() = 0;
+  // The error of a failed close. Reading and writing after it give EBADF.
+  virtual OsResult<Done> close() = 0;
 };
 
 }  // namespace platform

@@ -73,13 +73,13 @@ class PosixSerialLine final : public SerialLine {
 
   bool is_terminal() override { return original_.has_value(); }
 
-  int configure(const LineSettings& settings) override {
-    if (const int refused = serial_settings_check(settings); refused != 0) return refused;
+  OsResult<Done> configure(const LineSettings& settings) override {
+    if (auto refused = serial_settings_check(settings); !refused) return refused;
     termios modes{};
-    if (::tcgetattr(fd_, &modes) != 0) return errno;
+    if (::tcgetattr(fd_, &modes) != 0) return OsError{errno};
     modes = internal::serial_line_modes(modes, settings);
-    if (tcsetattr_retrying(fd_, modes) != 0) return errno;
-    return 0;
+    if (tcsetattr_retrying(fd_, modes) != 0) return OsError{errno};
+    return Done{};
   }
 
   IoResult read_pending(std::span<std::uint8_t> into) override {
@@ -127,12 +127,13 @@ class PosixSerialLine final : public SerialLine {
     if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
   }
 
-  int close() override {
-    if (fd_ < 0) return 0;
+  OsResult<Done> close() override {
+    if (fd_ < 0) return Done{};
     if (original_) tcsetattr_retrying(fd_, *original_);
     const int rc = ::close(fd_);
     fd_ = -1;
-    return rc == 0 ? 0 : errno;
+    if (rc != 0) return OsError{errno};
+    return Done{};
   }
 
  private:
@@ -144,14 +145,16 @@ class PosixSerialLine final : public SerialLine {
 
 bool serial_speed_supported(std::uint32_t speed) { return speed_code(speed).has_value(); }
 
-int serial_settings_check(const LineSettings& settings) {
-  if (!serial_speed_supported(settings.speed)) return EINVAL;
-  if (settings.data_bits < 5 || settings.data_bits > 8) return EINVAL;
-  if (settings.stop_bits < 1 || settings.stop_bits > 2) return EINVAL;
+OsResult<Done> serial_settings_check(const LineSettings& settings) {
+  if (!serial_speed_supported(settings.speed)) return OsError{EINVAL};
+  if (settings.data_bits < 5 || settings.data_bits > 8) return OsError{EINVAL};
+  if (settings.stop_bits < 1 || settings.stop_bits > 2) return OsError{EINVAL};
 #ifndef CMSPAR
-  if (settings.parity == Parity::kMark || settings.parity == Parity::kSpace) return EINVAL;
+  if (settings.parity == Parity::kMark || settings.parity == Parity::kSpace) {
+    return OsError{EINVAL};
+  }
 #endif
-  return 0;
+  return Done{};
 }
 
 namespace internal {

@@ -12,6 +12,7 @@
 #include "platform/os/bytes_testing.h"
 #include "platform/os/devices.h"
 #include "platform/os/devices_posix_internal.h"
+#include "platform/os/os_result_testing.h"
 
 namespace platform {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(SerialLineTest, APseudoTerminalIsATerminalAndAFileIsNot) {
   Opened<SerialLine> null_line = posix_devices().open_serial("/dev/null");
   ASSERT_TRUE(null_line);
   EXPECT_FALSE((*null_line)->is_terminal());
-  EXPECT_EQ((*null_line)->configure({}), ENOTTY);
+  EXPECT_EQ(testing::error_number((*null_line)->configure({})), ENOTTY);
   EXPECT_EQ(posix_devices().open_serial("/dev/planifex-no-such-port").error().number, ENOENT);
 }
 
@@ -138,7 +139,7 @@ TEST_F(SerialLineTest, ConfigureMakesTheLineRawAtTheSpeed) {
   const std::pair<std::uint32_t, speed_t> speeds[] = {
       {110, B110}, {2400, B2400}, {115200, B115200}};
   for (const auto& [speed, code] : speeds) {
-    ASSERT_EQ(line->configure({speed, 8, 1, Parity::kNone}), 0) << speed;
+    ASSERT_TRUE(line->configure({speed, 8, 1, Parity::kNone})) << speed;
     const termios modes = settings();
     EXPECT_EQ(::cfgetospeed(&modes), code) << speed;
     EXPECT_EQ(modes.c_cflag & CLOCAL, CLOCAL);
@@ -150,7 +151,7 @@ TEST_F(SerialLineTest, ConfigureMakesTheLineRawAtTheSpeed) {
 TEST_F(SerialLineTest, SettingsOutOfRangeAreRefusedAndChangeNothing) {
   auto line = open_line();
   ASSERT_TRUE(line);
-  ASSERT_EQ(line->configure({2400, 8, 1, Parity::kNone}), 0);
+  ASSERT_TRUE(line->configure({2400, 8, 1, Parity::kNone}));
   // clang-format off
   const LineSettings refused[] = {
       {1000,   8, 1, Parity::kNone},
@@ -162,7 +163,8 @@ TEST_F(SerialLineTest, SettingsOutOfRangeAreRefusedAndChangeNothing) {
   };
   // clang-format on
   for (const LineSettings& settings_asked : refused) {
-    EXPECT_EQ(line->configure(settings_asked), EINVAL) << settings_asked.speed;
+    EXPECT_EQ(testing::error_number(line->configure(settings_asked)), EINVAL)
+        << settings_asked.speed;
   }
   const termios modes = settings();
   EXPECT_EQ(::cfgetospeed(&modes), B2400);
@@ -172,7 +174,7 @@ TEST_F(SerialLineTest, SettingsOutOfRangeAreRefusedAndChangeNothing) {
 TEST_F(SerialLineTest, BytesPassBothWaysUnchangedAndReadingNeverWaits) {
   auto line = open_line();
   ASSERT_TRUE(line);
-  ASSERT_EQ(line->configure({9600, 8, 1, Parity::kNone}), 0);
+  ASSERT_TRUE(line->configure({9600, 8, 1, Parity::kNone}));
   std::uint8_t buffer[16];
   const IoResult nothing = line->read_pending(buffer);
   EXPECT_TRUE(nothing.ok());
@@ -192,9 +194,9 @@ TEST_F(SerialLineTest, BytesPassBothWaysUnchangedAndReadingNeverWaits) {
 TEST_F(SerialLineTest, ClosingPutsBackTheSettingsFoundAtOpening) {
   auto line = open_line();
   ASSERT_TRUE(line);
-  ASSERT_EQ(line->configure({300, 7, 2, Parity::kEven}), 0);
-  EXPECT_EQ(line->close(), 0);
-  EXPECT_EQ(line->close(), 0);
+  ASSERT_TRUE(line->configure({300, 7, 2, Parity::kEven}));
+  EXPECT_TRUE(line->close());
+  EXPECT_TRUE(line->close());
   std::uint8_t buffer[4];
   EXPECT_EQ(line->read_pending(buffer).error, EBADF);
   EXPECT_EQ(line->write(bytes_of("AT")).error, EBADF);

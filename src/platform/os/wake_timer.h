@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/os/os_error.h"
+
 namespace platform {
 
 class WakeTimer {
  public:
-  // Nothing when the system has no such timer.
-  static std::optional<WakeTimer> make();
+  // The error when the system has no such timer.
+  static OsResult<WakeTimer> make();
   ~WakeTimer();
   WakeTimer(WakeTimer&& other) noexcept;
   WakeTimer& operator=(WakeTimer&& other) noexcept;
@@ -24,9 +26,9 @@ class WakeTimer {
   WakeTimer& operator=(const WakeTimer&) = delete;
 
   // Fires at the moment (seconds since 1970, UTC; at once when it passed),
-  // or, with none, only when the clock is set. False when the system
+  // or, with none, only when the clock is set. The error when the system
   // refused.
-  bool arm_at(std::optional<std::int64_t> moment);
+  OsResult<Done> arm_at(std::optional<std::int64_t> moment);
   // After it was ready: what made it so is taken.
   void take();
   int descriptor() const { return fd_; }

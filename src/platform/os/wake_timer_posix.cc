@@ -20,9 +20,9 @@ constexpr std::int64_t kFarAheadSeconds = 366LL * 24 * 3600;
 
 }  // namespace
 
-std::optional<WakeTimer> WakeTimer::make() {
+OsResult<WakeTimer> WakeTimer::make() {
   const int fd = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return OsError{errno};
   return WakeTimer(fd);
 }
 
@@ -40,8 +40,8 @@ WakeTimer& WakeTimer::operator=(WakeTimer&& other) noexcept {
   return *this;
 }
 
-bool WakeTimer::arm_at(std::optional<std::int64_t> moment) {
-  if (fd_ < 0) return false;
+OsResult<Done> WakeTimer::arm_at(std::optional<std::int64_t> moment) {
+  if (fd_ < 0) return OsError{EBADF};
   itimerspec when{};
   when.it_value.tv_sec =
       static_cast<time_t>(moment ? *moment : std::time(nullptr) + kFarAheadSeconds);
@@ -51,7 +51,10 @@ bool WakeTimer::arm_at(std::optional<std::int64_t> moment) {
     when.it_value.tv_sec = 0;
     when.it_value.tv_nsec = 1;
   }
-  return ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0;
+  if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) != 0) {
+    return OsError{errno};
+  }
+  return Done{};
 }
 
 void WakeTimer::take() {
