@@ -17,7 +17,6 @@
 
 #include "core/calendar_dates.h"
 #include "core/parameter_record.h"
-#include "core/title_lines.h"
 #include "editor/day_note.h"
 #include "editor/edit_window.h"
 #include "editor/editor.h"
@@ -145,7 +144,6 @@ void notes_walk(records::NotesStore& store, const PhraseSearch& search, std::vec
 }  // namespace
 
 records::Outcome<> notes_find(ParameterRecord& settings, int calendar_window) {
-  weekday_header_draw(settings, calendar_window);
   mouse_hide();
   win_open(10, 19, 12, 60, kBorderDouble, kSearchAttr, kSearchAttr);
   std::vector<char> area;
