@@ -74,13 +74,12 @@ int main(int argc, char** argv) {
   }
   std::string directory = command.directory;
   if (directory.empty()) {
-    const std::optional<std::string> found = database_directory_find();
+    const auto found = database_directory_find();
     if (!found) {
-      const int error = errno;
       const std::string data = database_data_directory();
       std::fprintf(stderr, "planifex: cannot make the calendar's directory %s: %s\n",
                    data.empty() ? "(HOME is not set)" : data.c_str(),
-                   platform::error_text(error).c_str());
+                   found.error().text().c_str());
       return 1;
     }
     directory = *found;
