@@ -15,6 +15,7 @@
 #include "main/command_line.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
+#include "main/program_exit.h"
 #include "main/startup.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -24,6 +25,7 @@
 #include "platform/os/path_search.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
+#include "screen/keyboard.h"
 #include "sync/vdir_config.h"
 
 namespace {
@@ -103,7 +105,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "planifex: %s\n", error.what());
     return 1;
   }
-  if (const records::Outcome<> started = startup_run(command.whole_check); !started)
-    return program_ended(started.error());
-  return program_ended(main_loop());
+  // The key reader's end request (Ctrl-Break, termination) comes up to here
+  // through whatever was waiting for a key.
+  try {
+    if (const records::Outcome<> started = startup_run(command.whole_check); !started)
+      return program_ended(started.error());
+    return program_ended(main_loop());
+  } catch (const KbdEndRequest& request) {
+    return program_ended(program_end_requested(request));
+  }
 }
