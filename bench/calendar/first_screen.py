@@ -29,7 +29,10 @@ The rounds are interleaved: each round runs printf and every size once (and
 calcurse on every size), so that a slower moment of the shared machine falls
 on all of them. Medians and ranges over the rounds are printed, the ratio of
 the largest size to the smallest, and at each size the median and range of
-the rounds' ratios of planifex to calcurse.
+the rounds' ratios of planifex to calcurse. The same is printed for the CPU
+time each program took by its first complete screen (every thread's, read
+from /proc/PID/task/*/schedstat once the screen is complete, counted from
+the fork), which a busy machine disturbs less than the wall clock.
 
 With --idle the program is then left on its main screen of the thirty-year
 database for ten seconds, the clock running, and the voluntary context
@@ -251,6 +254,7 @@ def main():
         for y in years:
             times[y] = []
             times["calcurse", y] = []
+        cpu = {key: [] for key in times}
         for _ in range(runs):
             pid, fd, started = start(printf, work, env)
             shown = b""
@@ -269,25 +273,29 @@ def main():
             for y in years:
                 pid, fd, started = start(program, directories[y], env)
                 times[y].append(first_screen(pid, fd, started))
+                cpu[y].append(thread_totals(pid)[1] / 1e9)
                 stop(pid, fd, directories[y])
                 if y in calcurse:
                     pid, fd, started = start(calcurse[y], work, env)
                     times["calcurse", y].append(first_screen(pid, fd, started))
+                    cpu["calcurse", y].append(thread_totals(pid)[1] / 1e9)
                     stop(pid, fd, work, signal.SIGKILL)
         summary("printf of the two texts", times["printf"])
-        for y in years:
-            summary("planifex, %d years: first screen" % y, times[y])
-            if y in calcurse:
-                summary("calcurse, %d years: first screen" % y, times["calcurse", y])
-        if len(years) > 1:
-            ratios = [b / a for a, b in zip(times[years[0]], times[years[-1]])]
-            print("%d years / %d years: median %.2f (range %.2f-%.2f)"
-                  % (years[-1], years[0], statistics.median(ratios), min(ratios), max(ratios)))
-        for y in years:
-            if y in calcurse:
-                ratios = [a / b for a, b in zip(times[y], times["calcurse", y])]
-                print("planifex / calcurse, %d years: median %.3f (range %.3f-%.3f)"
-                      % (y, statistics.median(ratios), min(ratios), max(ratios)))
+        for measure, values in (("first screen", times), ("CPU by then", cpu)):
+            for y in years:
+                summary("planifex, %d years: %s" % (y, measure), values[y])
+                if y in calcurse:
+                    summary("calcurse, %d years: %s" % (y, measure), values["calcurse", y])
+            if len(years) > 1:
+                ratios = [b / a for a, b in zip(values[years[0]], values[years[-1]])]
+                print("%s, %d years / %d years: median %.2f (range %.2f-%.2f)"
+                      % (measure, years[-1], years[0], statistics.median(ratios), min(ratios),
+                         max(ratios)))
+            for y in years:
+                if y in calcurse:
+                    ratios = [a / b for a, b in zip(values[y], values["calcurse", y])]
+                    print("%s, planifex / calcurse, %d years: median %.3f (range %.3f-%.3f)"
+                          % (measure, y, statistics.median(ratios), min(ratios), max(ratios)))
         if idle:
             y = 30 if 30 in directories else years[-1]
             pid, fd, started = start(program, directories[y], env)

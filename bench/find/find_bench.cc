@@ -18,11 +18,15 @@
 // `find_bench --programs [--rounds=N] [--years=30,300]` compares the two as
 // programs, both started and timed from the start to the end: this binary
 // started again to open the database and run the find with no hit
-// (`--find-once=DIR`), against `LC_ALL=C grep -i -F -c` over the same notes
-// as plain text, on databases of 30 and 300 years (11,000 / 30 note days a
-// year), the two interleaved round by round; it prints the medians and the
-// median and range of the rounds' ratios.
+// (`--find-once=DIR`), against `grep -i -F -c` over the same notes as plain
+// text, both started directly with LC_ALL=C in their environment, on
+// databases of 30 and 300 years (11,000 / 30 note days a year), the two
+// interleaved round by round; it prints the medians and the median and
+// range of the rounds' ratios, of the wall-clock time and of the CPU time
+// (user and system, the children's rusage), which a shared machine
+// disturbs less.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -348,7 +352,21 @@ int find_once(const std::string& directory) {
   return ok ? 0 : 1;
 }
 
-double run_ms(const platform::ChildCommand& command) {
+struct Spent {
+  double wall_ms = 0;
+  double cpu_ms = 0;  // user and system
+};
+
+// The CPU time of the children waited for so far.
+double children_cpu_ms() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto millis = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return millis(usage.ru_utime) + millis(usage.ru_stime);
+}
+
+Spent run_ms(const platform::ChildCommand& command) {
+  const double cpu_before = children_cpu_ms();
   const auto start = std::chrono::steady_clock::now();
   const platform::ExitStatus status = platform::posix_processes().run(command);
   const double ms =
@@ -358,7 +376,7 @@ double run_ms(const platform::ChildCommand& command) {
     std::fprintf(stderr, "%s did not run\n", command.argv[0].c_str());
     std::exit(1);
   }
-  return ms;
+  return {ms, children_cpu_ms() - cpu_before};
 }
 
 double median(std::vector<double> v) {
@@ -372,7 +390,7 @@ int compare_programs(const char* self, int rounds, const std::vector<int>& years
   struct Size {
     int years;
     std::string directory;
-    std::vector<double> find, grep;
+    std::vector<Spent> find, grep;
   };
   std::vector<Size> sizes;
   const fs::path start = fs::current_path();
@@ -387,6 +405,9 @@ int compare_programs(const char* self, int rounds, const std::vector<int>& years
     sizes.push_back({y, d.string(), {}, {}});
   }
   fs::current_path(start);
+  // grep in the C locale compares bytes as they stand (its fastest); find
+  // takes the same environment.
+  setenv("LC_ALL", "C", 1);
   for (int round = 0; round < rounds; ++round) {
     for (Size& size : sizes) {
       platform::ChildCommand find;
@@ -394,8 +415,7 @@ int compare_programs(const char* self, int rounds, const std::vector<int>& years
       find.input = platform::ChildInput::kNull;
       find.output = platform::ChildOutput::kNull;
       platform::ChildCommand grep;
-      grep.argv = {"env", "LC_ALL=C", "grep", "-i", "-F", "-c", kNoHitPhrase,
-                   size.directory + "/notes.txt"};
+      grep.argv = {"grep", "-i", "-F", "-c", kNoHitPhrase, size.directory + "/notes.txt"};
       grep.input = platform::ChildInput::kNull;
       grep.output = platform::ChildOutput::kNull;
       size.find.push_back(run_ms(find));
@@ -404,13 +424,21 @@ int compare_programs(const char* self, int rounds, const std::vector<int>& years
   }
   std::printf("find with no hit against LC_ALL=C grep -i -F -c, both as programs, %d rounds\n",
               rounds);
-  std::printf("%-8s %10s %10s %8s %12s\n", "years", "find ms", "grep ms", "ratio", "range");
-  for (const Size& size : sizes) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < size.find.size(); ++i) ratios.push_back(size.find[i] / size.grep[i]);
-    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("%-8d %10.2f %10.2f %8.2f %6.2f-%.2f\n", size.years, median(size.find),
-                median(size.grep), median(ratios), *low, *high);
+  for (const auto& [title, measure] :
+       {std::pair{"wall-clock", &Spent::wall_ms}, std::pair{"CPU", &Spent::cpu_ms}}) {
+    std::printf("%-10s %-8s %10s %10s %8s %12s\n", title, "years", "find ms", "grep ms", "ratio",
+                "range");
+    for (const Size& size : sizes) {
+      std::vector<double> ratios, find, grep;
+      for (std::size_t i = 0; i < size.find.size(); ++i) {
+        find.push_back(size.find[i].*measure);
+        grep.push_back(size.grep[i].*measure);
+        ratios.push_back(find.back() / grep.back());
+      }
+      const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+      std::printf("%-10s %-8d %10.2f %10.2f %8.2f %6.2f-%.2f\n", "", size.years, median(find),
+                  median(grep), median(ratios), *low, *high);
+    }
   }
   return 0;
 }

@@ -69,7 +69,7 @@ records::Outcome<CarryOutcome> carry(const std::string& today, ParameterRecord& 
   // A latest earlier note that cannot be looked up or read counts as none.
   const records::Result<std::optional<records::StoredNote>> earlier = store.latest_before(today);
   if (!earlier || !*earlier) return CarryOutcome::kNoEarlierNote;
-  const std::vector<std::string> rows = marked_rows((*earlier)->text, nag_string());
+  const std::vector<std::string> rows = marked_rows((*earlier)->text, parameters_nag_string(settings));
   if (rows.empty()) return CarryOutcome::kNothingMarked;
 
   // Today's note is read whole, without the buffer's limit, so that none of

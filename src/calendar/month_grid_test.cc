@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "calendar/calendar_testing.h"
 #include "core/app_state.h"
@@ -294,6 +296,40 @@ TEST_F(MonthGridTest, WithoutTheDatabaseFillingTheMonthEndsTheProgram) {
   std::filesystem::remove("PLANIFEX.IDX");
   EXPECT_EQ(records_testing::output_of_end([this] { return month_fill(month_view()); }, 1, directory),
             "\nError reopening database in filldate.c");
+}
+
+// The month screen drawn again from the month state gives the cells the
+// highlight's moves drew one by one: the cells it left (shared cells of a
+// six-week month, holiday names, stars and note marks among them), the
+// highlighted day and the mark a command gave it in an attribute of its own.
+TEST_F(MonthGridTest, TheMonthDrawnAgainFromItsStateGivesTheCellsTheMovesDrew) {
+  fixed_holidays().append({8, 23, holiday_name("Fair"), holiday_name("Day")});
+  fixed_holidays().append({8, 10, holiday_name("Tenth"), holiday_name("")});
+  variable_holidays().append({8, 1, 1, holiday_name("First"), holiday_name("Monday")});
+  add_note(1992, 8, 23);
+  add_note(1992, 8, 31);
+  add_note(1992, 8, 5);
+  for (const CalendarDate start : {CalendarDate{1992, 8, 3}, CalendarDate{1992, 2, 29}}) {
+    SCOPED_TRACE(testing::Message() << start.year << "-" << start.month);
+    show_month(start);
+    const int length = month_length(start.year, start.month);
+    std::vector<int> walk;
+    for (int day = 1; day <= length; ++day) walk.push_back(day);
+    for (const int day : {30, 23, 31, 24, 5, 29}) walk.push_back(std::min(day, length));
+    for (const int day : walk) {
+      day_move_to(month_view(), day);
+      if (day == 24) note_mark_set(day, true, 0x7E);
+      if (day == 29) note_mark_set(day, false, 0x70);
+      if (day == 24 || day == 29) {
+        // As the command's caller draws it.
+        month_screen_draw(month_view());
+      }
+      const auto drawn = screen_testing::screen_cells();
+      month_screen_draw(month_view());
+      ASSERT_EQ(screen_testing::screen_cells(), drawn) << "on the " << day << "\n"
+                                                       << screen_testing::screen_dump();
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/parameter_record.h"
-#include "platform/os/state_reset.h"
 #include "records/parameter_block.h"
 #include "records/settings_store.h"
 #include "records/store_ends.h"
@@ -12,18 +11,6 @@
 #include "screen/dialogs.h"
 #include "screen/keyboard.h"
 #include "screen/window.h"
-
-namespace {
-
-std::string& nag_buffer() {
-  static std::string text;
-  return text;
-}
-const platform::StateReset nag_state([] { nag_buffer().clear(); });
-
-}  // namespace
-
-const char* nag_string() { return nag_buffer().c_str(); }
 
 bool colour_question() {
   win_open(10, 24, 15, 57, kBorderDouble, 4, 0x1F);
@@ -67,7 +54,6 @@ records::Outcome<> parameters_load(ParameterRecord& settings) {
     if (!store.create(settings) || !store.close()) win_error("Error updating record");
   }
   store.close();
-  nag_buffer() = parameters_nag_string(settings);
   return records::kGoOn;
 }
 

@@ -22,5 +22,3 @@ records::Outcome<> parameters_save(const ParameterRecord& settings);
 // The colour question: true when the user sees yellow on blue (colour set).
 bool colour_question();
 
-// The trimmed nag string built by parameters_load.
-const char* nag_string();

@@ -39,7 +39,7 @@ TEST_F(ParametersIoTest, WithoutTheDatabaseLoadAndSaveEndWithTheirOwnMessages) {
 
 TEST_F(ParametersIoTest, RecordThatCannotBeWrittenBackEndsWithStatusOne) {
   {
-    records::OpenDatabase database(records::kDateIndex, "\nnot used", 0);
+    records::OpenDatabase database = *records::OpenDatabase::open(records::kDateIndex);
     ASSERT_EQ(db_add(database.db(), database.index(), records::parameter_record(settings)), 1);
   }
   const std::string output = output_of_ending(
@@ -66,7 +66,7 @@ TEST_F(ParametersIoTest, ASettingsRecordOfTwiceItsLengthIsReadAsItsLengthAndWrit
   DbRecord doubled = fixed;
   doubled[4] += doubled[4];
   {
-    records::OpenDatabase database(records::kDateIndex, "\nnot used", 0);
+    records::OpenDatabase database = *records::OpenDatabase::open(records::kDateIndex);
     ASSERT_EQ(db_add(database.db(), database.index(), doubled), 1);
   }
   settings = parameters_defaults(true);

@@ -188,12 +188,8 @@ class Changing {
   Changing(const Changing&) = delete;
   Changing& operator=(const Changing&) = delete;
   std::uint8_t* pin(std::uint32_t block) {
-    data_ = pool_get_block(file_, block);
-    if (!data_) {
-      fail(kCbtReadFailed);
-      return nullptr;
-    }
-    marks_ = pool_block_marks(file_, data_);
+    data_ = pool_get_block(file_, block, &marks_);
+    if (!data_) fail(kCbtReadFailed);
     return data_;
   }
   bool done() {

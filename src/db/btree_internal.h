@@ -258,11 +258,12 @@ template <typename Fn>
 bool finger_view(Tree& tree, std::string_view key, std::int32_t value, Fn&& leaf_fn) {
   const std::uint32_t block = tree.finger();
   if (block == 0 || block > tree.header().highest_block) return false;
-  std::uint8_t* data = pool_held_block(tree.file().pool_file, block);
+  std::uint32_t known = 0;
+  std::uint8_t* data = pool_held_block(tree.file().pool_file, block, &known);
   if (data == nullptr) return false;
   const NodeView v{data};
   bool reached = false;
-  if ((tree.marks(data) & Tree::kBoundsChecked) != 0 && view_leaf(v)) {
+  if ((known & Tree::kBoundsChecked) != 0 && view_leaf(v)) {
     const int n = view_entries(v);
     reached = n > 0 &&
               (block == tree.header().first_leaf ||

@@ -82,11 +82,11 @@ bool Tree::load(std::uint32_t block, Node* node) {
 
 const std::uint8_t* Tree::pin_node(std::uint32_t block) {
   if (block == 0 || block > header().highest_block) return fail(kCbtFreeBlockReferenced), nullptr;
-  std::uint8_t* data = pool_get_block(file_.pool_file, block);
+  std::uint32_t known = 0;
+  std::uint8_t* data = pool_get_block(file_.pool_file, block, &known);
   if (!data) return fail(kCbtReadFailed), nullptr;
   // A block whose bytes passed the checks and have not changed since needs
   // them no more.
-  const std::uint32_t known = marks(data);
   if ((known & kBoundsChecked) != 0) return data;
   auto span = std::span<const std::uint8_t>(data, static_cast<std::size_t>(block_size()));
   if (NodeView{data}.free_block() || !node_bounds_ok(span, block_size())) {
@@ -112,11 +112,11 @@ bool Tree::store(const Node& node) {
 }
 
 bool Tree::store_value(std::uint32_t leaf, int i, std::int32_t value) {
-  std::uint8_t* data = pool_get_block(file_.pool_file, leaf);
+  std::uint32_t known = 0;
+  std::uint8_t* data = pool_get_block(file_.pool_file, leaf, &known);
   if (!data) return fail(kCbtReadFailed);
   // A value takes no part in the bounds or the layout: what was found of
   // them stays true.
-  const std::uint32_t known = marks(data);
   put32(data + kNodeHeaderBytes + i * kLeafEntryBytes + 4, static_cast<std::uint32_t>(value));
   return pool_release_changed_marked(file_.pool_file, data, known) == 1 || fail(kCbtWriteFailed);
 }

@@ -30,10 +30,10 @@ class ReadBlock {
   bool get(std::uint32_t block) {
     if (data_) pool_release(file_.pool_file, std::exchange(data_, nullptr));
     if (block == 0 || block > file_.header.highest_block) return fail(kCbtFreeBlockReferenced);
-    data_ = pool_get_block(file_.pool_file, block);
+    std::uint32_t known = 0;
+    data_ = pool_get_block(file_.pool_file, block, &known);
     if (!data_) return fail(kCbtReadFailed);
     // Checks passed once hold while the block stays unchanged (Tree::pin_node).
-    const std::uint32_t known = pool_block_marks(file_.pool_file, data_);
     if ((known & db::btree::Tree::kBoundsChecked) != 0) return true;
     auto span =
         std::span<const std::uint8_t>(data_, static_cast<std::size_t>(file_.header.block_size));

@@ -18,20 +18,17 @@ constexpr std::size_t kLengthsStart = kHeaderBytes;
 // Writes fields one after the other into a buffer of the journal's size.
 class Writer {
  public:
-  explicit Writer(std::size_t size) : out_(size) {}
+  // Room for `size` bytes, filled as they are written (never cleared first).
+  explicit Writer(std::size_t size) { out_.reserve(size); }
   void number(std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out_[at_++] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   }
-  void bytes(std::span<const std::uint8_t> data) {
-    if (!data.empty()) std::memcpy(out_.data() + at_, data.data(), data.size());
-    at_ += data.size();
-  }
-  std::span<const std::uint8_t> written() const { return std::span(out_).first(at_); }
+  void bytes(std::span<const std::uint8_t> data) { out_.insert(out_.end(), data.begin(), data.end()); }
+  std::span<const std::uint8_t> written() const { return out_; }
   std::vector<std::uint8_t> take() { return std::move(out_); }
 
  private:
   std::vector<std::uint8_t> out_;
-  std::size_t at_ = 0;
 };
 
 std::uint64_t get(std::span<const std::uint8_t> in, std::size_t at, int bytes) {

@@ -73,11 +73,13 @@ bool PendingFile::read_unheld(std::uint64_t offset, std::span<std::uint8_t> out)
 bool PendingFile::hold(std::uint64_t page) {
   if (held(page)) return true;
   if (pages_.size() <= page) pages_.resize(page + 1);
-  // The page's bytes now, and beside them the bytes it holds on the disk,
-  // which the journal takes at the commit.
-  auto bytes = std::make_unique<std::uint8_t[]>(2 * kPage);
-  if (!read_stored(page * kPage, std::span<std::uint8_t>(bytes.get(), kPage))) return false;
-  std::memcpy(bytes.get() + kPage, bytes.get(), kPage);
+  // The page's bytes now; the bytes it holds on the disk, which the journal
+  // takes at the commit, stay in its stored chunk. Held pages lie before
+  // the tail, so within the stored chunks.
+  const std::uint8_t* stored = stored_chunk(page / kChunkPages);
+  if (stored == nullptr) return false;
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kPage);
+  std::memcpy(bytes.get(), stored + (page % kChunkPages) * kPage, kPage);
   pages_[page] = std::move(bytes);
   changed_pages_.push_back(page);
   return true;
@@ -143,9 +145,7 @@ bool PendingFile::write(std::uint64_t offset, std::span<const std::uint8_t> data
       std::memcpy(bytes, data.data(), data.size());
       return true;
     }
-    scratch_.resize(data.size());
-    if (read(offset, scratch_) && std::equal(data.begin(), data.end(), scratch_.begin()))
-      return true;
+    if (equals_current(offset, data)) return true;
   }
   const std::uint64_t tail = tail_start();
   if (offset < tail) {
@@ -159,6 +159,34 @@ bool PendingFile::write(std::uint64_t offset, std::span<const std::uint8_t> data
   }
   length_ = std::max(length_, end);
   return true;
+}
+
+bool PendingFile::equals_current(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  const std::uint64_t end = offset + data.size();
+  const std::uint64_t tail = tail_start();
+  bool equal = true;
+  for (std::uint64_t at = offset; at < end && equal;) {
+    const std::uint8_t* from = data.data() + (at - offset);
+    if (at >= tail) {
+      equal = std::equal(from, from + (end - at), tail_.data() + (at - tail));
+      break;
+    }
+    const std::uint64_t page = at / kPage;
+    const std::uint64_t run_end = std::min({(page + 1) * kPage, end, tail});
+    const std::size_t n = static_cast<std::size_t>(run_end - at);
+    if (held(page)) {
+      equal = std::equal(from, from + n, pages_[page].get() + (at - page * kPage));
+    } else {
+      // The stored chunk is kept: the pages are held next unless all is
+      // equal. A chunk that cannot be read leaves the write to tell.
+      const std::uint8_t* chunk = stored_chunk(at / kChunk);
+      equal = chunk != nullptr && std::equal(from, from + n, chunk + at % kChunk);
+    }
+    at = run_end;
+  }
+  // Without changes nothing read of the file is kept.
+  if (equal && !changed()) chunks_.clear();
+  return equal;
 }
 
 bool PendingFile::write_paged(std::uint64_t offset, std::span<const std::uint8_t> data) {
@@ -202,7 +230,11 @@ bool PendingFile::old_bytes(std::uint8_t file_number, std::vector<journal::Entry
     const auto size = static_cast<std::size_t>(end - start);
     entry.bytes.reserve(size);
     for (std::size_t i = 0; i < count && i * kPage < size; ++i) {
-      const std::uint8_t* stored = pages_[first + i].get() + kPage;
+      // Kept since the page was first held: no read.
+      const std::uint64_t page = first + i;
+      const std::uint8_t* chunk = stored_chunk(page / kChunkPages);
+      if (chunk == nullptr) return false;
+      const std::uint8_t* stored = chunk + (page % kChunkPages) * kPage;
       entry.bytes.insert(entry.bytes.end(), stored, stored + std::min(kPage, size - i * kPage));
     }
     entries.push_back(std::move(entry));

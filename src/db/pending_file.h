@@ -13,8 +13,8 @@
 // length with the changes (never less); both are known before the first
 // change; a page before the tail is held exactly when a change touched it,
 // and then holds the file's bytes with every change made to them (zeros
-// beyond the stored length where nothing was written) and, beside them, the
-// bytes it holds on the disk; the tail starts at
+// beyond the stored length where nothing was written), while the stored
+// chunk it lies in keeps the bytes it holds on the disk; the tail starts at
 // the first page boundary at or past the stored length and holds every byte
 // from there to length() (zeros where nothing was written). A write of
 // bytes equal to those there changes nothing.
@@ -74,6 +74,9 @@ class PendingFile {
   // The paged part of a read or write, which ends before the tail.
   bool read_paged(std::uint64_t offset, std::span<std::uint8_t> out);
   bool write_paged(std::uint64_t offset, std::span<const std::uint8_t> data);
+  // Whether the file holds `data` at offset with the changes (offset and
+  // size within length()).
+  bool equals_current(std::uint64_t offset, std::span<const std::uint8_t> data);
   // Makes the page held, filled from the file, with a copy of the bytes as
   // read beside it; false when it cannot be read.
   bool hold(std::uint64_t page);
@@ -106,7 +109,6 @@ class PendingFile {
   std::vector<std::unique_ptr<std::uint8_t[]>> pages_;  // by page number, null when not held
   std::vector<std::uint64_t> changed_pages_;            // the held pages, in order of change
   std::vector<std::uint8_t> tail_;                      // the bytes from tail_start() on
-  std::vector<std::uint8_t> scratch_;
   static constexpr std::size_t kChunkPages = 16;
   static constexpr std::size_t kChunk = kChunkPages * kPage;
   std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;  // by chunk number, null when not read

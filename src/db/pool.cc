@@ -348,7 +348,7 @@ int pool_drop_file(PoolFile* file) {
   return result;
 }
 
-std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
+std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block, std::uint32_t* marks) {
   if (!check_file(file)) return nullptr;
   Pool& pool = *file->pool;
   int& hint = file->recent[block % file->recent.size()];
@@ -356,12 +356,15 @@ std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
     PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(hint)];
     if (buffer.file == file->handle && buffer.block == block) {
       ++buffer.pins;
+      if (marks) *marks = buffer.marks;
       touch(pool, hint);
       return data_of(pool, hint);
     }
   }
   if (auto at = pool.held.find(held_key(file->handle, block)); at != pool.held.end()) {
-    ++pool.buffers[static_cast<std::size_t>(at->second)].pins;
+    PoolBuffer& buffer = pool.buffers[static_cast<std::size_t>(at->second)];
+    ++buffer.pins;
+    if (marks) *marks = buffer.marks;
     touch(pool, at->second);
     hint = at->second;
     return data_of(pool, at->second);
@@ -377,12 +380,13 @@ std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block) {
   }
   hold(pool, i, *file, block);
   pool.buffers[static_cast<std::size_t>(i)].pins = 1;
+  if (marks) *marks = 0;
   touch(pool, i);
   hint = i;
   return data_of(pool, i);
 }
 
-std::uint8_t* pool_held_block(PoolFile* file, std::uint32_t block) {
+std::uint8_t* pool_held_block(PoolFile* file, std::uint32_t block, std::uint32_t* marks) {
   const int saved = pool_error;
   if (!check_file(file)) {
     pool_error = saved;
@@ -398,6 +402,7 @@ std::uint8_t* pool_held_block(PoolFile* file, std::uint32_t block) {
     i = at->second;
   }
   ++pool.buffers[static_cast<std::size_t>(i)].pins;
+  if (marks) *marks = pool.buffers[static_cast<std::size_t>(i)].marks;
   touch(pool, i);
   return data_of(pool, i);
 }

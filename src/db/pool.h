@@ -61,10 +61,11 @@ int pool_close_file(PoolFile* file);
 
 // The block's data, pinned; reads the file unless a buffer holds it already.
 // Null with code 1, 3, 4 or 8.
-std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block);
+// With `marks`, the block's marks (pool_block_marks) are put there too.
+std::uint8_t* pool_get_block(PoolFile* file, std::uint32_t block, std::uint32_t* marks = nullptr);
 // The block's data, pinned, when a buffer holds it; null (without reading
 // the file or setting a code) when none does.
-std::uint8_t* pool_held_block(PoolFile* file, std::uint32_t block);
+std::uint8_t* pool_held_block(PoolFile* file, std::uint32_t block, std::uint32_t* marks = nullptr);
 // Empties every unpinned buffer of the file without writing the changed ones
 // (their changes are dropped), closes the file and forgets it. -1 when a
 // buffer was still pinned (code 6); the file is closed in every case.

@@ -19,7 +19,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/os/error_text.h"
-#include "platform/os/fatal_exit.h"
+#include "platform/os/end_message.h"
 #include "platform/os/os.h"
 #include "platform/os/path_search.h"
 #include "platform/signals.h"

@@ -9,6 +9,7 @@
 
 // The F key and the main menu's Find, the viewer in the settings' editor
 // keys and colours (the automatic format setting the user leaves goes back
-// to them). The database stays open for the whole search; the program's
-// end is given back when it does not open.
+// to them), the weekday header and the viewer's title lines drawn in the
+// calendar window. The database stays open for the whole search; the
+// program's end is given back when it does not open.
 records::Outcome<> notes_find(ParameterRecord& settings, int calendar_window);

@@ -39,4 +39,6 @@ class PhraseSearch {
   bool matches_at(const char* at) const;
 
   std::string folded_;  // upper case
+  // The two places in the phrase whose bytes a match is first looked for by.
+  std::size_t rare_[2] = {0, 0};
 };

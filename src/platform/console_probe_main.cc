@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "platform/bios_keys.h"
-#include "platform/os/fatal_exit.h"
+#include "platform/os/end_message.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
 #include "platform/video_memory.h"
@@ -161,7 +161,10 @@ int run(std::FILE* log, std::uint16_t stop_key) {
     } else if (event->key == platform::keys::alt('f')) {
       log_line(log, "fatal");
       std::fclose(log);
-      platform::fatal_exit("\nProbe fatal error\n", 1);
+      // Ends as the program ends on a fatal error: the terminal given back,
+      // then the message, then the status.
+      platform::end_message_write("\nProbe fatal error\n");
+      return 1;
     }
   }
   log_line(log, "end");

@@ -22,7 +22,7 @@
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
 #include "platform/key_table.h"
-#include "platform/os/fatal_exit.h"
+#include "platform/os/end_message.h"
 #include "platform/signals.h"
 #include "platform/signals_restore.h"
 #include "platform/terminal_writer.h"
@@ -106,7 +106,7 @@ TerminalConsole::TerminalConsole(TerminalOptions options) {
   if (!exit_hook_installed) {
     exit_hook_installed = true;
     std::atexit([] { TerminalConsole::restore_active(); });
-    fatal_exit_restore_set(&TerminalConsole::restore_active);
+    end_message_restore_set(&TerminalConsole::restore_active);
   }
 
   raw();

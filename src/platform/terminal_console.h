@@ -11,8 +11,8 @@
 // curses' own screen stays blank and untouched, so curses never draws over
 // the writer's; the cursor is placed only while it is shown.
 // At most one TerminalConsole is active at a time; restore() is idempotent
-// and is run by the destructor, at exit and by fatal_exit (the first console
-// registers restore_active with it).
+// and is run by the destructor, at exit and by end_message_write (the first
+// console registers restore_active with it).
 #pragma once
 
 #include <termios.h>

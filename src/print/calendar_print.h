@@ -26,5 +26,6 @@
 
 inline constexpr char kCalendarWorkFile[] = "ctf!@#$%.(_)";
 
-// Prints the screen as above, with the printer and margin of the settings.
+// Prints the screen as above, with the printer and margin of the settings;
+// " Please Wait " and the title lines are drawn in the calendar window.
 records::Outcome<> calendar_print(const ParameterRecord& settings, int calendar_window);

@@ -14,7 +14,8 @@
 #include "core/parameter_record.h"
 #include "records/store_ends.h"
 
-// Prints the day's note with the notes printer of the settings. Gives back
+// Prints the day's note with the notes printer of the settings; " Please
+// Wait " and the title lines are drawn in the calendar window. Gives back
 // the program's end when the database does not open or the printer's
 // serial speed is none of the five.
 records::Outcome<> note_print(CalendarDate day, const ParameterRecord& settings,

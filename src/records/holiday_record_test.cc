@@ -79,7 +79,7 @@ TEST(HolidayRecordTest, OnlyDaysThereCanBeAreValid) {
 using HolidayRecordOnDatabaseTest = records_testing::SchemaDatabaseTest;
 
 TEST_F(HolidayRecordOnDatabaseTest, PhoneIndexKeepsEachKindInKeyOrder) {
-  records::OpenDatabase database(records::kPhoneIndex, "\nnot used", 0);
+  records::OpenDatabase database = *records::OpenDatabase::open(records::kPhoneIndex);
   ASSERT_NE(database.index(), nullptr);
   for (const HolidayRecord& holiday : records::default_holidays()) {
     ASSERT_EQ(db_add(database.db(), database.index(), records::holiday_record(holiday)), 1);

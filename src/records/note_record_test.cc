@@ -28,7 +28,7 @@ TEST(NoteRecordTest, FieldsOfADayAndItsKey) {
 using NoteRecordOnDatabaseTest = records_testing::SchemaDatabaseTest;
 
 TEST_F(NoteRecordOnDatabaseTest, TextBeginsNinetySixBytesIntoTheStoredRecord) {
-  records::OpenDatabase database(records::kDateIndex, "\nnot used", 0);
+  records::OpenDatabase database = *records::OpenDatabase::open(records::kDateIndex);
   ASSERT_NE(database.index(), nullptr);
   ASSERT_EQ(db_add(database.db(), database.index(), records::note_record("19920805", "text")), 1);
   std::int32_t length = 0;

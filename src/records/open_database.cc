@@ -3,16 +3,16 @@
 
 #include <utility>
 
-#include "platform/os/fatal_exit.h"
 #include "records/schema.h"
 
 namespace records {
 
-OpenDatabase::OpenDatabase(std::string_view index_name, std::string_view failure_message,
-                           int failure_status)
-    : db_(db_open(kDatabaseName)) {
-  if (db_ == nullptr) platform::fatal_exit(failure_message, failure_status);
-  index_ = db_index(db_, index_name);
+Result<OpenDatabase> OpenDatabase::open(std::string_view index_name) {
+  OpenDatabase opened(db_open(kDatabaseName));
+  if (!opened)
+    return StoreError{StoreStep::kOpen, db_error, db_os_error(), "cannot open the database"};
+  opened.index_ = db_index(opened.db_, index_name);
+  return opened;
 }
 
 OpenDatabase::OpenDatabase(OpenDatabase&& other) noexcept
@@ -31,11 +31,6 @@ int OpenDatabase::close() {
   index_ = nullptr;
   if (db_ == nullptr) return 1;
   return db_close(std::exchange(db_, nullptr));
-}
-
-void OpenDatabase::end(std::string_view message, int status) {
-  close();
-  platform::fatal_exit(message, status);
 }
 
 }  // namespace records

@@ -1,11 +1,7 @@
 // The scoped opening of the "planifex" database: a command opens it with the
 // index it works through, and the database is closed when the scope ends (or
-// earlier, by close()). No handle lives beyond the scope.
-//
-// A command cannot go on without its database: when "planifex" does not
-// open, the program ends with the command's own message (which begins with a
-// line feed) and exit status, after the terminal is given back. end() does
-// the same for a failure later on, closing the database first.
+// earlier, by close()). No handle lives beyond the scope. A database that
+// does not open is the caller's to report: open() gives back why.
 //
 // Invariants: db() is an open database until close() or destruction; after
 // close() both db() and index() are null and closing again does nothing.
@@ -14,6 +10,7 @@
 #include <string_view>
 
 #include "db/database.h"
+#include "records/store_result.h"
 
 namespace records {
 
@@ -21,9 +18,8 @@ class OpenDatabase {
  public:
   // Opens "planifex" and takes the named index (null when the database has
   // no such index, or was opened without its index file; db_error says
-  // which). Ends the program with failure_message and failure_status when
-  // the database does not open.
-  OpenDatabase(std::string_view index_name, std::string_view failure_message, int failure_status);
+  // which). The error of the step kOpen when the database does not open.
+  static Result<OpenDatabase> open(std::string_view index_name);
   // Takes charge of a database already opened or created (null for none),
   // to close it when the scope ends.
   explicit OpenDatabase(Database* db) : db_(db) {}
@@ -40,10 +36,6 @@ class OpenDatabase {
 
   // Closes the database now: db_close's answer, or 1 when none was open.
   int close();
-
-  // Closes the database, gives the terminal back, writes the message to
-  // standard output and ends the program with the status.
-  [[noreturn]] void end(std::string_view message, int status);
 
  private:
   Database* db_ = nullptr;

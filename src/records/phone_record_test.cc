@@ -89,7 +89,7 @@ TEST(PhoneRecordTest, ALineWithoutItsSeparatorEndsAtItsLength) {
 using PhoneRecordOnDatabaseTest = records_testing::SchemaDatabaseTest;
 
 TEST_F(PhoneRecordOnDatabaseTest, EntryComesBackWholeByItsName) {
-  records::OpenDatabase database(records::kPhoneIndex, "\nnot used", 0);
+  records::OpenDatabase database = *records::OpenDatabase::open(records::kPhoneIndex);
   ASSERT_NE(database.index(), nullptr);
   ASSERT_EQ(db_add(database.db(), database.index(), records::phone_record(kSmith)), 1);
   ASSERT_EQ(db_find(database.db(), database.index(), records::phone_key("SMITH, ANNA")), 2);

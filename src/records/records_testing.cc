@@ -10,7 +10,7 @@
 #include "db/tool/db_tool.h"
 #include "platform/os/command_testing.h"
 #include "records/note_record.h"
-#include "platform/os/fatal_exit.h"
+#include "platform/os/end_message.h"
 #include "records/schema.h"
 
 namespace records_testing {

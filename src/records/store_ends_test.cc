@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/os/fatal_exit.h"
+#include "platform/os/end_message.h"
 #include "platform/os/temp_directory_testing.h"
 #include "records/records_testing.h"
 
@@ -55,7 +55,7 @@ TEST(StoreEndsTest, TheEndGivesTheTerminalBackThenPrintsItsMessage) {
   platform::testing::TempDirectory directory;
   const std::string output = records_testing::output_of_ending(
       [] {
-        platform::fatal_exit_restore_set([] { std::fputs("[restored]", stdout); });
+        platform::end_message_restore_set([] { std::fputs("[restored]", stdout); });
         records_testing::end_as_main(records::program_end(StoreUse::kNotesFind));
       },
       1, directory.path());

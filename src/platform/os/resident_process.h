@@ -8,9 +8,9 @@
 // progress returns early. SIGPIPE is ignored.
 #pragma once
 
-#include "platform/os/os_error.h"
-
 #include <cstdint>
+
+#include "platform/os/os_error.h"
 
 namespace platform {
 

@@ -1,8 +1,7 @@
-// Fatal exit: give the terminal back, print the message, end.
-#include "platform/os/fatal_exit.h"
+// The end's message: give the terminal back, then write.
+#include "platform/os/end_message.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace platform {
 
@@ -13,17 +12,12 @@ TerminalRestore terminal_restore = nullptr;
 
 }  // namespace
 
-void fatal_exit_restore_set(TerminalRestore restore) { terminal_restore = restore; }
+void end_message_restore_set(TerminalRestore restore) { terminal_restore = restore; }
 
 void end_message_write(std::string_view message) {
   if (terminal_restore != nullptr) terminal_restore();
   std::fwrite(message.data(), 1, message.size(), stdout);
   std::fflush(stdout);
-}
-
-void fatal_exit(std::string_view message, int status) {
-  end_message_write(message);
-  std::exit(status);
 }
 
 }  // namespace platform
