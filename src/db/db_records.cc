@@ -274,7 +274,10 @@ int db_update(Database* db, DbIndex* index, const DbRecord& record) {
   }
   auto& e = db::database_state();
   const std::int32_t old_length = e.record_length;
-  const DbRecord old = db::split_values(e.record, db->field_count);
+  // The old values are read where rec_read put them, which the rewrite
+  // leaves alone.
+  std::vector<std::string_view> old;
+  db::split_views(e.record, db->field_count, old);
   std::int32_t moved = rec_rewrite(db, position, old_length, record);
   if (moved == 0) return db::change_failed(db);
   bool ok = true;

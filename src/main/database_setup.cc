@@ -14,6 +14,7 @@
 // are reached through the records layer's upkeep, never the engine.
 #include "main/database_setup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -223,14 +224,16 @@ platform::OsResult<platform::Done> database_directory_choose(const std::string& 
   return platform::Done{};
 }
 
-std::optional<std::string> database_directory_find(bool make) {
+platform::OsResult<std::string> database_directory_find(bool make) {
   const DatabaseFiles here = database_files(records::kDatabaseName);
   if (!here.none()) return current_directory();
   std::string directory = database_on_path();
   if (!directory.empty()) return directory;
   directory = database_data_directory();
-  if (directory.empty()) return std::nullopt;
-  if (make && !platform::directories_make(directory)) return std::nullopt;
+  if (directory.empty()) return platform::OsError{ENOENT};
+  if (make) {
+    if (const auto made = platform::directories_make(directory); !made) return made.error();
+  }
   return directory;
 }
 

@@ -37,9 +37,9 @@ platform::OsResult<platform::Done> database_directory_choose(const std::string& 
 // current directory when either of its files is there, else the first
 // directory along PATH holding PLANIFEX.DB, else the data directory (below),
 // made with mode 0700 (and its missing parents) when it is not there yet
-// and make is true. Nothing when the data directory cannot be told or made
-// (errno says why).
-std::optional<std::string> database_directory_find(bool make = true);
+// and make is true. The error when the data directory cannot be told
+// (ENOENT: neither XDG_DATA_HOME nor HOME names one) or made.
+platform::OsResult<std::string> database_directory_find(bool make = true);
 
 // $XDG_DATA_HOME/planifex, or ~/.local/share/planifex when XDG_DATA_HOME is
 // unset or not an absolute path; empty when HOME is not absolute either.

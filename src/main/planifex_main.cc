@@ -15,6 +15,7 @@
 #include "main/command_line.h"
 #include "main/database_setup.h"
 #include "main/main_loop.h"
+#include "main/program_exit.h"
 #include "main/startup.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -24,6 +25,7 @@
 #include "platform/os/path_search.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
+#include "screen/keyboard.h"
 #include "sync/vdir_config.h"
 
 namespace {
@@ -74,13 +76,12 @@ int main(int argc, char** argv) {
   }
   std::string directory = command.directory;
   if (directory.empty()) {
-    const std::optional<std::string> found = database_directory_find();
+    const auto found = database_directory_find();
     if (!found) {
-      const int error = errno;
       const std::string data = database_data_directory();
       std::fprintf(stderr, "planifex: cannot make the calendar's directory %s: %s\n",
                    data.empty() ? "(HOME is not set)" : data.c_str(),
-                   platform::error_text(error).c_str());
+                   found.error().text().c_str());
       return 1;
     }
     directory = *found;
@@ -104,7 +105,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "planifex: %s\n", error.what());
     return 1;
   }
-  if (const records::Outcome<> started = startup_run(command.whole_check); !started)
-    return program_ended(started.error());
-  return program_ended(main_loop());
+  // The key reader's end request (Ctrl-Break, termination) comes up to here
+  // through whatever was waiting for a key.
+  try {
+    if (const records::Outcome<> started = startup_run(command.whole_check); !started)
+      return program_ended(started.error());
+    return program_ended(main_loop());
+  } catch (const KbdEndRequest& request) {
+    return program_ended(program_end_requested(request));
+  }
 }

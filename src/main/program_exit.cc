@@ -1,8 +1,7 @@
-// The exit command and the handlers that end the program.
+// The exit command and the end of the program on Ctrl-Break or termination.
 #include "main/program_exit.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 #include "core/app_state.h"
@@ -69,11 +68,6 @@ records::ProgramEnd program_leave() {
   return {"", 0};
 }
 
-[[noreturn]] void end_program() {
-  program_leave();
-  std::exit(0);
-}
-
 }  // namespace
 
 void start_directory_remember() {
@@ -104,14 +98,11 @@ CommandOutcome exit_to_dos(bool ask, const ParameterRecord& settings, LoopState&
   return program_leave();
 }
 
-void ctrl_break_handler() {
+records::ProgramEnd program_end_requested(const KbdEndRequest& request) {
   calendar_vdir_sync(VdirMoment::kEndBySignal);
-  cur_show();
-  win_goto(23, 0);
-  end_program();
-}
-
-void terminate_handler() {
-  calendar_vdir_sync(VdirMoment::kEndBySignal);
-  end_program();
+  if (request.why == KbdEndRequest::Why::kBreak) {
+    cur_show();
+    win_goto(23, 0);
+  }
+  return program_leave();
 }

@@ -1,10 +1,11 @@
-// Leaving the program: the exit command, the Ctrl-Break and terminate
-// handlers, and the directory the program was started in.
+// Leaving the program: the exit command, the end that Ctrl-Break or
+// termination asks for, and the directory the program was started in.
 #pragma once
 
 #include <string>
 
 #include "main/commands.h"
+#include "screen/keyboard.h"
 
 // Remembers the current directory as the one to return to.
 void start_directory_remember();
@@ -16,8 +17,8 @@ const std::string& start_directory();
 // status 0 and no message.
 CommandOutcome exit_to_dos(bool ask, const ParameterRecord& settings, LoopState& loop);
 
-// Run by the key reader when Ctrl-Break (SIGINT) or termination (SIGTERM,
-// SIGHUP) was seen: closes the open database, returns to the start
-// directory and ends the program.
-void ctrl_break_handler();
-void terminate_handler();
+// Main's answer to the key reader's end request (Ctrl-Break, SIGINT, or
+// termination, SIGTERM, SIGHUP), once the stack has unwound: the sync of a
+// calendar folder, the database closed, the start directory again; the
+// program's end with status 0 and no message.
+records::ProgramEnd program_end_requested(const KbdEndRequest& request);

@@ -29,8 +29,6 @@
 records::Outcome<> startup_run(bool whole_check) {
   ProgramState& state = program_state();
   start_directory_remember();
-  kbd_break_handler_set(ctrl_break_handler);
-  kbd_terminate_handler_set(terminate_handler);
 
   video_init();
   cur_hide();

@@ -5,7 +5,6 @@
 // lasts past the idle handler's due time.
 #include "screen/keyboard.h"
 
-#include <cstdlib>
 #include <deque>
 #include <utility>
 
@@ -20,7 +19,14 @@ namespace {
 constexpr int kBusyPolls = 8;
 constexpr int kPollWaitMs = 10;
 
-void default_end() { std::exit(0); }
+struct KeyboardState;
+KeyboardState& state();
+
+// The defaults: the program is to end, which main alone does; the request
+// goes up to it. Once one is on its way, later signals add nothing.
+void end_request(KbdEndRequest::Why why);
+void default_break() { end_request(KbdEndRequest::Why::kBreak); }
+void default_terminate() { end_request(KbdEndRequest::Why::kTerminate); }
 
 struct KeyboardState {
   std::deque<int> queue;
@@ -30,9 +36,10 @@ struct KeyboardState {
   KbdHandler idle;
   KbdIdleDue idle_due;
   bool in_idle = false;
-  KbdHandler on_break = default_end;
-  KbdHandler on_terminate = default_end;
+  KbdHandler on_break = default_break;
+  KbdHandler on_terminate = default_terminate;
   bool terminate_seen = false;
+  bool end_requested = false;  // a default handler sent the end up
   int esc_allowed = 1;
   int empty_polls = 0;  // looks in a row that found nothing
 };
@@ -42,8 +49,16 @@ KeyboardState& state() {
   return s;
 }
 
+void end_request(KbdEndRequest::Why why) {
+  state().end_requested = true;
+  throw KbdEndRequest{why};
+}
+
 void check_signals_now() {
   KeyboardState& s = state();
+  // While the end goes up (the stack unwinding on its way to main), a
+  // further signal is not answered again.
+  if (s.end_requested) return;
   if (platform::signal_take_break() && s.on_break) {
     KbdHandler handler = s.on_break;
     handler();

@@ -11,6 +11,7 @@
 // it due; with no work due it waits for input alone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -67,14 +68,22 @@ struct KbdHotkeySaved {
 KbdHotkeySaved kbd_hotkeys_take();
 void kbd_hotkeys_restore(KbdHotkeySaved saved);
 
+// The program is to end (Ctrl-Break, or termination): thrown by the default
+// handlers through whatever waits for a key, caught by main alone.
+struct KbdEndRequest {
+  enum class Why : std::uint8_t { kBreak, kTerminate };
+  Why why;
+};
+
 // The idle handler, called while the key reader (and bios_read_key) waits,
 // and when it is due: the key reader waits no longer than `due` says (the
 // clock's next second). Without a due time it runs only when a wait ends
 // without input. Returns the previous handler. An empty function removes it.
 KbdHandler kbd_idle_set(KbdHandler handler, KbdIdleDue due = {});
 // Called when Ctrl-Break (SIGINT) was seen and when termination (SIGTERM,
-// SIGHUP) was requested. The defaults end the program with exit status 0.
-// A handler that returns lets the key reader go on waiting.
+// SIGHUP) was requested. The defaults throw a KbdEndRequest, which only main
+// catches: it ends the program (status 0) once the stack has unwound. A
+// handler that returns lets the key reader go on waiting.
 KbdHandler kbd_break_handler_set(KbdHandler handler);
 KbdHandler kbd_terminate_handler_set(KbdHandler handler);
 // Whether ESC may end the kit's input helpers (on at start); returns the

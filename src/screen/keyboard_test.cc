@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <vector>
 
 #include "platform/bios_keys.h"
@@ -259,17 +261,34 @@ TEST_F(KeyboardTest, EscSettingIsKept) {
   EXPECT_EQ(kbd_esc_is_allowed(), 0);
 }
 
-TEST(KeyboardDefaultTest, BreakEndsTheProgramCleanlyByDefault) {
-  EXPECT_EXIT(
-      {
-        platform::ScriptedConsole console;
-        platform::attach_console(console);
-        platform::app_state_reset();
-        console.idle(5);
-        platform::signal_simulate_break();
-        kbd_get();
-      },
-      ::testing::ExitedWithCode(0), "");
+TEST(KeyboardDefaultTest, BreakAndTerminationAskMainToEndTheProgramByDefault) {
+  platform::ScriptedConsole console;
+  platform::attach_console(console);
+  const struct {
+    void (*signal)();
+    KbdEndRequest::Why why;
+  } cases[] = {{platform::signal_simulate_break, KbdEndRequest::Why::kBreak},
+               {platform::signal_simulate_terminate, KbdEndRequest::Why::kTerminate}};
+  for (const auto& c : cases) {
+    platform::app_state_reset();
+    platform::signal_reset_for_tests();
+    console.idle(5).key(platform::keys::typed('a'));
+    c.signal();
+    std::optional<KbdEndRequest::Why> asked;
+    try {
+      kbd_get();
+    } catch (const KbdEndRequest& request) {
+      asked = request.why;
+    }
+    EXPECT_EQ(asked, c.why);
+    // While the request goes up, another signal is not answered again and
+    // the keys still come.
+    platform::signal_simulate_break();
+    EXPECT_EQ(kbd_get(), platform::keys::typed('a'));
+  }
+  platform::app_state_reset();
+  platform::signal_reset_for_tests();
+  platform::detach_console();
 }
 
 }  // namespace

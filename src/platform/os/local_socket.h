@@ -36,6 +36,7 @@ enum class LineStatus : std::uint8_t {
 struct LineRead {
   LineStatus status = LineStatus::kError;
   std::string text;  // the line without its line feed, or what came before the end
+  int error = 0;     // the errno value behind a kError
 };
 
 class LocalConnection {

@@ -120,7 +120,10 @@ OsResult<std::size_t> LocalConnection::send_available(std::string_view bytes) {
 
 LineRead LocalConnection::receive_line(std::size_t max_bytes, int timeout_ms) {
   LineRead result;
-  if (fd_ < 0) return result;
+  if (fd_ < 0) {
+    result.error = EBADF;
+    return result;
+  }
   const bool endless = timeout_ms < 0;
   const auto deadline = Steady::now() + std::chrono::milliseconds(endless ? 0 : timeout_ms);
   // One byte a read: nothing after the line feed is taken from the socket.
@@ -146,6 +149,7 @@ LineRead LocalConnection::receive_line(std::size_t max_bytes, int timeout_ms) {
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
       result.status = LineStatus::kError;
+      result.error = errno;
       return result;
     }
     if (!endless && Steady::now() >= deadline) {

@@ -1,8 +1,9 @@
 // The program's long-lived state and its one reset. The state that lives
-// from one command to the next (the settings block, the month and help
-// state, the holiday lists, the loop state and current date, the window kit,
-// the editor's windows, the database engine's pool, the command table, the
-// start directory, the signal flags, the screen) is spread over the layers
+// from one command to the next (main's program state: the settings, the
+// loop's state and the highlighted day; the month and help state, the
+// holiday lists, the window kit, the editor's windows, the database
+// engine's pool, the command table, the start directory, the signal flags,
+// the screen) is spread over the layers
 // that own it; each piece adds its own reset to this registry, and
 // app_state_reset() runs them all, which puts the program back where it
 // stood before start-up. Test fixtures call it around every test.
