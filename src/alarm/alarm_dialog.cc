@@ -120,7 +120,7 @@ void alarm_dialog(const ParameterRecord& settings, int calendar_window) {
   // The clock goes on while the form waits; the key reader sleeps until a
   // key or the clock's next second.
   form_key_hook(
-      [&]() -> FormKey {
+      [&settings, calendar_window]() -> FormKey {
         return {kbd_get_with([&] { clock_show(settings, calendar_window); }), false};
       },
       nullptr);

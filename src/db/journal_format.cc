@@ -38,9 +38,9 @@ std::uint64_t get(std::span<const std::uint8_t> in, std::size_t at, int bytes) {
   return value;
 }
 
-// The CRC-32 tables for eight bytes at a time: tables[0] is the classic
+// The CRC-32 tables for sixteen bytes at a time: tables[0] is the classic
 // byte table, tables[k][n] the CRC of byte n followed by k zero bytes.
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 16>;
 
 CrcTables crc_tables() {
   CrcTables tables{};
@@ -49,7 +49,7 @@ CrcTables crc_tables() {
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
     tables[0][n] = c;
   }
-  for (std::size_t k = 1; k < 8; ++k) {
+  for (std::size_t k = 1; k < tables.size(); ++k) {
     for (std::size_t n = 0; n < 256; ++n) {
       const std::uint32_t c = tables[k - 1][n];
       tables[k][n] = tables[0][c & 0xFF] ^ (c >> 8);
@@ -64,6 +64,21 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
   static const CrcTables t = crc_tables();
   std::uint32_t c = 0xFFFFFFFFu;
   std::size_t i = 0;
+  auto word = [&](std::size_t at) {
+    const std::uint8_t* p = bytes.data() + at;
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+  };
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const std::uint32_t a = c ^ word(i);
+    const std::uint32_t b = word(i + 4);
+    const std::uint32_t d = word(i + 8);
+    const std::uint32_t e = word(i + 12);
+    c = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
+        t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
+        t[7][d & 0xFF] ^ t[6][(d >> 8) & 0xFF] ^ t[5][(d >> 16) & 0xFF] ^ t[4][d >> 24] ^
+        t[3][e & 0xFF] ^ t[2][(e >> 8) & 0xFF] ^ t[1][(e >> 16) & 0xFF] ^ t[0][e >> 24];
+  }
   for (; i + 8 <= bytes.size(); i += 8) {
     const std::uint8_t* p = bytes.data() + i;
     const std::uint32_t low = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
