@@ -131,6 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (ix != nullptr) walk(db, ix);
     }
     db::read_snapshot(db);
+    // The data file's walks that go on past damage or stop at it: the
+    // salvage (with the header's field count and with fields named), the
+    // storage-order scan.
+    DbSalvage salvage;
+    db_salvage(db, {}, salvage);
+    expect_engine_error();
+    db_salvage(db, {"Date", "Time", "Note"}, salvage);
+    expect_engine_error();
+    db_scan(db, 0, [](std::span<const std::string_view>) { return true; });
+    expect_engine_error();
     db_close(db);
     expect_engine_error();
     db::check_database("/fuzz/f");
