@@ -106,27 +106,37 @@ constexpr const char* kWeekdayNames[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "S
 constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
 
 // Notes read are gathered in batches; each full batch is printed by one
-// of up to kMostThreads workers, started as the batches come, while the
-// reading goes on.
-constexpr std::size_t kBatchNotes = 256;
-constexpr unsigned kMostThreads = 8;
+// of the workers (as many as the machine has processors, at most
+// kMostThreads), started as the batches come, while the reading goes on.
+// The printed text of a batch given on is kept for a later batch, so that
+// the printing reuses memory already in use instead of fresh pages.
+constexpr std::size_t kBatchNotes = 128;
+constexpr unsigned kMostThreads = 32;
 
 struct Batch {
-  std::string texts;                                     // the notes' texts one after another
-  std::vector<std::pair<CalendarDate, std::size_t>> ends;  // each note's day and end in texts
+  // The notes to print: notes whose texts outlive the printing, or texts
+  // copied one after another with each note's day and end in them.
+  std::vector<DatedNote> notes;
+  std::string texts;
+  std::vector<std::pair<CalendarDate, std::size_t>> ends;
+  std::size_t text_bytes = 0;
   std::string printed;
   int items = 0;
   bool done = false;  // printed (under the printer's mutex)
+
+  std::size_t size() const { return notes.size() + ends.size(); }
 };
 
 void print_batch(const WriteOptions& options, const icaltimetype& stamp, Batch& batch) {
-  batch.printed.reserve(batch.texts.size() + batch.texts.size() / 8 + batch.ends.size() * 400);
+  const auto print = [&](const CalendarDate& date, std::string_view text) {
+    if (print_note(options, stamp, date, text, batch.printed)) ++batch.items;
+  };
   std::size_t start = 0;
   for (const auto& [date, end] : batch.ends) {
-    const std::string_view text = std::string_view(batch.texts).substr(start, end - start);
-    if (print_note(options, stamp, date, text, batch.printed)) ++batch.items;
+    print(date, std::string_view(batch.texts).substr(start, end - start));
     start = end;
   }
+  for (const DatedNote& note : batch.notes) print(note.date, note.stored_text);
 }
 
 // Gives each batch, printed, to `printed` on the thread that adds the
@@ -143,18 +153,23 @@ class BatchPrinter {
         filling_(std::make_unique<Batch>()) {}
   ~BatchPrinter() { close(); }
 
+  // A note whose text is copied.
   void add(const CalendarDate& date, std::string_view stored_text) {
     filling_->texts += stored_text;
     filling_->ends.emplace_back(date, filling_->texts.size());
-    if (filling_->ends.size() == kBatchNotes) {
-      hand_over();
-      give(false);
-    }
+    filling_->text_bytes += stored_text.size();
+    if (filling_->size() == kBatchNotes) full();
+  }
+  // A note whose text lasts until finish().
+  void add_lasting(const DatedNote& note) {
+    filling_->notes.push_back(note);
+    filling_->text_bytes += note.stored_text.size();
+    if (filling_->size() == kBatchNotes) full();
   }
 
   // Gives every batch left, waiting for the workers.
   void finish() {
-    if (!filling_->ends.empty()) {
+    if (filling_->size() != 0) {
       if (workers_.empty()) {
         // Too few notes for a worker: printed here.
         print_batch(options_, stamp_, *filling_);
@@ -170,6 +185,11 @@ class BatchPrinter {
   }
 
  private:
+  void full() {
+    hand_over();
+    give(false);
+  }
+
   void hand_over() {
     {
       const std::lock_guard lock(mutex_);
@@ -191,8 +211,15 @@ class BatchPrinter {
         ready_.wait(lock, [&] { return next_ < batches_.size() || closed_; });
         if (next_ == batches_.size()) return;
         batch = batches_[next_++].get();
+        if (!spare_.empty()) {
+          batch->printed = std::move(spare_.back());
+          spare_.pop_back();
+        }
       }
+      batch->printed.reserve(batch->text_bytes + batch->text_bytes / 8 + batch->size() * 400);
       print_batch(options_, stamp_, *batch);
+      // The copied texts are freed here, not on the thread that writes.
+      batch->texts = std::string();
       {
         const std::lock_guard lock(mutex_);
         batch->done = true;
@@ -216,9 +243,11 @@ class BatchPrinter {
         batch = batches_[given_++].get();
       }
       printed_(*batch);
-      // What was given is not kept.
-      batch->texts = std::string();
-      batch->printed = std::string();
+      // What was given is not kept; its memory prints a later batch.
+      batch->printed.clear();
+      const std::lock_guard lock(mutex_);
+      spare_.push_back(std::move(batch->printed));
+      batches_[given_ - 1].reset();
     }
   }
 
@@ -239,9 +268,10 @@ class BatchPrinter {
   std::mutex mutex_;
   std::condition_variable ready_;  // a batch to print, or the end
   std::condition_variable done_;   // a batch printed
-  std::vector<std::unique_ptr<Batch>> batches_;  // handed over (under mutex_)
+  std::vector<std::unique_ptr<Batch>> batches_;  // handed over (under mutex_); given ones null
   std::size_t next_ = 0;                         // the first batch no worker took
   std::size_t given_ = 0;                        // the first batch not given
+  std::vector<std::string> spare_;               // printed texts given on (under mutex_)
   bool closed_ = false;
   std::vector<std::jthread> workers_;
 };
@@ -291,7 +321,11 @@ int CalendarWriter::add_notes_read(const std::function<void(const NoteVisit&)>& 
   {
     BatchPrinter printer(options_, stamp_, [&](Batch& batch) {
       added += batch.items;
-      put(std::move(batch.printed));
+      if (sink_) {
+        send(batch.printed);
+      } else {
+        put(std::move(batch.printed));
+      }
     });
     read([&](const CalendarDate& date, std::string_view stored_text) {
       printer.add(date, stored_text);
@@ -307,9 +341,13 @@ void CalendarWriter::send_to(TextSink sink) { sink_ = std::move(sink); }
 void CalendarWriter::put(std::string&& piece) {
   if (!sink_) {
     pieces_.push_back(std::move(piece));
-  } else if (!sink_refused_ && !piece.empty()) {
-    sink_refused_ = !sink_(piece);
+  } else {
+    send(piece);
   }
+}
+
+void CalendarWriter::send(std::string_view piece) {
+  if (!sink_refused_ && !piece.empty()) sink_refused_ = !sink_(piece);
 }
 
 void CalendarWriter::send_kept() {
@@ -326,9 +364,22 @@ bool CalendarWriter::finish() {
 }
 
 int CalendarWriter::add_notes(std::span<const DatedNote> notes) {
-  return add_notes_read([&](const NoteVisit& visit) {
-    for (const DatedNote& note : notes) visit(note.date, note.stored_text);
-  });
+  if (sink_) send_kept();
+  int added = 0;
+  {
+    BatchPrinter printer(options_, stamp_, [&](Batch& batch) {
+      added += batch.items;
+      if (sink_) {
+        send(batch.printed);
+      } else {
+        put(std::move(batch.printed));
+      }
+    });
+    for (const DatedNote& note : notes) printer.add_lasting(note);
+    printer.finish();
+  }
+  items_ += added;
+  return added;
 }
 
 bool CalendarWriter::add_holiday(const records::HolidayRecord& holiday) {

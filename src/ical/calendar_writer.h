@@ -69,7 +69,7 @@ class CalendarWriter {
   // text given to the visit need last only during the call.
   using NoteVisit = std::function<void(const CalendarDate&, std::string_view)>;
   int add_notes_read(const std::function<void(const NoteVisit&)>& read);
-  // The same for notes at hand.
+  // The same for notes at hand, their texts read where they are.
   int add_notes(std::span<const DatedNote> notes);
   // Adds the holiday's item; false for a holiday no day can have.
   bool add_holiday(const records::HolidayRecord& holiday);
@@ -103,6 +103,8 @@ class CalendarWriter {
 
   // A printed piece to the sink, or kept.
   void put(std::string&& piece);
+  // A piece to the sink.
+  void send(std::string_view piece);
   // Every piece kept to the sink, and a new piece to print on.
   void send_kept();
 };
