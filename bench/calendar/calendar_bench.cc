@@ -213,7 +213,9 @@ void BM_StartupStep(benchmark::State& state) {
     switch (step) {
       case kOpenOrCreate: bench_went_on(database_open_or_create("planifex")); break;
       case kHolidaysLoad: bench_went_on(holidays_load()); break;
-      case kParametersLoad: bench_went_on(parameters_load(program_state().settings)); break;
+      case kParametersLoad:
+        bench_went_on(parameters_load(program_state().settings, colour_question));
+        break;
       default: bench_went_on(month_redraw(grid_view())); break;
     }
   }

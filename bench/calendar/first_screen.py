@@ -240,6 +240,12 @@ def main():
             subprocess.run([os.path.join(bin_dir, "calendar_bench"),
                             "--write-database=" + d, "--years=%d" % y], check=True)
             directories[y] = d
+        # A first start, not timed: a database just written gets the whole
+        # check that a start after a clean end does not need.
+        for y in years:
+            pid, fd, started = start(program, directories[y], env)
+            first_screen(pid, fd, started)
+            stop(pid, fd, directories[y])
         calcurse = {}
         if with_calcurse:
             for y in years:

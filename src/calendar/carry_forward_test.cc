@@ -57,7 +57,7 @@ class CarryForwardTest : public calendar_testing::CalendarTest {
     if (db_find(db, index, records::parameter_key()) == 2) db_delete(db, index);
     ASSERT_EQ(db_add(db, index, records::parameter_record(block)), 1);
     db_close(db);
-    EXPECT_TRUE(parameters_load(settings));
+    EXPECT_TRUE(parameters_load(settings, colour_question));
   }
 
   // The text of a day's note, nothing when the day has none.
@@ -157,7 +157,7 @@ TEST_F(CarryForwardTest, ASecondStartTheSameDayChangesNothing) {
   ASSERT_EQ(db_find(db, index, {"N", "19920804"}), 2);
   ASSERT_EQ(db_update(db, index, records::note_record("19920804", rows({"** item", "** new"}))), 1);
   db_close(db);
-  EXPECT_TRUE(parameters_load(settings));
+  EXPECT_TRUE(parameters_load(settings, colour_question));
   EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kAlreadyCarried);
   EXPECT_EQ(note(8, 5), row("** item"));
 }
@@ -174,7 +174,7 @@ TEST_F(CarryForwardTest, NothingMarkedLeavesLastCarryDateAndTheNextStartLooksAga
   ASSERT_EQ(db_find(db, index, {"N", "19920804"}), 2);
   ASSERT_EQ(db_update(db, index, records::note_record("19920804", row("** added"))), 1);
   db_close(db);
-  EXPECT_TRUE(parameters_load(settings));
+  EXPECT_TRUE(parameters_load(settings, colour_question));
   EXPECT_EQ(*nag_carry_forward(settings), CarryOutcome::kCarried);
   EXPECT_EQ(note(8, 5), row("** added"));
 }

@@ -25,11 +25,13 @@ bool colour_question() {
   return answer != 0;
 }
 
-records::Outcome<> parameters_load(ParameterRecord& settings) {
+records::Outcome<SettingsLoad> parameters_load(ParameterRecord& settings,
+                                               const std::function<bool()>& sees_colour) {
   records::Outcome<records::SettingsStore> opened =
       records::opened_or_end(records::SettingsStore::open(), records::StoreUse::kSettingsRead);
   if (!opened) return opened.error();
   records::SettingsStore& store = *opened;
+  SettingsLoad loaded;
   const records::Result<records::StoredSettings> stored = store.load();
   // A record that cannot be looked up counts as none: a new one is stored.
   if (!stored && stored.error().step == records::StoreStep::kRead) {
@@ -40,21 +42,21 @@ records::Outcome<> parameters_load(ParameterRecord& settings) {
     settings = stored->block;
     // A record longer than its fixed length is read as that length and
     // written back so, keeping the settings it begins with.
-    if (stored->oversized && !store.save(settings)) win_error("Error updating record");
+    if (stored->oversized && !store.save(settings)) loaded.not_written = true;
   } else {
     // The default values first, then the colour set the user's screen shows.
     settings = parameters_defaults(false);
-    const bool colour = colour_question();
+    const bool colour = sees_colour();
     if (colour) {
       colours_set_colour(settings);
     } else {
       colours_set_monochrome(settings);
     }
     // In place of a record of another version, in one commit.
-    if (!store.create(settings) || !store.close()) win_error("Error updating record");
+    if (!store.create(settings) || !store.close()) loaded.not_written = true;
   }
   store.close();
-  return records::kGoOn;
+  return loaded;
 }
 
 records::Outcome<> parameters_save(const ParameterRecord& settings) {

@@ -6,13 +6,24 @@
 // question.
 #pragma once
 
+#include <functional>
+
 #include "core/parameter_record.h"
 #include "records/store_ends.h"
 
-// Reads the parameter record into settings, or creates it (asking
-// whether the screen shows colour). Gives back the program's end when the
-// database cannot be opened or the record cannot be read.
-records::Outcome<> parameters_load(ParameterRecord& settings);
+// What the load did besides filling the settings: not_written when the
+// record could not be written (a new one in place of another version's, or
+// an oversized one back at its length); the caller tells the user.
+struct SettingsLoad {
+  bool not_written = false;
+};
+
+// Reads the parameter record into settings, or creates it with the colour
+// set that sees_colour (which asks the user; colour_question) chooses. Gives
+// back the program's end when the database cannot be opened or the record
+// cannot be read. Opens no window itself.
+records::Outcome<SettingsLoad> parameters_load(ParameterRecord& settings,
+                                               const std::function<bool()>& sees_colour);
 
 // Writes the settings back into their record. Nothing is written when the
 // record is not there. Gives back the program's end when the database

@@ -19,6 +19,7 @@
 #include "records/parameter_block.h"
 #include "records/records_testing.h"
 #include "records/schema.h"
+#include "screen/window.h"
 
 namespace {
 
@@ -31,8 +32,11 @@ using ParametersIoTest = core_testing::ProgramTest;
 TEST_F(ParametersIoTest, WithoutTheDatabaseLoadAndSaveEndWithTheirOwnMessages) {
   fs::remove("PLANIFEX.DB");
   fs::remove("PLANIFEX.IDX");
-  EXPECT_EQ(output_of_end([this] { return parameters_load(settings); }, 1, directory),
-            "\nError reopening database for param read");
+  EXPECT_EQ(
+      output_of_end(
+          [this] { return records_testing::end_of(parameters_load(settings, colour_question)); }, 1,
+          directory),
+      "\nError reopening database for param read");
   EXPECT_EQ(output_of_end([this] { return parameters_save(settings); }, 1, directory),
             "\nError reopening database");
 }
@@ -71,9 +75,36 @@ TEST_F(ParametersIoTest, ASettingsRecordOfTwiceItsLengthIsReadAsItsLengthAndWrit
   }
   settings = parameters_defaults(true);
   // No colour question: the settings the record begins with are taken.
-  EXPECT_TRUE(parameters_load(settings));
+  const records::Outcome<SettingsLoad> loaded = parameters_load(settings, [] {
+    ADD_FAILURE() << "the colour was asked";
+    return true;
+  });
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded->not_written);
   EXPECT_TRUE(std::ranges::equal(settings.bytes(), block.bytes()));
   EXPECT_EQ(records_testing::dumped_records(directory), std::vector<DbRecord>{fixed});
+}
+
+TEST_F(ParametersIoTest, ARecordThatCannotBeWrittenIsToldToTheCallerWithoutAWindow) {
+  // No record yet: a new one is made with the colour set the caller's
+  // question chose, and every write fails.
+  db_shutdown();
+  platform::FaultyFileSystem failing;
+  failing.fail_writes_after(0);
+  db::set_file_system(&failing);
+  int asked = 0;
+  const int windows = win_count();
+  const records::Outcome<SettingsLoad> loaded = parameters_load(settings, [&] {
+    ++asked;
+    return false;
+  });
+  db_shutdown();
+  db::set_file_system(nullptr);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->not_written);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(settings.byte(param::monochrome), 'Y');
+  EXPECT_EQ(win_count(), windows);
 }
 
 }  // namespace

@@ -106,9 +106,9 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 
 // An interruption of the program (Ctrl-Break, SIGTERM, SIGHUP) while a note
 // is open: instead of ending the program at once, the editor is left as by
-// its leave key, so that the note is saved first; finish() then ends the
-// program as the interruption would have. The ESC pushed closes a dialog
-// that waits for a key meanwhile.
+// its leave key, so that the note is saved first; finish() then runs the
+// interruption's own handler, which sends the end up to main. The ESC
+// pushed closes a dialog that waits for a key meanwhile.
 class NoteInterruption {
  public:
   NoteInterruption()

@@ -196,7 +196,7 @@ class EditorKeysSetupOnDatabaseTest : public calendar_testing::CalendarTest {};
 
 TEST_F(EditorKeysSetupOnDatabaseTest, SavesTheNewKeyInTheParameterRecord) {
   console.text("y");  // the colour question of a new parameter record
-  EXPECT_TRUE(parameters_load(settings));
+  EXPECT_TRUE(parameters_load(settings, colour_question));
   ASSERT_TRUE(console.script_empty());
   console.keys({keys::Down, keys::Down, keys::Enter, platform::keys::alt('X')});
   console.keys({keys::Up, keys::Enter, keys::Enter});  // a change given up
@@ -210,7 +210,7 @@ TEST_F(EditorKeysSetupOnDatabaseTest, SavesTheNewKeyInTheParameterRecord) {
 
   // What is stored reads back the same; the other keys kept their defaults.
   settings = parameters_defaults(false);
-  EXPECT_TRUE(parameters_load(settings));
+  EXPECT_TRUE(parameters_load(settings, colour_question));
   EXPECT_TRUE(console.script_empty());
   const auto stored = editor_keys_read(std::span<const std::uint8_t, kEditorKeysSize>(
       settings.raw(param::editor_keys).data(), kEditorKeysSize));

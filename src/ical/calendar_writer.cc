@@ -23,12 +23,17 @@ namespace {
 // A DATE property: libical's date values hold years up to 3000; a later
 // year is given as the property's text, which its reader takes for every
 // four-digit year.
+icaltimetype date_value(const CalendarDate& date) {
+  icaltimetype value = icaltime_null_date();
+  value.year = date.year;
+  value.month = date.month;
+  value.day = date.day;
+  return value;
+}
+
 icalproperty* date_property(icalproperty_kind kind, const CalendarDate& date) {
   if (date.year >= 1 && date.year <= 3000) {
-    icaltimetype value = icaltime_null_date();
-    value.year = date.year;
-    value.month = date.month;
-    value.day = date.day;
+    const icaltimetype value = date_value(date);
     return kind == ICAL_DTSTART_PROPERTY ? icalproperty_new_dtstart(value)
                                          : icalproperty_new_dtend(value);
   }
@@ -102,31 +107,93 @@ bool print_note(const WriteOptions& options, const icaltimetype& stamp, const Ca
   return true;
 }
 
+// A note's item made once for many notes: the properties every note has,
+// in print_note's order, their values set anew for each note and the item
+// printed again. For a day whose item libical's dates hold (the day and
+// the next in years up to 3000) it prints what print_note prints, without
+// making and freeing the item and its properties for each note.
+class NoteItem {
+ public:
+  NoteItem(const WriteOptions& options, const icaltimetype& stamp)
+      : options_(options),
+        journal_(options.shape == NoteShape::kJournal),
+        item_(journal_ ? icalcomponent_new_vjournal() : icalcomponent_new_vevent()) {
+    const icaltimetype day = icaltime_null_date();
+    uid_ = added(icalproperty_new_uid(""));
+    added(icalproperty_new_dtstamp(stamp));
+    added(icalproperty_new_lastmodified(stamp));
+    start_ = added(icalproperty_new_dtstart(day));
+    if (!journal_) {
+      end_ = added(icalproperty_new_dtend(day));
+      added(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    }
+    summary_ = added(icalproperty_new_summary(""));
+    description_ = added(icalproperty_new_description(""));
+  }
+
+  static bool holds(const CalendarDate& date) {
+    return date.year >= 1 && (date.year < 3000 || (date.year == 3000 && date.month * 100 + date.day < 1231));
+  }
+
+  // As print_note, for a day holds() is true of.
+  bool print(const CalendarDate& date, std::string_view stored_text, std::string& out) {
+    const std::string summary = note_summary(stored_text);
+    if (summary.empty()) return false;
+    icalproperty_set_uid(uid_, note_uid(options_.database_id, date).c_str());
+    icalproperty_set_dtstart(start_, date_value(date));
+    if (!journal_) icalproperty_set_dtend(end_, date_value(next_day(date)));
+    icalproperty_set_summary(summary_, summary.c_str());
+    icalproperty_set_description(description_, note_description(stored_text).c_str());
+    char* buffer = icalcomponent_as_ical_string_r(item_.get());
+    if (buffer == nullptr) return true;
+    out += buffer;
+    icalmemory_free_buffer(buffer);
+    return true;
+  }
+
+ private:
+  icalproperty* added(icalproperty* property) {
+    icalcomponent_add_property(item_.get(), property);
+    return property;
+  }
+
+  const WriteOptions& options_;
+  const bool journal_;
+  Component item_;
+  icalproperty* uid_ = nullptr;
+  icalproperty* start_ = nullptr;
+  icalproperty* end_ = nullptr;
+  icalproperty* summary_ = nullptr;
+  icalproperty* description_ = nullptr;
+};
+
 constexpr const char* kWeekdayNames[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
 
-// Notes read are gathered in batches; each full batch is printed by one
-// of up to kMostThreads workers, started as the batches come, while the
-// reading goes on.
-constexpr std::size_t kBatchNotes = 256;
-constexpr unsigned kMostThreads = 8;
+// The notes are handed out in batches; each batch is printed by one of the
+// workers (as many as the machine has processors, at most kMostThreads),
+// started as the batches come.
+// The printed text of a batch given on is kept for a later batch, so that
+// the printing reuses memory already in use instead of fresh pages.
+constexpr std::size_t kBatchNotes = 128;
+constexpr unsigned kMostThreads = 32;
 
 struct Batch {
-  std::string texts;                                     // the notes' texts one after another
-  std::vector<std::pair<CalendarDate, std::size_t>> ends;  // each note's day and end in texts
+  std::vector<DatedNote> notes;  // their texts last until the printer finishes
+  std::size_t text_bytes = 0;
   std::string printed;
   int items = 0;
   bool done = false;  // printed (under the printer's mutex)
 };
 
 void print_batch(const WriteOptions& options, const icaltimetype& stamp, Batch& batch) {
-  batch.printed.reserve(batch.texts.size() + batch.texts.size() / 8 + batch.ends.size() * 400);
-  std::size_t start = 0;
-  for (const auto& [date, end] : batch.ends) {
-    const std::string_view text = std::string_view(batch.texts).substr(start, end - start);
-    if (print_note(options, stamp, date, text, batch.printed)) ++batch.items;
-    start = end;
-  }
+  NoteItem item(options, stamp);
+  const auto print = [&](const CalendarDate& date, std::string_view text) {
+    const bool printed = NoteItem::holds(date) ? item.print(date, text, batch.printed)
+                                               : print_note(options, stamp, date, text, batch.printed);
+    if (printed) ++batch.items;
+  };
+  for (const DatedNote& note : batch.notes) print(note.date, note.stored_text);
 }
 
 // Gives each batch, printed, to `printed` on the thread that adds the
@@ -143,10 +210,11 @@ class BatchPrinter {
         filling_(std::make_unique<Batch>()) {}
   ~BatchPrinter() { close(); }
 
-  void add(const CalendarDate& date, std::string_view stored_text) {
-    filling_->texts += stored_text;
-    filling_->ends.emplace_back(date, filling_->texts.size());
-    if (filling_->ends.size() == kBatchNotes) {
+  // A note whose text lasts until finish().
+  void add(const DatedNote& note) {
+    filling_->notes.push_back(note);
+    filling_->text_bytes += note.stored_text.size();
+    if (filling_->notes.size() == kBatchNotes) {
       hand_over();
       give(false);
     }
@@ -154,7 +222,7 @@ class BatchPrinter {
 
   // Gives every batch left, waiting for the workers.
   void finish() {
-    if (!filling_->ends.empty()) {
+    if (!filling_->notes.empty()) {
       if (workers_.empty()) {
         // Too few notes for a worker: printed here.
         print_batch(options_, stamp_, *filling_);
@@ -191,7 +259,12 @@ class BatchPrinter {
         ready_.wait(lock, [&] { return next_ < batches_.size() || closed_; });
         if (next_ == batches_.size()) return;
         batch = batches_[next_++].get();
+        if (!spare_.empty()) {
+          batch->printed = std::move(spare_.back());
+          spare_.pop_back();
+        }
       }
+      batch->printed.reserve(batch->text_bytes + batch->text_bytes / 8 + batch->notes.size() * 400);
       print_batch(options_, stamp_, *batch);
       {
         const std::lock_guard lock(mutex_);
@@ -216,9 +289,11 @@ class BatchPrinter {
         batch = batches_[given_++].get();
       }
       printed_(*batch);
-      // What was given is not kept.
-      batch->texts = std::string();
-      batch->printed = std::string();
+      // What was given is not kept; its memory prints a later batch.
+      batch->printed.clear();
+      const std::lock_guard lock(mutex_);
+      spare_.push_back(std::move(batch->printed));
+      batches_[given_ - 1].reset();
     }
   }
 
@@ -239,9 +314,10 @@ class BatchPrinter {
   std::mutex mutex_;
   std::condition_variable ready_;  // a batch to print, or the end
   std::condition_variable done_;   // a batch printed
-  std::vector<std::unique_ptr<Batch>> batches_;  // handed over (under mutex_)
+  std::vector<std::unique_ptr<Batch>> batches_;  // handed over (under mutex_); given ones null
   std::size_t next_ = 0;                         // the first batch no worker took
   std::size_t given_ = 0;                        // the first batch not given
+  std::vector<std::string> spare_;               // printed texts given on (under mutex_)
   bool closed_ = false;
   std::vector<std::jthread> workers_;
 };
@@ -284,32 +360,18 @@ bool CalendarWriter::add_note(const CalendarDate& date, std::string_view stored_
   return true;
 }
 
-int CalendarWriter::add_notes_read(const std::function<void(const NoteVisit&)>& read) {
-  // Sent on, what was printed before goes first.
-  if (sink_) send_kept();
-  int added = 0;
-  {
-    BatchPrinter printer(options_, stamp_, [&](Batch& batch) {
-      added += batch.items;
-      put(std::move(batch.printed));
-    });
-    read([&](const CalendarDate& date, std::string_view stored_text) {
-      printer.add(date, stored_text);
-    });
-    printer.finish();
-  }
-  items_ += added;
-  return added;
-}
-
 void CalendarWriter::send_to(TextSink sink) { sink_ = std::move(sink); }
 
 void CalendarWriter::put(std::string&& piece) {
   if (!sink_) {
     pieces_.push_back(std::move(piece));
-  } else if (!sink_refused_ && !piece.empty()) {
-    sink_refused_ = !sink_(piece);
+  } else {
+    send(piece);
   }
+}
+
+void CalendarWriter::send(std::string_view piece) {
+  if (!sink_refused_ && !piece.empty()) sink_refused_ = !sink_(piece);
 }
 
 void CalendarWriter::send_kept() {
@@ -326,9 +388,22 @@ bool CalendarWriter::finish() {
 }
 
 int CalendarWriter::add_notes(std::span<const DatedNote> notes) {
-  return add_notes_read([&](const NoteVisit& visit) {
-    for (const DatedNote& note : notes) visit(note.date, note.stored_text);
-  });
+  if (sink_) send_kept();
+  int added = 0;
+  {
+    BatchPrinter printer(options_, stamp_, [&](Batch& batch) {
+      added += batch.items;
+      if (sink_) {
+        send(batch.printed);
+      } else {
+        put(std::move(batch.printed));
+      }
+    });
+    for (const DatedNote& note : notes) printer.add(note);
+    printer.finish();
+  }
+  items_ += added;
+  return added;
 }
 
 bool CalendarWriter::add_holiday(const records::HolidayRecord& holiday) {

@@ -16,12 +16,13 @@
 //  3. A holiday's rule gives exactly the days the month grid shows it on
 //     (February 29 only in leap years; the last weekday of a month for the
 //     occurrence "last").
-//  4. Each item is printed by libical as it is added and freed at once; the
+//  4. Each item is printed by libical as it is added, then freed; the
 //     text is the VCALENDAR's opening lines (printed by libical too), the
-//     items in the order added, and its END line. add_notes_read prints
+//     items in the order added, and its END line. add_notes prints
 //     batches of notes on several threads, each item by itself (libical
-//     keeps its temporary buffers and error state per thread), and gives
-//     the same text as add_note called for each note in turn.
+//     keeps its temporary buffers and error state per thread; one item a
+//     batch, its values set anew for each note), and gives the same text
+//     as add_note called for each note in turn.
 #pragma once
 
 #include <ctime>
@@ -64,12 +65,8 @@ class CalendarWriter {
 
   // Adds the note's item; false when the note has nothing to show.
   bool add_note(const CalendarDate& date, std::string_view stored_text);
-  // Adds the items of the notes that read gives its visit, in their order,
-  // printed on other threads while read goes on; the number added. The
-  // text given to the visit need last only during the call.
-  using NoteVisit = std::function<void(const CalendarDate&, std::string_view)>;
-  int add_notes_read(const std::function<void(const NoteVisit&)>& read);
-  // The same for notes at hand.
+  // Adds the items of the notes, in their order, printed on other threads
+  // (their texts read where they are); the number added.
   int add_notes(std::span<const DatedNote> notes);
   // Adds the holiday's item; false for a holiday no day can have.
   bool add_holiday(const records::HolidayRecord& holiday);
@@ -78,7 +75,7 @@ class CalendarWriter {
   // one; false when it could not take a piece.
   using TextSink = std::function<bool(std::string_view)>;
   // From now on the text goes to sink instead of being kept: what was
-  // printed before at the next add_notes_read or finish, each batch of
+  // printed before at the next add_notes or finish, each batch of
   // notes as soon as it and every batch before it are printed, and finish()
   // sends the rest and the END line. Once sink refused a piece nothing more
   // is sent, and finish() is false.
@@ -103,6 +100,8 @@ class CalendarWriter {
 
   // A printed piece to the sink, or kept.
   void put(std::string&& piece);
+  // A piece to the sink.
+  void send(std::string_view piece);
   // Every piece kept to the sink, and a new piece to print on.
   void send_kept();
 };

@@ -192,5 +192,29 @@ TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
   EXPECT_EQ(few.text(), few_one_by_one.text());
 }
 
+// The items printed in batches are the items of add_note for both shapes,
+// also for days whose items are written another way (years past 3000, the
+// last day a four-digit year can name) amid days that are not.
+TEST(CalendarWriterTest, BatchesGiveTheItemsOfOneByOneForEveryShapeAndDay) {
+  const std::vector<CalendarDate> odd_days = {
+      {2999, 12, 31}, {3000, 12, 30}, {3000, 12, 31}, {3001, 1, 1}, {9999, 12, 30}, {9999, 12, 31}};
+  const std::string text = row("Plan") + row("  second row");
+  std::vector<DatedNote> notes;
+  for (int i = 0; i < 600; ++i) {
+    const CalendarDate date = i % 97 == 5 ? odd_days[static_cast<std::size_t>(i / 97)]
+                                          : CalendarDate{1990 + i / 300, 1 + i / 25 % 12, 1 + i % 25};
+    notes.push_back({date, text});
+  }
+  for (const NoteShape shape : {NoteShape::kEvent, NoteShape::kJournal}) {
+    CalendarWriter one_by_one(options(shape));
+    for (const DatedNote& note : notes) ASSERT_TRUE(one_by_one.add_note(note.date, note.stored_text));
+    CalendarWriter at_once(options(shape));
+    EXPECT_EQ(at_once.add_notes(notes), 600);
+    const std::string expected = one_by_one.text();
+    EXPECT_TRUE(at_once.text() == expected) << "the texts differ";
+    EXPECT_NE(expected.find("DTSTART;VALUE=DATE:30010101"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace ical

@@ -553,8 +553,9 @@ CliRun ics(const Words& words, const CliContext& context) {
       request.holidays.insert(request.holidays.end(), holidays->variable.begin(),
                               holidays->variable.end());
     }
+    // The export names its notes with the identity of the database it reads.
     request.options = ical::WriteOptions{
-        identity_read(),
+        std::string(),
         words.options.contains("--journal") ? ical::NoteShape::kJournal : ical::NoteShape::kEvent,
         context.stamp};
     const calsync::Result<calsync::IcsExportDone> done = calsync::ics_export(request);

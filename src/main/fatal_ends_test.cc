@@ -64,7 +64,8 @@ TEST_F(FatalEndsTest, EachEndsWithItsMessageAndStatusOne) {
          return run_script();
        },
        "\nError reopening database in filldate.c"},
-      {"reading the settings", [this] { return parameters_load(settings); },
+      {"reading the settings",
+       [this] { return records_testing::end_of(parameters_load(settings, colour_question)); },
        "\nError reopening database for param read"},
       {"writing the settings", [this] { return parameters_save(settings); },
        "\nError reopening database"},

@@ -21,6 +21,7 @@
 #include "records/database_upkeep.h"
 #include "records/schema.h"
 #include "screen/cursor.h"
+#include "screen/dialogs.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/video.h"
@@ -51,7 +52,9 @@ records::Outcome<> startup_run(bool whole_check) {
                clock_next_change_ms);
   if (mouse_init()) mouse_support(kMouseOn);
 
-  if (records::Outcome<> loaded = parameters_load(state.settings); !loaded) return loaded;
+  const records::Outcome<SettingsLoad> loaded = parameters_load(state.settings, colour_question);
+  if (!loaded) return loaded.error();
+  if (loaded->not_written) win_error("Error updating record");
   calendar_vdir_sync(VdirMoment::kStart);
   if (const records::Outcome<CarryOutcome> carried = nag_carry_forward(state.settings); !carried)
     return carried.error();

@@ -22,7 +22,7 @@ constexpr int kResetLineFeeds = 2;
 
 // While it lives, Ctrl-Break and the end of the terminal close the dial's
 // line (which gives the device back its settings) before their own handling,
-// which ends the program without unwinding the dial.
+// which sends the end up to main through the dial.
 class LineClosedOnBreak {
  public:
   explicit LineClosedOnBreak(SerialDriver& driver)

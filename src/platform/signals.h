@@ -1,5 +1,5 @@
 // Signal flags. The handlers only set flags; the key reader looks at them in
-// normal code and ends the program cleanly. SIGINT stands for Ctrl-Break,
+// normal code and asks main to end the program cleanly. SIGINT stands for Ctrl-Break,
 // SIGTERM and SIGHUP for the terminate address (the terminal went away),
 // SIGWINCH for a resized terminal. Every other signal whose default action
 // ends the program (SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,

@@ -14,6 +14,7 @@
 #include "records/database_check.h"
 #include "records/open_database.h"
 #include "records/schema.h"
+#include "records/store_result.h"
 
 namespace records {
 
@@ -34,14 +35,16 @@ std::string engine_failure(std::string_view what) {
 std::optional<std::string> build_copy(const std::vector<DbRecord>& records) {
   OpenDatabase copy(db_create(kCopyName, 0, field_names()));
   if (!copy) return engine_failure("the copy cannot be created");
-  if (db_create_index(copy.db(), kDateIndex, date_index_fields()) != 1)
+  if (db_answer(db_create_index(copy.db(), kDateIndex, date_index_fields())) != DbAnswer::kDone)
     return engine_failure("Error Creating date index");
-  if (db_create_index(copy.db(), kPhoneIndex, phone_index_fields()) != 1)
+  if (db_answer(db_create_index(copy.db(), kPhoneIndex, phone_index_fields())) != DbAnswer::kDone)
     return engine_failure("Error Creating phone index");
   for (const DbRecord& record : records) {
-    if (db_add(copy.db(), nullptr, record) != 1) return engine_failure("a record cannot be copied");
+    if (db_answer(db_add(copy.db(), nullptr, record)) != DbAnswer::kDone)
+      return engine_failure("a record cannot be copied");
   }
-  if (copy.close() != 1) return engine_failure("the copy cannot be written");
+  if (db_answer(copy.close()) != DbAnswer::kDone)
+    return engine_failure("the copy cannot be written");
   return std::nullopt;
 }
 
@@ -55,8 +58,10 @@ std::optional<std::string> check_copy(const std::vector<DbRecord>& records) {
   DbIndex* walk = db_index(db, "Physical Index");
   std::size_t found = 0;
   DbRecord record;
-  for (int r = walk != nullptr ? db_first(db, walk) : -1; r == 1; r = db_next(db, walk)) {
-    if (db_read(db, walk, record) != 1 || found >= records.size() || record != records[found])
+  for (DbAnswer r = walk != nullptr ? db_answer(db_first(db, walk)) : DbAnswer::kFailed;
+       r == DbAnswer::kDone; r = db_answer(db_next(db, walk))) {
+    if (db_answer(db_read(db, walk, record)) != DbAnswer::kDone || found >= records.size() ||
+        record != records[found])
       return "the copy does not hold the records of the data file";
     ++found;
   }

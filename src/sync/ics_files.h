@@ -4,7 +4,8 @@
 // Export: one item a note (ical/calendar_writer.h), in date order, the
 // holidays after them when asked for; the file is written as the items are
 // printed, and a failed write is reported with the file's name and the
-// system's reason. A failed read of the notes leaves no file.
+// system's reason. The notes are read whole first (in the order the data
+// file holds them, then sorted by day): a failed read leaves no file.
 //
 // Import: the file is read whole (at most kIcsImportLimit bytes) and parsed
 // before anything is stored; a file that does not parse is refused with its
@@ -49,7 +50,7 @@ struct IcsExportRequest {
   std::string first = "00010101";  // date keys, both included
   std::string last = "99991231";
   std::vector<records::HolidayRecord> holidays;  // written after the notes
-  ical::WriteOptions options;
+  ical::WriteOptions options;  // with no database_id, the database's own identity
 };
 
 struct IcsExportDone {

@@ -29,7 +29,7 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin()
 TEST(VdirStateTest, TheBytesAreTheFieldsInOrderLittleEndian) {
   VdirState state;
   state.vdir = "/v";
-  state.identity = "id";
+  state.identity = std::string("id");
   state.commit = 0x0102;
   state.notes["20270105"] = NoteSide{"h", "f.ics", {0x10, 0x20, 0x30}, true};
   const std::vector<std::uint8_t> bytes = vdir_state_bytes(state);
