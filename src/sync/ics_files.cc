@@ -96,9 +96,12 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
   const records::Result<RangeNotes> notes = range_notes(*store, request.first, request.last);
   if (!notes) return store_error(notes.error());
   // The text goes to the file piece by piece as it is printed; the notes
-  // are printed on other threads.
+  // are printed on other threads. A file that is there is written over and
+  // cut at the text's end, not emptied first: emptying a large file the
+  // system holds in memory costs more than the export's own writing.
   platform::OsResult<std::unique_ptr<platform::File>> opened =
-      files.open(request.path, platform::OpenMode::kCreate);
+      files.open(request.path, platform::OpenMode::kReadWrite);
+  if (!opened) opened = files.open(request.path, platform::OpenMode::kCreate);
   if (!opened) return file_error("cannot write", request.path, opened.error());
   platform::File* const file = opened->get();
   std::uint64_t at = 0;
@@ -119,8 +122,15 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
     if (writer.add_holiday(holiday)) ++done.holidays;
   }
   const bool sent = writer.finish();
+  // Nothing of what the file held before is left after the text (nor after
+  // what was written of it when a write failed).
+  const platform::OsResult<std::uint64_t> size = file->size();
+  const platform::OsResult<platform::Done> cut =
+      size && *size > at ? file->truncate(at) : platform::OsResult<platform::Done>(platform::Done{});
   const platform::OsResult<platform::Done> closed = file->close();
   if (!sent) return file_error("cannot write", request.path, write_error);
+  if (!size) return file_error("cannot write", request.path, size.error());
+  if (!cut) return file_error("cannot write", request.path, cut.error());
   if (!closed) return file_error("cannot write", request.path, closed.error());
   return done;
 }

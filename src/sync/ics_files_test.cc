@@ -136,6 +136,26 @@ TEST_F(IcsFilesTest, ANoteThatWouldPassItsLimitKeepsItsTextAndTheItemIsNamed) {
   EXPECT_EQ(note("20270105"), full);
 }
 
+// An export names its notes with the identity of the database it reads
+// when given none, and over a file already there (longer or shorter) leaves
+// exactly its own text.
+TEST_F(IcsFilesTest, AnExportOverAFileLeavesOnlyItsTextNamedByTheDatabase) {
+  save("20270105", row("Dentist"));
+  IcsExportRequest asked = request(file("fresh.ics"));
+  asked.options.database_id.clear();
+  ASSERT_TRUE(ics_export(asked).ok());
+  const std::string fresh = contents("fresh.ics");
+  const std::string identity = records::NotesStore::open()->identity();
+  ASSERT_EQ(identity.size(), 32u);
+  EXPECT_NE(fresh.find("\r\nUID:20270105-" + identity + "@planifex\r\n"), std::string::npos);
+  for (const std::string& old : {std::string(fresh.size() * 3, 'x'), std::string("yy")}) {
+    write("old.ics", old);
+    asked.path = file("old.ics");
+    ASSERT_TRUE(ics_export(asked).ok());
+    EXPECT_EQ(contents("old.ics"), fresh);
+  }
+}
+
 TEST_F(IcsFilesTest, AnExportThatCannotBeWrittenNamesTheFileAndTheReason) {
   const Result<IcsExportDone> exported = ics_export(request("/nonexistent-dir/x.ics"));
   ASSERT_FALSE(exported.ok());
