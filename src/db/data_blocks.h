@@ -130,11 +130,11 @@ inline bool record_values(std::span<const std::uint8_t> bytes, std::size_t field
   return true;
 }
 
-// Decodes the block at p (at least 0) of a file whose records hold `fields`
-// values; a record's values are put in `values`.
+// Decodes the length word of the block at p (at least 0) and where the
+// block ends, reading none of its other bytes: a Block without values,
+// whose faults are those of its length word and its place in the file.
 template <typename Bytes>
-Block block_at(Bytes& bytes, std::int64_t p, std::size_t fields,
-               std::vector<std::string_view>& values) {
+Block block_head(Bytes& bytes, std::int64_t p) {
   Block b;
   b.position = p;
   const std::int64_t size = bytes.size();
@@ -155,11 +155,17 @@ Block block_at(Bytes& bytes, std::int64_t p, std::size_t fields,
   b.length = w.length;
   b.free = w.free;
   if (b.length > kMaxBlockLength) b.faults |= kOverLong;
-  if (p + 2 + b.length > size) {
-    b.faults |= kPastEnd;
-    return b;
-  }
-  if (b.free) return b;
+  if (p + 2 + b.length > size) b.faults |= kPastEnd;
+  return b;
+}
+
+// Decodes the block at p (at least 0) of a file whose records hold `fields`
+// values; a record's values are put in `values`.
+template <typename Bytes>
+Block block_at(Bytes& bytes, std::int64_t p, std::size_t fields,
+               std::vector<std::string_view>& values) {
+  Block b = block_head(bytes, p);
+  if ((b.faults & (kNoLengthWord | kUnreadable | kZeroLength | kPastEnd)) != 0 || b.free) return b;
   const std::uint8_t* record = bytes.at(p + 2, static_cast<std::size_t>(b.length));
   if (record == nullptr) {
     b.faults |= kUnreadable;

@@ -119,14 +119,6 @@ bool write_length_word(Database* db, std::int32_t position, std::int32_t word) {
   return write_bytes(db, position, w);
 }
 
-// Reads the length word at position; false at a short read.
-bool read_length_word(Database* db, std::int32_t position, db::LengthWord& word) {
-  std::uint8_t w[2];
-  if (!read_bytes(db, position, w)) return false;
-  word = db::length_word(w);
-  return true;
-}
-
 // Writes the record at position with length word `length` (at least its
 // stored size) in one write. With tail_free > 0 the length word of a free
 // block of that length follows the record's bytes in the same write, so
@@ -357,17 +349,30 @@ int rec_release(Database* db, std::int32_t p, std::int32_t l) {
 
 namespace {
 
-// Steps from `position` over free blocks to the next record.
+// The data file through its window, as the walk's decoding reads it
+// (data_blocks.h): the storage-order steps decode their length words there.
+class CachedBytes {
+ public:
+  explicit CachedBytes(Database* db) : db_(db) {}
+  std::int64_t size() const { return db_->data ? db_->cache.length(*db_->data) : -1; }
+  const std::uint8_t* at(std::int64_t p, std::size_t n) {
+    return db_->cache.view(*db_->data, static_cast<std::uint64_t>(p), n);
+  }
+
+ private:
+  Database* db_;
+};
+
+// Steps from `position` over free blocks to the next record; a length word
+// of 0 is stepped over as 2 bytes.
 std::int32_t skip_free(Database* db, std::int64_t position) {
+  CachedBytes bytes(db);
   for (;;) {
-    db::LengthWord word;
-    if (position > INT32_MAX - 2 ||
-        !read_length_word(db, static_cast<std::int32_t>(position), word)) {
-      return -3;
-    }
-    if (!word.free && word.length > 0) return static_cast<std::int32_t>(position);
-    // A free block, or a length word of 0 stepped over.
-    position += 2 + std::int64_t{word.length};
+    if (position > INT32_MAX - 2) return -3;
+    const db::Block b = db::block_head(bytes, position);
+    if ((b.faults & (db::kNoLengthWord | db::kUnreadable)) != 0) return -3;
+    if ((b.faults & db::kZeroLength) == 0 && !b.free) return static_cast<std::int32_t>(position);
+    position = b.next();
   }
 }
 
@@ -376,12 +381,14 @@ std::int32_t skip_free(Database* db, std::int64_t position) {
 std::int32_t rec_first(Database* db) { return skip_free(db, db->first_record); }
 
 std::int32_t rec_next(Database* db, std::int32_t position) {
-  db::LengthWord word;
-  if (position < db->first_record || !read_length_word(db, position, word)) {
+  CachedBytes bytes(db);
+  const db::Block b =
+      position < db->first_record ? db::Block{} : db::block_head(bytes, position);
+  if (position < db->first_record || (b.faults & (db::kNoLengthWord | db::kUnreadable)) != 0) {
     db_error = kDbFileError;
     return -1;
   }
-  return skip_free(db, std::int64_t{position} + 2 + word.length);
+  return skip_free(db, b.next());
 }
 
 int rec_write_header(Database* db) {
