@@ -132,7 +132,8 @@ class NoteItem {
   }
 
   static bool holds(const CalendarDate& date) {
-    return date.year >= 1 && (date.year < 3000 || (date.year == 3000 && date.month * 100 + date.day < 1231));
+    return date.year >= 1 &&
+           (date.year < 3000 || (date.year == 3000 && date.month * 100 + date.day < 1231));
   }
 
   // As print_note, for a day holds() is true of.
@@ -189,16 +190,19 @@ struct Batch {
 void print_batch(const WriteOptions& options, const icaltimetype& stamp, Batch& batch) {
   NoteItem item(options, stamp);
   const auto print = [&](const CalendarDate& date, std::string_view text) {
-    const bool printed = NoteItem::holds(date) ? item.print(date, text, batch.printed)
-                                               : print_note(options, stamp, date, text, batch.printed);
+    const bool printed = NoteItem::holds(date)
+                             ? item.print(date, text, batch.printed)
+                             : print_note(options, stamp, date, text, batch.printed);
     if (printed) ++batch.items;
   };
   for (const DatedNote& note : batch.notes) print(note.date, note.stored_text);
 }
 
-// Gives each batch, printed, to `printed` on the thread that adds the
-// notes, in the order the notes came, as soon as it and every batch before
-// it are printed.
+// Gives each batch, printed, to `printed`, in the order the notes came, as
+// soon as it and every batch before it are printed: the worker that ends
+// a batch gives it and the printed ones after it, unless another worker is
+// giving (then that one does), so the thread that adds the notes only
+// reads them. One batch is given at a time, never two at once.
 class BatchPrinter {
  public:
   BatchPrinter(const WriteOptions& options, const icaltimetype& stamp,
@@ -214,26 +218,30 @@ class BatchPrinter {
   void add(const DatedNote& note) {
     filling_->notes.push_back(note);
     filling_->text_bytes += note.stored_text.size();
-    if (filling_->notes.size() == kBatchNotes) {
-      hand_over();
-      give(false);
-    }
+    if (filling_->notes.size() == kBatchNotes) hand_over();
   }
 
   // Gives every batch left, waiting for the workers.
   void finish() {
     if (!filling_->notes.empty()) {
       if (workers_.empty()) {
-        // Too few notes for a worker: printed here.
+        // Too few notes for a worker: printed and given here.
         print_batch(options_, stamp_, *filling_);
         filling_->done = true;
-        const std::lock_guard lock(mutex_);
-        batches_.push_back(std::move(filling_));
+        {
+          const std::lock_guard lock(mutex_);
+          batches_.push_back(std::move(filling_));
+          giving_ = true;
+        }
+        give_printed();
       } else {
         hand_over();
       }
     }
-    give(true);
+    {
+      std::unique_lock lock(mutex_);
+      all_given_.wait(lock, [&] { return given_ == batches_.size() && !giving_; });
+    }
     close();
   }
 
@@ -269,31 +277,36 @@ class BatchPrinter {
       {
         const std::lock_guard lock(mutex_);
         batch->done = true;
+        if (giving_) continue;
+        giving_ = true;
       }
-      done_.notify_one();
+      give_printed();
     }
   }
 
-  // Gives the batches printed in order; with `wait`, every batch, waiting
-  // for each to be printed.
-  void give(bool wait) {
+  // Gives the printed batches that come next, in order; called by the one
+  // thread that set giving_, which it clears (under the mutex, as the next
+  // batch is found not printed) when it stops.
+  void give_printed() {
     for (;;) {
       Batch* batch = nullptr;
+      std::size_t at = 0;
       {
-        std::unique_lock lock(mutex_);
-        if (given_ == batches_.size()) return;
-        if (!batches_[given_]->done) {
-          if (!wait) return;
-          done_.wait(lock, [&] { return batches_[given_]->done; });
+        const std::lock_guard lock(mutex_);
+        if (given_ == batches_.size() || !batches_[given_]->done) {
+          giving_ = false;
+          all_given_.notify_all();
+          return;
         }
-        batch = batches_[given_++].get();
+        at = given_++;
+        batch = batches_[at].get();
       }
       printed_(*batch);
       // What was given is not kept; its memory prints a later batch.
       batch->printed.clear();
       const std::lock_guard lock(mutex_);
       spare_.push_back(std::move(batch->printed));
-      batches_[given_ - 1].reset();
+      batches_[at].reset();
     }
   }
 
@@ -312,11 +325,12 @@ class BatchPrinter {
   const std::size_t most_workers_;
   std::unique_ptr<Batch> filling_;
   std::mutex mutex_;
-  std::condition_variable ready_;  // a batch to print, or the end
-  std::condition_variable done_;   // a batch printed
+  std::condition_variable ready_;                // a batch to print, or the end
+  std::condition_variable all_given_;            // a giver stopped
   std::vector<std::unique_ptr<Batch>> batches_;  // handed over (under mutex_); given ones null
   std::size_t next_ = 0;                         // the first batch no worker took
   std::size_t given_ = 0;                        // the first batch not given
+  bool giving_ = false;                          // a thread is giving batches
   std::vector<std::string> spare_;               // printed texts given on (under mutex_)
   bool closed_ = false;
   std::vector<std::jthread> workers_;

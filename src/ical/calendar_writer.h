@@ -83,7 +83,8 @@ class CalendarWriter {
   // printed before at the next add_notes or finish, each batch of
   // notes as soon as it and every batch before it are printed, and finish()
   // sends the rest and the END line. Once sink refused a piece nothing more
-  // is sent, and finish() is false.
+  // is sent, and finish() is false. The pieces of add_notes come from the
+  // printing threads, one call at a time, each call done before the next.
   void send_to(TextSink sink);
   bool finish();
 

@@ -24,8 +24,8 @@ TEST(CalendarWriterTest, ANoteIsOneAllDayEventWithItsRows) {
   CalendarWriter writer(options());
   // A blank first row, a to-do row, a row of line drawing (code page 437
   // 0xC4 and 0xB3), a blank row, then the last row.
-  const std::string text = row("") + row("  Call Bob, re; the plan  ") + row("\xC4\xC4\xB3 box") +
-                           row("") + row("end");
+  const std::string text =
+      row("") + row("  Call Bob, re; the plan  ") + row("\xC4\xC4\xB3 box") + row("") + row("end");
   ASSERT_TRUE(writer.add_note({2027, 1, 31}, text));
   EXPECT_EQ(writer.text(),
             "BEGIN:VCALENDAR\r\n"
@@ -39,7 +39,8 @@ TEST(CalendarWriterTest, ANoteIsOneAllDayEventWithItsRows) {
             "DTEND;VALUE=DATE:20270201\r\n"
             "TRANSP:TRANSPARENT\r\n"
             "SUMMARY:Call Bob\\, re\\; the plan\r\n"
-            "DESCRIPTION:\\n  Call Bob\\, re\\; the plan\\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x82 box\\n\\nend\r\n"
+            "DESCRIPTION:\\n  Call Bob\\, re\\; the plan\\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x82 "
+            "box\\n\\nend\r\n"
             "END:VEVENT\r\n"
             "END:VCALENDAR\r\n");
 }
@@ -125,9 +126,11 @@ TEST(CalendarWriterTest, DatesAroundTheYear3000AndAZeroByte) {
   ASSERT_TRUE(writer.add_note({3001, 1, 1}, std::string(74, '\0') + std::string(" \0x", 3)));
   const std::string text = writer.text();
   EXPECT_NE(text.find("DTSTART;VALUE=DATE:30001231\r\nDTEND;VALUE=DATE:30010101\r\n"),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("DTSTART;VALUE=DATE:30010101\r\nDTEND;VALUE=DATE:30010102\r\n"),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("SUMMARY:last\r\nDESCRIPTION:last\\na b\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("SUMMARY:x\r\nDESCRIPTION:\\n  x\r\n"), std::string::npos) << text;
 }
@@ -140,15 +143,18 @@ TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
   std::vector<std::string> texts;
   std::vector<DatedNote> notes;
   for (int i = 0; i < 5000; ++i) {
-    texts.push_back(i % 7 == 3 ? row("   ") : row("note " + std::to_string(i)) + row("\xC4 row two"));
+    texts.push_back(i % 7 == 3 ? row("   ")
+                               : row("note " + std::to_string(i)) + row("\xC4 row two"));
   }
   for (int i = 0; i < 5000; ++i) {
-    notes.push_back({{2000 + i / 336, 1 + i / 28 % 12, 1 + i % 28}, texts[static_cast<std::size_t>(i)]});
+    notes.push_back(
+        {{2000 + i / 336, 1 + i / 28 % 12, 1 + i % 28}, texts[static_cast<std::size_t>(i)]});
   }
   const records::HolidayRecord holiday = records::fixed_holiday(7, 4, "Independence", "Day");
   CalendarWriter one_by_one(options());
   int added = 0;
-  for (const DatedNote& note : notes) added += one_by_one.add_note(note.date, note.stored_text) ? 1 : 0;
+  for (const DatedNote& note : notes)
+    added += one_by_one.add_note(note.date, note.stored_text) ? 1 : 0;
   ASSERT_TRUE(one_by_one.add_holiday(holiday));
   CalendarWriter at_once(options());
   EXPECT_EQ(at_once.add_notes(notes), added);
@@ -159,8 +165,9 @@ TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
   EXPECT_TRUE(text == at_once.text()) << "the texts differ";
   EXPECT_TRUE(at_once.take_text() == text);
   EXPECT_EQ(at_once.items(), 0);
-  EXPECT_EQ(at_once.text(), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//PLANIFEX//PLANIFEX//EN\r\n"
-                            "END:VCALENDAR\r\n");
+  EXPECT_EQ(at_once.text(),
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//PLANIFEX//PLANIFEX//EN\r\n"
+            "END:VCALENDAR\r\n");
 
   // Sent on as it is printed: the same text, in more than one piece; a
   // sink that refuses a piece gets nothing after it.
@@ -188,7 +195,8 @@ TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
   CalendarWriter few(options());
   CalendarWriter few_one_by_one(options());
   EXPECT_EQ(few.add_notes(std::span(notes).first(5)), 4);
-  for (const DatedNote& note : std::span(notes).first(5)) few_one_by_one.add_note(note.date, note.stored_text);
+  for (const DatedNote& note : std::span(notes).first(5))
+    few_one_by_one.add_note(note.date, note.stored_text);
   EXPECT_EQ(few.text(), few_one_by_one.text());
 }
 
@@ -196,18 +204,20 @@ TEST(CalendarWriterTest, ManyNotesAtOnceGiveTheTextOfOneByOne) {
 // also for days whose items are written another way (years past 3000, the
 // last day a four-digit year can name) amid days that are not.
 TEST(CalendarWriterTest, BatchesGiveTheItemsOfOneByOneForEveryShapeAndDay) {
-  const std::vector<CalendarDate> odd_days = {
-      {2999, 12, 31}, {3000, 12, 30}, {3000, 12, 31}, {3001, 1, 1}, {9999, 12, 30}, {9999, 12, 31}};
+  const std::vector<CalendarDate> odd_days = {{2999, 12, 31}, {3000, 12, 30}, {3000, 12, 31},
+                                              {3001, 1, 1},   {9999, 12, 30}, {9999, 12, 31}};
   const std::string text = row("Plan") + row("  second row");
   std::vector<DatedNote> notes;
   for (int i = 0; i < 600; ++i) {
-    const CalendarDate date = i % 97 == 5 ? odd_days[static_cast<std::size_t>(i / 97)]
-                                          : CalendarDate{1990 + i / 300, 1 + i / 25 % 12, 1 + i % 25};
+    const CalendarDate date = i % 97 == 5
+                                  ? odd_days[static_cast<std::size_t>(i / 97) % odd_days.size()]
+                                  : CalendarDate{1990 + i / 300, 1 + i / 25 % 12, 1 + i % 25};
     notes.push_back({date, text});
   }
   for (const NoteShape shape : {NoteShape::kEvent, NoteShape::kJournal}) {
     CalendarWriter one_by_one(options(shape));
-    for (const DatedNote& note : notes) ASSERT_TRUE(one_by_one.add_note(note.date, note.stored_text));
+    for (const DatedNote& note : notes)
+      ASSERT_TRUE(one_by_one.add_note(note.date, note.stored_text));
     CalendarWriter at_once(options(shape));
     EXPECT_EQ(at_once.add_notes(notes), 600);
     const std::string expected = one_by_one.text();
