@@ -4,7 +4,9 @@
 #
 # Every side is a whole program started from the shell, timed from its start
 # to its exit by the monotonic clock (date +%s%N, the same for both sides),
-# in interleaved rounds; the figures are the medians.
+# and its processor time (user + system, of all its threads and children,
+# as bash's time gives it to the millisecond) taken too, in interleaved
+# rounds; the figures are the medians, the ratios those of the medians.
 #
 #   export  `planifex ics export FILE` of the thirty-year database
 #           (calendar_bench --write-database) against `calcurse -x ical`
@@ -19,7 +21,8 @@
 #   planifex-db and calendar_bench (a build with -DPLANIFEX_BENCH=ON; a
 #   Release build for figures worth quoting). The script builds nothing.
 #   khal writes every event durably one by one and takes minutes: its rounds
-#   (default: all of them) can be fewer; they run in the first rounds.
+#   (default: all of them) can be fewer, or none (--khal-rounds=0: the
+#   import is then timed without its peer); they run in the first rounds.
 # Goals: export and import at most 0.2 times the peer's time, a sync with
 # nothing changed under 50 ms.
 set -euo pipefail
@@ -49,25 +52,23 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TZ=UTC
 mkdir -p "$work/db" "$work/empty" "$work/config/khal" "$work/data"
 
-# Runs "$@" with its output thrown away; prints its wall time in ns.
-timed() {
-  local start end
+# Runs "$@" with its output going to the file $1 (/dev/null to throw it
+# away; an export's peer writes its file so); prints its wall time and its
+# processor time (user + system), both in ns.
+timed_into() {
+  local out="$1" start end cpu user system
+  shift
+  TIMEFORMAT='%3U %3S'
   start=$(date +%s%N)
-  "$@" > /dev/null 2> "$work/last.err" || { echo "failed: $*" >&2; cat "$work/last.err" >&2; exit 1; }
+  { time "$@" > "$out" 2> "$work/last.err"; } 2> "$work/last.cpu" ||
+    { echo "failed: $*" >&2; cat "$work/last.err" >&2; exit 1; }
   end=$(date +%s%N)
-  echo $((end - start))
+  read -r user system < "$work/last.cpu"
+  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%d", (u + s) * 1e9 }')
+  echo "$((end - start)) $cpu"
 }
 
-# As timed, with the output written to the file $1 (as an export writes
-# its file).
-timed_into() {
-  local out="$1" start end
-  shift
-  start=$(date +%s%N)
-  "$@" > "$out" 2> "$work/last.err" || { echo "failed: $*" >&2; cat "$work/last.err" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $((end - start))
-}
+timed() { timed_into /dev/null "$@"; }
 
 median_ms() {  # the median of the ns figures given, in ms
   printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
@@ -112,37 +113,69 @@ EOF
 mkdir -p "$work/vdir"
 "$bin/planifex" vdir sync "$work/vdir" --dir "$work/db"
 
+# Each side's wall times and processor times, in ns, round by round.
 p_export=() c_export=() p_import=() k_import=() p_sync=()
+p_export_cpu=() c_export_cpu=() p_import_cpu=() k_import_cpu=() p_sync_cpu=()
 for ((round = 0; round < rounds; ++round)); do
-  p_export+=("$(timed "$bin/planifex" ics export "$work/out.ics" --dir "$work/db")")
-  c_export+=("$(timed_into "$work/calcurse-out.ics" calcurse -D "$work/calcurse" -xical)")
+  took=$(timed "$bin/planifex" ics export "$work/out.ics" --dir "$work/db")
+  p_export+=("${took% *}") p_export_cpu+=("${took#* }")
+  took=$(timed_into "$work/calcurse-out.ics" calcurse -D "$work/calcurse" -xical)
+  c_export+=("${took% *}") c_export_cpu+=("${took#* }")
 
   rm -rf "$work/import"
   cp -r "$work/empty" "$work/import"
-  p_import+=("$(timed "$bin/planifex" ics import "$events" --dir "$work/import")")
+  took=$(timed "$bin/planifex" ics import "$events" --dir "$work/import")
+  p_import+=("${took% *}") p_import_cpu+=("${took#* }")
   if ((round < khal_rounds)); then
     rm -rf "$work/khal-vdir" "$work/data/khal"
     mkdir -p "$work/khal-vdir"
-    k_import+=("$(timed khal import --batch -a notes "$events")")
+    took=$(timed khal import --batch -a notes "$events")
+    k_import+=("${took% *}") k_import_cpu+=("${took#* }")
   fi
 
-  p_sync+=("$(timed "$bin/planifex" vdir sync "$work/vdir" --dir "$work/db")")
+  took=$(timed "$bin/planifex" vdir sync "$work/vdir" --dir "$work/db")
+  p_sync+=("${took% *}") p_sync_cpu+=("${took#* }")
   echo "round $((round + 1)) of $rounds done" >&2
 done
 
 verdict() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? "met" : "NOT met" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }'; }
+# One line a side: the median wall time (its range), the median processor
+# time (its range), in ms.
+side() {
+  local name="$1"
+  local -n walls="$2" cpus="$3"
+  if ((${#walls[@]} == 0)); then
+    printf '  %-22s not measured\n' "$name"
+  else
+    printf '  %-22s %8s ms (%s)   %8s ms (%s)\n' "$name" "$(median_ms "${walls[@]}")" \
+      "$(range_ms "${walls[@]}")" "$(median_ms "${cpus[@]}")" "$(range_ms "${cpus[@]}")"
+  fi
+}
+median_or_none() {  # as median_ms, 0 for no figures
+  if (($# == 0)); then echo 0; else median_ms "$@"; fi
+}
 pe=$(median_ms "${p_export[@]}") ce=$(median_ms "${c_export[@]}")
-pi=$(median_ms "${p_import[@]}") ki=$(median_ms "${k_import[@]}")
+pec=$(median_ms "${p_export_cpu[@]}") cec=$(median_ms "${c_export_cpu[@]}")
+pi=$(median_ms "${p_import[@]}") ki=$(median_or_none "${k_import[@]}")
+pic=$(median_ms "${p_import_cpu[@]}") kic=$(median_or_none "${k_import_cpu[@]}")
 ps=$(median_ms "${p_sync[@]}")
-re=$(awk -v a="$pe" -v b="$ce" 'BEGIN { printf "%.3f", a / b }')
-ri=$(awk -v a="$pi" -v b="$ki" 'BEGIN { printf "%.4f", a / b }')
+re=$(ratio "$pe" "$ce") rec=$(ratio "$pec" "$cec")
+ri=$(ratio "$pi" "$ki") ric=$(ratio "$pic" "$kic")
 echo
-echo "medians in ms (range), $rounds rounds ($khal_rounds of khal):"
-echo "  planifex ics export   $pe ($(range_ms "${p_export[@]}"))"
-echo "  calcurse -x ical      $ce ($(range_ms "${c_export[@]}"))"
-echo "  planifex ics import   $pi ($(range_ms "${p_import[@]}"))"
-echo "  khal import --batch   $ki ($(range_ms "${k_import[@]}"))"
-echo "  planifex vdir sync    $ps ($(range_ms "${p_sync[@]}")) with nothing changed"
-echo "export ratio $re: goal at most 0.2 $(verdict "$re" 0.2)"
-echo "import ratio $ri: goal at most 0.2 $(verdict "$ri" 0.2)"
-echo "sync with nothing changed $ps ms: goal under 50 ms $(verdict "$ps" 50)"
+echo "medians of $rounds interleaved rounds ($khal_rounds of khal), in ms, with their ranges:"
+echo "                           wall time                 processor time (user + system)"
+side "planifex ics export" p_export p_export_cpu
+side "calcurse -x ical" c_export c_export_cpu
+side "planifex ics import" p_import p_import_cpu
+side "khal import --batch" k_import k_import_cpu
+side "planifex vdir sync" p_sync p_sync_cpu
+echo "export: planifex median $pe ms, calcurse median $ce ms: ratio $re (processor time $pec / $cec ms: $rec)"
+echo "  goal: wall ratio at most 0.2: $(verdict "$re" 0.2)"
+if ((${#k_import[@]} > 0)); then
+  echo "import: planifex median $pi ms, khal median $ki ms: ratio $ri (processor time $pic / $kic ms: $ric)"
+  echo "  goal: wall ratio at most 0.2: $(verdict "$ri" 0.2)"
+else
+  echo "import: planifex median $pi ms; khal not run (--khal-rounds=0): no ratio"
+fi
+echo "sync with nothing changed: median $ps ms: goal under 50 ms $(verdict "$ps" 50)"

@@ -388,6 +388,12 @@ bool CalendarWriter::finish() {
 }
 
 int CalendarWriter::add_notes(std::span<const DatedNote> notes) {
+  return add_notes_read([&](const NoteVisit& visit) {
+    for (const DatedNote& note : notes) visit(note);
+  });
+}
+
+int CalendarWriter::add_notes_read(const std::function<void(const NoteVisit&)>& read) {
   if (sink_) send_kept();
   int added = 0;
   {
@@ -399,7 +405,7 @@ int CalendarWriter::add_notes(std::span<const DatedNote> notes) {
         put(std::move(batch.printed));
       }
     });
-    for (const DatedNote& note : notes) printer.add(note);
+    read([&](const DatedNote& note) { printer.add(note); });
     printer.finish();
   }
   items_ += added;

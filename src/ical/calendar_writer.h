@@ -18,7 +18,7 @@
 //     occurrence "last").
 //  4. Each item is printed by libical as it is added, then freed; the
 //     text is the VCALENDAR's opening lines (printed by libical too), the
-//     items in the order added, and its END line. add_notes prints
+//     items in the order added, and its END line. add_notes(_read) print
 //     batches of notes on several threads, each item by itself (libical
 //     keeps its temporary buffers and error state per thread; one item a
 //     batch, its values set anew for each note), and gives the same text
@@ -68,6 +68,11 @@ class CalendarWriter {
   // Adds the items of the notes, in their order, printed on other threads
   // (their texts read where they are); the number added.
   int add_notes(std::span<const DatedNote> notes);
+  // The same for the notes read gives its visit as it reads them, printed
+  // while the reading goes on; each note's text must last until the call
+  // ends.
+  using NoteVisit = std::function<void(const DatedNote&)>;
+  int add_notes_read(const std::function<void(const NoteVisit&)>& read);
   // Adds the holiday's item; false for a holiday no day can have.
   bool add_holiday(const records::HolidayRecord& holiday);
 

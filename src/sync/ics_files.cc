@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,43 +39,24 @@ SyncError file_error(std::string_view what, const std::string& path,
                                      (error.number != 0 ? ": " + error.text() : std::string())};
 }
 
-// The notes of a range, their texts kept in pieces of memory that never
-// move, so that every note's view lasts as long as the notes.
-struct RangeNotes {
-  static constexpr std::size_t kPiece = 1u << 20;
-  std::vector<std::string> pieces;
-  std::vector<ical::DatedNote> notes;
-
+// Texts kept in pieces of memory that never move, so that the view of each
+// lasts as long as the texts.
+class KeptTexts {
+ public:
   std::string_view keep(std::string_view text) {
-    if (pieces.empty() || pieces.back().capacity() - pieces.back().size() < text.size()) {
-      pieces.emplace_back().reserve(std::max(kPiece, text.size()));
+    if (pieces_.empty() || pieces_.back().capacity() - pieces_.back().size() < text.size()) {
+      pieces_.emplace_back().reserve(std::max(kPiece, text.size()));
     }
-    std::string& piece = pieces.back();
+    std::string& piece = pieces_.back();
     const std::size_t at = piece.size();
     piece += text;
     return std::string_view(piece).substr(at);
   }
-};
 
-// The notes from first to last in date order. They are read in the order
-// the data file holds them (one pass over the file, quicker than a walk of
-// the date index that reads each block by itself) and sorted by day.
-records::Result<RangeNotes> range_notes(records::NotesStore& store, std::string_view first,
-                                        std::string_view last) {
-  RangeNotes range;
-  const records::Status read = store.scan_stored([&](const records::DayNote& note) {
-    if (note.date >= first && note.date <= last)
-      range.notes.push_back(ical::DatedNote{date_of_key(note.date), range.keep(note.text)});
-    return records::Visit::kGoOn;
-  });
-  if (!read) return read.error();
-  std::stable_sort(range.notes.begin(), range.notes.end(),
-                   [](const ical::DatedNote& a, const ical::DatedNote& b) {
-                     return std::tie(a.date.year, a.date.month, a.date.day) <
-                            std::tie(b.date.year, b.date.month, b.date.day);
-                   });
-  return range;
-}
+ private:
+  static constexpr std::size_t kPiece = 1u << 20;
+  std::vector<std::string> pieces_;
+};
 
 const char* passed_reason(ical::ItemFate fate) {
   switch (fate) {
@@ -92,13 +72,11 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
   platform::FileSystem& files = platform::os().files();
   records::Result<records::NotesStore> store = records::NotesStore::open();
   if (!store) return store_error(store.error());
-  // Read before the file is made: a failed read leaves no file.
-  const records::Result<RangeNotes> notes = range_notes(*store, request.first, request.last);
-  if (!notes) return store_error(notes.error());
   // The text goes to the file piece by piece as it is printed; the notes
-  // are printed on other threads. A file that is there is written over and
-  // cut at the text's end, not emptied first: emptying a large file the
-  // system holds in memory costs more than the export's own writing.
+  // are printed on other threads while they are read. A file that is there
+  // is written over and cut at the text's end, not emptied first: emptying
+  // a large file the system holds in memory costs more than the export's
+  // own writing.
   platform::OsResult<std::unique_ptr<platform::File>> opened =
       files.open(request.path, platform::OpenMode::kReadWrite);
   if (!opened) opened = files.open(request.path, platform::OpenMode::kCreate);
@@ -117,7 +95,22 @@ Result<IcsExportDone> ics_export(const IcsExportRequest& request) {
     return written.ok();
   });
   IcsExportDone done;
-  done.notes = writer.add_notes(notes->notes);
+  // The walk of the date index gives the notes in date order, so each
+  // batch of them is printed while the walk goes on.
+  KeptTexts texts;
+  std::optional<records::Status> read;
+  done.notes = writer.add_notes_read([&](const ical::CalendarWriter::NoteVisit& visit) {
+    read = store->each(request.first, request.last, [&](const records::DayNote& note) {
+      visit(ical::DatedNote{date_of_key(note.date), texts.keep(note.text)});
+      return records::Visit::kGoOn;
+    });
+  });
+  if (!*read) {
+    // No part of an export is left.
+    (void)file->close();
+    (void)files.remove(request.path);
+    return store_error(read->error());
+  }
   for (const records::HolidayRecord& holiday : request.holidays) {
     if (writer.add_holiday(holiday)) ++done.holidays;
   }

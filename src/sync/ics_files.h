@@ -4,8 +4,7 @@
 // Export: one item a note (ical/calendar_writer.h), in date order, the
 // holidays after them when asked for; the file is written as the items are
 // printed, and a failed write is reported with the file's name and the
-// system's reason. The notes are read whole first (in the order the data
-// file holds them, then sorted by day): a failed read leaves no file.
+// system's reason. A failed read of the notes leaves no file.
 //
 // Import: the file is read whole (at most kIcsImportLimit bytes) and parsed
 // before anything is stored; a file that does not parse is refused with its
