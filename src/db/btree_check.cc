@@ -4,6 +4,7 @@
 #include "db/btree_check.h"
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -210,9 +211,33 @@ struct Checker {
       block = btree::get32(data.data() + 4);
     }
     report.free_blocks = static_cast<std::uint32_t>(free_blocks.size());
-    for (std::uint32_t b = 1; b <= header.highest_block; ++b) {
-      if (!in_tree.count(b) && !free_blocks.count(b))
-        problem(12, "block ", b, " is neither in the tree nor free");
+    unreached_report(free_blocks);
+  }
+
+  // The blocks up to the highest that neither the tree nor the free list
+  // reaches: named one by one up to kNamedUnreached, then counted in one
+  // line, so that a damaged header counting billions of blocks gives a
+  // short report after a walk as long as the blocks reached.
+  static constexpr std::uint64_t kNamedUnreached = 100;
+  void unreached_report(const std::set<std::uint32_t>& free_blocks) {
+    std::set<std::uint32_t> reached = in_tree;
+    reached.insert(free_blocks.begin(), free_blocks.end());
+    reached.erase(reached.upper_bound(header.highest_block), reached.end());
+    reached.erase(0);
+    std::uint64_t named = 0;
+    auto next = reached.begin();
+    for (std::uint64_t b = 1; b <= header.highest_block; ++b) {
+      if (next != reached.end() && *next == b) {
+        ++next;
+        continue;
+      }
+      if (named == kNamedUnreached) {
+        const auto left = static_cast<std::uint64_t>(std::distance(next, reached.end()));
+        problem(12, header.highest_block - b + 1 - left, " more blocks are neither in the tree nor free");
+        return;
+      }
+      problem(12, "block ", b, " is neither in the tree nor free");
+      ++named;
     }
   }
 

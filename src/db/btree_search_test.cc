@@ -278,6 +278,29 @@ TEST_F(BtreeFileTest, BadCheckWordIsRefused) {
   EXPECT_EQ(cbt_error, kCbtBadCheckWord);
 }
 
+// A header counting billions of blocks that the file does not hold: the
+// check names the first hundred unreached blocks and counts the rest, in
+// time and memory of the blocks it reached.
+TEST_F(BtreeFileTest, AHeaderCountingBillionsOfBlocksGivesAShortReport) {
+  CbtCursor* c = cbt_create(path_, nullptr, 0);
+  ASSERT_EQ(cbt_insert(c, "\x01" "a", 1, true), 1);
+  ASSERT_EQ(cbt_close(c), 1);
+  auto bytes = testing::read_file(path_);
+  CbtHeader h;
+  ASSERT_TRUE(btree::decode_header(bytes, &h));
+  ASSERT_EQ(h.root, 1u);
+  h.highest_block = 0xFFFFFFF0;
+  btree::encode_header(h, std::span<std::uint8_t>(bytes.data(), 512));
+  testing::write_file(path_, bytes);
+  const CheckReport report = cbt_check_file(path_);
+  ASSERT_EQ(report.problems.size(), 102u) << report.text();
+  EXPECT_EQ(report.problems[0].rfind("invariant 2: the file holds ", 0), 0u);
+  EXPECT_EQ(report.problems[1], "invariant 12: block 2 is neither in the tree nor free");
+  EXPECT_EQ(report.problems[100], "invariant 12: block 101 is neither in the tree nor free");
+  EXPECT_EQ(report.problems[101],
+            "invariant 12: 4294967179 more blocks are neither in the tree nor free");
+}
+
 TEST_F(BtreeFileTest, ReferenceToAFreeBlockIsDamage) {
   CbtCursor* c = cbt_create(path_, nullptr, 0);
   ASSERT_EQ(cbt_insert(c,

@@ -227,6 +227,36 @@ int child_of(int pid) {
   return std::atoi(children.c_str());
 }
 
+// Ctrl-Break and termination while a menu and its dialog wait for a key:
+// the request to end goes up through them to main, which ends the run as
+// the Exit command does: status 0, the terminal given back, the record of a
+// clean end written beside the database.
+TEST_F(SafetyEndToEnd, ASignalInADialogEndsTheRunCleanlyWithStatusZero) {
+  platform::testing::TempDirectory directory;
+  first_start(directory.path());
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    fs::remove(directory.path() / "PLANIFEX.CLN");
+    TmuxPane pane("(" + planifex_command(directory.path()) +
+                  "); echo STATUS $?; echo MODES $(stty -a | grep -o -w -E -- '-?icanon|-?echo');"
+                  " echo SHELL BACK; sleep 60");
+    ASSERT_TRUE(pane.wait_text(kMonthScreen)) << pane.screen();
+    pane.keys("t");
+    ASSERT_TRUE(pane.wait_text("[ Planifex Setup ]")) << pane.screen();
+    pane.keys("n");
+    ASSERT_TRUE(pane.wait_text("[ Enter String ]")) << pane.screen();
+    const int program = child_of(pane.pid());
+    ASSERT_GT(program, 0) << "no planifex process under the pane's shell";
+    ASSERT_EQ(kill(program, signal_number), 0);
+    ASSERT_TRUE(pane.wait_text("SHELL BACK")) << "the shell did not come back\n" << pane.screen();
+    const std::string screen = pane.screen();
+    EXPECT_NE(screen.find("STATUS 0\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("MODES icanon echo\n"), std::string::npos) << screen;
+    EXPECT_TRUE(fs::exists(directory.path() / "PLANIFEX.CLN"));
+    expect_sound(directory.path());
+  }
+}
+
 // Each signal ends planifex with text typed in the editor; the text is
 // saved as the note, the database is sound, and the shell finds its
 // terminal as it was (line modes back, the alternate screen gone).
