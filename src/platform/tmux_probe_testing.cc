@@ -170,8 +170,13 @@ TmuxProbe::TmuxProbe(ProbeOptions options) : options_(std::move(options)) {
   char pattern[] = "/tmp/planifex-e2e-XXXXXX";
   if (mkdtemp(pattern) != nullptr) directory_ = pattern;
   log_path_ = directory_ + "/events.log";
+  // Under the sanitizers the leak check stops the world at exit by tracing
+  // the probe from a helper process; ended by the pane's hang-up it could
+  // stay stopped for good, spinning a processor after the test. The probe's
+  // leaks are no test's business: the check is off in the pane.
   const std::string pane_command =
-      "env TERM=" + shell_quote(options_.term) + " LANG=" + shell_quote(options_.locale) +
+      "env ASAN_OPTIONS=detect_leaks=0 TERM=" + shell_quote(options_.term) +
+      " LANG=" + shell_quote(options_.locale) +
       " LC_ALL=" + shell_quote(options_.locale) + " " + shell_quote(probe_path()) + " " +
       shell_quote(log_path_) + " " + shell_quote(options_.stop_key) +
       "; echo probe-exit=$?; echo tty: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e -echo); "
