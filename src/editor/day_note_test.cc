@@ -217,53 +217,20 @@ TEST_F(DayNoteTest, NoteThatCannotBeWrittenIsSavedToItsExportFile) {
 // Passes everything to the real files, but from the n-th open of the
 // database's journal on, a journal is there that cannot be read: one that
 // appears while the editor is open.
-class JournalAppearing final : public platform::FileSystem {
+class JournalAppearing final : public platform::ForwardingFileSystem {
  public:
-  JournalAppearing(std::string journal, int from) : journal_(std::move(journal)), from_(from) {}
+  JournalAppearing(std::string journal, int from)
+      : ForwardingFileSystem(platform::posix_file_system()),
+        journal_(std::move(journal)),
+        from_(from) {}
   platform::OsResult<std::unique_ptr<platform::File>> open(const std::string& path,
                                                            platform::OpenMode mode) override {
     if (path == journal_ && ++opens_ >= from_ && from_ > 0) return platform::OsError{EACCES};
     return base_.open(path, mode);
   }
-  platform::OsResult<platform::Done> remove(const std::string& path) override {
-    return base_.remove(path);
-  }
-  bool exists(const std::string& path) override { return base_.exists(path); }
-  platform::OsResult<std::unique_ptr<platform::File>> create_exclusive(
-      const std::string& path, std::uint32_t permissions) override {
-    return base_.create_exclusive(path, permissions);
-  }
-  platform::OsResult<platform::Done> rename(const std::string& from,
-                                            const std::string& to) override {
-    return base_.rename(from, to);
-  }
-  bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
-  platform::OsResult<std::string> current_directory() override {
-    return base_.current_directory();
-  }
-  platform::OsResult<platform::Done> change_directory(const std::string& path) override {
-    return base_.change_directory(path);
-  }
-  platform::OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
-    return base_.list_directory(path);
-  }
-  platform::OsResult<platform::Done> link(const std::string& from,
-                                          const std::string& to) override {
-    return base_.link(from, to);
-  }
-  platform::OsResult<platform::Done> sync_directory(const std::string& path) override {
-    return base_.sync_directory(path);
-  }
-  platform::LockResult lock(const std::string& path, platform::LockMode mode) override {
-    return base_.lock(path, mode);
-  }
-  platform::OsResult<std::uint64_t> free_space(const std::string& path) override {
-    return base_.free_space(path);
-  }
   int opens() const { return opens_; }
 
  private:
-  platform::FileSystem& base_ = platform::posix_file_system();
   std::string journal_;
   int from_;
   int opens_ = 0;

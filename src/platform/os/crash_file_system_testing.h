@@ -21,9 +21,9 @@
 
 namespace platform::testing {
 
-class CrashFileSystem final : public FileSystem {
+class CrashFileSystem final : public ForwardingFileSystem {
  public:
-  explicit CrashFileSystem(FileSystem& base = posix_file_system()) : base_(base) {}
+  explicit CrashFileSystem(FileSystem& base = posix_file_system()) : ForwardingFileSystem(base) {}
 
   // Changes 1 to n (counted from now) reach the files, none after them.
   // A negative n: no crash.
@@ -34,23 +34,11 @@ class CrashFileSystem final : public FileSystem {
 
   OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
   OsResult<Done> remove(const std::string& path) override;
-  bool exists(const std::string& path) override { return base_.exists(path); }
   OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
                                                    std::uint32_t permissions) override;
   OsResult<Done> rename(const std::string& from, const std::string& to) override;
-  bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
-  OsResult<std::string> current_directory() override { return base_.current_directory(); }
-  OsResult<Done> change_directory(const std::string& path) override {
-    return base_.change_directory(path);
-  }
-  OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
-    return base_.list_directory(path);
-  }
   OsResult<Done> link(const std::string& from, const std::string& to) override;
   OsResult<Done> sync_directory(const std::string& path) override;
-  LockResult lock(const std::string& path, LockMode mode) override {
-    return base_.lock(path, mode);
-  }
 
   // Used by the files this file system opens: whether the next change
   // reaches the file, and whether it is the torn one.
@@ -59,7 +47,6 @@ class CrashFileSystem final : public FileSystem {
   bool down() const { return crashed_; }
 
  private:
-  FileSystem& base_;
   std::int64_t changes_ = 0;
   std::int64_t last_change_ = -1;  // absolute number of the last change made, -1: none refused
   bool torn_ = false;

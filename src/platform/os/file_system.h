@@ -140,35 +140,24 @@ class FileSystem {
   virtual OsResult<std::vector<NamedStamp>> list_directory_stamps(const std::string& path);
 };
 
-// Done when the path names something (exists()); otherwise why it names
-// nothing that can be looked at, as stamp() tells it (ENOENT, ENOTDIR,
-// EACCES, ...), ENOENT from a file system that cannot tell.
-OsResult<Done> path_present(FileSystem& files, const std::string& path);
-
-// The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink,
-// rename, link, fdatasync/fsync, ftruncate, flock, getcwd/chdir, opendir,
-// statvfs).
-// New files get the permissions 0644 (less the umask) unless created with
-// create_exclusive.
-FileSystem& posix_file_system();
-
-// A file system that passes everything to another one and fails chosen
-// operations, so that tests can exercise every failure path:
-// fail_read_at(n) makes the n-th read from now fail (1 = the next one),
-// fail_write_at(n) the n-th write, fail_writes_after(n) every write after the
-// n-th. Counters run over all files opened through this file system.
-// refuse(path, error) makes every open of that path fail with the error
-// number (EACCES, EROFS, ...), as a file the user may not open does.
-class FaultyFileSystem final : public FileSystem {
+// A file system that hands every call to the one below it. A file system
+// that changes a few calls (faults, crashes, a journal) derives from it and
+// overrides just those; every other call, stamps and listings included,
+// keeps reaching the files below.
+class ForwardingFileSystem : public FileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& base = posix_file_system()) : base_(base) {}
+  explicit ForwardingFileSystem(FileSystem& base) : base_(base) {}
+  FileSystem& base() { return base_; }
 
-  OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
+  OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override {
+    return base_.open(path, mode);
+  }
   OsResult<Done> remove(const std::string& path) override { return base_.remove(path); }
   bool exists(const std::string& path) override { return base_.exists(path); }
-  // Subject to fail_opens; writes to the new file count like any other.
   OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
-                                                   std::uint32_t permissions) override;
+                                                   std::uint32_t permissions) override {
+    return base_.create_exclusive(path, permissions);
+  }
   OsResult<Done> rename(const std::string& from, const std::string& to) override {
     return base_.rename(from, to);
   }
@@ -195,6 +184,42 @@ class FaultyFileSystem final : public FileSystem {
   OsResult<std::uint64_t> free_space(const std::string& path) override {
     return base_.free_space(path);
   }
+  OsResult<FileStamp> stamp(const std::string& path) override { return base_.stamp(path); }
+  OsResult<std::vector<NamedStamp>> list_directory_stamps(const std::string& path) override {
+    return base_.list_directory_stamps(path);
+  }
+
+ protected:
+  FileSystem& base_;
+};
+
+// Done when the path names something (exists()); otherwise why it names
+// nothing that can be looked at, as stamp() tells it (ENOENT, ENOTDIR,
+// EACCES, ...), ENOENT from a file system that cannot tell.
+OsResult<Done> path_present(FileSystem& files, const std::string& path);
+
+// The operating system's files (POSIX open/pread/pwrite/fstat/close/unlink,
+// rename, link, fdatasync/fsync, ftruncate, flock, getcwd/chdir, opendir,
+// statvfs).
+// New files get the permissions 0644 (less the umask) unless created with
+// create_exclusive.
+FileSystem& posix_file_system();
+
+// A file system that passes everything to another one and fails chosen
+// operations, so that tests can exercise every failure path:
+// fail_read_at(n) makes the n-th read from now fail (1 = the next one),
+// fail_write_at(n) the n-th write, fail_writes_after(n) every write after the
+// n-th. Counters run over all files opened through this file system.
+// refuse(path, error) makes every open of that path fail with the error
+// number (EACCES, EROFS, ...), as a file the user may not open does.
+class FaultyFileSystem final : public ForwardingFileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& base = posix_file_system()) : ForwardingFileSystem(base) {}
+
+  OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
+  // Subject to fail_opens; writes to the new file count like any other.
+  OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
+                                                   std::uint32_t permissions) override;
 
   void refuse(const std::string& path, int error) { refused_[path] = error; }
   // Makes every creation (create_exclusive) of that path fail with the
@@ -221,7 +246,6 @@ class FaultyFileSystem final : public FileSystem {
   // is not.
   int open_refused(const std::string& path) const;
 
-  FileSystem& base_;
   std::int64_t reads_ = 0;
   std::int64_t writes_ = 0;
   std::int64_t fail_read_ = -1;   // absolute read number to fail, -1 none
