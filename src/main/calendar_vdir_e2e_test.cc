@@ -4,7 +4,6 @@
 // only at its start).
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,19 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::testing::faketime_library;
 using platform::testing::TmuxPane;
-
-// The month title the program shows at start: the fixed day's under
-// libfaketime, else today's.
-std::string month_title_shown() {
-  if (!faketime_library().empty()) return "December 2026";
-  static const char* const kMonths[] = {"January",   "February", "March",    "April",
-                                        "May",       "June",     "July",     "August",
-                                        "September", "October",  "November", "December"};
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
-}
 
 std::vector<fs::path> items_in(const fs::path& vdir) {
   std::vector<fs::path> items;
@@ -53,7 +39,7 @@ TEST(CalendarVdirEndToEnd, ANoteWrittenInTheCalendarIsInTheVdirAfterItEnds) {
         "--vdir " + platform::testing::shell_quote(vdir.string())));
     ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
     pane.keys("y");
-    ASSERT_TRUE(pane.wait_text(month_title_shown())) << pane.screen();
+    ASSERT_TRUE(pane.wait_text(main_testing::month_title_shown())) << pane.screen();
     pane.keys("Enter");
     ASSERT_TRUE(pane.wait_text("Press ESC to exit, F1 for help")) << pane.screen();
     pane.literal("Dentist at ten.");

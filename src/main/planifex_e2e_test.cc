@@ -31,19 +31,6 @@ using platform::testing::TmuxPane;
 
 std::string quote(const std::string& word) { return platform::testing::shell_quote(word); }
 
-// The month title the program shows at start: the fixed day's under
-// libfaketime, else today's.
-std::string month_title_shown() {
-  if (!faketime_library().empty()) return "December 2026";
-  static const char* const kMonths[] = {"January",   "February", "March",    "April",
-                                        "May",       "June",     "July",     "August",
-                                        "September", "October",  "November", "December"};
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
-}
-
 // The number of the month the program starts on (1-12).
 int month_shown() {
   if (!faketime_library().empty()) return 12;
@@ -95,7 +82,7 @@ class PlanifexEndToEnd : public ::testing::Test {
       ASSERT_TRUE(pane.wait_text("Do you see YELLOW letters on a")) << pane.screen();
       pane.keys("y");
     }
-    ASSERT_TRUE(pane.wait_text(month_title_shown())) << pane.screen();
+    ASSERT_TRUE(pane.wait_text(main_testing::month_title_shown())) << pane.screen();
   }
 
   platform::testing::TempDirectory temp_;
@@ -234,7 +221,7 @@ TEST_F(PlanifexEndToEnd, PrintsTheNoteAndTheMonthToTheFirstPrinter) {
   pane.keys("l");
   const std::string printed = file_when_ending(printer, "\r\n\f", note.size());
   ASSERT_EQ(printed.size(), note.size() + 24 * 79 - 1 + 23 * 2 + 3) << printed;
-  std::string title = month_title_shown();
+  std::string title = main_testing::month_title_shown();
   for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::string page = printed.substr(note.size());
   EXPECT_EQ(page.substr(0, 1 + title.size()), " " + title) << page;

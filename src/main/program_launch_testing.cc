@@ -1,6 +1,8 @@
 // The command lines that start this build's programs in end-to-end tests.
 #include "main/program_launch_testing.h"
 
+#include <ctime>
+
 #include "platform/os/command_testing.h"
 
 namespace main_testing {
@@ -37,6 +39,19 @@ std::string planifex_db(const std::filesystem::path& directory, const std::strin
       "cd " + shell_quote(directory.string()) + " && " +
           shell_quote(platform::testing::built_program("planifex-db")) + " " + arguments + " 2>&1",
       status);
+}
+
+// The month title the program shows at start: the fixed day's under
+// libfaketime, else today's.
+std::string month_title_shown() {
+  if (!platform::testing::faketime_library().empty()) return "December 2026";
+  static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_year + 1900);
 }
 
 }  // namespace main_testing

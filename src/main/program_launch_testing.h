@@ -40,4 +40,8 @@ std::string planifex_command(const std::filesystem::path& directory, const Launc
 std::string planifex_db(const std::filesystem::path& directory, const std::string& arguments,
                         int* status = nullptr);
 
+// The month title the program shows at its start ("December 2026" under
+// libfaketime's fixed day, else the current month's).
+std::string month_title_shown();
+
 }  // namespace main_testing

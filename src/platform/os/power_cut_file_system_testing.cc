@@ -70,7 +70,7 @@ class CutFile final : public File {
 }  // namespace
 
 PowerCutFileSystem::PowerCutFileSystem(FileSystem& base, const std::string& directory)
-    : base_(base) {
+    : ForwardingFileSystem(base) {
   directory_ = absolute_directory(directory);
   for (const std::string& name : base_.list_directory(directory_).value_or(std::vector<std::string>{})) {
     const std::string path = directory_ + "/" + name;

@@ -31,7 +31,7 @@
 
 namespace platform::testing {
 
-class PowerCutFileSystem final : public FileSystem {
+class PowerCutFileSystem final : public ForwardingFileSystem {
  public:
   enum class Cut { kDrop, kTear };
 
@@ -49,26 +49,11 @@ class PowerCutFileSystem final : public FileSystem {
 
   OsResult<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
   OsResult<Done> remove(const std::string& path) override;
-  bool exists(const std::string& path) override { return base_.exists(path); }
   OsResult<std::unique_ptr<File>> create_exclusive(const std::string& path,
                                                    std::uint32_t permissions) override;
   OsResult<Done> rename(const std::string& from, const std::string& to) override;
-  bool is_regular_file(const std::string& path) override { return base_.is_regular_file(path); }
-  OsResult<std::string> current_directory() override { return base_.current_directory(); }
-  OsResult<Done> change_directory(const std::string& path) override {
-    return base_.change_directory(path);
-  }
-  OsResult<std::vector<std::string>> list_directory(const std::string& path) override {
-    return base_.list_directory(path);
-  }
   OsResult<Done> link(const std::string& from, const std::string& to) override;
   OsResult<Done> sync_directory(const std::string& path) override;
-  LockResult lock(const std::string& path, LockMode mode) override {
-    return base_.lock(path, mode);
-  }
-  OsResult<std::uint64_t> free_space(const std::string& path) override {
-    return base_.free_space(path);
-  }
 
   // For the files it opens.
   struct Change {
@@ -94,7 +79,6 @@ class PowerCutFileSystem final : public FileSystem {
                                           const std::string& name, bool fresh);
   void power_off();
 
-  FileSystem& base_;
   std::string directory_;
   std::vector<Content> contents_;
   std::map<std::string, std::size_t> names_;          // as the program sees them
