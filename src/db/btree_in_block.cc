@@ -286,6 +286,32 @@ bool plan_left_shift(const Tree& tree, NodeView l, NodeView x, int p0, std::stri
   return true;
 }
 
+// The end of a planned shift, the same into either sibling: x gives up the
+// moved entries (the j-th of them at removed_at(j)) and takes the new one
+// when it stays in x, then the parent drops its entry for `dropped`.
+template <typename RemovedAt>
+bool shift_finish(Tree& tree, std::uint32_t parent, std::uint32_t x_block, std::uint32_t dropped,
+                  const Shift& plan, std::string_view key, std::int32_t value,
+                  RemovedAt removed_at) {
+  Changing x(tree);
+  std::uint8_t* xd = x.pin(x_block);
+  if (!xd) return false;
+  const int k = static_cast<int>(plan.moved.size());
+  for (int j = 0; j < k; ++j) block_remove(xd, removed_at(j));
+  if (plan.into_x) {
+    const int sharing = sharing_at(tree, NodeView{xd}, plan.x_p, key);
+    block_insert(tree, xd, plan.x_p, key, sharing, value, 0);
+  }
+  if (!x.done()) return false;
+  Changing pa(tree);
+  std::uint8_t* pd = pa.pin(parent);
+  if (!pd) return false;
+  const int at = position_in(NodeView{pd}, dropped);
+  if (at < 0) return true;  // nothing to drop: the block goes back unchanged
+  block_remove(pd, at);
+  return pa.done();
+}
+
 // Makes the planned shift: cursors first, then l, then x, then the parent
 // drops its reference to x, as the decoding path stores them.
 bool make_left_shift(Tree& tree, std::uint32_t parent, std::uint32_t l_block,
@@ -311,22 +337,8 @@ bool make_left_shift(Tree& tree, std::uint32_t parent, std::uint32_t l_block,
   for (const auto& [m, v] : plan.moved) append(ld, m, v);
   if (!plan.into_x) append(ld, key, value);
   if (!l.done()) return false;
-  Changing x(tree);
-  std::uint8_t* xd = x.pin(x_block);
-  if (!xd) return false;
-  for (int j = 0; j < k; ++j) block_remove(xd, 0);
-  if (plan.into_x) {
-    const int sharing = sharing_at(tree, NodeView{xd}, plan.x_p, key);
-    block_insert(tree, xd, plan.x_p, key, sharing, value, 0);
-  }
-  if (!x.done()) return false;
-  Changing pa(tree);
-  std::uint8_t* pd = pa.pin(parent);
-  if (!pd) return false;
-  const int at = position_in(NodeView{pd}, x_block);
-  if (at < 0) return true;  // nothing to drop: the block goes back unchanged
-  block_remove(pd, at);
-  return pa.done();
+  return shift_finish(tree, parent, x_block, x_block, plan, key, value,
+                      [](int) { return 0; });
 }
 
 // What planning the shift into the right sibling found: the entry placed,
@@ -399,22 +411,8 @@ bool make_right_shift(Tree& tree, std::uint32_t parent, std::uint32_t r_block,
   for (const auto& [m, v] : plan.moved) prepend(rd, m, v);
   if (!plan.into_x) prepend(rd, key, value);
   if (!r.done()) return false;
-  Changing x(tree);
-  std::uint8_t* xd = x.pin(x_block);
-  if (!xd) return false;
-  for (int j = 0; j < k; ++j) block_remove(xd, x_count - 1 - j);
-  if (plan.into_x) {
-    const int sharing = sharing_at(tree, NodeView{xd}, plan.x_p, key);
-    block_insert(tree, xd, plan.x_p, key, sharing, value, 0);
-  }
-  if (!x.done()) return false;
-  Changing pa(tree);
-  std::uint8_t* pd = pa.pin(parent);
-  if (!pd) return false;
-  const int at = position_in(NodeView{pd}, r_block);
-  if (at < 0) return true;  // nothing to drop: the block goes back unchanged
-  block_remove(pd, at);
-  return pa.done();
+  return shift_finish(tree, parent, x_block, r_block, plan, key, value,
+                      [x_count](int j) { return x_count - 1 - j; });
 }
 
 }  // namespace
